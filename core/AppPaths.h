@@ -1,0 +1,15 @@
+#pragma once
+// Everything that lives "beside the program" resolves against the program
+// folder: the executable's folder, or the one given by --program-dir.
+
+#include <QString>
+
+namespace AppPaths {
+void setProgramDir(const QString &dir);
+QString programDir();                       // absolute, without trailing slash
+QString programFile(const QString &relative); // programDir() + "/" + relative
+QString databaseFile();                      // dat/redazaz.mdb
+// Base name of the running executable without any extension.
+QString executableBaseName();
+void setExecutableBaseName(const QString &name);
+} // namespace AppPaths

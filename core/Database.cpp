@@ -1,0 +1,567 @@
+#include "core/Database.h"
+
+#include <sqlite3.h>
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+
+namespace db {
+
+DbError::DbError(const QString &message, const QString &sql)
+    : std::runtime_error(message.toStdString()), m_message(message), m_sql(sql)
+{
+}
+
+static QString engineMessage(sqlite3 *h)
+{
+    return h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("database is not open");
+}
+
+// ---------------------------------------------------------------- Connection
+
+Connection::~Connection()
+{
+    close();
+    for (Query *q : std::as_const(m_queries))
+        q->detachConnection();
+}
+
+void Connection::open(const QString &path, const QString &key, bool create)
+{
+    close();
+    sqlite3 *h = nullptr;
+    int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &h, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        QString msg = engineMessage(h);
+        sqlite3_close(h);
+        throw DbError(msg);
+    }
+    QByteArray k = key.toUtf8();
+    sqlite3_key(h, k.constData(), k.size());
+    // A wrong key only shows on the first read.
+    char *err = nullptr;
+    rc = sqlite3_exec(h, "select count(*) from sqlite_master", nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        QString msg = err ? QString::fromUtf8(err) : engineMessage(h);
+        sqlite3_free(err);
+        sqlite3_close(h);
+        throw DbError(msg);
+    }
+    sqlite3_exec(h, "PRAGMA journal_mode=DELETE; PRAGMA cache_size=-32000; PRAGMA temp_store=MEMORY;",
+                 nullptr, nullptr, nullptr);
+    m_db = h;
+    m_path = path;
+    m_txDepth = 0;
+}
+
+void Connection::close()
+{
+    if (!m_db)
+        return;
+    for (Query *q : std::as_const(m_queries))
+        q->close();
+    if (m_txDepth > 0)
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    m_txDepth = 0;
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+}
+
+void Connection::exec(const QString &sql)
+{
+    if (!m_db)
+        throw DbError(QStringLiteral("database is not open"), sql);
+    char *err = nullptr;
+    int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        QString msg = err ? QString::fromUtf8(err) : engineMessage(m_db);
+        sqlite3_free(err);
+        throw DbError(msg, sql);
+    }
+}
+
+qint64 Connection::lastInsertId() const
+{
+    return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
+}
+
+int Connection::changes() const
+{
+    return m_db ? sqlite3_changes(m_db) : 0;
+}
+
+void Connection::rekey(const QString &newKey)
+{
+    if (!m_db)
+        throw DbError(QStringLiteral("database is not open"));
+    QByteArray k = newKey.toUtf8();
+    if (sqlite3_rekey(m_db, k.constData(), k.size()) != SQLITE_OK)
+        throw DbError(engineMessage(m_db));
+}
+
+void Connection::attach(Query *q)
+{
+    if (!m_queries.contains(q))
+        m_queries.append(q);
+}
+
+void Connection::detach(Query *q)
+{
+    m_queries.removeAll(q);
+}
+
+// --------------------------------------------------------------- Transaction
+
+Transaction::Transaction(Connection &c) : m_c(c)
+{
+    if (m_c.m_txDepth == 0) {
+        m_c.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        m_outer = true;
+    }
+    ++m_c.m_txDepth;
+}
+
+Transaction::~Transaction()
+{
+    if (m_done)
+        return;
+    if (m_c.m_txDepth > 0)
+        --m_c.m_txDepth;
+    if (m_outer && m_c.isOpen())
+        sqlite3_exec(m_c.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void Transaction::commit()
+{
+    if (m_done)
+        return;
+    if (m_outer)
+        m_c.exec(QStringLiteral("COMMIT"));
+    m_done = true;
+    if (m_c.m_txDepth > 0)
+        --m_c.m_txDepth;
+}
+
+// --------------------------------------------------------------------- dates
+
+QString dateToStorage(const QDate &d)
+{
+    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+QString dateToStorage(const QDateTime &dt)
+{
+    if (!dt.isValid())
+        return QString();
+    if (dt.time() == QTime(0, 0))
+        return dateToStorage(dt.date());
+    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// --------------------------------------------------------------------- Query
+
+Query::Query(Connection *c, const QString &name) : m_name(name)
+{
+    setConnection(c);
+}
+
+Query::~Query()
+{
+    finalize();
+    if (m_conn)
+        m_conn->detach(this);
+}
+
+void Query::setConnection(Connection *c)
+{
+    if (m_conn == c)
+        return;
+    close();
+    if (m_conn)
+        m_conn->detach(this);
+    m_conn = c;
+    if (m_conn)
+        m_conn->attach(this);
+}
+
+void Query::detachConnection()
+{
+    finalize();
+    m_conn = nullptr;
+}
+
+void Query::finalize()
+{
+    if (m_stmt) {
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+    }
+}
+
+void Query::close()
+{
+    finalize();
+    m_fields.clear();
+    m_kinds.clear();
+    m_rows.clear();
+    m_cur = -1;
+    m_eof = true;
+    m_open = false;
+}
+
+void Query::clearSql()
+{
+    m_sql.clear();
+}
+
+void Query::addSql(const QString &piece)
+{
+    m_sql.append(piece);
+}
+
+void Query::setSql(const QString &sql)
+{
+    m_sql = QStringList{sql};
+}
+
+QString Query::sql() const
+{
+    return m_sql.join(QLatin1Char('\n'));
+}
+
+void Query::setParam(const QString &name, const QVariant &value)
+{
+    QString key = name.startsWith(QLatin1Char(':')) ? name.mid(1) : name;
+    m_params.insert(key.toLower(), value);
+}
+
+static FieldKind kindOfDeclType(const char *decl)
+{
+    if (!decl)
+        return FieldKind::Unknown;
+    QByteArray d = QByteArray(decl).toUpper();
+    if (d.contains("DATE") || d.contains("TIME"))
+        return FieldKind::Date;
+    if (d.contains("INT"))
+        return FieldKind::Integer;
+    if (d.contains("DOUBLE") || d.contains("REAL") || d.contains("FLOAT") || d.contains("NUM")
+        || d.contains("DEC") || d.contains("MONEY"))
+        return FieldKind::Number;
+    if (d.contains("BLOB") || d.contains("BINARY"))
+        return FieldKind::Blob;
+    return FieldKind::Text;
+}
+
+void Query::prepareAndBind()
+{
+    if (!m_conn || !m_conn->isOpen())
+        throw DbError(QStringLiteral("database is not open"), sql());
+    QByteArray text = sql().toUtf8();
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(m_conn->handle(), text.constData(), text.size(), &st, nullptr) != SQLITE_OK) {
+        QString msg = engineMessage(m_conn->handle());
+        sqlite3_finalize(st);
+        throw DbError(msg, sql());
+    }
+    if (!st)
+        throw DbError(QStringLiteral("empty statement"), sql());
+    int n = sqlite3_bind_parameter_count(st);
+    for (int i = 1; i <= n; ++i) {
+        const char *pn = sqlite3_bind_parameter_name(st, i);
+        if (!pn) {
+            sqlite3_finalize(st);
+            throw DbError(QStringLiteral("unnamed parameter"), sql());
+        }
+        QString key = QString::fromUtf8(pn + 1).toLower();
+        auto it = m_params.constFind(key);
+        if (it == m_params.constEnd()) {
+            sqlite3_finalize(st);
+            throw DbError(QStringLiteral("parameter %1 has no value").arg(QString::fromUtf8(pn)), sql());
+        }
+        const QVariant &v = it.value();
+        int rc = SQLITE_OK;
+        if (!v.isValid() || v.isNull()) {
+            rc = sqlite3_bind_null(st, i);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::QDate: {
+                QByteArray s = dateToStorage(v.toDate()).toUtf8();
+                rc = s.isEmpty() ? sqlite3_bind_null(st, i)
+                                 : sqlite3_bind_text(st, i, s.constData(), s.size(), SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::QDateTime: {
+                QByteArray s = dateToStorage(v.toDateTime()).toUtf8();
+                rc = s.isEmpty() ? sqlite3_bind_null(st, i)
+                                 : sqlite3_bind_text(st, i, s.constData(), s.size(), SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(st, i, v.toDouble());
+                break;
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int64(st, i, v.toLongLong());
+                break;
+            case QMetaType::QByteArray: {
+                QByteArray b = v.toByteArray();
+                rc = sqlite3_bind_blob(st, i, b.constData(), b.size(), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                QByteArray s = v.toString().toUtf8();
+                rc = sqlite3_bind_text(st, i, s.constData(), s.size(), SQLITE_TRANSIENT);
+            }
+            }
+        }
+        if (rc != SQLITE_OK) {
+            QString msg = engineMessage(m_conn->handle());
+            sqlite3_finalize(st);
+            throw DbError(msg, sql());
+        }
+    }
+    m_stmt = st;
+}
+
+void Query::open()
+{
+    close();
+    prepareAndBind();
+    int n = sqlite3_column_count(m_stmt);
+    for (int i = 0; i < n; ++i) {
+        m_fields.append(QString::fromUtf8(sqlite3_column_name(m_stmt, i)));
+        m_kinds.append(kindOfDeclType(sqlite3_column_decltype(m_stmt, i)));
+    }
+    m_open = true;
+    fetchMore(64);
+    m_cur = m_rows.isEmpty() ? -1 : 0;
+    m_eof = m_rows.isEmpty();
+}
+
+void Query::execSql()
+{
+    close();
+    prepareAndBind();
+    int rc = sqlite3_step(m_stmt);
+    while (rc == SQLITE_ROW)
+        rc = sqlite3_step(m_stmt);
+    if (rc != SQLITE_DONE) {
+        QString msg = engineMessage(m_conn->handle());
+        finalize();
+        throw DbError(msg, sql());
+    }
+    m_rowsAffected = sqlite3_changes(m_conn->handle());
+    finalize();
+}
+
+QVariant Query::columnValue(int col) const
+{
+    switch (sqlite3_column_type(m_stmt, col)) {
+    case SQLITE_NULL:
+        return QVariant();
+    case SQLITE_INTEGER: {
+        qint64 v = sqlite3_column_int64(m_stmt, col);
+        if (m_kinds.value(col) == FieldKind::Number)
+            return double(v);
+        return v;
+    }
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(m_stmt, col);
+    case SQLITE_BLOB: {
+        const void *p = sqlite3_column_blob(m_stmt, col);
+        return QByteArray(static_cast<const char *>(p), sqlite3_column_bytes(m_stmt, col));
+    }
+    default: {
+        const unsigned char *p = sqlite3_column_text(m_stmt, col);
+        return QString::fromUtf8(reinterpret_cast<const char *>(p), sqlite3_column_bytes(m_stmt, col));
+    }
+    }
+}
+
+bool Query::stepOne()
+{
+    if (!m_stmt)
+        return false;
+    int rc = sqlite3_step(m_stmt);
+    if ((rc & 0xff) == SQLITE_ABORT) {
+        // A rollback elsewhere on the connection aborted this read: run it again
+        // and skip the rows we already hold.
+        finalize();
+        prepareAndBind();
+        for (int i = 0; i < m_rows.size(); ++i) {
+            if (sqlite3_step(m_stmt) != SQLITE_ROW) {
+                finalize();
+                return false;
+            }
+        }
+        rc = sqlite3_step(m_stmt);
+    }
+    if (rc == SQLITE_ROW) {
+        QVector<QVariant> row;
+        row.reserve(m_fields.size());
+        for (int i = 0; i < m_fields.size(); ++i)
+            row.append(columnValue(i));
+        m_rows.append(std::move(row));
+        return true;
+    }
+    QString msg = rc == SQLITE_DONE ? QString() : engineMessage(m_conn->handle());
+    finalize();
+    if (!msg.isEmpty())
+        throw DbError(msg, sql());
+    return false;
+}
+
+int Query::fetchMore(int count)
+{
+    int added = 0;
+    while (added < count && stepOne())
+        ++added;
+    return added;
+}
+
+int Query::recordCount()
+{
+    while (stepOne()) {
+    }
+    return m_rows.size();
+}
+
+bool Query::isEmpty()
+{
+    return m_rows.isEmpty() && !fetchMore(1);
+}
+
+int Query::fieldIndex(const QString &name) const
+{
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+bool Query::setRecNo(int row)
+{
+    if (row < 0)
+        return false;
+    while (row >= m_rows.size() && stepOne()) {
+    }
+    if (row >= m_rows.size())
+        return false;
+    m_cur = row;
+    m_eof = false;
+    return true;
+}
+
+void Query::first()
+{
+    m_cur = m_rows.isEmpty() && !fetchMore(1) ? -1 : 0;
+    m_eof = m_cur < 0;
+}
+
+void Query::next()
+{
+    if (m_eof)
+        return;
+    if (m_cur + 1 < m_rows.size() || stepOne()) {
+        ++m_cur;
+    } else {
+        m_eof = true;
+    }
+}
+
+void Query::prior()
+{
+    if (m_cur > 0) {
+        --m_cur;
+        m_eof = false;
+    }
+}
+
+void Query::last()
+{
+    recordCount();
+    m_cur = m_rows.size() - 1;
+    m_eof = m_cur < 0;
+}
+
+QVariant Query::valueAt(int row, int col) const
+{
+    if (row < 0 || row >= m_rows.size() || col < 0 || col >= m_fields.size())
+        return QVariant();
+    return m_rows[row][col];
+}
+
+QVariant Query::value(const QString &field) const
+{
+    int col = fieldIndex(field);
+    if (col < 0)
+        throw DbError(QStringLiteral("field %1 not found").arg(field), sql());
+    if (m_cur < 0 || m_cur >= m_rows.size())
+        return QVariant();
+    return m_rows[m_cur][col];
+}
+
+QString Query::displayText(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return QString();
+    switch (v.typeId()) {
+    case QMetaType::Double: {
+        double d = v.toDouble();
+        if (d == 0)
+            return QStringLiteral("0");
+        return QString::number(d, 'g', 15);
+    }
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        return QString::number(v.toLongLong());
+    case QMetaType::QByteArray:
+        return QString();
+    default:
+        return v.toString();
+    }
+}
+
+QString Query::text(const QString &field) const
+{
+    return displayText(value(field));
+}
+
+double Query::number(const QString &field) const
+{
+    QVariant v = value(field);
+    if (!v.isValid() || v.isNull())
+        return 0;
+    bool ok = false;
+    double d = v.toDouble(&ok);
+    return ok ? d : 0;
+}
+
+int Query::integer(const QString &field) const
+{
+    return int(std::llround(number(field)));
+}
+
+QByteArray Query::blob(const QString &field) const
+{
+    QVariant v = value(field);
+    if (v.typeId() == QMetaType::QByteArray)
+        return v.toByteArray();
+    return v.isNull() ? QByteArray() : v.toString().toUtf8();
+}
+
+bool Query::isNull(const QString &field) const
+{
+    QVariant v = value(field);
+    return !v.isValid() || v.isNull();
+}
+
+} // namespace db

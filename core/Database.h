@@ -1,0 +1,184 @@
+#pragma once
+// The access layer: the only code that calls the sqlite3 C API.
+// A Connection is one keyed database file; a Query is a statement with :name
+// parameters and, once opened, a result set read lazily with a current record,
+// the way every window and grid of the program uses its datasets.
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <stdexcept>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace db {
+
+// Raised by every failing call; carries the engine's text and the statement.
+class DbError : public std::runtime_error {
+public:
+    DbError(const QString &message, const QString &sql = {});
+    QString message() const { return m_message; }
+    QString sql() const { return m_sql; }
+
+private:
+    QString m_message;
+    QString m_sql;
+};
+
+// What a result column holds, from the declared type of its table column
+// (an aggregate or expression has no declared type and reports Unknown).
+enum class FieldKind { Unknown, Text, Date, Number, Integer, Blob };
+
+class Query;
+
+class Connection {
+public:
+    Connection() = default;
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    // Opens (or, with create, creates) the file with the key and proves the key
+    // with a read. Throws DbError with the engine's message on failure.
+    void open(const QString &path, const QString &key, bool create = false);
+    // Closes every open query and the file; afterwards the file is one plain file.
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    QString path() const { return m_path; }
+
+    void exec(const QString &sql);
+    qint64 lastInsertId() const;
+    int changes() const;
+    // Re-encrypts the open file with a new key.
+    void rekey(const QString &newKey);
+
+    sqlite3 *handle() const { return m_db; }
+
+    // Queries register themselves so that close() can finalize them.
+    void attach(Query *q);
+    void detach(Query *q);
+    int transactionDepth() const { return m_txDepth; }
+
+private:
+    friend class Transaction;
+    sqlite3 *m_db = nullptr;
+    QString m_path;
+    QVector<Query *> m_queries;
+    int m_txDepth = 0;
+};
+
+// Writes everything or nothing: rolls back unless commit() was called.
+// Nested guards join the outer one.
+class Transaction {
+public:
+    explicit Transaction(Connection &c);
+    ~Transaction();
+    void commit();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+private:
+    Connection &m_c;
+    bool m_outer = false;
+    bool m_done = false;
+};
+
+// Turns a value into the text a date/time column stores: "yyyy-MM-dd", with
+// " HH:mm:ss" only when there is a time of day.
+QString dateToStorage(const QDateTime &dt);
+QString dateToStorage(const QDate &d);
+
+class Query {
+public:
+    explicit Query(Connection *c = nullptr, const QString &name = {});
+    ~Query();
+    Query(const Query &) = delete;
+    Query &operator=(const Query &) = delete;
+
+    void setConnection(Connection *c);
+    Connection *connection() const { return m_conn; }
+    QString name() const { return m_name; }
+
+    // Statement text, the way handlers build it: clear, then add pieces.
+    void close();
+    void clearSql();
+    void addSql(const QString &piece);
+    void setSql(const QString &sql);
+    QString sql() const;
+
+    // Parameters by name (without the colon). The value's type sets the bound
+    // type: QString text, QDate/QDateTime date, double, int/qint64 integer,
+    // QByteArray blob, an invalid/null QVariant Null.
+    void setParam(const QString &name, const QVariant &value);
+    void setNull(const QString &name) { setParam(name, QVariant()); }
+    void clearParams() { m_params.clear(); }
+
+    void open();      // runs a statement that returns rows
+    void execSql();   // runs INSERT, UPDATE, DELETE; returns rows changed
+    int rowsAffected() const { return m_rowsAffected; }
+    bool isOpen() const { return m_open; }
+
+    // Result set. Rows are fetched from the engine as they are needed.
+    int fieldCount() const { return m_fields.size(); }
+    QString fieldName(int i) const { return m_fields.value(i); }
+    int fieldIndex(const QString &name) const; // -1 when absent (case-insensitive)
+    FieldKind fieldKind(int i) const { return m_kinds.value(i, FieldKind::Unknown); }
+
+    int fetchedCount() const { return m_rows.size(); }
+    bool allFetched() const { return m_stmt == nullptr; }
+    int fetchMore(int count);      // returns rows added
+    int recordCount();             // fetches everything
+    bool isEmpty();
+
+    // The current record, as the dataset cursor of a grid.
+    int recNo() const { return m_cur; }
+    bool setRecNo(int row);        // fetches as far as needed; false if no such row
+    void first();
+    void next();
+    void prior();
+    void last();
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_cur <= 0; }
+
+    // Values of the current record by field name. A missing field throws.
+    QVariant value(const QString &field) const;
+    QString text(const QString &field) const;      // Null reads as ""
+    double number(const QString &field) const;     // Null or non-number reads as 0
+    int integer(const QString &field) const;
+    QByteArray blob(const QString &field) const;
+    bool isNull(const QString &field) const;
+
+    // Values of any fetched row.
+    QVariant valueAt(int row, int col) const;
+    static QString displayText(const QVariant &v);
+
+    // Called when the connection goes away.
+    void detachConnection();
+
+private:
+    void prepareAndBind();
+    void finalize();
+    bool stepOne();
+    QVariant columnValue(int col) const;
+
+    Connection *m_conn = nullptr;
+    QString m_name;
+    QStringList m_sql;
+    QHash<QString, QVariant> m_params; // keys lower-case
+    sqlite3_stmt *m_stmt = nullptr;
+    QStringList m_fields;
+    QVector<FieldKind> m_kinds;
+    QVector<QVector<QVariant>> m_rows;
+    int m_cur = -1;
+    bool m_eof = true;
+    bool m_open = false;
+    int m_rowsAffected = 0;
+};
+
+} // namespace db

@@ -1,0 +1,113 @@
+#include "core/IniFile.h"
+
+#include "core/helpers/Gbk.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+static QString sectionName(const QString &line)
+{
+    QString t = line.trimmed();
+    if (t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']')))
+        return t.mid(1, t.size() - 2).trimmed();
+    return QString();
+}
+
+static bool isSectionHeader(const QString &line)
+{
+    QString t = line.trimmed();
+    return t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']'));
+}
+
+bool IniFile::load(const QString &path)
+{
+    m_lines.clear();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    QString text = Gbk::decode(f.readAll());
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    m_lines = text.split(QLatin1Char('\n'));
+    if (!m_lines.isEmpty() && m_lines.last().isEmpty())
+        m_lines.removeLast();
+    return true;
+}
+
+bool IniFile::save(const QString &path) const
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    QString text;
+    for (const QString &l : m_lines)
+        text += l + QStringLiteral("\r\n");
+    f.write(Gbk::encode(text));
+    return f.commit();
+}
+
+int IniFile::sectionLine(const QString &section) const
+{
+    for (int i = 0; i < m_lines.size(); ++i)
+        if (isSectionHeader(m_lines[i]) && sectionName(m_lines[i]).compare(section, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+int IniFile::sectionEnd(int headerLine) const
+{
+    int i = headerLine + 1;
+    while (i < m_lines.size() && !isSectionHeader(m_lines[i]))
+        ++i;
+    return i;
+}
+
+static bool keyOfLine(const QString &line, QString *key, QString *value)
+{
+    int eq = line.indexOf(QLatin1Char('='));
+    if (eq <= 0)
+        return false;
+    QString t = line.trimmed();
+    if (t.startsWith(QLatin1Char(';')) || t.startsWith(QLatin1Char('#')))
+        return false;
+    *key = line.left(eq).trimmed();
+    *value = line.mid(eq + 1);
+    return true;
+}
+
+QString IniFile::value(const QString &section, const QString &key, const QString &def) const
+{
+    int h = sectionLine(section);
+    if (h < 0)
+        return def;
+    int end = sectionEnd(h);
+    for (int i = h + 1; i < end; ++i) {
+        QString k, v;
+        if (keyOfLine(m_lines[i], &k, &v) && k.compare(key, Qt::CaseInsensitive) == 0)
+            return v;
+    }
+    return def;
+}
+
+void IniFile::setValue(const QString &section, const QString &key, const QString &value)
+{
+    int h = sectionLine(section);
+    if (h < 0) {
+        m_lines.append(QLatin1Char('[') + section + QLatin1Char(']'));
+        m_lines.append(key + QLatin1Char('=') + value);
+        return;
+    }
+    int end = sectionEnd(h);
+    int lastKey = h;
+    for (int i = h + 1; i < end; ++i) {
+        QString k, v;
+        if (keyOfLine(m_lines[i], &k, &v)) {
+            lastKey = i;
+            if (k.compare(key, Qt::CaseInsensitive) == 0) {
+                m_lines[i] = k + QLatin1Char('=') + value;
+                return;
+            }
+        }
+    }
+    m_lines.insert(lastKey + 1, key + QLatin1Char('=') + value);
+}

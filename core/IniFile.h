@@ -1,0 +1,25 @@
+#pragma once
+// A GBK INI file edited in place: sections and keys match without regard to
+// case, and every line we do not write (other sections, unknown keys,
+// comments) is kept as it was.
+
+#include <QString>
+#include <QStringList>
+
+class IniFile {
+public:
+    // Reads the file; a missing or unreadable file gives an empty one.
+    bool load(const QString &path);
+    bool save(const QString &path) const;
+
+    QString value(const QString &section, const QString &key, const QString &def) const;
+    // Adds the section (under the given spelling) and the key when missing.
+    void setValue(const QString &section, const QString &key, const QString &value);
+
+    QStringList lines() const { return m_lines; }
+
+private:
+    int sectionLine(const QString &section) const; // -1 when absent
+    int sectionEnd(int headerLine) const;          // first line after the section
+    QStringList m_lines;
+};

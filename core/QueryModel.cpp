@@ -1,0 +1,92 @@
+#include "core/QueryModel.h"
+
+QueryModel::QueryModel(db::Query *query, QObject *parent) : QAbstractTableModel(parent), m_query(query)
+{
+    refresh();
+}
+
+void QueryModel::setColumns(const QVector<GridColumn> &columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    endResetModel();
+}
+
+void QueryModel::refresh()
+{
+    beginResetModel();
+    m_rows = m_query && m_query->isOpen() ? m_query->fetchedCount() : 0;
+    endResetModel();
+}
+
+int QueryModel::fieldOfColumn(int column) const
+{
+    if (!m_query || !m_query->isOpen())
+        return -1;
+    if (m_columns.isEmpty())
+        return column < m_query->fieldCount() ? column : -1;
+    if (column < 0 || column >= m_columns.size())
+        return -1;
+    return m_query->fieldIndex(m_columns[column].field);
+}
+
+bool QueryModel::isColumnVisible(int column) const
+{
+    return m_columns.isEmpty() || (column >= 0 && column < m_columns.size() && m_columns[column].visible);
+}
+
+int QueryModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_rows;
+}
+
+int QueryModel::columnCount(const QModelIndex &parent) const
+{
+    if (parent.isValid())
+        return 0;
+    if (!m_columns.isEmpty())
+        return m_columns.size();
+    return m_query && m_query->isOpen() ? m_query->fieldCount() : 0;
+}
+
+QVariant QueryModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || role != Qt::DisplayRole)
+        return QVariant();
+    int f = fieldOfColumn(index.column());
+    if (f < 0)
+        return QVariant();
+    return db::Query::displayText(m_query->valueAt(index.row(), f));
+}
+
+QVariant QueryModel::headerData(int section, Qt::Orientation o, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return QVariant();
+    if (o == Qt::Vertical)
+        return section + 1;
+    if (!m_columns.isEmpty())
+        return section < m_columns.size() ? m_columns[section].title : QVariant();
+    return m_query ? m_query->fieldName(section) : QVariant();
+}
+
+bool QueryModel::canFetchMore(const QModelIndex &parent) const
+{
+    if (parent.isValid() || !m_query || !m_query->isOpen())
+        return false;
+    return m_rows < m_query->fetchedCount() || !m_query->allFetched();
+}
+
+void QueryModel::fetchMore(const QModelIndex &parent)
+{
+    if (parent.isValid() || !m_query || !m_query->isOpen())
+        return;
+    if (m_rows >= m_query->fetchedCount())
+        m_query->fetchMore(ChunkSize);
+    int target = qMin(m_query->fetchedCount(), m_rows + ChunkSize);
+    if (target <= m_rows)
+        return;
+    beginInsertRows(QModelIndex(), m_rows, target - 1);
+    m_rows = target;
+    endInsertRows();
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The database: every table, the indexes the look-ups need, and the rows the
+// database ships with (menu functions fcd/scd, the operator admin).
+
+#include "core/Database.h"
+
+#include <QString>
+
+namespace Schema {
+// The password admin has in a new database (one digit, named by the login hint).
+QString defaultAdminPassword();
+void createTables(db::Connection &c);
+void writeShippedRows(db::Connection &c);
+// Creates a new database file with tables and shipped rows. Refuses (returns an
+// error text) when the file exists; an empty text means success.
+QString initDatabase(const QString &path, const QString &key);
+} // namespace Schema

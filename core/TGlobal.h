@@ -1,0 +1,42 @@
+#pragma once
+// The sixteen settings of the INI file beside the program.
+
+#include <QString>
+
+class TGlobal {
+public:
+    // path empty: the program folder + the executable's base name + ".ini"
+    explicit TGlobal(const QString &path = QString());
+    ~TGlobal(); // saves
+
+    void LoadSettings();
+    bool SaveSettings();
+
+    QString SettingsFilePath;
+
+    QString str_server;
+    QString strfd;
+    QString strtmd;
+    QString stryfje;
+    QString strtq;
+    QString strwq;
+    QString strmj;
+    QString strjffs;
+    QString str_pass;
+    QString str_tqs;
+    QString str_jxmc;
+    QString strautopath;
+    QString strgts;
+    QString strkm;
+    QString strbk;
+    QString strjczy;
+
+    struct Key {
+        const char *name;
+        const char *def;
+        QString TGlobal::*field;
+    };
+    static const Key Keys[16];
+};
+
+inline TGlobal *GlobalSettings = nullptr;

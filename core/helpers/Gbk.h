@@ -1,0 +1,12 @@
+#pragma once
+// GBK (code page 936): the encoding of every text the system stores in files.
+
+#include <QByteArray>
+#include <QString>
+
+namespace Gbk {
+QByteArray encode(const QString &text);
+QString decode(const QByteArray &bytes);
+// Length of the text in GBK bytes (a Chinese character counts two).
+int byteLength(const QString &text);
+} // namespace Gbk

@@ -1,0 +1,80 @@
+#include "core/AppPaths.h"
+#include "core/DatabaseKey.h"
+#include "core/Schema.h"
+#include "core/TGlobal.h"
+#include "core/Tdbhouse.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTextStream>
+#include <QTranslator>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+static int initDatabase()
+{
+    QDir().mkpath(AppPaths::programFile(QStringLiteral("dat")));
+    QString err = Schema::initDatabase(AppPaths::databaseFile(), DatabaseKey::password());
+    if (!err.isEmpty()) {
+        std::fprintf(stderr, "%s\n", err.toLocal8Bit().constData());
+        return 1;
+    }
+    std::printf("created %s\n", AppPaths::databaseFile().toLocal8Bit().constData());
+    return 0;
+}
+
+// The new password comes from standard input so it never shows in a process list.
+static int changeDatabasePassword()
+{
+    std::string line;
+    std::getline(std::cin, line);
+    QString pw = QString::fromStdString(line).trimmed();
+    QString err = DatabaseKey::changePassword(pw);
+    if (!err.isEmpty()) {
+        std::fprintf(stderr, "%s\n", err.toLocal8Bit().constData());
+        return 1;
+    }
+    std::printf("database password changed; kept in %s\n", DatabaseKey::keyFile().toLocal8Bit().constData());
+    return 0;
+}
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    QCommandLineOption programDir(QStringLiteral("program-dir"),
+                                  QStringLiteral("Program folder (default: the executable's folder)."),
+                                  QStringLiteral("DIR"));
+    QCommandLineOption init(QStringLiteral("init-database"),
+                            QStringLiteral("Create dat/redazaz.mdb when it does not exist, then exit."));
+    QCommandLineOption rekey(QStringLiteral("change-db-password"),
+                             QStringLiteral("Read a new database password from standard input, re-key the database, then exit."));
+    parser.addOptions({programDir, init, rekey});
+    parser.process(app);
+    if (parser.isSet(programDir))
+        AppPaths::setProgramDir(parser.value(programDir));
+    if (parser.isSet(init))
+        return initDatabase();
+    if (parser.isSet(rekey))
+        return changeDatabasePassword();
+
+    QTranslator qtbase;
+    if (qtbase.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtbase);
+
+    GlobalSettings = new TGlobal();
+    QApplication::setApplicationName(QStringLiteral("devadurudu"));
+    dbhouse = new Tdbhouse();
+    int rc = app.exec();
+    delete dbhouse;
+    dbhouse = nullptr;
+    delete GlobalSettings; // saves once more
+    GlobalSettings = nullptr;
+    return rc;
+}

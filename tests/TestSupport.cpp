@@ -1,0 +1,65 @@
+#include "TestSupport.h"
+
+#include "core/AppPaths.h"
+#include "core/DatabaseKey.h"
+#include "core/Schema.h"
+
+#include <QDir>
+#include <stdexcept>
+
+TempProgram::TempProgram(bool withDatabase)
+{
+    AppPaths::setProgramDir(m_dir.path());
+    QDir(m_dir.path()).mkpath(QStringLiteral("dat"));
+    if (withDatabase) {
+        QString err = Schema::initDatabase(AppPaths::databaseFile(), DatabaseKey::password());
+        if (!err.isEmpty())
+            throw std::runtime_error(err.toStdString());
+    }
+    m_settings = std::make_unique<TGlobal>();
+    GlobalSettings = m_settings.get();
+    m_dbhouse = std::make_unique<Tdbhouse>();
+    dbhouse = m_dbhouse.get();
+    if (withDatabase)
+        m_dbhouse->openConnection();
+}
+
+TempProgram::~TempProgram()
+{
+    if (dbhouse == m_dbhouse.get())
+        dbhouse = nullptr;
+    if (GlobalSettings == m_settings.get())
+        GlobalSettings = nullptr;
+    m_dbhouse.reset();
+    m_settings.reset();
+}
+
+static void bindAll(db::Query &q, const QVariantHash &params)
+{
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q.setParam(it.key(), it.value());
+}
+
+void TempProgram::exec(const QString &sql, const QVariantHash &params)
+{
+    db::Query q(&conn());
+    q.setSql(sql);
+    bindAll(q, params);
+    q.execSql();
+}
+
+QString TempProgram::scalar(const QString &sql, const QVariantHash &params)
+{
+    db::Query q(&conn());
+    q.setSql(sql);
+    bindAll(q, params);
+    q.open();
+    if (q.isEmpty())
+        return QString();
+    return db::Query::displayText(q.valueAt(0, 0));
+}
+
+int TempProgram::count(const QString &table)
+{
+    return scalar(QStringLiteral("select count(*) from ") + table).toInt();
+}

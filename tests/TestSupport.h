@@ -1,0 +1,31 @@
+#pragma once
+// A throw-away program folder with a new database, settings and data module.
+
+#include "core/Tdbhouse.h"
+#include "core/TGlobal.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+class TempProgram {
+public:
+    // withDatabase false: the folder only (no dat/redazaz.mdb).
+    explicit TempProgram(bool withDatabase = true);
+    ~TempProgram();
+
+    QString dir() const { return m_dir.path(); }
+    QString file(const QString &relative) const { return m_dir.filePath(relative); }
+    Tdbhouse &dbh() { return *m_dbhouse; }
+    db::Connection &conn() { return m_dbhouse->adoacccon; }
+
+    // Runs one statement with positional-free :name parameters.
+    void exec(const QString &sql, const QVariantHash &params = {});
+    // First column of the first row as text ("" when none).
+    QString scalar(const QString &sql, const QVariantHash &params = {});
+    int count(const QString &table);
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<Tdbhouse> m_dbhouse;
+    std::unique_ptr<TGlobal> m_settings;
+};

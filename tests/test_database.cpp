@@ -1,0 +1,207 @@
+#include "core/Database.h"
+
+#include <QTemporaryDir>
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using db::Query;
+
+class DatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = dir.filePath(QStringLiteral("t.mdb"));
+        c.open(path, QStringLiteral("k7m2p9r4t6w8"), true);
+        c.exec(QStringLiteral("create table t (iid integer primary key autoincrement, mc text collate nocase, "
+                              "je double, n integer, rq datetime, xp blob)"));
+    }
+    void insert(const QVariant &mc, const QVariant &je, const QVariant &n, const QVariant &rq)
+    {
+        Query q(&c);
+        q.setSql(QStringLiteral("insert into t(mc,je,n,rq) values(:mc,:je,:n,:rq)"));
+        q.setParam(QStringLiteral("mc"), mc);
+        q.setParam(QStringLiteral("je"), je);
+        q.setParam(QStringLiteral("n"), n);
+        q.setParam(QStringLiteral("rq"), rq);
+        q.execSql();
+    }
+    QTemporaryDir dir;
+    QString path;
+    db::Connection c;
+};
+
+TEST_F(DatabaseTest, BindsByNameAndTypeAndReadsAliasesByName)
+{
+    insert(QStringLiteral("张三"), 1234.5, 7, QDate(2024, 3, 5));
+    insert(QStringLiteral("李四"), 0.25, QVariant(), QVariant());
+    Query q(&c);
+    q.addSql(QStringLiteral("select sum(je) as expr1001, max(mc) as expr1002, count(*) as expr1003 "));
+    q.addSql(QStringLiteral("from t where rq >= :d0 or rq is null"));
+    q.setParam(QStringLiteral("d0"), QDate(2024, 1, 1));
+    q.open();
+    EXPECT_DOUBLE_EQ(q.number(QStringLiteral("EXPR1001")), 1234.75);
+    EXPECT_EQ(q.text(QStringLiteral("expr1003")), QStringLiteral("2"));
+    q.setSql(QStringLiteral("select * from t where mc=:mc"));
+    q.setParam(QStringLiteral("mc"), QStringLiteral("张三"));
+    q.open();
+    EXPECT_EQ(q.text(QStringLiteral("rq")), QStringLiteral("2024-03-05"));
+    EXPECT_EQ(q.integer(QStringLiteral("n")), 7);
+    EXPECT_EQ(q.text(QStringLiteral("je")), QStringLiteral("1234.5"));
+}
+
+TEST_F(DatabaseTest, EmptyAggregatesReadAsZeroOrEmptyText)
+{
+    Query q(&c);
+    q.setSql(QStringLiteral("select sum(je) as expr1001, max(mc) as expr1000 from t where mc=:mc"));
+    q.setParam(QStringLiteral("mc"), QStringLiteral("nobody"));
+    q.open();
+    EXPECT_EQ(q.number(QStringLiteral("expr1001")), 0.0);
+    EXPECT_EQ(q.text(QStringLiteral("expr1000")), QString());
+    EXPECT_TRUE(q.isNull(QStringLiteral("expr1001")));
+}
+
+TEST_F(DatabaseTest, TextEqualsIgnoresCaseAndLikeUsesPercent)
+{
+    insert(QStringLiteral("admin"), 1.0, 1, QVariant());
+    insert(QStringLiteral("CW240307007041"), 1.0, 1, QVariant());
+    struct Case { QString sql; QString param; int rows; };
+    const Case cases[] = {
+        {QStringLiteral("select * from t where mc=:p"), QStringLiteral("ADMIN"), 1},
+        {QStringLiteral("select * from t where mc like :p"), QStringLiteral("%dmi%"), 1},
+        {QStringLiteral("select * from t where mc like :p"), QStringLiteral("CW240307007%"), 1},
+        {QStringLiteral("select * from t where mc like :p"), QStringLiteral("%"), 2},
+        {QStringLiteral("select * from t where mc like :p"), QStringLiteral("dmi"), 0},
+        {QStringLiteral("select * from t where mc like :p"), QStringLiteral("ADMIN"), 1},
+    };
+    for (const Case &k : cases) {
+        Query q(&c);
+        q.setSql(k.sql);
+        q.setParam(QStringLiteral("p"), k.param);
+        q.open();
+        EXPECT_EQ(q.recordCount(), k.rows) << k.sql.toStdString() << " " << k.param.toStdString();
+    }
+}
+
+TEST_F(DatabaseTest, DatesCompareWithDateParametersTextsAndNull)
+{
+    insert(QStringLiteral("a"), 0.0, 0, QDate(2024, 3, 5));
+    insert(QStringLiteral("b"), 0.0, 0, QStringLiteral("2024-03-06"));
+    insert(QStringLiteral("c"), 0.0, 0, QVariant());
+    insert(QStringLiteral("d"), 0.0, 0, QDate(1899, 12, 30));
+    struct Case { QVariant lo; QVariant hi; int rows; };
+    const Case cases[] = {
+        {QDate(2024, 3, 5), QDate(2024, 3, 5), 1},
+        {QStringLiteral("2024-03-05"), QStringLiteral("2024-03-06"), 2},
+        {QDateTime(QDate(2024, 3, 6), QTime(0, 0)), QDate(2024, 12, 31), 1},
+        {QDate(1899, 12, 30), QDate(1899, 12, 30), 1},
+    };
+    for (const Case &k : cases) {
+        Query q(&c);
+        q.setSql(QStringLiteral("select * from t where rq>=:lo and rq<=:hi"));
+        q.setParam(QStringLiteral("lo"), k.lo);
+        q.setParam(QStringLiteral("hi"), k.hi);
+        q.open();
+        EXPECT_EQ(q.recordCount(), k.rows) << k.lo.toString().toStdString();
+    }
+    Query q(&c);
+    q.setSql(QStringLiteral("select count(*) as expr1000 from t where rq is null"));
+    q.open();
+    EXPECT_EQ(q.integer(QStringLiteral("expr1000")), 1);
+}
+
+TEST_F(DatabaseTest, CountersAreNeverReused)
+{
+    insert(QStringLiteral("a"), 0.0, 0, QVariant());
+    insert(QStringLiteral("b"), 0.0, 0, QVariant());
+    c.exec(QStringLiteral("delete from t where mc='b'"));
+    insert(QStringLiteral("c"), 0.0, 0, QVariant());
+    Query q(&c);
+    q.setSql(QStringLiteral("select iid from t where mc='c'"));
+    q.open();
+    EXPECT_EQ(q.integer(QStringLiteral("iid")), 3);
+}
+
+TEST_F(DatabaseTest, BlobRoundTrip)
+{
+    QByteArray jpeg("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01", 14);
+    Query q(&c);
+    q.setSql(QStringLiteral("insert into t(mc,xp) values('p',:xp)"));
+    q.setParam(QStringLiteral("xp"), jpeg);
+    q.execSql();
+    q.setSql(QStringLiteral("select xp from t where mc='p'"));
+    q.open();
+    EXPECT_EQ(q.blob(QStringLiteral("xp")), jpeg);
+}
+
+TEST_F(DatabaseTest, ErrorsCarryTheEngineMessage)
+{
+    Query q(&c);
+    q.setSql(QStringLiteral("select * from nosuchtable"));
+    try {
+        q.open();
+        FAIL() << "no error";
+    } catch (const db::DbError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("no such table"))) << e.what();
+    }
+    q.setSql(QStringLiteral("select * from t where mc=:missing"));
+    EXPECT_THROW(q.open(), db::DbError);
+}
+
+TEST_F(DatabaseTest, TransactionRollsBackUnlessCommitted)
+{
+    try {
+        db::Transaction t(c);
+        insert(QStringLiteral("a"), 0.0, 0, QVariant());
+        throw db::DbError(QStringLiteral("boom"));
+    } catch (const db::DbError &) {
+    }
+    {
+        db::Transaction t(c);
+        insert(QStringLiteral("b"), 0.0, 0, QVariant());
+        t.commit();
+    }
+    Query q(&c);
+    q.setSql(QStringLiteral("select mc from t"));
+    q.open();
+    EXPECT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.text(QStringLiteral("mc")), QStringLiteral("b"));
+}
+
+TEST_F(DatabaseTest, LazyReadSurvivesARollbackElsewhere)
+{
+    for (int i = 0; i < 300; ++i)
+        insert(QString::number(i), double(i), i, QVariant());
+    Query list(&c);
+    list.setSql(QStringLiteral("select * from t order by iid"));
+    list.open();
+    ASSERT_LT(list.fetchedCount(), 300);
+    try {
+        db::Transaction t(c);
+        insert(QStringLiteral("x"), 0.0, 0, QVariant());
+        throw db::DbError(QStringLiteral("boom"));
+    } catch (const db::DbError &) {
+    }
+    EXPECT_EQ(list.recordCount(), 300);
+    EXPECT_EQ(list.valueAt(299, list.fieldIndex(QStringLiteral("mc"))).toString(), QStringLiteral("299"));
+}
+
+TEST_F(DatabaseTest, WrongKeyFailsAndClosedFileIsOnePlainFile)
+{
+    insert(QStringLiteral("a"), 0.0, 0, QVariant());
+    c.close();
+    QStringList files = QDir(dir.path()).entryList(QDir::Files);
+    EXPECT_EQ(files, QStringList{QStringLiteral("t.mdb")});
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(f.read(16).startsWith("SQLite format 3"));
+    db::Connection other;
+    EXPECT_THROW(other.open(path, QStringLiteral("wrong")), db::DbError);
+    EXPECT_THROW(other.open(dir.filePath(QStringLiteral("missing.mdb")), QStringLiteral("k7m2p9r4t6w8")), db::DbError);
+    other.open(path, QStringLiteral("k7m2p9r4t6w8"));
+    other.rekey(QStringLiteral("newkey"));
+    other.close();
+    EXPECT_THROW(other.open(path, QStringLiteral("k7m2p9r4t6w8")), db::DbError);
+    other.open(path, QStringLiteral("newkey"));
+    EXPECT_TRUE(other.isOpen());
+}
