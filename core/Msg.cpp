@@ -1,0 +1,118 @@
+#include "core/Msg.h"
+
+#include "core/Database.h"
+
+#include <QApplication>
+#include <QPushButton>
+
+namespace {
+Msg::Answerer g_answerer;
+QVector<Msg::Shown> g_log;
+
+bool present(QWidget *parent, const Msg::Shown &s)
+{
+    if (g_answerer) {
+        g_log.append(s);
+        return g_answerer(s);
+    }
+    QMessageBox box(parent);
+    box.setWindowTitle(s.title);
+    box.setText(s.text);
+    switch (s.icon) {
+    case Msg::Icon::Information: box.setIcon(QMessageBox::Information); break;
+    case Msg::Icon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case Msg::Icon::Error: box.setIcon(QMessageBox::Critical); break;
+    case Msg::Icon::Question: box.setIcon(QMessageBox::Question); break;
+    case Msg::Icon::None: break;
+    }
+    if (s.yesNo) {
+        QPushButton *yes = box.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
+        box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
+        box.setDefaultButton(yes);
+        box.exec();
+        return box.clickedButton() == yes;
+    }
+    box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+    box.exec();
+    return true;
+}
+
+QString titleOr(const QString &title)
+{
+    return title.isEmpty() ? Msg::appTitle() : title;
+}
+} // namespace
+
+namespace Msg {
+
+void abort()
+{
+    throw SilentAbort{};
+}
+
+QString appTitle()
+{
+    return QStringLiteral("devadurudu");
+}
+
+void show(QWidget *parent, const QString &text)
+{
+    present(parent, {appTitle(), text, Icon::None, false});
+}
+
+void info(QWidget *parent, const QString &text, const QString &title)
+{
+    present(parent, {titleOr(title), text, Icon::Information, false});
+}
+
+void warning(QWidget *parent, const QString &text, const QString &title)
+{
+    present(parent, {titleOr(title), text, Icon::Warning, false});
+}
+
+void error(QWidget *parent, const QString &text, const QString &title)
+{
+    present(parent, {titleOr(title), text, Icon::Error, false});
+}
+
+bool ask(QWidget *parent, const QString &text, const QString &title)
+{
+    return present(parent, {titleOr(title), text, Icon::Question, true});
+}
+
+void confirmOrAbort(QWidget *parent, const QString &text, const QString &title)
+{
+    if (!ask(parent, text, title))
+        abort();
+}
+
+void fail(QWidget *parent, const QString &text, QWidget *focus)
+{
+    show(parent, text);
+    if (focus)
+        focus->setFocus();
+    abort();
+}
+
+void guard(QWidget *parent, const std::function<void()> &body)
+{
+    try {
+        body();
+    } catch (const SilentAbort &) {
+    } catch (const db::DbError &e) {
+        error(parent, e.message());
+    }
+}
+
+void setAnswerer(Answerer answerer)
+{
+    g_answerer = std::move(answerer);
+    g_log.clear();
+}
+
+QVector<Shown> &log()
+{
+    return g_log;
+}
+
+} // namespace Msg

@@ -1,0 +1,52 @@
+#pragma once
+// The one message-box helper every window uses: the application title (or the
+// title a window names), Chinese Yes/No buttons, and the silent abort that
+// ends a handler after a validation message. Tests install an answerer and
+// see every box without showing it.
+
+#include <QMessageBox>
+#include <QString>
+#include <functional>
+
+namespace Msg {
+
+// Thrown to end a handler silently (after its message was shown).
+struct SilentAbort {};
+[[noreturn]] void abort();
+
+enum class Icon { None, Information, Warning, Error, Question };
+
+struct Shown {
+    QString title;
+    QString text;
+    Icon icon = Icon::None;
+    bool yesNo = false;
+};
+
+QString appTitle(); // "devadurudu"
+
+// Plain message under the application title, no icon (validation messages).
+void show(QWidget *parent, const QString &text);
+void info(QWidget *parent, const QString &text, const QString &title = QString());
+void warning(QWidget *parent, const QString &text, const QString &title = QString());
+void error(QWidget *parent, const QString &text, const QString &title = QString());
+// Yes/No with the question icon; true on Yes. Title "询问" unless given.
+bool ask(QWidget *parent, const QString &text, const QString &title = QStringLiteral("询问"));
+// ask(), and on No the silent abort.
+void confirmOrAbort(QWidget *parent, const QString &text, const QString &title = QStringLiteral("询问"));
+
+// Shows the message, focuses the field (when given) and ends the handler.
+[[noreturn]] void fail(QWidget *parent, const QString &text, QWidget *focus = nullptr);
+
+// Runs a handler body: a SilentAbort ends it quietly; a database error shows
+// the engine's message, the way a failed statement always surfaces.
+void guard(QWidget *parent, const std::function<void()> &body);
+
+// Tests: every box goes to the answerer instead of the screen; its result is
+// the answer of a Yes/No box (ignored otherwise). Pass nullptr to restore.
+using Answerer = std::function<bool(const Shown &)>;
+void setAnswerer(Answerer answerer);
+// The boxes shown while an answerer was installed, oldest first.
+QVector<Shown> &log();
+
+} // namespace Msg
