@@ -1,5 +1,7 @@
 #include "core/PasswordHash.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 TEST(PasswordHash, SafeFormRecordsMethodCostSaltAndHash)
