@@ -2,6 +2,7 @@
 
 #include "core/Msg.h"
 #include "core/Schema.h"
+#include "core/helpers/Money.h"
 
 #include <QContextMenuEvent>
 #include <QGridLayout>
@@ -22,10 +23,6 @@ bool isDigit(const QString &t)
     return t.size() == 1 && t[0] >= QLatin1Char('0') && t[0] <= QLatin1Char('9');
 }
 
-bool isNumericKey(const QString &t)
-{
-    return isDigit(t) || t == QLatin1String("-") || t == QLatin1String(".");
-}
 } // namespace
 
 Tmmlr1_fm::Tmmlr1_fm(QWidget *parent) : QDialog(parent)
@@ -46,6 +43,7 @@ Tmmlr1_fm::Tmmlr1_fm(QWidget *parent) : QDialog(parent)
     Edit1 = makeEdit("Edit1");
     Edit2 = makeEdit("Edit2");
     Edit3 = makeEdit("Edit3");
+    NumericKeyFilter::install(Edit3);
     const QRegularExpression digits(QStringLiteral("[0-9]{0,7}"));
     Edit1->setValidator(new QRegularExpressionValidator(digits, Edit1));
     Edit2->setValidator(new QRegularExpressionValidator(digits, Edit2));
@@ -118,9 +116,7 @@ bool Tmmlr1_fm::eventFilter(QObject *watched, QEvent *event)
             confirm();
             return true;
         }
-        if (ke->key() == Qt::Key_Backspace || ke->key() == Qt::Key_Escape || ke->text().isEmpty())
-            return false;
-        return !isNumericKey(ke->text()); // other keys are dropped quietly
+        return false;
     }
     if (enter && !edit->text().isEmpty()) {
         (edit == Edit1 ? Edit2 : Edit3)->setFocus();

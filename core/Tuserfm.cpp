@@ -4,6 +4,7 @@
 #include "core/Msg.h"
 #include "core/TDialogfm.h"
 #include "core/Tmmlr1_fm.h"
+#include "core/helpers/Money.h"
 
 #include <QContextMenuEvent>
 #include <QGridLayout>
@@ -18,15 +19,6 @@
 
 namespace {
 const QString Title = QStringLiteral("提示");
-
-// "-", ".", digits, Backspace and Escape pass; the rest is dropped.
-bool numericKeyPasses(const QKeyEvent *ke)
-{
-    if (ke->key() == Qt::Key_Backspace || ke->key() == Qt::Key_Escape || ke->text().isEmpty())
-        return true;
-    const QString t = ke->text();
-    return t.size() == 1 && (t[0].isDigit() || t[0] == QLatin1Char('-') || t[0] == QLatin1Char('.'));
-}
 } // namespace
 
 Tuserfm::Tuserfm(QWidget *parent) : QWidget(parent), m_editor(*dbhouse)
@@ -48,6 +40,7 @@ Tuserfm::Tuserfm(QWidget *parent) : QWidget(parent), m_editor(*dbhouse)
     DBEdit1 = makeEdit("DBEdit1", 7);
     DBEdit2 = makeEdit("DBEdit2", 10);
     DBEdit3 = makeEdit("DBEdit3", 3);
+    NumericKeyFilter::install(DBEdit3);
     form->addWidget(new QLabel(QStringLiteral("用户代号:"), this), 0, 0);
     form->addWidget(DBEdit1, 0, 1);
     form->addWidget(new QLabel(QStringLiteral("用户姓名:"), this), 1, 0);
@@ -351,8 +344,6 @@ bool Tuserfm::eventFilter(QObject *watched, QEvent *event)
                 BitBtn5->click();
                 return true;
             }
-            if (!numericKeyPasses(ke))
-                return true;
         }
     }
     return QWidget::eventFilter(watched, event);
