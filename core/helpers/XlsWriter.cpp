@@ -3,6 +3,7 @@
 #include "core/helpers/Gbk.h"
 
 #include <QFile>
+#include <QStringEncoder>
 #include <QtEndian>
 #include <cstring>
 
@@ -40,15 +41,32 @@ bool inRange(int row, int column)
     return row >= 0 && row <= Xls::MaxRow && column >= 0 && column <= Xls::MaxColumn;
 }
 
-void writeCellStart(QIODevice *h, quint16 id, quint16 length, int row, int column)
+// Header, position and attribute bytes of a cell record; the value follows at buf + 11.
+// A whole record goes out in one write: an export writes over a million of them.
+void fillCellStart(char *buf, quint16 id, quint16 length, int row, int column)
 {
-    char buf[11];
     qToLittleEndian<quint16>(id, buf);
     qToLittleEndian<quint16>(length, buf + 2);
     qToLittleEndian<quint16>(quint16(row), buf + 4);
     qToLittleEndian<quint16>(quint16(column), buf + 6);
     std::memcpy(buf + 8, g_attr, 3);
-    h->write(buf, sizeof buf);
+}
+
+QByteArray encodeGbk(const QString &text)
+{
+    bool ascii = true;
+    for (QChar ch : text)
+        if (ch.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii)
+        return text.toLatin1();
+    static QStringEncoder enc("GBK"); // opening the converter per cell is the slow part
+    if (!enc.isValid())
+        return Gbk::encode(text);
+    enc.resetState();
+    return enc.encode(text);
 }
 
 // Cuts a GBK byte string to at most max bytes without splitting a two-byte character.
@@ -75,7 +93,7 @@ const QByteArray &Xls::builtinFormat(int index)
 
 QByteArray Xls::labelBytes(const QString &text)
 {
-    return cutGbk(Gbk::encode(text), MaxTextBytes);
+    return cutGbk(encodeGbk(text), MaxTextBytes);
 }
 
 void XlsWriteRecordHeader(QIODevice *h, quint16 id, quint16 length)
@@ -138,17 +156,19 @@ void XlsWriteFormat(QIODevice *h, const QByteArray &text)
 
 void XlsWriteFormat(QIODevice *h, const QString &text)
 {
-    XlsWriteFormat(h, Gbk::encode(text));
+    XlsWriteFormat(h, encodeGbk(text));
 }
 
 bool XlsWriteLabel(QIODevice *h, int row, int column, const QString &text)
 {
     if (!inRange(row, column))
         return false;
-    QByteArray t = Xls::labelBytes(text);
-    writeCellStart(h, 0x0004, quint16(8 + t.size()), row, column);
-    XlsWriteByte(h, quint8(t.size()));
-    XlsWriteBytes(h, t);
+    const QByteArray t = Xls::labelBytes(text);
+    char buf[12 + Xls::MaxTextBytes];
+    fillCellStart(buf, 0x0004, quint16(8 + t.size()), row, column);
+    buf[11] = char(quint8(t.size()));
+    std::memcpy(buf + 12, t.constData(), size_t(t.size()));
+    h->write(buf, 12 + t.size());
     return true;
 }
 
@@ -158,8 +178,10 @@ bool XlsWriteInteger(QIODevice *h, int row, int column, qint64 value)
         return XlsWriteNumber(h, row, column, double(value));
     if (!inRange(row, column))
         return false;
-    writeCellStart(h, 0x0002, 9, row, column);
-    XlsWriteWord(h, quint16(value));
+    char buf[13];
+    fillCellStart(buf, 0x0002, 9, row, column);
+    qToLittleEndian<quint16>(quint16(value), buf + 11);
+    h->write(buf, sizeof buf);
     return true;
 }
 
@@ -167,8 +189,12 @@ bool XlsWriteNumber(QIODevice *h, int row, int column, double value)
 {
     if (!inRange(row, column))
         return false;
-    writeCellStart(h, 0x0003, 15, row, column);
-    XlsWriteDouble(h, value);
+    char buf[19];
+    fillCellStart(buf, 0x0003, 15, row, column);
+    quint64 bits;
+    std::memcpy(&bits, &value, 8);
+    qToLittleEndian<quint64>(bits, buf + 11);
+    h->write(buf, sizeof buf);
     return true;
 }
 
