@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPrinter>
 #include <QUrl>
@@ -323,7 +324,7 @@ bool Spreadsheet::print(QPrinter *printer) const
     p.scale(scale, scale);
     const QRectF page(QPointF(0, 0), printer->pageLayout().paintRectPixels(printer->resolution()).size() / scale);
 
-    QFont font(QStringLiteral("WenQuanYi Micro Hei"));
+    QFont font = QGuiApplication::font();
     font.setPixelSize(13);
     p.setFont(font);
     QFontMetrics fm(font);
