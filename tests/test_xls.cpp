@@ -65,10 +65,7 @@ const Record *cellRecord(const QVector<Record> &recs, int row, int col)
 
 QString dataPath(const QString &name)
 {
-    QString dir = qEnvironmentVariable("DEVADURUDU_TEST_DATA");
-    if (dir.isEmpty())
-        dir = QStringLiteral(QT_TESTCASE_SOURCEDIR "/data");
-    return QDir(dir).filePath(name);
+    return QDir(QStringLiteral(TEST_DATA_DIR)).filePath(name);
 }
 
 // Records the URLs the exports hand to the desktop.

@@ -1,5 +1,7 @@
 #include "core/helpers/GridExport.h"
 
+#include "core/Msg.h"
+
 #include "core/QueryModel.h"
 #include "core/helpers/Spreadsheet.h"
 #include "core/helpers/XlsWriter.h"
@@ -225,19 +227,16 @@ QString ExcelExportFileName(const QString &chosen)
 
 bool GridExport::message(QWidget *parent, Box kind, const QString &text)
 {
-    QMessageBox box(parent);
-    box.setText(text);
-    if (kind == Box::Question) {
-        box.setWindowTitle(QStringLiteral("询问"));
-        box.setIcon(QMessageBox::Question);
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        return box.exec() == QMessageBox::Yes;
+    switch (kind) {
+    case Box::Question:
+        return Msg::ask(parent, text);
+    case Box::Warning:
+        Msg::warning(parent, text);
+        return true;
+    default:
+        Msg::info(parent, text);
+        return true;
     }
-    box.setWindowTitle(QApplication::applicationDisplayName());
-    box.setIcon(kind == Box::Warning ? QMessageBox::Warning : QMessageBox::Information);
-    box.setStandardButtons(QMessageBox::Ok);
-    box.exec();
-    return true;
 }
 
 static void exportToXls(QTableView *grid, bool skipFirst)
