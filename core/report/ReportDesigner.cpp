@@ -61,7 +61,7 @@ private:
 };
 } // namespace
 
-class DesignItem : public QGraphicsItem {
+class ReportDesigner::DesignItem : public QGraphicsItem {
 public:
     DesignItem(ReportDesigner *d, int band, int object, const ReportObject &o, const QString &family)
         : m_d(d), m_band(band), m_object(object), m_family(family)
@@ -302,11 +302,16 @@ void ReportDesigner::rebuildScene()
     }
     m_scene->setSceneRect(QRectF(-10, -10, paper.width() * kPx + 20, pageH * kPx + 20));
     if (m_object >= 0)
-        if (DesignItem *it = itemFor(m_band, m_object))
+        if (QGraphicsItem *it = itemFor(m_band, m_object))
             it->setSelected(true);
 }
 
-DesignItem *ReportDesigner::itemFor(int band, int object) const
+QGraphicsItem *ReportDesigner::itemFor(int band, int object) const
+{
+    return designItem(band, object);
+}
+
+ReportDesigner::DesignItem *ReportDesigner::designItem(int band, int object) const
 {
     for (QGraphicsItem *g : m_scene->items())
         if (auto *it = dynamic_cast<DesignItem *>(g))
@@ -326,7 +331,7 @@ void ReportDesigner::select(int band, int object)
 {
     m_scene->clearSelection();
     itemClicked(band, object);
-    if (DesignItem *it = itemFor(band, object))
+    if (QGraphicsItem *it = itemFor(band, object))
         it->setSelected(true);
 }
 
@@ -416,7 +421,7 @@ void ReportDesigner::applyPanel()
                 o->frame = m_frame->isChecked() ? FrameAll : 0;
         }
         if (!bandChanged)
-            if (DesignItem *it = itemFor(m_band, m_object))
+            if (DesignItem *it = designItem(m_band, m_object))
                 it->setObject(*o);
     }
     markModified();

@@ -11,14 +11,13 @@ class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QFontComboBox;
+class QGraphicsItem;
 class QGraphicsScene;
 class QGraphicsView;
 class QLabel;
 class QLineEdit;
 
 namespace report {
-
-class DesignItem;
 
 class ReportDesigner : public QDialog {
     Q_OBJECT
@@ -39,7 +38,7 @@ public:
     void select(int band, int object);
     int selectedBand() const { return m_band; }
     int selectedObject() const { return m_object; }
-    DesignItem *itemFor(int band, int object) const;
+    QGraphicsItem *itemFor(int band, int object) const;
 
     // Called by the items when the operator drags one.
     void objectMoved(int band, int object, const QPointF &topLeftMm);
@@ -57,6 +56,8 @@ private:
     void deleteSelected();
     void markModified();
     ReportObject *selected();
+    class DesignItem;
+    DesignItem *designItem(int band, int object) const;
 
     ReportTemplate m_t;
     QString m_file;

@@ -331,6 +331,7 @@ QString formatValue(const QString &value, const QString &format)
     const int decimals = dot < 0 ? 0 : int(format.size() - dot - 1);
     if (format.contains(QLatin1Char(','))) {
         QLocale c(QLocale::C);
+        c.setNumberOptions(QLocale::NumberOptions()); // the C locale leaves out separators unless told
         return c.toString(v, 'f', decimals);
     }
     return QString::number(v, 'f', decimals);
@@ -464,7 +465,7 @@ void paintObject(QPainter &p, const ReportObject &o, double dpmm, const QString 
     f.setPixelSize(qMax(1, int(std::lround(o.fontSize / 72.0 * 25.4 * dpmm))));
     f.setBold(o.bold);
     p.setFont(f);
-    const double pad = 0.5 * dpmm;
+    const double pad = 0.8 * dpmm;
     const int flags = int(o.align) | (o.wrap ? Qt::TextWordWrap : Qt::TextSingleLine);
     p.drawText(r.adjusted(pad, 0, -pad, 0), flags, o.text);
 }

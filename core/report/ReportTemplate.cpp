@@ -189,8 +189,9 @@ QPageSize ReportTemplate::pageSize() const
     const QStringList wh = paper.toLower().split(QLatin1Char('x'));
     if (wh.size() == 2) {
         double w = wh[0].trimmed().toDouble(), h = wh[1].trimmed().toDouble();
+        // kept upright like the named sizes; the orientation turns it
         if (w > 0 && h > 0)
-            return QPageSize(QSizeF(w, h), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+            return QPageSize(QSizeF(qMin(w, h), qMax(w, h)), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
     }
     return QPageSize(QPageSize::A4);
 }
