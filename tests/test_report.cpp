@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QGraphicsItem>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,7 +25,8 @@ namespace {
 
 QString sourceFile(const QString &relative)
 {
-    return QDir(qEnvironmentVariable("DEVADURUDU_TEST_DATA") + QStringLiteral("/../..")).absoluteFilePath(relative);
+    // the repository root, from where this file was compiled
+    return QDir(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/..")).absoluteFilePath(relative);
 }
 
 QString pdfText(const QString &pdf, bool layout = true)
