@@ -18,13 +18,13 @@ bool fail(QWidget *parent, QString *error, const QString &text)
     return false;
 }
 
-bool prepareEngine(ReportEngine &e, const QString &file, const QHash<QString, QString> &vars, const Resolver &resolver)
+bool loadEngine(ReportEngine &e, const QString &file, const QHash<QString, QString> &vars, const Resolver &resolver)
 {
     if (resolver)
         e.setResolver(resolver);
     for (auto it = vars.begin(); it != vars.end(); ++it)
         e.setVariable(it.key(), it.value());
-    return e.loadTemplate(file) && e.prepare();
+    return e.loadTemplate(file);
 }
 
 } // namespace
@@ -33,7 +33,7 @@ bool previewReport(const QString &templateFile, const QHash<QString, QString> &v
                    Resolver resolver)
 {
     ReportEngine e;
-    if (!prepareEngine(e, templateFile, vars, resolver))
+    if (!loadEngine(e, templateFile, vars, resolver) || !e.prepare())
         return fail(parent, error, e.errorText());
     ReportPreview dlg(e.prepared(), parent);
     dlg.exec();
@@ -44,7 +44,7 @@ bool printReport(const QString &templateFile, const QHash<QString, QString> &var
                  Resolver resolver)
 {
     ReportEngine e;
-    if (!prepareEngine(e, templateFile, vars, resolver) || !e.printToDefaultPrinter())
+    if (!loadEngine(e, templateFile, vars, resolver) || !e.printToDefaultPrinter())
         return fail(parent, error, e.errorText());
     return true;
 }
