@@ -3,7 +3,8 @@
 // receipt lines: the next receipt number, a student's per-kind sums and the
 // first screen of the receipt list of the last 360 days.
 //
-//   bench [runs]        (default 50; DEVADURUDU_PBKDF2_ITERATIONS keeps the setup quick)
+//   bench [runs]        (default 50)
+//   BENCH_DIR=folder    keeps the filled database there and reuses it on the next run
 
 #include "core/AppPaths.h"
 #include "core/DatabaseKey.h"
@@ -180,9 +181,11 @@ int main(int argc, char **argv)
         qputenv("DEVADURUDU_PBKDF2_ITERATIONS", "1000");
 
     QTemporaryDir dir;
-    AppPaths::setProgramDir(dir.path());
-    QDir(dir.path()).mkpath(QStringLiteral("dat"));
-    const QString err = Schema::initDatabase(AppPaths::databaseFile(), DatabaseKey::password());
+    const QString keep = qEnvironmentVariable("BENCH_DIR");
+    const bool reuse = !keep.isEmpty() && QFileInfo::exists(keep + "/dat/redazaz.mdb");
+    AppPaths::setProgramDir(keep.isEmpty() ? dir.path() : keep);
+    QDir(AppPaths::programDir()).mkpath(QStringLiteral("dat"));
+    const QString err = reuse ? QString() : Schema::initDatabase(AppPaths::databaseFile(), DatabaseKey::password());
     if (!err.isEmpty()) {
         fprintf(stderr, "%s\n", qPrintable(err));
         return 1;
@@ -195,8 +198,10 @@ int main(int argc, char **argv)
 
     QElapsedTimer setup;
     setup.start();
-    fill(c, today);
-    printf("filled %d students, %d receipts, %d lines, %d opening balances in %.1f s (%.0f MB)\n", Students,
+    if (!reuse)
+        fill(c, today);
+    if (!reuse)
+        printf("filled %d students, %d receipts, %d lines, %d opening balances in %.1f s (%.0f MB)\n", Students,
            Receipts + 400, Receipts * LinesPerReceipt, OpeningBalances, setup.elapsed() / 1000.0,
            QFileInfo(AppPaths::databaseFile()).size() / 1e6);
 
@@ -226,6 +231,13 @@ int main(int argc, char **argv)
     });
 
     // the receipt list as the main menu opens it
+    db::Query count(&c);
+    count.setSql(QStringLiteral("select count(*) as expr1001 from jx_fyb where djrq>= :rq0 and djrq<= :rq1"));
+    count.setParam(QStringLiteral("rq0"), today.addDays(-360));
+    count.setParam(QStringLiteral("rq1"), today);
+    count.open();
+    const QString rangeRows = count.text(QStringLiteral("expr1001"));
+    count.close();
     QueryModel model(&dbhouse->qfycx);
     int firstScreen = 0;
     const double tList = medianMs(runs, [&] {
@@ -243,11 +255,14 @@ int main(int argc, char **argv)
         firstScreen = model.rowCount();
     });
 
-    printf("\n%-44s %10s  %s\n", "look-up (median of runs)", "ms", "result");
-    printf("%-44s %10.3f  %s\n", "NewFeeNo", tFeeNo, qPrintable(feeNo));
-    printf("%-44s %10.3f  %s\n", "student sums, 3 kinds x (jx_fyb + x_qcjeb)", tSums, "6 statements");
-    printf("%-44s %10.3f  %d rows on the first screen\n", "receipt list, last 360 days, order by djh", tList,
-           firstScreen);
+    auto verdict = [](double ms) { return ms < 5 ? "yes" : "NO"; };
+    printf("\n%-44s %10s  %-6s %s\n", "look-up (median of runs)", "ms", "<5 ms", "result");
+    printf("%-44s %10.3f  %-6s %s\n", "NewFeeNo", tFeeNo, verdict(tFeeNo), qPrintable(feeNo));
+    printf("%-44s %10.3f  %-6s %s\n", "student sums, 3 kinds x (jx_fyb + x_qcjeb)", tSums, verdict(tSums),
+           "6 statements");
+    printf("%-44s %10.3f  %-6s %d rows on the first screen of %s in the range\n",
+           "receipt list, last 360 days, order by djh", tList, verdict(tList), firstScreen,
+           qPrintable(rangeRows));
     printf("(%d runs each)\n", runs);
 
     const QVariantHash p{{QStringLiteral("djh"), feeNo.left(11) + QLatin1Char('%')},
