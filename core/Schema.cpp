@@ -188,11 +188,11 @@ QString columnSql(const QString &name, const QString &kindWord)
     return name + QLatin1Char(' ') + type;
 }
 
-QStringList expandColumns(const QString &spec)
+QStringList expandColumns(const QString &line)
 {
     static const QRegularExpression range(QStringLiteral("^(.*)\\{(\\d+)-(\\d+)\\}(.*)$"));
     QStringList out;
-    QString text = spec;
+    QString text = line;
     text.replace(QStringLiteral("@retakes"), retakeColumns());
     const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (const QString &word : words) {
