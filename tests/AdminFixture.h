@@ -1,9 +1,8 @@
 #pragma once
-// Shared set-up of the system-maintenance tests: the rights and menu tables
-// with the shipped menu rows, and answering modal dialogs from a timer.
+// Shared by the system-maintenance tests: answering modal dialogs from a
+// timer and readable texts in failure messages.
 
 #include "TestSupport.h"
-#include "core/MenuDefinition.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -14,26 +13,6 @@
 inline void PrintTo(const QString &s, std::ostream *os)
 {
     *os << '"' << s.toStdString() << '"';
-}
-
-inline void ensureRightsTables(TempProgram &p)
-{
-    p.exec(QStringLiteral("create table if not exists yhqxb (loginuser text collate nocase, "
-                          "funcename text collate nocase, funccname text collate nocase)"));
-    p.exec(QStringLiteral("create table if not exists fcd (ownerename text collate nocase, ownercname text collate nocase)"));
-    p.exec(QStringLiteral("create table if not exists scd (ownerename text collate nocase, "
-                          "funcename text(50) collate nocase, funccname text(50) collate nocase)"));
-    if (p.count(QStringLiteral("fcd")) > 0)
-        return;
-    for (const TopMenuDef &top : MainMenuDefinition()) {
-        p.exec(QStringLiteral("insert into fcd(ownerename,ownercname) values(:e,:c)"),
-               {{QStringLiteral("e"), QString::fromUtf8(top.name)}, {QStringLiteral("c"), QString::fromUtf8(top.caption)}});
-        for (const MenuItemDef &it : top.items)
-            p.exec(QStringLiteral("insert into scd(ownerename,funcename,funccname) values(:o,:e,:c)"),
-                   {{QStringLiteral("o"), QString::fromUtf8(top.name)},
-                    {QStringLiteral("e"), QString::fromUtf8(it.name)},
-                    {QStringLiteral("c"), QString::fromUtf8(it.caption)}});
-    }
 }
 
 // Bumped when a test ends, so that an answer armed for a dialog that never

@@ -18,7 +18,6 @@ class OperatorWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ensureRightsTables(prog);
         SelectedOperatorCode.clear();
         Msg::setAnswerer([](const Msg::Shown &) { return true; });
     }
@@ -219,7 +218,6 @@ TEST_F(OperatorWindowTest, DeleteRefusals)
     };
     for (const Case &c : cases) {
         TempProgram p;
-        ensureRightsTables(p);
         int id = 2;
         for (const QString &dm : c.extraOperators)
             p.exec(QStringLiteral("insert into userk(dm,loginuser,userid,pd) values(:dm,:dm,:id,'1')"),

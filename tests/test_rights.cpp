@@ -16,7 +16,6 @@ class RightsWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ensureRightsTables(prog);
         prog.exec(QStringLiteral("insert into userk(dm,loginuser,userid,pd) values('bob','王五','002','7')"));
         Msg::setAnswerer([](const Msg::Shown &) { return true; });
         w = new Tyhsqglfm();
