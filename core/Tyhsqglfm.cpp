@@ -263,7 +263,7 @@ void Tyhsqglfm::revokeClick()
 {
     Msg::guard(this, [this] {
         requireCode();
-        if (MenuRights::isSuperUser(ComboBox1->currentText()))
+        if (OperatorRights::isSuperUser(ComboBox1->currentText()))
             Msg::fail(this, QStringLiteral("超级用户不能修改!"));
         db::Query &g = dbhouse->yhgrant;
         if (!g.isOpen() || g.isEmpty() || g.recNo() < 0)
@@ -280,7 +280,7 @@ void Tyhsqglfm::revokeAllClick()
 {
     Msg::guard(this, [this] {
         requireCode();
-        if (MenuRights::isSuperUser(ComboBox1->currentText()))
+        if (OperatorRights::isSuperUser(ComboBox1->currentText()))
             Msg::fail(this, QStringLiteral("超级用户不能修改!"));
         m_rights.revokeAll(code());
         Msg::show(this, QStringLiteral("用户权限删除成功！"));

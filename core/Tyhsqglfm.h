@@ -2,7 +2,7 @@
 // Rights window "用户授权管理": grants and revokes menu items for an operator
 // code. The changes apply at that operator's next login.
 
-#include "core/MenuRights.h"
+#include "core/OperatorRights.h"
 
 #include <QWidget>
 
@@ -57,7 +57,7 @@ private:
     void grantCurrentMain();
     void grantCurrentSub();
 
-    MenuRights m_rights;
+    OperatorRights m_rights;
     DbGrid *m_active = nullptr;
     bool m_shown = false;
 };

@@ -1,6 +1,6 @@
 #include "AdminFixture.h"
 #include "core/DbGrid.h"
-#include "core/MenuRights.h"
+#include "core/OperatorRights.h"
 #include "core/Msg.h"
 #include "core/Tyhsqglfm.h"
 
@@ -155,17 +155,17 @@ TEST_F(RightsWindowTest, RevokesForAdminAreRefused)
     EXPECT_EQ(rows(QStringLiteral("admin")), granted);
 }
 
-TEST(MenuRights, SuperUserInAnySpelling)
+TEST(OperatorRights, SuperUserInAnySpelling)
 {
     for (const char *code : {"admin", "ADMIN ", " Admin", "admin  "})
-        EXPECT_TRUE(MenuRights::isSuperUser(QString::fromUtf8(code))) << code;
+        EXPECT_TRUE(OperatorRights::isSuperUser(QString::fromUtf8(code))) << code;
     for (const char *code : {"bob", "admin1", ""})
-        EXPECT_FALSE(MenuRights::isSuperUser(QString::fromUtf8(code))) << code;
+        EXPECT_FALSE(OperatorRights::isSuperUser(QString::fromUtf8(code))) << code;
 }
 
 TEST_F(RightsWindowTest, GrantAllStoresTheTrimmedCode)
 {
-    MenuRights r(*dbhouse);
+    OperatorRights r(*dbhouse);
     r.grantAll(QStringLiteral("ADMIN "));
     EXPECT_EQ(rows(QStringLiteral("admin")), prog.count(QStringLiteral("fcd")) + prog.count(QStringLiteral("scd")));
 }

@@ -1,13 +1,13 @@
-#include "core/MenuRights.h"
+#include "core/OperatorRights.h"
 
-MenuRights::MenuRights(Tdbhouse &dbh) : m_dbh(dbh) {}
+OperatorRights::OperatorRights(Tdbhouse &dbh) : m_dbh(dbh) {}
 
-bool MenuRights::isSuperUser(const QString &code)
+bool OperatorRights::isSuperUser(const QString &code)
 {
     return code.trimmed().toUpper() == QLatin1String("ADMIN");
 }
 
-void MenuRights::openFunctions()
+void OperatorRights::openFunctions()
 {
     db::Query &q = m_dbh.funk;
     q.close();
@@ -15,7 +15,7 @@ void MenuRights::openFunctions()
     q.open();
 }
 
-void MenuRights::openSubFunctions(const QString &ownerename)
+void OperatorRights::openSubFunctions(const QString &ownerename)
 {
     db::Query &q = m_dbh.subfunk;
     q.close();
@@ -24,7 +24,7 @@ void MenuRights::openSubFunctions(const QString &ownerename)
     q.open();
 }
 
-void MenuRights::openGrants(const QString &code)
+void OperatorRights::openGrants(const QString &code)
 {
     db::Query &q = m_dbh.yhgrant;
     q.close();
@@ -33,7 +33,7 @@ void MenuRights::openGrants(const QString &code)
     q.open();
 }
 
-QStringList MenuRights::operatorCodes()
+QStringList OperatorRights::operatorCodes()
 {
     db::Query &q = m_dbh.pub;
     q.close();
@@ -46,7 +46,7 @@ QStringList MenuRights::operatorCodes()
     return codes;
 }
 
-QString MenuRights::operatorName(const QString &code)
+QString OperatorRights::operatorName(const QString &code)
 {
     db::Query &q = m_dbh.qed;
     q.close();
@@ -58,7 +58,7 @@ QString MenuRights::operatorName(const QString &code)
     return name;
 }
 
-void MenuRights::grantItem(const QString &code, const QString &name, const QString &caption)
+void OperatorRights::grantItem(const QString &code, const QString &name, const QString &caption)
 {
     db::Query &q = m_dbh.qed;
     q.close();
@@ -75,7 +75,7 @@ void MenuRights::grantItem(const QString &code, const QString &name, const QStri
     q.clearParams();
 }
 
-void MenuRights::grantMain(const QString &code, const QString &mainName, const QString &mainCaption)
+void OperatorRights::grantMain(const QString &code, const QString &mainName, const QString &mainCaption)
 {
     const QString user = code.trimmed();
     db::Transaction t(m_dbh.adoacccon);
@@ -95,7 +95,7 @@ void MenuRights::grantMain(const QString &code, const QString &mainName, const Q
     t.commit();
 }
 
-void MenuRights::grantSub(const QString &code, const QString &mainName, const QString &mainCaption,
+void OperatorRights::grantSub(const QString &code, const QString &mainName, const QString &mainCaption,
                           const QString &subName, const QString &subCaption)
 {
     const QString user = code.trimmed();
@@ -105,7 +105,7 @@ void MenuRights::grantSub(const QString &code, const QString &mainName, const QS
     t.commit();
 }
 
-void MenuRights::grantAll(const QString &code)
+void OperatorRights::grantAll(const QString &code)
 {
     const QString user = code.trimmed();
     db::Transaction t(m_dbh.adoacccon);
@@ -140,7 +140,7 @@ void MenuRights::grantAll(const QString &code)
     t.commit();
 }
 
-void MenuRights::revokeItem(const QString &code, const QString &funcename)
+void OperatorRights::revokeItem(const QString &code, const QString &funcename)
 {
     db::Query &q = m_dbh.cx;
     q.close();
@@ -151,7 +151,7 @@ void MenuRights::revokeItem(const QString &code, const QString &funcename)
     q.clearParams();
 }
 
-void MenuRights::revokeAll(const QString &code)
+void OperatorRights::revokeAll(const QString &code)
 {
     db::Query &q = m_dbh.cx;
     q.close();

@@ -8,9 +8,9 @@
 
 #include <QStringList>
 
-class MenuRights {
+class OperatorRights {
 public:
-    explicit MenuRights(Tdbhouse &dbh);
+    explicit OperatorRights(Tdbhouse &dbh);
 
     void openFunctions();
     void openSubFunctions(const QString &ownerename);
