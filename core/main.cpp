@@ -1,6 +1,7 @@
 #include "core/AppPaths.h"
 #include "core/DatabaseKey.h"
 #include "core/Schema.h"
+#include "core/TFormmainjx.h"
 #include "core/TGlobal.h"
 #include "core/Tdbhouse.h"
 
@@ -70,11 +71,16 @@ int main(int argc, char *argv[])
 
     GlobalSettings = new TGlobal();
     QApplication::setApplicationName(QStringLiteral("devadurudu"));
+    // The main window comes before the data module and must not touch the
+    // database; its first showing starts the login one second later.
+    Formmainjx = new TFormmainjx();
+    Formmainjx->showMaximized();
     dbhouse = new Tdbhouse();
     int rc = app.exec();
+    delete GlobalSettings; // saves once more, after the close handler's backup
+    GlobalSettings = nullptr;
+    delete Formmainjx;
     delete dbhouse;
     dbhouse = nullptr;
-    delete GlobalSettings; // saves once more
-    GlobalSettings = nullptr;
     return rc;
 }
