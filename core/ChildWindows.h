@@ -39,8 +39,13 @@ void OpenChildWindow(W *&pointer, Prepare beforeCreate)
     CloseChildForms();
     beforeCreate();
     if (!pointer) {
-        pointer = new W();
-        ChildWindows::attach(pointer, [&pointer] { pointer = nullptr; });
+        W *w = new W();
+        pointer = w;
+        // a later window of the class may own the pointer by the time this one is freed
+        ChildWindows::attach(w, [&pointer, w] {
+            if (pointer == w)
+                pointer = nullptr;
+        });
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/AppPaths.h"
 #include "core/ChildWindows.h"
+#include "core/MenuRights.h"
 #include "core/Msg.h"
 #include "core/TFormmainjx.h"
 #include "core/Tdbhouse.h"
@@ -107,7 +108,7 @@ const DispatchEntry *FindDispatchEntry(const QString &name)
 bool CheckRight(const QString &menuItem)
 {
     QAction *a = Formmainjx ? Formmainjx->menuItem(menuItem) : nullptr;
-    if (a && !a->isEnabled()) {
+    if (a && !MenuItemEnabled(a)) {
         Msg::show(Formmainjx, QStringLiteral("您没有此使用权限，请和管理员联系！"));
         return false;
     }

@@ -5,6 +5,7 @@
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QSignalBlocker>
 
 namespace {
 struct TopItem {
@@ -76,4 +77,18 @@ void ApplyMenuRights(TFormmainjx *mainWindow, const QString &operatorCode)
 {
     if (mainWindow)
         ApplyMenuRights(mainWindow->menuBar(), operatorCode);
+}
+
+bool MenuItemEnabled(QAction *item)
+{
+    if (!item)
+        return false;
+    if (item->isVisible())
+        return item->isEnabled();
+    // Qt keeps the state set on a hidden action and gives it back when shown
+    QSignalBlocker block(item);
+    item->setVisible(true);
+    bool enabled = item->isEnabled();
+    item->setVisible(false);
+    return enabled;
 }

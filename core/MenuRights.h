@@ -7,6 +7,7 @@
 
 #include <QString>
 
+class QAction;
 class QMenuBar;
 class TFormmainjx;
 
@@ -14,3 +15,7 @@ class TFormmainjx;
 // the last one being the exit menu, which is left alone.
 void ApplyMenuRights(QMenuBar *menu, const QString &operatorCode = CurrentOperatorCode);
 void ApplyMenuRights(TFormmainjx *mainWindow, const QString &operatorCode = CurrentOperatorCode);
+
+// Whether the rights leave an item usable. A hidden item reads disabled in Qt
+// whatever was set; this gives the state it was given.
+bool MenuItemEnabled(QAction *item);
