@@ -88,7 +88,6 @@ void TFormmainjx::buildMenu()
             a->setVisible(!item.hidden);
             if (item.shortcut) {
                 a->setShortcut(QKeySequence(QString::fromLatin1(item.shortcut)));
-                a->setShortcutContext(Qt::ApplicationShortcut);
             }
             connect(a, &QAction::triggered, this, [name] { Dispatch(name); });
             m_items.insert(name, a);

@@ -125,6 +125,11 @@ void Tloginfm::done(int r)
 
 void Tloginfm::attemptLogin()
 {
+    Msg::guard(this, [this] { runAttempt(); });
+}
+
+void Tloginfm::runAttempt()
+{
     if (!dbhouse)
         return;
     LoginCheckResult r = CheckLogin(*dbhouse, GlobalSettings, Edit1->text(), Edit2->text());

@@ -29,6 +29,7 @@ protected:
 
 private:
     TFormmainjx *mainWindow() const;
+    void runAttempt();
     void codeReturnPressed();
     void passwordReturnPressed();
     void exitClicked();

@@ -457,6 +457,29 @@ TEST_F(MainWindowTest, InspectionModeIsSetBeforeTheWindowIsMade)
     testChild->close();
 }
 
+namespace {
+class TestDialog : public QDialog {
+public:
+    explicit TestDialog(QWidget *parent) : QDialog(parent) {}
+};
+} // namespace
+
+TEST_F(MainWindowTest, ModalDialogClosesChildWindowsAndIsOwnedByTheMainWindow)
+{
+    showMain();
+    OpenChildWindow(testChild);
+    QWidget *owner = nullptr;
+    bool childGone = false;
+    int rc = ShowModalDialog<TestDialog>([&](TestDialog &d) {
+        owner = d.parentWidget();
+        childGone = testChild == nullptr;
+        QTimer::singleShot(0, &d, &QDialog::accept);
+    });
+    EXPECT_EQ(rc, int(QDialog::Accepted));
+    EXPECT_EQ(owner, main);
+    EXPECT_TRUE(childGone);
+}
+
 TEST_F(MainWindowTest, ReceiptListHoldsTheLast360Days)
 {
     const QDate today = QDate::currentDate();
