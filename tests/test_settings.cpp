@@ -1,0 +1,97 @@
+#include "core/AppPaths.h"
+#include "core/TGlobal.h"
+#include "core/helpers/Gbk.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+QString readGbk(const QString &path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return Gbk::decode(f.readAll());
+}
+void writeGbk(const QString &path, const QString &text)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(Gbk::encode(text));
+}
+} // namespace
+
+TEST(Settings, MissingFileGivesDefaultsAndFirstSaveWritesAllSixteenKeysInOrder)
+{
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("devadurudu.ini"));
+    {
+        TGlobal g(path);
+        EXPECT_EQ(g.str_server, QStringLiteral("127.0.0.1"));
+        EXPECT_EQ(g.str_jxmc, QStringLiteral("朗程驾校培训学校"));
+        EXPECT_EQ(g.strkm, QStringLiteral("科目2"));
+        EXPECT_EQ(g.strbk, QStringLiteral("否"));
+        EXPECT_EQ(g.strjczy, QStringLiteral("admin"));
+        EXPECT_EQ(g.str_pass, QString());
+        EXPECT_FALSE(QFile::exists(path));
+    } // the destructor saves
+    QString text = readGbk(path);
+    QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 17);
+    EXPECT_EQ(lines[0], QStringLiteral("[Judge]"));
+    for (int i = 0; i < 16; ++i)
+        EXPECT_TRUE(lines[i + 1].startsWith(QString::fromUtf8(TGlobal::Keys[i].name) + QLatin1Char('=')));
+    EXPECT_EQ(lines[11], QStringLiteral("str_jxmc=朗程驾校培训学校"));
+    // The file is GBK, not UTF-8.
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains(Gbk::encode(QStringLiteral("朗程"))));
+}
+
+TEST(Settings, LowerCaseSectionUnknownKeysAndOtherSectionsAreKept)
+{
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("x.ini"));
+    writeGbk(path, QStringLiteral("[other]\r\na=1\r\n[judge]\r\nSTR_SERVER=10.0.0.9\r\nmykey=keep\r\n"
+                                  "str_jxmc=红星驾校\r\n[tail]\r\nb=2\r\n"));
+    TGlobal g(path);
+    EXPECT_EQ(g.str_server, QStringLiteral("10.0.0.9"));
+    EXPECT_EQ(g.str_jxmc, QStringLiteral("红星驾校"));
+    g.str_tqs = QStringLiteral("30");
+    ASSERT_TRUE(g.SaveSettings());
+    QString text = readGbk(path);
+    EXPECT_TRUE(text.contains(QStringLiteral("[other]\r\na=1\r\n[judge]\r\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("mykey=keep")));
+    EXPECT_TRUE(text.contains(QStringLiteral("[tail]\r\nb=2")));
+    EXPECT_FALSE(text.contains(QStringLiteral("[Judge]")));
+    // every key landed in the judge section, before [tail]
+    int tail = text.indexOf(QStringLiteral("[tail]"));
+    EXPECT_LT(text.indexOf(QStringLiteral("str_tqs=30")), tail);
+    EXPECT_LT(text.indexOf(QStringLiteral("strjczy=admin")), tail);
+    EXPECT_EQ(text.count(QStringLiteral("str_server="), Qt::CaseInsensitive), 1);
+}
+
+TEST(Settings, GarbledFileNeverFails)
+{
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("x.ini"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("\x81\x20\xff\xfe[judge\n=\n==x\nstrgts\n", 32));
+    f.close();
+    TGlobal g(path);
+    EXPECT_EQ(g.strgts, QStringLiteral("10"));
+    EXPECT_TRUE(g.SaveSettings());
+    TGlobal again(path);
+    EXPECT_EQ(again.strgts, QStringLiteral("10"));
+}
+
+TEST(Settings, FileIsNamedAfterTheExecutableInTheProgramFolder)
+{
+    QTemporaryDir dir;
+    AppPaths::setProgramDir(dir.path());
+    AppPaths::setExecutableBaseName(QStringLiteral("renamed"));
+    TGlobal g;
+    EXPECT_EQ(g.SettingsFilePath, dir.filePath(QStringLiteral("renamed.ini")));
+    AppPaths::setExecutableBaseName(QString());
+}
