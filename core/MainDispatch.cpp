@@ -6,6 +6,8 @@
 #include "core/Msg.h"
 #include "core/TFormmainjx.h"
 #include "core/Tdbhouse.h"
+#include "core/helpers/TFormdwmcsz.h"
+#include "core/helpers/TFormzxbz.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -75,8 +77,8 @@ const QVector<DispatchEntry> &MainDispatchTable()
         {"s_csh", nullptr, nullptr},        // TFormcsh
         // 帮助
         {"N9", nullptr, openHelpFolder},
-        {"N4", nullptr, nullptr},           // TFormzxbz
-        {"N6", nullptr, nullptr},           // TFormdwmcsz, modal
+        {"N4", nullptr, [] { OpenChildWindow(Formzxbz); }},
+        {"N6", nullptr, [] { ShowModalDialog<TFormdwmcsz>(); }},
         // 退出管理
         {"s_tc", nullptr, exitProgram},
         // tool buttons
@@ -90,7 +92,7 @@ const QVector<DispatchEntry> &MainDispatchTable()
         // others, page "到期提示", click its query button; failures ignored.
         // The reminder pop-up's click runs this entry too.
         {"spSkinSpeedButton12", nullptr, nullptr},
-        {"spSkinSpeedButton5", nullptr, nullptr},              // TFormdwmcsz, modal
+        {"spSkinSpeedButton5", nullptr, [] { ShowModalDialog<TFormdwmcsz>(); }},
         {"spSkinSpeedButton3", "s_zlsl", nullptr},             // TFormxyzlsl
         {"BitBtn1", nullptr, nullptr},                         // TFormxyzlx
     };

@@ -29,10 +29,6 @@ protected:
         CurrentOperatorName.clear();
         LoginSucceeded = false;
         Msg::setAnswerer([](const Msg::Shown &) { return true; });
-        // until the full schema is in every database
-        tp.exec(QStringLiteral("create table if not exists yhqxb (iid integer primary key autoincrement, "
-                               "loginuser text collate nocase, funcename text(50) collate nocase, "
-                               "funccname text(50) collate nocase)"));
         tp.exec(QStringLiteral("insert into userk(dm,loginuser,pd,userid) values(:dm,:n,:pd,:id)"),
                 {{"dm", "clerk"}, {"n", "王会计"}, {"pd", "4711"}, {"id", "002"}});
     }

@@ -11,6 +11,7 @@
 #include "core/PopupNotice.h"
 #include "core/TFormmainjx.h"
 #include "core/Tloginfm.h"
+#include "core/helpers/TFormzxbz.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,23 +31,10 @@
 #include <gtest/gtest.h>
 
 namespace {
-void ensureShellTables(TempProgram &tp)
-{
-    // until the full schema is in every database
-    tp.exec(QStringLiteral("create table if not exists yhqxb (iid integer primary key autoincrement, "
-                           "loginuser text collate nocase, funcename text(50) collate nocase, "
-                           "funccname text(50) collate nocase)"));
-    tp.exec(QStringLiteral("create table if not exists xjx_xyb (iid integer primary key autoincrement, "
-                           "xm text collate nocase, sflq text collate nocase, bmrq datetime)"));
-    tp.exec(QStringLiteral("create table if not exists jx_fyb (iid integer primary key autoincrement, "
-                           "djh text collate nocase, djrq datetime)"));
-}
-
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ensureShellTables(tp);
         CurrentOperatorCode = QStringLiteral("qmr");
         LoginSucceeded = false;
         Msg::setAnswerer([](const Msg::Shown &) { return true; });
@@ -84,7 +72,7 @@ protected:
 
     void addStudent(const QString &name, const QString &sflq, const QDate &bmrq)
     {
-        tp.exec(QStringLiteral("insert into xjx_xyb(xm,sflq,bmrq) values(:xm,:sflq,:bmrq)"),
+        tp.exec(QStringLiteral("insert into xjx_xyb(xyxm,sflq,bmrq) values(:xm,:sflq,:bmrq)"),
                 {{"xm", name}, {"sflq", sflq}, {"bmrq", bmrq}});
     }
 
@@ -503,6 +491,20 @@ TEST_F(MainWindowTest, DispatchTableNamesEveryItemAndButton)
     for (QAbstractButton *b : main->findChildren<QAbstractButton *>())
         if (b->objectName().startsWith(QLatin1String("spSkinSpeedButton")) || b->objectName() == QLatin1String("BitBtn1"))
             EXPECT_NE(FindDispatchEntry(b->objectName()), nullptr) << b->objectName().toStdString();
+}
+
+TEST_F(MainWindowTest, MenuItemOpensItsChildWindowOnce)
+{
+    showMain();
+    OpenChildWindow(testChild);
+    main->menuItem("N4")->trigger();
+    ASSERT_NE(Formzxbz, nullptr);
+    EXPECT_EQ(testChild, nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(main->mdiArea()->subWindowList().size(), 1);
+    EXPECT_EQ(main->mdiArea()->subWindowList().first()->widget(), Formzxbz);
+    Formzxbz->close();
+    EXPECT_EQ(Formzxbz, nullptr);
 }
 
 TEST_F(MainWindowTest, ExitItemClosesTheWindow)
