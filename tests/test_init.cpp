@@ -1,10 +1,17 @@
 #include "AdminFixture.h"
+#include "core/ChildWindows.h"
 #include "core/DatabaseInitializer.h"
 #include "core/Msg.h"
 #include "core/PasswordHash.h"
 #include "core/Schema.h"
 #include "core/TFormcsh.h"
+#include "core/TFormmainjx.h"
+#include "core/TFormxtbf.h"
+#include "core/Tuserfm.h"
+#include "core/Tyhsqglfm.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -159,6 +166,40 @@ TEST_F(InitWindowTest, ClosingClearsThePointer)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(Formcsh, nullptr);
     w = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+// The main window opens the maintenance windows as MDI children; each one's own
+// close button must take its sub-window with it and clear its pointer.
+template <class W>
+void openAndReturn(TFormmainjx &main, W *&pointer, QPushButton *(*returnButton)(W *))
+{
+    OpenChildWindow(pointer);
+    ASSERT_NE(pointer, nullptr);
+    QMdiArea *mdi = main.findChild<QMdiArea *>();
+    ASSERT_EQ(mdi->subWindowList().size(), 1);
+    EXPECT_EQ(mdi->subWindowList().first()->widget(), pointer);
+    returnButton(pointer)->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(pointer, nullptr);
+    EXPECT_TRUE(mdi->subWindowList().isEmpty());
+}
+
+TEST(MaintenanceWindows, OpenAsChildWindowsAndCloseThemselves)
+{
+    Msg::setAnswerer([](const Msg::Shown &) { return true; });
+    TempProgram prog;
+    TFormmainjx main;
+    main.loginTimer()->stop();
+    main.show();
+    openAndReturn<Tuserfm>(main, userfm, [](Tuserfm *w) { return w->BitBtn7; });
+    openAndReturn<Tyhsqglfm>(main, yhsqglfm, [](Tyhsqglfm *w) { return w->BitBtn1; });
+    openAndReturn<TFormxtbf>(main, Formxtbf, [](TFormxtbf *w) { return w->BitBtn3; });
+    openAndReturn<TFormcsh>(main, Formcsh, [](TFormcsh *w) { return w->BitBtn2; });
+    Msg::setAnswerer(nullptr);
 }
 
 } // namespace

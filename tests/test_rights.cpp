@@ -1,13 +1,20 @@
 #include "AdminFixture.h"
 #include "core/DbGrid.h"
 #include "core/OperatorRights.h"
+#include "core/LoginState.h"
+#include "core/MenuDefinition.h"
+#include "core/MenuRights.h"
 #include "core/Msg.h"
+#include "core/TFormmainjx.h"
+#include "core/Tloginfm.h"
 #include "core/Tyhsqglfm.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -153,6 +160,37 @@ TEST_F(RightsWindowTest, RevokesForAdminAreRefused)
     w->SB4->click();
     EXPECT_EQ(texts(), (QStringList{QStringLiteral("超级用户不能修改!"), QStringLiteral("超级用户不能修改!")}));
     EXPECT_EQ(rows(QStringLiteral("admin")), granted);
+}
+
+TEST_F(RightsWindowTest, ASingleGrantedSubItemIsAllBobKeepsAfterLogin)
+{
+    chooseCode(QStringLiteral("bob"));
+    selectMain(QStringLiteral("m_jcsjgl"));
+    ASSERT_TRUE(w->look3->locate(QStringLiteral("funcename"), QStringLiteral("s_xtbmsz")));
+    w->enterList(w->look3);
+    w->SB1->click();
+    delete w;
+    w = nullptr;
+
+    TFormmainjx main;
+    main.loginTimer()->stop();
+    Tloginfm dlg(&main);
+    dlg.show();
+    dlg.findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(QStringLiteral("bob"));
+    dlg.findChild<QLineEdit *>(QStringLiteral("Edit2"))->setText(QStringLiteral("7"));
+    QTest::mouseClick(dlg.findChild<QPushButton *>(QStringLiteral("BitBtn1")), Qt::LeftButton);
+    ASSERT_TRUE(LoginSucceeded);
+    const QStringList usable = {QStringLiteral("s_xtbmsz"), QStringLiteral("N9"), QStringLiteral("N4"),
+                                QStringLiteral("s_tc")};
+    for (const TopMenuDef &top : MainMenuDefinition()) {
+        EXPECT_TRUE(MenuItemEnabled(main.menuItem(QString::fromLatin1(top.name)))) << top.name;
+        for (const MenuItemDef &item : top.items)
+            EXPECT_EQ(MenuItemEnabled(main.menuItem(QString::fromLatin1(item.name))),
+                      usable.contains(QString::fromLatin1(item.name)))
+                << item.name;
+    }
+    CurrentOperatorCode = QStringLiteral("qmr");
+    LoginSucceeded = false;
 }
 
 TEST(OperatorRights, SuperUserInAnySpelling)
