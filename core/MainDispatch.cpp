@@ -4,8 +4,12 @@
 #include "core/ChildWindows.h"
 #include "core/MenuRights.h"
 #include "core/Msg.h"
+#include "core/TFormcsh.h"
 #include "core/TFormmainjx.h"
+#include "core/TFormxtbf.h"
 #include "core/Tdbhouse.h"
+#include "core/Tuserfm.h"
+#include "core/Tyhsqglfm.h"
 #include "core/helpers/TFormdwmcsz.h"
 #include "core/helpers/TFormzxbz.h"
 
@@ -71,10 +75,10 @@ const QVector<DispatchEntry> &MainDispatchTable()
         // 查询统计报表管理
         {"s_xyzlhzcx", nullptr, nullptr},   // TFormxyhzcx
         // 系统维护
-        {"s_czygl", nullptr, nullptr},      // Tuserfm
-        {"s_sqgl", nullptr, nullptr},       // Tyhsqglfm
-        {"s_sjbf", nullptr, nullptr},       // TFormxtbf
-        {"s_csh", nullptr, nullptr},        // TFormcsh
+        {"s_czygl", nullptr, [] { OpenChildWindow(userfm); }},
+        {"s_sqgl", nullptr, [] { OpenChildWindow(yhsqglfm); }},
+        {"s_sjbf", nullptr, [] { OpenChildWindow(Formxtbf); }},
+        {"s_csh", nullptr, [] { OpenChildWindow(Formcsh); }},
         // 帮助
         {"N9", nullptr, openHelpFolder},
         {"N4", nullptr, [] { OpenChildWindow(Formzxbz); }},
