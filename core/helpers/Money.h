@@ -1,0 +1,40 @@
+#pragma once
+// Money helpers: rounding, amounts in Chinese capitals, the numeric key filter
+// and the one "0.00" text every receipt and voucher prints.
+
+#include <QChar>
+#include <QObject>
+#include <QString>
+
+// Rounds x to n decimals, an exact tie going to the even neighbour
+// (2.5 -> 2, 0.125 -> 0.12); the product is formed in extended precision.
+double RoundTo(int n, double x);
+
+QString CapitalDigit(QChar c);
+QString CapitalPlaceUnit(QChar c);
+QString CapitalFractionUnit(QChar c);
+
+// "1234.56" -> 壹仟贰佰叁拾肆元伍角陆分. Text that is no amount gives an empty text.
+QString AmountInCapitals(const QString &amount);
+
+// Keeps '-', '.', digits, Backspace and Escape; any other key becomes QChar(0).
+void FilterNumericKey(QChar &key);
+
+// x rounded to cents as "0.00" text.
+QString FormatMoney2(double x);
+
+class QLineEdit;
+
+// Installed on a numeric edit box: drops every typed character FilterNumericKey
+// refuses. Navigation, Return, Tab and Ctrl shortcuts are left alone.
+class NumericKeyFilter : public QObject
+{
+    Q_OBJECT
+public:
+    explicit NumericKeyFilter(QObject *parent = nullptr);
+    // Installs a filter owned by the edit.
+    static NumericKeyFilter *install(QLineEdit *edit);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};

@@ -1,0 +1,25 @@
+#pragma once
+// Pinyin initials: the search key stored in every pyzjh column.
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+// Built-in tables (PinyinTable.cpp, made by tools/gen-pinyin.py).
+// Syllable 0 is the empty reading; 1..PinyinSyllableCount are real ones.
+extern const int PinyinSyllableCount;
+extern const char PinyinSyllables[][7];
+// One entry per double-byte GBK code: (lead - 0x81) * 191 + (trail - 0x40).
+extern const quint16 PinyinIndex[126 * 191];
+
+bool IsGbkLeadByte(quint8 b);
+
+// Reading of one character given as 1 or 2 GBK bytes (pinyin, or the kept
+// ASCII character, or a number text for the numbered symbols).
+QString GetCharPinyin(const char *bytes, int count);
+// First character of GetCharPinyin, empty when it is empty.
+QString GetCharInitial(const char *bytes, int count);
+
+QString GetPinyinInitials(const QByteArray &gbk);
+// The program holds QStrings: encode to GBK first.
+QString GetPinyinInitials(const QString &text);
