@@ -1,6 +1,8 @@
 #include "fees/ReceiptPrint.h"
 
 #include "core/Tdbhouse.h"
+#include "core/helpers/Money.h"
+#include "core/helpers/Pinyin.h"
 #include "fees/FeeDeps.h"
 
 namespace ReceiptPrint {
@@ -11,7 +13,7 @@ constexpr double kLargestAmount = 999999.99;
 
 QString nonZeroMoney(double v)
 {
-    return v != 0 ? FeeDeps::money2(v) : QString();
+    return v != 0 ? FormatMoney2(v) : QString();
 }
 } // namespace
 
@@ -19,7 +21,7 @@ DigitBoxes digitBoxes(double amount)
 {
     // The integer boxes come from the rounded amount as well, so 99.996
     // prints 100.00 rather than 99.00.
-    const QString r = FeeDeps::money2(FeeDeps::roundTo(2, amount));
+    const QString r = FormatMoney2(RoundTo(2, amount));
     const int dot = r.indexOf(QLatin1Char('.'));
     const QString integer = r.left(dot);
     const QString decimals = r.mid(dot + 1);
@@ -81,7 +83,7 @@ std::optional<ReceiptProblem> fillBuffers(Tdbhouse &dbh, ReceiptForm &f, Mode mo
             return ReceiptProblem{QStringLiteral("第%1行的单价不是有效的数字！").arg(i + 1), ReceiptField::LinePrice, i};
         if (!a)
             return ReceiptProblem{QStringLiteral("第%1行的金额不是有效的数字！").arg(i + 1), ReceiptField::LineAmount, i};
-        double rounded = FeeDeps::roundTo(2, *a);
+        double rounded = RoundTo(2, *a);
         if (rounded < 0 || rounded > kLargestAmount)
             return ReceiptProblem{QStringLiteral("第%1行的金额超出收据能打印的范围（0至999999.99）！").arg(i + 1),
                                   ReceiptField::LineQuantity, i};
@@ -132,8 +134,8 @@ std::optional<ReceiptProblem> fillBuffers(Tdbhouse &dbh, ReceiptForm &f, Mode mo
     qin.setParam(QStringLiteral("skfs"), mode == Mode::Preview ? f.idNumber : QString());
     qin.setParam(QStringLiteral("kj"), QString());
     qin.setParam(QStringLiteral("zdr"), f.drawer);
-    qin.setParam(QStringLiteral("zje"), FeeDeps::money2(*total));
-    qin.setParam(QStringLiteral("zjedx"), FeeDeps::amountInCapitals(f.total));
+    qin.setParam(QStringLiteral("zje"), FormatMoney2(*total));
+    qin.setParam(QStringLiteral("zjedx"), AmountInCapitals(f.total));
     qin.setParam(QStringLiteral("bt"), QString());
     qin.setParam(QStringLiteral("welc"), QString());
     qin.setParam(QStringLiteral("cx"), f.licenceClass);

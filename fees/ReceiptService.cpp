@@ -3,6 +3,8 @@
 #include "core/LoginState.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/Gbk.h"
+#include "core/helpers/Money.h"
+#include "core/helpers/Pinyin.h"
 #include "fees/FeeDeps.h"
 
 #include <QLocale>
@@ -212,7 +214,7 @@ void insertStudent(db::Query &q, const ReceiptForm &f, const Converted &c)
 
     QVector<QPair<QString, QVariant>> values = {
         {QStringLiteral("xyxm"), f.name},
-        {QStringLiteral("pyzjh"), FeeDeps::pinyinInitials(f.name)},
+        {QStringLiteral("pyzjh"), GetPinyinInitials(f.name)},
         {QStringLiteral("xb"), f.sex},
         {QStringLiteral("bkcx"), f.licenceClass},
         {QStringLiteral("jtaddr"), f.address},
@@ -348,7 +350,7 @@ ReceiptService::SaveResult ReceiptService::save(ReceiptForm &f)
         qins.setParam(QStringLiteral("mc"), l.name);
         qins.setParam(QStringLiteral("dw"), l.unit);
         qins.setParam(QStringLiteral("dj"), n.price);
-        qins.setParam(QStringLiteral("pyzjh"), FeeDeps::pinyinInitials(l.name));
+        qins.setParam(QStringLiteral("pyzjh"), GetPinyinInitials(l.name));
         qins.execSql();
         qins.close();
         qins.setSql(QStringLiteral("insert into jx_fymxb(djh,xyxm,lxdh,cx,mc,dw,sl,dj,je,drq,bz,czy,sfzh,sfzf) "

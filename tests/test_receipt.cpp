@@ -167,6 +167,7 @@ TEST_F(ReceiptTest, FirstReceiptCreatesExactlyOneStudent)
         return p.scalar(QStringLiteral("select %1 from xjx_xyb").arg(QString::fromLatin1(col)));
     };
     EXPECT_EQ(text("xyxm"), QStringLiteral("张三"));
+    EXPECT_EQ(text("pyzjh"), QStringLiteral("zs"));
     EXPECT_EQ(text("xb"), QStringLiteral("男"));
     EXPECT_EQ(text("bkcx"), QStringLiteral("C1"));
     EXPECT_EQ(text("bjmc"), QStringLiteral("普通班"));
@@ -257,7 +258,7 @@ TEST_F(ReceiptTest, OneCatalogueRowPerItemWithTheLastUnitAndPrice)
     ReceiptMath::lineArithmetic(f);
     ASSERT_FALSE(save(f).problem.has_value());
     EXPECT_EQ(p.count("jx_fymcb"), 1);
-    EXPECT_EQ(p.scalar("select dw || dj from jx_fymcb"), QStringLiteral("月500.0"));
+    EXPECT_EQ(p.scalar("select dw || dj || pyzjh from jx_fymcb"), QStringLiteral("月500.0pxf"));
     EXPECT_EQ(p.count("jx_fymxb"), 2);
 }
 
