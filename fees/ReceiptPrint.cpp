@@ -3,7 +3,6 @@
 #include "core/Tdbhouse.h"
 #include "core/helpers/Money.h"
 #include "core/helpers/Pinyin.h"
-#include "fees/FeeDeps.h"
 
 namespace ReceiptPrint {
 

@@ -5,7 +5,6 @@
 #include "core/helpers/Gbk.h"
 #include "core/helpers/Money.h"
 #include "core/helpers/Pinyin.h"
-#include "fees/FeeDeps.h"
 
 #include <QLocale>
 #include <cmath>
@@ -454,4 +453,55 @@ QString ReceiptService::tuitionOf(const QString &classType)
     QString t = q.isEmpty() ? QStringLiteral("0") : ReceiptMath::shortestText(q.number(QStringLiteral("dj")));
     q.close();
     return t;
+}
+
+std::optional<ReceiptForm> ReceiptService::loadStored(const QString &number)
+{
+    using ReceiptMath::shortestText;
+    ReceiptForm f;
+    db::Query &q = m_dbh.qcx;
+    q.close();
+    q.setSql(QStringLiteral("select * from jx_fyb where djh= :djh "));
+    q.setParam(QStringLiteral("djh"), number);
+    q.open();
+    if (q.isEmpty()) {
+        q.close();
+        return std::nullopt;
+    }
+    f.drawer = q.text(QStringLiteral("jsr"));
+    f.date = q.text(QStringLiteral("djrq")).left(10);
+    f.number = q.text(QStringLiteral("djh"));
+    f.name = q.text(QStringLiteral("sqr"));
+    f.idNumber = q.text(QStringLiteral("sfzh"));
+    f.phone = q.text(QStringLiteral("lxdh"));
+    f.licenceClass = q.text(QStringLiteral("bkcx"));
+    f.feeKind = q.text(QStringLiteral("sfbk"));
+    f.total = shortestText(q.number(QStringLiteral("zje")));
+    q.close();
+
+    q.setSql(QStringLiteral("select * from xjx_xyb where sfzh= :sfzh "));
+    q.setParam(QStringLiteral("sfzh"), f.idNumber);
+    q.open();
+    if (!q.isEmpty()) {
+        f.address = q.text(QStringLiteral("jtaddr"));
+        f.sex = q.text(QStringLiteral("xb"));
+        f.classType = q.text(QStringLiteral("bjmc"));
+    }
+    q.close();
+
+    q.setSql(QStringLiteral("select * from jx_fymxb where djh= :djh order by iid"));
+    q.setParam(QStringLiteral("djh"), number);
+    q.open();
+    int i = 0;
+    for (q.first(); !q.eof() && i < 6; q.next(), ++i) {
+        ReceiptLine &l = f.lines[i];
+        l.name = q.text(QStringLiteral("mc"));
+        l.unit = q.text(QStringLiteral("dw"));
+        l.quantity = shortestText(q.number(QStringLiteral("sl")));
+        l.price = shortestText(q.number(QStringLiteral("dj")));
+        l.amount = shortestText(q.number(QStringLiteral("je")));
+        l.remark = q.text(QStringLiteral("bz"));
+    }
+    q.close();
+    return f;
 }

@@ -91,6 +91,11 @@ public:
     double kindTotal(const QString &idNumber, const QString &kind);
     void recomputeTotals(const QString &idNumber, const QString &kind);
 
+    // A stored receipt as the modify opener fills the window: header, the
+    // student's address, sex and class type, and the first six lines in iid
+    // order; nullopt when no receipt has the number.
+    std::optional<ReceiptForm> loadStored(const QString &number);
+
     // The class types for the combo, and a class type's tuition as text ("0" when none).
     QStringList classTypes();
     QString tuitionOf(const QString &classType);

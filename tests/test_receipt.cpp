@@ -1,4 +1,3 @@
-#include "ReceiptTables.h"
 #include "TestSupport.h"
 
 #include "core/LoginState.h"
@@ -43,7 +42,6 @@ class ReceiptTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ensureReceiptTables(p);
         ReceiptEditMode = false;
     }
     ReceiptService::SaveResult save(ReceiptForm f) { return ReceiptService(p.dbh()).save(f); }
@@ -415,7 +413,7 @@ TEST_F(ReceiptBufferTest, HeaderAndUsedLinesInOrder)
     f.total = QStringLiteral("3500"); // typed over, kept: all twelve fields hold text
     ASSERT_FALSE(ReceiptPrint::fillBuffers(p.dbh(), f, ReceiptPrint::Mode::Preview).has_value());
     EXPECT_EQ(p.count("tb_khb"), 1);
-    EXPECT_EQ(p.scalar("select group_concat(gg, ',') from (select gg from tb_mxb order by iid)"),
+    EXPECT_EQ(p.scalar("select group_concat(gg, ',') from (select gg from tb_mxb order by rowid)"),
               QStringLiteral("培训费,资料费,照相费,工本费"));
     EXPECT_EQ(row("gg='培训费'"), QStringLiteral("培训费|次|1.00|1234.50|1234.50|备|  123450"));
     EXPECT_EQ(row("gg='资料费'"), QStringLiteral("资料费|套||100.00|||     000"));
