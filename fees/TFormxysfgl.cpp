@@ -355,12 +355,11 @@ void TFormxysfgl::BitBtn2Click()
             Msg::show(this, QStringLiteral("没有查询到您要的数据！"));
             return;
         }
+        const bool several = q.setRecNo(1);
         q.first();
-        if (!q.setRecNo(1)) {
-            q.first();
+        if (!several) {
             fillFromStudentRow();
         } else {
-            q.first();
             TFormdcxy dlg(this);
             if (dlg.exec() == QDialog::Accepted && q.isOpen() && !q.eof())
                 fillFromStudentRow();

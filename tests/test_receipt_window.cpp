@@ -251,6 +251,38 @@ TEST_F(ReceiptWindowTest, PrintAfterSaveFillsTheBuffersWithoutTheIdNumber)
     EXPECT_EQ(p.scalar("select zje || zjedx from tb_khb"), QStringLiteral("3500.00叁仟伍佰元整"));
 }
 
+TEST_F(ReceiptWindowTest, PrintRefusalKeepsTheSavedReceipt)
+{
+    fillValid();
+    field("Edit20")->setText("1000000");
+    answerYes = true;
+    w->spSkinButton2->click();
+    EXPECT_EQ(messages(), (QStringList{"您确定要打印收款收据吗？", "第1行的金额超出收据能打印的范围（0至999999.99）！",
+                                       "新增保存成功！"}));
+    EXPECT_EQ(p.scalar("select zje from jx_fyb"), "1000500");
+    EXPECT_EQ(p.count("tb_khb"), 0);
+}
+
+TEST_F(ReceiptWindowTest, DatePickerAndDesigner)
+{
+    w->Edit1->clear();
+    whenModal([](QWidget *d) { static_cast<QDialog *>(d)->accept(); });
+    w->BitBtn1->click();
+    EXPECT_EQ(w->Edit1->text(), QDate::currentDate().toString("yyyy-MM-dd"));
+    EXPECT_EQ(w->focusWidget(), w->Edit2);
+    EXPECT_FALSE(w->BitBtn1->isVisible());
+
+    installTemplate();
+    QString opened;
+    whenModal([&](QWidget *d) {
+        opened = d->metaObject()->className();
+        d->close();
+    });
+    w->sp4->click();
+    EXPECT_EQ(opened, QStringLiteral("report::ReportDesigner"));
+    EXPECT_TRUE(messages().isEmpty()) << messages().join("/").toStdString();
+}
+
 TEST_F(ReceiptWindowTest, PreviewChecksAndFillsTheBuffers)
 {
     w->Edit46->clear();
