@@ -1,6 +1,7 @@
 #include "fees/TFormxysfgl.h"
 
 #include "core/LoginState.h"
+#include "core/MainDispatch.h"
 #include "core/Msg.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/DateField.h"
@@ -536,17 +537,8 @@ bool TFormxysfgl::loadStoredReceipt(const QString &number)
 
 TFormxysfgl *PrepareFeeReceiptWindow(QWidget *parent, const std::optional<ReceiptHandOff> &student)
 {
-    db::Query &list = dbhouse->qfycx;
-    list.close();
-    list.clearSql();
-    list.addSql(QStringLiteral("select * from jx_fyb where   "));
-    list.addSql(QStringLiteral("  djrq>= :rq0 "));
-    list.addSql(QStringLiteral(" and djrq<= :rq1 "));
-    list.addSql(QStringLiteral(" order by djh "));
     const QDate today = QDate::currentDate();
-    list.setParam(QStringLiteral("rq0"), today.addDays(-360));
-    list.setParam(QStringLiteral("rq1"), today);
-    list.open();
+    PrepareReceiptList(today);
 
     auto *w = new TFormxysfgl(parent);
     w->Edit5->setText(NewFeeNo());

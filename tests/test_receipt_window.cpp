@@ -3,6 +3,7 @@
 
 #include "core/DbGrid.h"
 #include "core/LoginState.h"
+#include "core/MainDispatch.h"
 #include "core/Msg.h"
 #include "core/helpers/PickListDialog.h"
 #include "core/report/ReportEngine.h"
@@ -126,6 +127,21 @@ TEST_F(ReceiptWindowTest, OpenerPresetsANewReceipt)
     EXPECT_EQ(handed->Edit3->text(), QStringLiteral("李四"));
     EXPECT_EQ(handed->Edit4->text(), kId);
     EXPECT_EQ(handed->ComboBox1->currentText(), QStringLiteral("B2"));
+}
+
+TEST_F(ReceiptWindowTest, MenuItemOpensTheWindowModally)
+{
+    dbhouse->qfycx.close();
+    QString number;
+    whenModal([&](QWidget *d) {
+        auto *opened = qobject_cast<TFormxysfgl *>(d);
+        ASSERT_NE(opened, nullptr);
+        number = opened->Edit5->text();
+        opened->spSkinButton1->click();
+    });
+    Dispatch(QStringLiteral("N13"));
+    EXPECT_EQ(number, w->Edit5->text());
+    EXPECT_TRUE(dbhouse->qfycx.isOpen());
 }
 
 TEST_F(ReceiptWindowTest, LineArithmeticFollowsTheFields)
