@@ -12,6 +12,7 @@
 #include "core/Tyhsqglfm.h"
 #include "core/helpers/TFormdwmcsz.h"
 #include "core/helpers/TFormzxbz.h"
+#include "fees/TFormxysfgl.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -68,7 +69,7 @@ const QVector<DispatchEntry> &MainDispatchTable()
         {"N24", nullptr, nullptr},          // TFormtxgl
         // 费用管理
         {"N18", nullptr, nullptr},          // TFormqcjegl
-        {"N13", nullptr, nullptr},          // TFormxysfgl, modal: PrepareReceiptList() first
+        {"N13", nullptr, [] { CloseChildForms(); OpenFeeReceiptWindow(ChildWindows::owner()); }},
         {"s_fylr", nullptr, nullptr},       // TFormfyzcgl
         {"s_fycxtj", nullptr, nullptr},     // TFormfycx
         {"N17", nullptr, nullptr},          // TFormxyjfqkcx
