@@ -13,6 +13,9 @@
 #include "core/helpers/TFormdwmcsz.h"
 #include "core/helpers/TFormzxbz.h"
 #include "fees/TFormxysfgl.h"
+#include "students/TFormhggl.h"
+#include "students/TFormxyhzcx.h"
+#include "students/TFormxyzlsl.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -53,7 +56,7 @@ const QVector<DispatchEntry> &MainDispatchTable()
         {"s_dyjz", "s_dyjz", nullptr},      // TFormdyzl, modal
         // 日常处理
         {"s_xydj", "s_xydj", nullptr},      // TFormxyzlx
-        {"s_zlsl", nullptr, nullptr},       // TFormxyzlsl
+        {"s_zlsl", nullptr, [] { OpenChildWindow(Formxyzlsl); }},
         {"N20", nullptr, nullptr},          // TFormyycx
         {"N101", nullptr, nullptr},         // TFormyycx2
         {"s_fpjl", nullptr, nullptr},       // TFormxyksqk
@@ -65,7 +68,7 @@ const QVector<DispatchEntry> &MainDispatchTable()
         {"s_dqts", nullptr, nullptr},       // TFormdqts
         {"N11", nullptr, nullptr},          // TFormkhqkcx
         {"N12", nullptr, nullptr},          // TFormqktj
-        {"N15", nullptr, nullptr},          // TFormhggl
+        {"N15", nullptr, [] { OpenChildWindow(Formhggl); }},
         {"N24", nullptr, nullptr},          // TFormtxgl
         // 费用管理
         {"N18", nullptr, nullptr},          // TFormqcjegl
@@ -74,7 +77,7 @@ const QVector<DispatchEntry> &MainDispatchTable()
         {"s_fycxtj", nullptr, nullptr},     // TFormfycx
         {"N17", nullptr, nullptr},          // TFormxyjfqkcx
         // 查询统计报表管理
-        {"s_xyzlhzcx", nullptr, nullptr},   // TFormxyhzcx
+        {"s_xyzlhzcx", nullptr, [] { OpenChildWindow(Formxyhzcx); }},
         // 系统维护
         {"s_czygl", nullptr, [] { OpenChildWindow(userfm); }},
         {"s_sqgl", nullptr, [] { OpenChildWindow(yhsqglfm); }},
@@ -98,7 +101,7 @@ const QVector<DispatchEntry> &MainDispatchTable()
         // The reminder pop-up's click runs this entry too.
         {"spSkinSpeedButton12", nullptr, nullptr},
         {"spSkinSpeedButton5", nullptr, [] { ShowModalDialog<TFormdwmcsz>(); }},
-        {"spSkinSpeedButton3", "s_zlsl", nullptr},             // TFormxyzlsl
+        {"spSkinSpeedButton3", "s_zlsl", [] { OpenChildWindow(Formxyzlsl); }},
         {"BitBtn1", nullptr, nullptr},                         // TFormxyzlx
     };
     return table;

@@ -1,0 +1,182 @@
+#include "students/TFormxyhzcx.h"
+
+#include "core/DbGrid.h"
+#include "core/Msg.h"
+#include "core/Tdbhouse.h"
+#include "core/helpers/DateText.h"
+#include "core/helpers/GridExport.h"
+#include "students/ListWindowParts.h"
+#include "students/ProgressQueries.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+using namespace ListWindowParts;
+
+namespace {
+
+QComboBox *combo(QWidget *parent, const char *name)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setEditable(true);
+    return c;
+}
+
+QVector<GridColumn> summaryColumns()
+{
+    static const char *const shown[][2] = {
+        {"xybh", "学员编号"}, {"xyxm", "学员姓名"}, {"nl", "年龄"}, {"Xxcx", "学习车型"}, {"Xczt", "学车状态"},
+        {"Fwlb", "服务类别"}, {"Sfbz", "收费标准"}, {"ssje", "实收金额"}, {"Jbr", "经办人"}, {"Ywlx", "业务类型"},
+        {"Zsly", "招生来源"}, {"Jsr", "介绍人"}, {"Yjszh", "原驾照号"}, {"Ydah", "原档案号"}, {"Jtaddr", "家庭住址"},
+        {"Hjaddr", "户籍地"}, {"Zzzh", "暂住证号"}, {"Lxdh1", "联系电话1"}, {"Lxdh2", "联系电话2"},
+        {"Sfjsfzyj", "是否交身份证原件"}, {"Sfjsjjz", "是否交升驾驾照"}, {"Bmrq", "报名日期"}, {"Bz", "备注"},
+        {"Xskh", "学时卡号"}, {"jdy", "监督员"}, {"Tgscf", "通过审查否"}, {"Zrzf", "转入中否"},
+        {"Zrwcf", "转入完成否"}, {"Zpsmf", "照片扫描否"}, {"Dawzf", "档案完整否"}, {"Scwbf", "上传完毕否"},
+        {"Ykxs", "一科学时"}, {"Ekxs", "二科学时"}, {"skxs", "三科学时"}, {"Ykykf", "一科约考否"},
+        {"ekykf", "二科约考否"}, {"skykf", "三科约考否"}, {"Ykkscj", "一科成绩"}, {"Ykksrq", "一科考试日期"},
+        {"ekkscj", "二科桩考成绩"}, {"ekksrq", "二科桩考日期"}, {"ekkscj2", "二科场考成绩"},
+        {"ekksrq2", "二科场考日期"}, {"skkscj", "三科成绩"}, {"skksrq", "三科考试日期"}, {"Hbjl", "换班记录"},
+        {"Hjljl", "换教练记录"}, {"Sflqjz", "是否领取驾照"}, {"tkje", "退款金额"}, {"dah", "档案号"},
+        {"csrq", "出生日期"}, {"yzbm", "邮政编码"}, {"email", "邮箱"}, {"tkyy", "退款原因"}, {"jlxm", "教练姓名"},
+        {"ykxsjd", "一科进度"}, {"ekxsjd", "二科桩考进度"}, {"ekxsjd2", "二科场考进度"}, {"skxsjd", "三科进度"},
+        {"sfscwb", "学时是否上传完成"}};
+    static const char *const bound[] = {"Sfjzjzp", "Lyxs", "Sjxs", "Myxs", "Tgscr", "Zrzr", "Zrwcr", "Zpsmr", "Dawzr",
+                                        "jl", "Scwbr", "Ykykr", "ekykr", "Sftsfz", "sftk", "sfby", "sfkssq", "sqksrq"};
+    QVector<GridColumn> cols;
+    for (const auto &c : shown)
+        cols.append({QString::fromLatin1(c[0]), QString::fromUtf8(c[1])});
+    for (const char *f : bound)
+        cols.append({QString::fromLatin1(f), QString::fromLatin1(f), 0, false});
+    return cols;
+}
+
+} // namespace
+
+TFormxyhzcx::TFormxyhzcx(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Formxyhzcx"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("学员汇总查询信息"));
+
+    Edit1 = edit(this, "Edit1");
+    Edit2 = edit(this, "Edit2");
+    Edit3 = edit(this, "Edit3");
+    Edit4 = edit(this, "Edit4");
+    ComboBox1 = combo(this, "ComboBox1");
+    ComboBox2 = combo(this, "ComboBox2");
+    ComboBox3 = combo(this, "ComboBox3");
+    ComboBox3->addItems({QStringLiteral("是"), QStringLiteral("否")});
+    ComboBox3->setEditText(QString());
+    rbb1 = new QRadioButton(QStringLiteral("已合格学员"), this);
+    rbb1->setObjectName(QStringLiteral("rbb1"));
+    rbb2 = new QRadioButton(QStringLiteral("未学完学员"), this);
+    rbb2->setObjectName(QStringLiteral("rbb2"));
+    rbb3 = new QRadioButton(QStringLiteral("所有学员"), this);
+    rbb3->setObjectName(QStringLiteral("rbb3"));
+    rbb3->setChecked(true);
+    spSkinButton1 = button(this, "spSkinButton1", QStringLiteral("查询"));
+    spSkinButton6 = button(this, "spSkinButton6", QStringLiteral("导出Excel"));
+    spSkinButton2 = button(this, "spSkinButton2", QStringLiteral("返回"));
+
+    auto *bar = new QGridLayout;
+    bar->addWidget(new QLabel(QStringLiteral("学员姓名/拼音助记符"), this), 0, 0);
+    bar->addWidget(Edit1, 0, 1);
+    bar->addWidget(new QLabel(QStringLiteral("报名日期从"), this), 0, 2);
+    bar->addWidget(Edit2, 0, 3);
+    bar->addWidget(new QLabel(QStringLiteral("到"), this), 0, 4);
+    bar->addWidget(Edit3, 0, 5);
+    bar->addWidget(new QLabel(QStringLiteral("身份证号"), this), 0, 6);
+    bar->addWidget(Edit4, 0, 7);
+    bar->addWidget(new QLabel(QStringLiteral("服务类别"), this), 1, 0);
+    bar->addWidget(ComboBox1, 1, 1);
+    bar->addWidget(new QLabel(QStringLiteral("学习车型"), this), 1, 2);
+    bar->addWidget(ComboBox2, 1, 3);
+    bar->addWidget(new QLabel(QStringLiteral("是否领证"), this), 1, 4);
+    bar->addWidget(ComboBox3, 1, 5);
+    bar->addWidget(rbb1, 2, 1);
+    bar->addWidget(rbb2, 2, 2);
+    bar->addWidget(rbb3, 2, 3);
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *b : {spSkinButton1, spSkinButton6, spSkinButton2})
+        buttons->addWidget(b);
+    buttons->addStretch();
+
+    DBGrid1 = new DbGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setQuery(&dbhouse->qhzcx, summaryColumns());
+    QVector<QLabel *> panels;
+    QStatusBar *status = statusBar(this, {QStringLiteral("记录数："), QString()}, &panels);
+    countLabel = panels.at(1);
+
+    auto *lay = new QVBoxLayout(this);
+    lay->addLayout(bar);
+    lay->addLayout(buttons);
+    lay->addWidget(DBGrid1, 1);
+    lay->addWidget(status);
+
+    connect(spSkinButton1, &QPushButton::clicked, this, &TFormxyhzcx::spSkinButton1Click);
+    connect(spSkinButton6, &QPushButton::clicked, this, &TFormxyhzcx::spSkinButton6Click);
+    connect(spSkinButton2, &QPushButton::clicked, this, &QWidget::close);
+}
+
+TFormxyhzcx::~TFormxyhzcx()
+{
+    if (Formxyhzcx == this)
+        Formxyhzcx = nullptr;
+    if (dbhouse) {
+        dbhouse->qhzcx.close();
+        DBGrid1->refresh();
+    }
+}
+
+void TFormxyhzcx::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (m_shown)
+        return;
+    m_shown = true;
+    maximiseInFrame(this);
+    Msg::guard(this, [this] {
+        const QDate today = QDate::currentDate();
+        Edit2->setText(DateText(today.addDays(-180)));
+        Edit3->setText(DateText(today));
+        ComboBox1->addItems(ProgressQueries::serviceTypes(dbhouse->qcx));
+        ComboBox1->setEditText(QString());
+        ComboBox2->addItems(ProgressQueries::learningVehicleTypes(dbhouse->qcx));
+        ComboBox2->setEditText(QString());
+        ProgressQueries::openSummaryPeriod(dbhouse->qhzcx, today.addDays(-180), today);
+        DBGrid1->refresh();
+        countLabel->setText(QString::number(dbhouse->qhzcx.recordCount()));
+    });
+}
+
+void TFormxyhzcx::spSkinButton1Click()
+{
+    Msg::guard(this, [this] {
+        const ProgressQueries::SummaryFilter filter = rbb1->isChecked()   ? ProgressQueries::SummaryFilter::Passed
+                                                      : rbb2->isChecked() ? ProgressQueries::SummaryFilter::Unfinished
+                                                                          : ProgressQueries::SummaryFilter::All;
+        ProgressQueries::openSummary(dbhouse->qhzcx,
+                                     {Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(),
+                                      ComboBox1->currentText(), ComboBox2->currentText(), ComboBox3->currentText(),
+                                      filter});
+        DBGrid1->refresh();
+        countLabel->setText(QString::number(dbhouse->qhzcx.recordCount()));
+    });
+}
+
+void TFormxyhzcx::spSkinButton6Click()
+{
+    db::Query &list = dbhouse->qhzcx;
+    if (!list.isOpen() || list.isEmpty())
+        return;
+    ExportGridToExcel(DBGrid1);
+}

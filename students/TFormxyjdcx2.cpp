@@ -1,0 +1,181 @@
+#include "students/TFormxyjdcx2.h"
+
+#include "core/DbGrid.h"
+#include "core/Msg.h"
+#include "core/Tdbhouse.h"
+#include "core/helpers/DateText.h"
+#include "core/helpers/GridExport.h"
+#include "students/ListWindowParts.h"
+#include "students/ProgressQueries.h"
+#if __has_include("students/StudentEditorOpeners.h")
+#include "students/StudentEditorOpeners.h"
+#define HAVE_STUDENT_EDITOR 1
+#endif
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+#include <memory>
+
+using namespace ListWindowParts;
+
+TFormxyjdcx2::TFormxyjdcx2(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("Formxyjdcx2"));
+    setWindowTitle(QStringLiteral("学员进度查询信息"));
+    setModal(true);
+    resize(1000, 600);
+
+    Edit1 = edit(this, "Edit1");
+    Edit2 = edit(this, "Edit2");
+    Edit3 = edit(this, "Edit3");
+    Edit4 = edit(this, "Edit4");
+    Edit4->hide();
+    rbb1 = new QRadioButton(QStringLiteral("所有学员"), this);
+    rbb1->setObjectName(QStringLiteral("rbb1"));
+    rbb2 = new QRadioButton(QStringLiteral("已学完学员"), this);
+    rbb2->setObjectName(QStringLiteral("rbb2"));
+    rbb3 = new QRadioButton(QStringLiteral("未学完学员"), this);
+    rbb3->setObjectName(QStringLiteral("rbb3"));
+    rbb1->setChecked(true);
+    spSkinButton1 = button(this, "spSkinButton1", QStringLiteral("查询"));
+    spSkinButton3 = button(this, "spSkinButton3", QStringLiteral("详细信息"));
+    spSkinButton6 = button(this, "spSkinButton6", QStringLiteral("导出Excel"));
+    spSkinButton2 = button(this, "spSkinButton2", QStringLiteral("返回"));
+    BitBtn3 = button(this, "BitBtn3", QStringLiteral("详细信息"));
+    BitBtn3->hide();
+
+    auto *bar = new QGridLayout;
+    bar->addWidget(new QLabel(QStringLiteral("学员姓名/拼音助记符"), this), 0, 0);
+    bar->addWidget(Edit1, 0, 1);
+    bar->addWidget(new QLabel(QStringLiteral("报名日期从"), this), 0, 2);
+    bar->addWidget(Edit2, 0, 3);
+    bar->addWidget(new QLabel(QStringLiteral("到"), this), 0, 4);
+    bar->addWidget(Edit3, 0, 5);
+    bar->addWidget(rbb1, 1, 1);
+    bar->addWidget(rbb2, 1, 2);
+    bar->addWidget(rbb3, 1, 3);
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *b : {spSkinButton1, spSkinButton3, spSkinButton6, spSkinButton2})
+        buttons->addWidget(b);
+    buttons->addStretch();
+
+    DBGrid1 = new DbGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setToolTip(QStringLiteral("双击可以查询详细信息"));
+    DBGrid1->setQuery(&dbhouse->qcxxyx, {{QString(), QStringLiteral("序号"), 40},
+                                         {QStringLiteral("xyxm"), QStringLiteral("学员姓名")},
+                                         {QStringLiteral("xb"), QStringLiteral("性别")},
+                                         {QStringLiteral("sfzh"), QStringLiteral("身份证号"), 150},
+                                         {QStringLiteral("lxdh"), QStringLiteral("联系电话")},
+                                         {QStringLiteral("bkcx"), QStringLiteral("报考车型")},
+                                         {QStringLiteral("jlcph"), QStringLiteral("教练车号")},
+                                         {QStringLiteral("jlxm"), QStringLiteral("教练姓名(科目二)")},
+                                         {QStringLiteral("jlxm3"), QStringLiteral("教练姓名(科目三)")},
+                                         {QStringLiteral("sfwd"), QStringLiteral("外地否"), 0, false},
+                                         {QStringLiteral("km1slrq"), QStringLiteral("受理时间")},
+                                         {QStringLiteral("km1jnzrq"), QStringLiteral("技能证时间")},
+                                         {QStringLiteral("km1pbrq"), QStringLiteral("批班时间")},
+                                         {QStringLiteral("km2yyksrq"), QStringLiteral("考试时间")},
+                                         {QStringLiteral("km3pxrq"), QStringLiteral("培训时间")},
+                                         {QStringLiteral("jtaddr"), QStringLiteral("地址")},
+                                         {QStringLiteral("bmrq"), QStringLiteral("报名日期")},
+                                         {QStringLiteral("xfje"), QStringLiteral("学费金额")},
+                                         {QStringLiteral("jszcbrq"), QStringLiteral("驾驶证出本日期")},
+                                         {QStringLiteral("sflq"), QStringLiteral("领取否")},
+                                         {QStringLiteral("lqr"), QStringLiteral("领取人")},
+                                         {QStringLiteral("bzsm"), QStringLiteral("备注")}});
+    DBGrid1->setItemDelegateForColumn(0, new RowNumberDelegate(DBGrid1));
+    QVector<QLabel *> panels;
+    QStatusBar *status = statusBar(this, {QStringLiteral("记录数："), QString()}, &panels);
+    countLabel = panels.at(1);
+
+    auto *lay = new QVBoxLayout(this);
+    lay->addLayout(bar);
+    lay->addLayout(buttons);
+    lay->addWidget(DBGrid1, 1);
+    lay->addWidget(status);
+
+    connect(spSkinButton1, &QPushButton::clicked, this, &TFormxyjdcx2::spSkinButton1Click);
+    connect(spSkinButton3, &QPushButton::clicked, BitBtn3, &QPushButton::click);
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, BitBtn3, &QPushButton::click);
+    connect(BitBtn3, &QPushButton::clicked, this, &TFormxyjdcx2::BitBtn3Click);
+    connect(spSkinButton6, &QPushButton::clicked, this, &TFormxyjdcx2::spSkinButton6Click);
+    connect(spSkinButton2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TFormxyjdcx2::~TFormxyjdcx2()
+{
+    if (dbhouse) {
+        dbhouse->qcxxyx.close();
+        DBGrid1->refresh();
+    }
+}
+
+void TFormxyjdcx2::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (m_shown)
+        return;
+    m_shown = true;
+    const QDate today = QDate::currentDate();
+    Edit2->setText(DateText(today.addDays(-180)));
+    Edit3->setText(DateText(today));
+    runQuery();
+}
+
+void TFormxyjdcx2::runQuery()
+{
+    Msg::guard(this, [this] {
+        const ProgressQueries::CoachFilter filter = rbb2->isChecked()   ? ProgressQueries::CoachFilter::Finished
+                                                    : rbb3->isChecked() ? ProgressQueries::CoachFilter::Unfinished
+                                                                        : ProgressQueries::CoachFilter::All;
+        ProgressQueries::openCoachStudents(dbhouse->qcxxyx,
+                                           {Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(), filter});
+        DBGrid1->refresh();
+        countLabel->setText(QString::number(dbhouse->qcxxyx.recordCount()));
+    });
+}
+
+void TFormxyjdcx2::spSkinButton1Click()
+{
+    Msg::guard(this, [this] {
+        if (Edit2->text().isEmpty())
+            Msg::fail(this, QStringLiteral("报名日期从不能为空！"), Edit2);
+        if (Edit3->text().isEmpty())
+            Msg::fail(this, QStringLiteral("报名日期到不能为空！"), Edit3);
+        runQuery();
+    });
+}
+
+void TFormxyjdcx2::BitBtn3Click()
+{
+#ifdef HAVE_STUDENT_EDITOR
+    OpenStudentEditorOnCurrent(this, DBGrid1);
+    countLabel->setText(dbhouse->qcxxyx.isOpen() ? QString::number(dbhouse->qcxxyx.recordCount()) : QString());
+#endif
+}
+
+void TFormxyjdcx2::spSkinButton6Click()
+{
+    db::Query &list = dbhouse->qcxxyx;
+    if (!list.isOpen() || list.isEmpty())
+        return;
+    ExportGridToXlsSkipFirst(DBGrid1);
+}
+
+void OpenCoachStudentsProgress(const QString &coachName, QWidget *owner)
+{
+    {
+        auto dlg = std::make_unique<TFormxyjdcx2>(owner);
+        dlg->Edit4->setText(coachName);
+        dlg->exec();
+    }
+    if (dbhouse)
+        dbhouse->qcxxyx.close();
+}
