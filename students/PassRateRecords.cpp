@@ -51,7 +51,7 @@ void addFilters(db::Query &list, db::Query &sum, const Criteria &c, const std::o
         list.setParam(QStringLiteral("kmmc"), c.subject);
         sum.setParam(QStringLiteral("kmmc"), c.subject);
     }
-    if (c.branch != QLatin1String("所有")) {
+    if (c.branch != QStringLiteral("所有")) {
         list.addSql(QStringLiteral(" and fdmc= :fdmc "));
         sum.addSql(QStringLiteral("  and fdmc= :fdmc  "));
         list.setParam(QStringLiteral("fdmc"), c.branch);
