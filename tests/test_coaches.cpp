@@ -469,3 +469,28 @@ TEST_F(CoachTest, MenuOpensTheListAndClosingClosesItsQuery)
     EXPECT_FALSE(p.dbh().qjlcx.isOpen());
     delete main;
 }
+
+TEST_F(CoachTest, EnterWalksTheNewDialogFieldsInOrder)
+{
+    TFormxzjl d;
+    ASSERT_TRUE(showActive(&d));
+    const QList<QWidget *> order = {d.Edit1, d.Edit2, d.ComboBox1, d.Edit3, d.Edit4, d.ComboBox2, d.ComboBox3,
+                                    d.ComboBox4, d.Edit5, d.Edit6, d.ComboBox5, d.ComboBox6, d.Edit7, d.Edit8,
+                                    d.Edit9, d.Edit10, d.Edit11, d.Edit12, d.Edit13};
+    order.first()->setFocus();
+    for (int i = 0; i + 1 < order.size(); ++i) {
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_TRUE(focus == order[i] || focus->parentWidget() == order[i]) << i;
+        QTest::keyClick(focus, Qt::Key_Return);
+    }
+    QWidget *last = QApplication::focusWidget();
+    EXPECT_EQ(last, d.Edit13);
+    // the vehicle button shows only while the plate field has the focus
+    EXPECT_FALSE(d.SpeedButton3->isVisible());
+    d.Edit8->setFocus();
+    EXPECT_TRUE(d.SpeedButton3->isVisible());
+    d.Edit9->setFocus();
+    EXPECT_FALSE(d.SpeedButton3->isVisible());
+    EXPECT_EQ(p.count("jx_jlb"), 0); // Enter never saves
+}
