@@ -62,7 +62,7 @@ double ExpenseService::openList(const ExpenseFilter &f)
             q->addSql(QStringLiteral(" and djrq<= :rq1 "));
             q->setParam(QStringLiteral("rq1"), *to);
         }
-        if (f.type != QLatin1String("所有")) {
+        if (f.type != QStringLiteral("所有")) {
             q->addSql(QStringLiteral(" and fylx= :fylx "));
             q->setParam(QStringLiteral("fylx"), f.type);
         }
