@@ -14,6 +14,9 @@
 #include "core/Tyhsqglfm.h"
 #include "core/helpers/TFormdwmcsz.h"
 #include "core/helpers/TFormzxbz.h"
+#include "fees/TFormfyzcgl.h"
+#include "fees/TFormkhqkcx.h"
+#include "fees/TFormqktj.h"
 #include "fees/TFormxysfgl.h"
 
 #include <QAction>
@@ -65,14 +68,14 @@ const QVector<DispatchEntry> &MainDispatchTable()
         {"s_bxjl", nullptr, nullptr},       // TFormbxcx
         {"s_wxjl", nullptr, nullptr},       // TFormwbcx
         {"s_dqts", nullptr, nullptr},       // TFormdqts
-        {"N11", nullptr, nullptr},          // TFormkhqkcx
-        {"N12", nullptr, nullptr},          // TFormqktj
+        {"N11", nullptr, [] { OpenChildWindow(Formkhqkcx); }},
+        {"N12", nullptr, [] { OpenChildWindow(Formqktj); }},
         {"N15", nullptr, nullptr},          // TFormhggl
         {"N24", nullptr, nullptr},          // TFormtxgl
         // 费用管理
         {"N18", nullptr, nullptr},          // TFormqcjegl
         {"N13", nullptr, [] { CloseChildForms(); OpenFeeReceiptWindow(ChildWindows::owner()); }},
-        {"s_fylr", nullptr, nullptr},       // TFormfyzcgl
+        {"s_fylr", nullptr, [] { OpenChildWindow(Formfyzcgl); }},
         {"s_fycxtj", nullptr, nullptr},     // TFormfycx
         {"N17", nullptr, nullptr},          // TFormxyjfqkcx
         // 查询统计报表管理
