@@ -105,6 +105,8 @@ CoachDialog::CoachDialog(QWidget *owner, const QString &objectName, const QStrin
     BitBtn3 = button("BitBtn3", QStringLiteral("保存"));
     BitBtn4 = button("BitBtn4", QStringLiteral("返回"));
 
+    for (QWidget *w : {static_cast<QWidget *>(Edit1), static_cast<QWidget *>(Edit2)})
+        w->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("JL2403070070000100")));
     auto *grid = new QGridLayout;
     int row = 0;
     auto put = [this, grid](int r, int c, const QString &label, QWidget *w, QWidget *extra = nullptr) {

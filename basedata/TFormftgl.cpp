@@ -166,6 +166,9 @@ void TFormftgl::imageSelect(int index)
         MSNPopUp->resize(140, 220);
         MSNPopUp->setTextAlignment(Qt::AlignLeft);
         MSNPopUp->setTitle(CoachGallery::noticeTitle(d));
+        // the narrow notice has room for the title on two lines
+        if (auto *title = MSNPopUp->findChild<QLabel *>(QStringLiteral("PopupTitle")))
+            title->setWordWrap(true);
         MSNPopUp->setText(CoachGallery::noticeText(d));
         MSNPopUp->setTimeout(7000);
         MSNPopUp->slideIn();
