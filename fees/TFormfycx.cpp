@@ -12,6 +12,7 @@
 #include "fees/TFormjfmxcx.h"
 #include "fees/TFormxyjftj.h"
 #include "fees/TFormxysfgl.h"
+#include "fees/TFormxzfy.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -278,5 +279,10 @@ void TFormfycx::lineQueryClick()
 
 void TFormfycx::newExpenseClick()
 {
-    // The expense voucher dialog is not part of this program yet.
+    Msg::guard(this, [this] {
+        TFormxzfy dlg(this);
+        // applicants in the order the coaches were entered; the built-in expense types
+        dlg.prepareNew(ExpenseService(*dbhouse).coachNames(false), std::nullopt);
+        dlg.exec();
+    });
 }

@@ -15,6 +15,7 @@
 #include "fees/TFormxyjfqkcx.h"
 #include "fees/TFormxyjftj.h"
 #include "fees/TFormxysfgl.h"
+#include "fees/TFormxzfy.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -463,6 +464,28 @@ TEST_F(PaymentStatusTest, WindowRunsOnlyOnQueryAndFillsTheTenPanels)
     w.BitBtn1->click();
     for (int i = 1; i < 10; i += 2)
         EXPECT_EQ(w.StatusPanel[i]->text(), "0");
+}
+
+TEST_F(FeeQueriesTest, HiddenExpenseButtonOpensANewVoucher)
+{
+    p.exec("insert into jx_jlb(jlxm) values('王教练')");
+    p.exec("insert into jx_jlb(jlxm) values('艾教练')");
+    auto hub = openHub();
+    QStringList applicants;
+    QString number, handler;
+    whenModal([&](QWidget *d) {
+        auto *dlg = qobject_cast<TFormxzfy *>(d);
+        ASSERT_NE(dlg, nullptr);
+        for (int i = 0; i < dlg->ComboBox1->count(); ++i)
+            applicants << dlg->ComboBox1->itemText(i);
+        number = dlg->Edit1->text();
+        handler = dlg->Edit3->text();
+        dlg->BitBtn2->click();
+    });
+    hub->BitBtn11->click();
+    EXPECT_EQ(applicants, (QStringList{"王教练", "艾教练"})); // order of entry
+    EXPECT_FALSE(number.isEmpty());
+    EXPECT_EQ(handler, "qmr");
 }
 
 TEST_F(FeeQueriesTest, MenuItemsOpenTheWindows)
