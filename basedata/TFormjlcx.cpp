@@ -1,7 +1,7 @@
 #include "basedata/TFormjlcx.h"
 
 #include "basedata/Coaches.h"
-#include "basedata/SelectedRowId.h"
+#include "core/SelectedRowId.h"
 #include "basedata/TFormxgjl.h"
 #include "basedata/TFormxzjl.h"
 #include "core/DbGrid.h"

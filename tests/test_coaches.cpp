@@ -2,7 +2,7 @@
 #include "TestSupport.h"
 
 #include "basedata/Coaches.h"
-#include "basedata/SelectedRowId.h"
+#include "core/SelectedRowId.h"
 #include "basedata/TFormjlcx.h"
 #include "basedata/TFormxgjl.h"
 #include "basedata/TFormxzjl.h"
