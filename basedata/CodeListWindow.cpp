@@ -2,6 +2,7 @@
 
 #include "core/DbGrid.h"
 #include "core/Msg.h"
+#include "core/Tdbhouse.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,7 +12,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-CodeListWindow::CodeListWindow(db::Query &list, const char *objectName, const QString &title, QWidget *parent)
+CodeListWindow::CodeListWindow(ListMember list, const char *objectName, const QString &title, QWidget *parent)
     : QWidget(parent), m_list(list)
 {
     setObjectName(QString::fromLatin1(objectName));
@@ -41,7 +42,13 @@ CodeListWindow::CodeListWindow(db::Query &list, const char *objectName, const QS
 
 CodeListWindow::~CodeListWindow()
 {
-    m_list.close();
+    if (dbhouse)
+        list().close();
+}
+
+db::Query &CodeListWindow::list() const
+{
+    return dbhouse->*m_list;
 }
 
 QLineEdit *CodeListWindow::addSearchEdit(const char *name, const QString &caption)
@@ -65,12 +72,14 @@ QPushButton *CodeListWindow::addButton(const char *name, const QString &caption)
 
 bool CodeListWindow::listHasRows() const
 {
-    return m_list.isOpen() && !m_list.isEmpty() && m_list.recNo() >= 0;
+    db::Query &q = list();
+    return q.isOpen() && !q.isEmpty() && q.recNo() >= 0;
 }
 
 void CodeListWindow::showCount()
 {
-    countPanel->setText(m_list.isOpen() ? QString::number(m_list.recordCount()) : QString());
+    db::Query &q = list();
+    countPanel->setText(q.isOpen() ? QString::number(q.recordCount()) : QString());
 }
 
 void CodeListWindow::listReopened()

@@ -12,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStatusBar;
+class Tdbhouse;
 namespace db {
 class Query;
 }
@@ -25,7 +26,8 @@ public:
     QStatusBar *StatusBar1;
     QLabel *countPanel; // the status bar's second panel
 
-    db::Query &list() const { return m_list; }
+    // The list query of the data module.
+    db::Query &list() const;
     // The list is open and holds rows: the condition of modify, delete and export.
     bool listHasRows() const;
     void showCount();
@@ -33,7 +35,8 @@ public:
     void listReopened();
 
 protected:
-    CodeListWindow(db::Query &list, const char *objectName, const QString &title, QWidget *parent);
+    using ListMember = db::Query Tdbhouse::*;
+    CodeListWindow(ListMember list, const char *objectName, const QString &title, QWidget *parent);
     QLineEdit *addSearchEdit(const char *name, const QString &caption);
     QPushButton *addButton(const char *name, const QString &caption);
     void showEvent(QShowEvent *event) override;
@@ -41,7 +44,7 @@ protected:
     virtual void firstShown() {}
 
 private:
-    db::Query &m_list;
+    ListMember m_list;
     QHBoxLayout *m_bar;
     bool m_shown = false;
 };

@@ -13,7 +13,7 @@
 #include <QPushButton>
 
 TFormfwlx::TFormfwlx(QWidget *parent)
-    : CodeListWindow(dbhouse->qfwcx, "Formfwlx", QStringLiteral("服务类型信息"), parent)
+    : CodeListWindow(&Tdbhouse::qfwcx, "Formfwlx", QStringLiteral("服务类型信息"), parent)
 {
     Edit2 = addSearchEdit("Edit2", QStringLiteral("名称(助记符)"));
     BitBtn1 = addButton("BitBtn1", QStringLiteral("查询"));

@@ -11,7 +11,7 @@
 #include <QPushButton>
 
 TFormxtbmcx::TFormxtbmcx(QWidget *parent)
-    : CodeListWindow(dbhouse->qbmcx, "Formxtbmcx", QStringLiteral("系统编码信息管理"), parent)
+    : CodeListWindow(&Tdbhouse::qbmcx, "Formxtbmcx", QStringLiteral("系统编码信息管理"), parent)
 {
     Edit1 = addSearchEdit("Edit1", QStringLiteral("编码"));
     Edit2 = addSearchEdit("Edit2", QStringLiteral("名称(助记符)"));

@@ -10,7 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TFormxxcx::TFormxxcx(QWidget *parent) : CodeListWindow(dbhouse->qxxcx, "Formxxcx", QStringLiteral("学习车型"), parent)
+TFormxxcx::TFormxxcx(QWidget *parent) : CodeListWindow(&Tdbhouse::qxxcx, "Formxxcx", QStringLiteral("学习车型"), parent)
 {
     Edit1 = addSearchEdit("Edit1", QStringLiteral("学习车型"));
     Edit2 = addSearchEdit("Edit2", QStringLiteral("收费标准"));
