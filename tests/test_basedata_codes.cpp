@@ -13,6 +13,7 @@
 #include "basedata/TFormxzfwlx.h"
 #include "basedata/TFormxzxtbm.h"
 #include "core/DbGrid.h"
+#include "core/MainDispatch.h"
 #include "core/Msg.h"
 #include "core/helpers/Pinyin.h"
 
@@ -546,6 +547,25 @@ TEST_F(CodesTest, LearnerVehicleTypeListSearchAndDelete)
     EXPECT_EQ(q.recordCount(), 2);
     EXPECT_EQ(w->countPanel->text(), "2");
     w->close();
+}
+
+// ---- menu ----
+
+TEST_F(CodesTest, MenuItemsOpenTheListWindows)
+{
+    Dispatch("s_xtbmsz");
+    ASSERT_NE(Formxtbmcx, nullptr);
+    EXPECT_TRUE(p.dbh().qbmcx.isOpen());
+    Dispatch("s_fwlxsz"); // closes the first
+    EXPECT_EQ(Formxtbmcx, nullptr);
+    ASSERT_NE(Formfwlx, nullptr);
+    EXPECT_EQ(Formfwlx->countPanel->text(), "0");
+    Dispatch("s_xxcx");
+    EXPECT_EQ(Formfwlx, nullptr);
+    ASSERT_NE(Formxxcx, nullptr);
+    EXPECT_EQ(Formxxcx->windowTitle(), QStringLiteral("学习车型"));
+    Formxxcx->close();
+    EXPECT_EQ(Formxxcx, nullptr);
 }
 
 } // namespace
