@@ -1,6 +1,6 @@
 #include "basedata/TFormfwlx.h"
 
-#include "basedata/SelectedRow.h"
+#include "core/SelectedRowId.h"
 #include "basedata/ServiceTypes.h"
 #include "basedata/TFormxgfwlx.h"
 #include "basedata/TFormxzfwlx.h"

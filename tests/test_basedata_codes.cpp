@@ -2,7 +2,7 @@
 #include "TestSupport.h"
 
 #include "basedata/LearnerVehicleTypes.h"
-#include "basedata/SelectedRow.h"
+#include "core/SelectedRowId.h"
 #include "basedata/ServiceTypes.h"
 #include "basedata/SystemCodes.h"
 #include "basedata/TFormfwlx.h"
