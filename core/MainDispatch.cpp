@@ -2,6 +2,10 @@
 
 #include "basedata/TFormftgl.h"
 #include "basedata/TFormjlcx.h"
+#include "basedata/TFormdyzl.h"
+#include "basedata/TFormfwlx.h"
+#include "basedata/TFormxtbmcx.h"
+#include "basedata/TFormxxcx.h"
 #include "core/AppPaths.h"
 #include "core/ChildWindows.h"
 #include "core/MenuRights.h"
@@ -51,14 +55,14 @@ const QVector<DispatchEntry> &MainDispatchTable()
 {
     static const QVector<DispatchEntry> table = {
         // 基础数据管理
-        {"s_xtbmsz", "s_xtbmsz", nullptr},  // TFormxtbmcx
-        {"s_fwlxsz", "s_fwlxsz", nullptr},  // TFormfwlx
-        {"s_xxcx", "s_xxcx", nullptr},      // TFormxxcx
+        {"s_xtbmsz", "s_xtbmsz", [] { OpenChildWindow(Formxtbmcx); }},
+        {"s_fwlxsz", "s_fwlxsz", [] { OpenChildWindow(Formfwlx); }},
+        {"s_xxcx", "s_xxcx", [] { OpenChildWindow(Formxxcx); }},
         {"s_jldj", "s_jldj", [] { OpenChildWindow(Formjlcx); }},
         {"s_clxxsz", "s_clxxsz", nullptr},  // TFormclcx
         {"N19", nullptr, nullptr},          // TFormbjgl
         {"N22", nullptr, nullptr},          // TFormfymcgl
-        {"s_dyjz", "s_dyjz", nullptr},      // TFormdyzl, modal
+        {"s_dyjz", "s_dyjz", [] { ShowModalDialog<TFormdyzl>(); }},
         // 日常处理
         {"s_xydj", "s_xydj", nullptr},      // TFormxyzlx
         {"s_zlsl", nullptr, nullptr},       // TFormxyzlsl
@@ -100,7 +104,7 @@ const QVector<DispatchEntry> &MainDispatchTable()
         {"spSkinSpeedButton2", nullptr, [] { clickMenuItem("s_fycxtj"); }},
         {"spSkinSpeedButton6", "s_fpjl", nullptr},             // TFormxyksqk
         {"spSkinSpeedButton7", nullptr, nullptr},              // TFormxycscx
-        {"spSkinSpeedButton8", "s_dyjz", nullptr},             // TFormdyzl, modal
+        {"spSkinSpeedButton8", "s_dyjz", [] { ShowModalDialog<TFormdyzl>(); }},
         // TFormlnts: when open, nothing; else create it without closing the
         // others, page "到期提示", click its query button; failures ignored.
         // The reminder pop-up's click runs this entry too.
