@@ -1,5 +1,10 @@
 #include "core/MainDispatch.h"
 
+#include "basedata/TFormbxcx.h"
+#include "basedata/TFormclcx.h"
+#include "basedata/TFormdqts.h"
+#include "basedata/TFormnjcx.h"
+#include "basedata/TFormwbcx.h"
 #include "core/AppPaths.h"
 #include "core/ChildWindows.h"
 #include "core/MenuRights.h"
@@ -47,7 +52,7 @@ const QVector<DispatchEntry> &MainDispatchTable()
         {"s_fwlxsz", "s_fwlxsz", nullptr},  // TFormfwlx
         {"s_xxcx", "s_xxcx", nullptr},      // TFormxxcx
         {"s_jldj", "s_jldj", nullptr},      // TFormjlcx
-        {"s_clxxsz", "s_clxxsz", nullptr},  // TFormclcx
+        {"s_clxxsz", "s_clxxsz", [] { OpenChildWindow(Formclcx); }},
         {"N19", nullptr, nullptr},          // TFormbjgl
         {"N22", nullptr, nullptr},          // TFormfymcgl
         {"s_dyjz", "s_dyjz", nullptr},      // TFormdyzl, modal
@@ -58,11 +63,11 @@ const QVector<DispatchEntry> &MainDispatchTable()
         {"N101", nullptr, nullptr},         // TFormyycx2
         {"s_fpjl", nullptr, nullptr},       // TFormxyksqk
         {"s_tkgl", "s_tkgl", nullptr},      // TFormxytkglcx
-        {"s_nsjl", nullptr, nullptr},       // TFormnjcx, InspectionMode false
-        {"s_njjl", nullptr, nullptr},       // TFormnjcx, InspectionMode true
-        {"s_bxjl", nullptr, nullptr},       // TFormbxcx
-        {"s_wxjl", nullptr, nullptr},       // TFormwbcx
-        {"s_dqts", nullptr, nullptr},       // TFormdqts
+        {"s_nsjl", nullptr, [] { OpenChildWindow(Formnjcx, [] { InspectionMode = false; }); }},
+        {"s_njjl", nullptr, [] { OpenChildWindow(Formnjcx, [] { InspectionMode = true; }); }},
+        {"s_bxjl", nullptr, [] { OpenChildWindow(Formbxcx); }},
+        {"s_wxjl", nullptr, [] { OpenChildWindow(Formwbcx); }},
+        {"s_dqts", nullptr, [] { OpenChildWindow(Formdqts); }},
         {"N11", nullptr, nullptr},          // TFormkhqkcx
         {"N12", nullptr, nullptr},          // TFormqktj
         {"N15", nullptr, nullptr},          // TFormhggl
