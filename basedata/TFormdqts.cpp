@@ -182,10 +182,24 @@ TFormdqts::~TFormdqts()
 {
     if (Formdqts == this)
         Formdqts = nullptr;
+    if (!m_closed)
+        closeLists();
+}
+
+void TFormdqts::closeLists()
+{
     if (dbhouse) {
         dbhouse->qbxdq.close();
         dbhouse->qnjdq.close();
     }
+}
+
+void TFormdqts::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    // the window is freed later; by then the next window may own the lists
+    m_closed = true;
+    closeLists();
 }
 
 void TFormdqts::showEvent(QShowEvent *event)

@@ -65,8 +65,11 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    void closeLists();
+    bool m_closed = false;
     // The lead days of a page as the due limit; "0" when empty.
     QDate dueLimit(QLineEdit *edit);
     bool m_shown = false;

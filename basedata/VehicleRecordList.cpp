@@ -83,6 +83,15 @@ VehicleRecordList::VehicleRecordList(const QString &objectName, const QString &c
 
 VehicleRecordList::~VehicleRecordList()
 {
+    if (!m_closed)
+        m_list.close();
+}
+
+void VehicleRecordList::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    // the window is freed later; by then the next window may own the list
+    m_closed = true;
     m_list.close();
 }
 

@@ -42,6 +42,8 @@ public:
     void exportClick();
     void returnClick();
     void gridClick();
+    // Shows the reopened list and its count.
+    void listChanged();
 
 protected:
     struct Labels {
@@ -62,13 +64,13 @@ protected:
     virtual void removeRecord(qint64 iid) = 0;
 
     bool listHasRows() const;
-    // Shows the reopened list and its count.
-    void listChanged();
     void relocateSelectedRow();
 
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    bool m_closed = false;
     db::Query &m_list;
     QLabel *m_count;
     bool m_shown = false;
