@@ -1,6 +1,6 @@
 #include "basedata/VehicleRecordList.h"
 
-#include "basedata/SelectedRowId.h"
+#include "core/SelectedRowId.h"
 #include "basedata/VehicleFormKit.h"
 #include "core/DbGrid.h"
 #include "core/Msg.h"

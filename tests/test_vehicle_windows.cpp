@@ -3,7 +3,7 @@
 #include "TestSupport.h"
 #include "ModalHelper.h"
 
-#include "basedata/SelectedRowId.h"
+#include "core/SelectedRowId.h"
 #include "basedata/TFormbxcx.h"
 #include "basedata/TFormclcx.h"
 #include "basedata/TFormdqts.h"

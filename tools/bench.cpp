@@ -10,6 +10,7 @@
 #include "core/AppPaths.h"
 #include "core/DatabaseKey.h"
 #include "core/LoginState.h"
+#include "core/MainDispatch.h"
 #include "core/QueryModel.h"
 #include "core/Schema.h"
 #include "core/Tdbhouse.h"
@@ -243,16 +244,7 @@ int main(int argc, char **argv)
     QueryModel model(&dbhouse->qfycx);
     int firstScreen = 0;
     const double tList = medianMs(runs, [&] {
-        db::Query &q = dbhouse->qfycx;
-        q.close();
-        q.clearSql();
-        q.addSql(QStringLiteral("select * from jx_fyb where   "));
-        q.addSql(QStringLiteral("  djrq>= :rq0 "));
-        q.addSql(QStringLiteral(" and djrq<= :rq1 "));
-        q.addSql(QStringLiteral(" order by djh "));
-        q.setParam(QStringLiteral("rq0"), today.addDays(-360));
-        q.setParam(QStringLiteral("rq1"), today);
-        q.open();
+        PrepareReceiptList(today);
         model.refresh();
         firstScreen = model.rowCount();
     });
