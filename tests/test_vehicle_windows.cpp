@@ -529,3 +529,18 @@ TEST_F(VehicleWindowsTest, InspectionRemindersCancelAndNeverShowReviews)
     delete w;
     EXPECT_FALSE(tp.dbh().qnjdq.isOpen());
 }
+
+TEST_F(VehicleWindowsTest, EnterMovesThroughTheInsuranceFieldsAndCombos)
+{
+    TFormxzbx dlg;
+    ASSERT_TRUE(showActive(&dlg));
+    dlg.Cphm->setFocus();
+    QWidget *expected[] = {dlg.Bsdh, dlg.Tbrq, dlg.Bszl, dlg.Bsgsmc, dlg.Tbje, dlg.Jsr, dlg.Dqrq, dlg.bz};
+    for (QWidget *next : expected) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(tp.count("cl_bxjlb"), 0);
+}
