@@ -1,9 +1,14 @@
 #include "core/MainDispatch.h"
 
-#include "basedata/TFormftgl.h"
-#include "basedata/TFormjlcx.h"
+#include "basedata/TFormbxcx.h"
+#include "basedata/TFormclcx.h"
+#include "basedata/TFormdqts.h"
 #include "basedata/TFormdyzl.h"
+#include "basedata/TFormftgl.h"
 #include "basedata/TFormfwlx.h"
+#include "basedata/TFormjlcx.h"
+#include "basedata/TFormnjcx.h"
+#include "basedata/TFormwbcx.h"
 #include "basedata/TFormxtbmcx.h"
 #include "basedata/TFormxxcx.h"
 #include "core/AppPaths.h"
@@ -59,7 +64,7 @@ const QVector<DispatchEntry> &MainDispatchTable()
         {"s_fwlxsz", "s_fwlxsz", [] { OpenChildWindow(Formfwlx); }},
         {"s_xxcx", "s_xxcx", [] { OpenChildWindow(Formxxcx); }},
         {"s_jldj", "s_jldj", [] { OpenChildWindow(Formjlcx); }},
-        {"s_clxxsz", "s_clxxsz", nullptr},  // TFormclcx
+        {"s_clxxsz", "s_clxxsz", [] { OpenChildWindow(Formclcx); }},
         {"N19", nullptr, nullptr},          // TFormbjgl
         {"N22", nullptr, nullptr},          // TFormfymcgl
         {"s_dyjz", "s_dyjz", [] { ShowModalDialog<TFormdyzl>(); }},
@@ -70,11 +75,11 @@ const QVector<DispatchEntry> &MainDispatchTable()
         {"N101", nullptr, nullptr},         // TFormyycx2
         {"s_fpjl", nullptr, nullptr},       // TFormxyksqk
         {"s_tkgl", "s_tkgl", nullptr},      // TFormxytkglcx
-        {"s_nsjl", nullptr, nullptr},       // TFormnjcx, InspectionMode false
-        {"s_njjl", nullptr, nullptr},       // TFormnjcx, InspectionMode true
-        {"s_bxjl", nullptr, nullptr},       // TFormbxcx
-        {"s_wxjl", nullptr, nullptr},       // TFormwbcx
-        {"s_dqts", nullptr, nullptr},       // TFormdqts
+        {"s_nsjl", nullptr, [] { OpenChildWindow(Formnjcx, [] { InspectionMode = false; }); }},
+        {"s_njjl", nullptr, [] { OpenChildWindow(Formnjcx, [] { InspectionMode = true; }); }},
+        {"s_bxjl", nullptr, [] { OpenChildWindow(Formbxcx); }},
+        {"s_wxjl", nullptr, [] { OpenChildWindow(Formwbcx); }},
+        {"s_dqts", nullptr, [] { OpenChildWindow(Formdqts); }},
         {"N11", nullptr, [] { OpenChildWindow(Formkhqkcx); }},
         {"N12", nullptr, [] { OpenChildWindow(Formqktj); }},
         {"N15", nullptr, nullptr},          // TFormhggl
