@@ -11,7 +11,7 @@ Tdbhouse::Tdbhouse(QObject *parent) : QObject(parent)
 #undef TDBHOUSE_REGISTER
     // The report datasets' fixed command texts.
     qkh.setSql(QStringLiteral("select * from tb_khb"));
-    qdd.setSql(QStringLiteral("select * from tb_mxb order by djh"));
+    qdd.setSql(QStringLiteral("select * from tb_mxb order by djh, rowid"));
     qkdst.setSql(QStringLiteral("select * from  tb_hzb"));
     qkdstzm.setSql(QStringLiteral("select * from  tb_sqb"));
     qkdstsq.setSql(QStringLiteral("select * from  tb_sqb"));

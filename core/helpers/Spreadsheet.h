@@ -1,0 +1,66 @@
+#pragma once
+// The program's own spreadsheet: one worksheet in memory that is opened from
+// an .xls file (compound-document BIFF5/BIFF8 through libfreexl, or the plain
+// BIFF2 record stream our own writer makes), read and written cell by cell,
+// saved as .xls and printed. Rows and columns count from 1, as the callers
+// address cells.
+
+#include <QString>
+#include <QVector>
+
+class QPrinter;
+
+class Spreadsheet {
+public:
+    static constexpr int MaxRows = 65536;
+    static constexpr int MaxColumns = 256;
+
+    Spreadsheet() = default;
+
+    // Loads the first worksheet of the file in place of what was there.
+    bool open(const QString &path);
+    // Forgets every cell (a new, empty workbook).
+    void close();
+    QString errorString() const { return m_error; }
+
+    // The last row (last column) holding a value, 0 when the sheet is empty.
+    int usedRows() const;
+    int usedColumns() const;
+
+    QString cellText(int row, int column) const; // "" for an empty cell
+    bool isNumber(int row, int column) const;
+    double cellNumber(int row, int column) const;
+
+    // Like typing into the cell: a text that reads back unchanged as a number
+    // becomes a number, unless the cell is marked as text. Anything else (a
+    // leading zero, an 18-digit ID number) stays text, so nothing is lost.
+    bool setCellText(int row, int column, const QString &text);
+    bool setCellNumber(int row, int column, double value);
+    // The cell keeps what is written as text.
+    bool setCellTextFormat(int row, int column);
+    bool isTextFormat(int row, int column) const;
+
+    // Writes the sheet as .xls (the BIFF2 stream of XlsWriter).
+    bool saveAs(const QString &path);
+    // Prints the used range as a ruled table, across as many pages as it needs.
+    bool print(QPrinter *printer) const;
+
+    // Hands a saved workbook to the desktop's spreadsheet application; a
+    // desktop without one is no error.
+    static void showInDesktop(const QString &path);
+
+private:
+    struct Cell {
+        QString text;
+        double number = 0;
+        quint8 kind = 0; // 0 empty, 1 text, 2 number
+        bool textFormat = false;
+    };
+    Cell *cellFor(int row, int column);
+    const Cell *cellAt(int row, int column) const;
+    bool openBiff2(const QByteArray &data);
+    bool openCompound(const QString &path);
+
+    QVector<QVector<Cell>> m_rows; // m_rows[row-1][column-1]
+    QString m_error;
+};

@@ -1,0 +1,495 @@
+#include "core/report/ReportDesigner.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFontComboBox>
+#include <QFormLayout>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyleOptionGraphicsItem>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "core/report/ReportPreview.h"
+
+namespace report {
+
+namespace {
+const double kPx = 96.0 / 25.4; // scene units per mm (real size at 100 %)
+const double kCaption = 5.0;    // mm of band caption above each band
+const double kGrid = 0.5;       // mm
+
+double snap(double mm)
+{
+    return std::round(mm / kGrid) * kGrid;
+}
+
+struct AlignChoice {
+    const char *caption;
+    Qt::Alignment align;
+};
+const AlignChoice kAligns[] = {
+    {"左对齐", Qt::AlignLeft | Qt::AlignVCenter},
+    {"居中", Qt::AlignHCenter | Qt::AlignVCenter},
+    {"右对齐", Qt::AlignRight | Qt::AlignVCenter},
+};
+
+class BandItem : public QGraphicsRectItem {
+public:
+    BandItem(ReportDesigner *d, int band, const QRectF &r) : QGraphicsRectItem(r), m_d(d), m_band(band) {}
+
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent *e) override
+    {
+        QGraphicsRectItem::mousePressEvent(e);
+        m_d->itemClicked(m_band, -1);
+    }
+
+private:
+    ReportDesigner *m_d;
+    int m_band;
+};
+} // namespace
+
+class ReportDesigner::DesignItem : public QGraphicsItem {
+public:
+    DesignItem(ReportDesigner *d, int band, int object, const ReportObject &o, const QString &family)
+        : m_d(d), m_band(band), m_object(object), m_family(family)
+    {
+        setFlags(ItemIsMovable | ItemIsSelectable | ItemSendsGeometryChanges);
+        setObject(o);
+    }
+
+    void setObject(const ReportObject &o)
+    {
+        prepareGeometryChange();
+        m_o = o;
+        m_syncing = true;
+        setPos(o.rect.topLeft() * kPx);
+        m_syncing = false;
+        update();
+    }
+
+    int band() const { return m_band; }
+    int object() const { return m_object; }
+
+    QRectF boundingRect() const override
+    {
+        return QRectF(0, 0, m_o.rect.width() * kPx, m_o.rect.height() * kPx).normalized().adjusted(-3, -3, 3, 3);
+    }
+
+    void paint(QPainter *p, const QStyleOptionGraphicsItem *, QWidget *) override
+    {
+        ReportObject o = m_o;
+        o.rect.moveTo(0, 0);
+        if (o.kind == ObjectKind::Text && !o.frame) { // show where a frameless text lies
+            p->setPen(QPen(QColor(170, 170, 170), 0, Qt::DotLine));
+            p->drawRect(QRectF(0, 0, o.rect.width() * kPx, o.rect.height() * kPx));
+        }
+        paintObject(*p, o, kPx, m_family);
+        if (isSelected()) {
+            p->setPen(QPen(Qt::blue, 0, Qt::DashLine));
+            p->setBrush(Qt::NoBrush);
+            p->drawRect(boundingRect().adjusted(1, 1, -1, -1));
+        }
+    }
+
+protected:
+    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override
+    {
+        if (change == ItemPositionChange && !m_syncing) {
+            const QPointF p = value.toPointF();
+            return QPointF(snap(p.x() / kPx) * kPx, snap(p.y() / kPx) * kPx);
+        }
+        if (change == ItemPositionHasChanged && !m_syncing)
+            m_d->objectMoved(m_band, m_object, pos() / kPx);
+        return QGraphicsItem::itemChange(change, value);
+    }
+
+private:
+    ReportDesigner *m_d;
+    int m_band, m_object;
+    QString m_family;
+    ReportObject m_o;
+    bool m_syncing = false;
+};
+
+ReportDesigner::ReportDesigner(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("ReportDesigner"));
+    setWindowTitle(QStringLiteral("报表设计"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    resize(1200, 800);
+    m_resolver = dbhouseResolver();
+
+    auto *bar = new QHBoxLayout;
+    auto button = [&](const char *name, const QString &caption) {
+        auto *b = new QPushButton(caption, this);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+        bar->addWidget(b);
+        return b;
+    };
+    connect(button("btnSave", QStringLiteral("保存")), &QPushButton::clicked, this, [this] {
+        if (!save())
+            QMessageBox::warning(this, QStringLiteral("提示"), m_error);
+    });
+    connect(button("btnPreview", QStringLiteral("预览")), &QPushButton::clicked, this, &ReportDesigner::preview);
+    connect(button("btnAddText", QStringLiteral("新增文本")), &QPushButton::clicked, this, &ReportDesigner::addText);
+    connect(button("btnDelete", QStringLiteral("删除对象")), &QPushButton::clicked, this, &ReportDesigner::deleteSelected);
+    bar->addStretch();
+    connect(button("btnClose", QStringLiteral("关闭")), &QPushButton::clicked, this, &ReportDesigner::reject);
+
+    m_scene = new QGraphicsScene(this);
+    m_view = new QGraphicsView(m_scene, this);
+    m_view->setObjectName(QStringLiteral("pageView"));
+    m_view->setBackgroundBrush(QColor(128, 128, 128));
+    m_view->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    connect(m_scene, &QGraphicsScene::selectionChanged, this, [this] {
+        const auto sel = m_scene->selectedItems();
+        if (sel.size() == 1)
+            if (auto *it = dynamic_cast<DesignItem *>(sel.first()))
+                itemClicked(it->band(), it->object());
+    });
+
+    auto spin = [this](const char *name, double min, double max) {
+        auto *s = new QDoubleSpinBox(this);
+        s->setObjectName(QLatin1String(name));
+        s->setRange(min, max);
+        s->setDecimals(1);
+        s->setSingleStep(kGrid);
+        connect(s, &QDoubleSpinBox::valueChanged, this, &ReportDesigner::applyPanel);
+        return s;
+    };
+    auto edit = [this](const char *name) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(name));
+        connect(e, &QLineEdit::textEdited, this, &ReportDesigner::applyPanel);
+        return e;
+    };
+    m_selLabel = new QLabel(this);
+    m_x = spin("spX", -500, 1000);
+    m_y = spin("spY", -500, 1000);
+    m_w = spin("spW", -1000, 1000);
+    m_h = spin("spH", -1000, 1000);
+    m_text = edit("edText");
+    m_format = edit("edFormat");
+    m_font = new QFontComboBox(this);
+    m_font->setObjectName(QStringLiteral("cbFont"));
+    connect(m_font, &QFontComboBox::currentFontChanged, this, &ReportDesigner::applyPanel);
+    m_size = spin("spSize", 1, 200);
+    m_bold = new QCheckBox(QStringLiteral("粗体"), this);
+    m_bold->setObjectName(QStringLiteral("chkBold"));
+    connect(m_bold, &QCheckBox::toggled, this, &ReportDesigner::applyPanel);
+    m_align = new QComboBox(this);
+    m_align->setObjectName(QStringLiteral("cbAlign"));
+    for (const AlignChoice &a : kAligns)
+        m_align->addItem(QString::fromUtf8(a.caption));
+    connect(m_align, &QComboBox::currentIndexChanged, this, &ReportDesigner::applyPanel);
+    m_frame = new QCheckBox(QStringLiteral("边框"), this);
+    m_frame->setObjectName(QStringLiteral("chkFrame"));
+    connect(m_frame, &QCheckBox::toggled, this, &ReportDesigner::applyPanel);
+    m_bandHeight = spin("spBandHeight", 0, 1000);
+    m_dataset = edit("edDataset");
+    m_link = edit("edLink");
+    m_group = edit("edGroup");
+
+    auto *objBox = new QGroupBox(QStringLiteral("对象"), this);
+    auto *of = new QFormLayout(objBox);
+    of->addRow(m_selLabel);
+    of->addRow(QStringLiteral("左(mm)"), m_x);
+    of->addRow(QStringLiteral("上(mm)"), m_y);
+    of->addRow(QStringLiteral("宽(mm)"), m_w);
+    of->addRow(QStringLiteral("高(mm)"), m_h);
+    of->addRow(QStringLiteral("文本/字段"), m_text);
+    of->addRow(QStringLiteral("格式"), m_format);
+    of->addRow(QStringLiteral("字体"), m_font);
+    of->addRow(QStringLiteral("字号(磅)"), m_size);
+    of->addRow(QString(), m_bold);
+    of->addRow(QStringLiteral("对齐"), m_align);
+    of->addRow(QString(), m_frame);
+    auto *bandBox = new QGroupBox(QStringLiteral("带区"), this);
+    auto *bf = new QFormLayout(bandBox);
+    bf->addRow(QStringLiteral("高度(mm)"), m_bandHeight);
+    bf->addRow(QStringLiteral("数据集"), m_dataset);
+    bf->addRow(QStringLiteral("主从字段"), m_link);
+    bf->addRow(QStringLiteral("分组字段"), m_group);
+    auto *side = new QVBoxLayout;
+    side->addWidget(objBox);
+    side->addWidget(bandBox);
+    side->addWidget(new QLabel(QStringLiteral("字段写作 [字段名]，变量写作 [#变量名]，\n如 [djh]、[#jxmc]、第[#page]页。"), this));
+    side->addStretch();
+
+    auto *body = new QHBoxLayout;
+    body->addWidget(m_view, 1);
+    body->addLayout(side);
+    auto *lay = new QVBoxLayout(this);
+    lay->addLayout(bar);
+    lay->addLayout(body, 1);
+    loadPanel();
+}
+
+bool ReportDesigner::openFile(const QString &path)
+{
+    ReportTemplate t;
+    if (!t.load(path, &m_error))
+        return false;
+    m_t = t;
+    m_file = path;
+    m_modified = false;
+    m_band = m_object = -1;
+    setWindowTitle(QStringLiteral("报表设计 - ") + path);
+    rebuildScene();
+    loadPanel();
+    return true;
+}
+
+bool ReportDesigner::save()
+{
+    if (!m_t.save(m_file, &m_error))
+        return false;
+    m_modified = false;
+    return true;
+}
+
+void ReportDesigner::rebuildScene()
+{
+    m_scene->clear();
+    m_bandTop.clear();
+    const QSizeF paper = m_t.paperSizeMm();
+    double y = m_t.margins.top();
+    for (const ReportBand &b : m_t.bands) {
+        y += kCaption;
+        m_bandTop.append(y);
+        y += b.height;
+    }
+    const double pageH = qMax(paper.height(), y + m_t.margins.bottom());
+    m_scene->addRect(QRectF(0, 0, paper.width() * kPx, pageH * kPx), QPen(Qt::black), Qt::white)->setZValue(-2);
+    const double left = m_t.margins.left();
+    const double width = paper.width() - left - m_t.margins.right();
+    for (int i = 0; i < m_t.bands.size(); ++i) {
+        const ReportBand &b = m_t.bands[i];
+        QString caption = bandKindCaption(b.kind);
+        if (!b.dataset.isEmpty())
+            caption += QStringLiteral("  ") + b.dataset;
+        if (!b.link.isEmpty())
+            caption += QStringLiteral("  主从:") + b.link;
+        if (!b.group.isEmpty())
+            caption += QStringLiteral("  分组:") + b.group;
+        auto *cap = m_scene->addSimpleText(caption);
+        cap->setBrush(QColor(0, 90, 160));
+        cap->setPos(left * kPx, (m_bandTop[i] - kCaption + 0.5) * kPx);
+        auto *bi = new BandItem(this, i, QRectF(0, 0, width * kPx, b.height * kPx));
+        bi->setPos(left * kPx, m_bandTop[i] * kPx);
+        bi->setPen(QPen(QColor(0, 90, 160), 0, Qt::DashLine));
+        bi->setBrush(QColor(240, 246, 255));
+        bi->setZValue(-1);
+        m_scene->addItem(bi);
+        for (int j = 0; j < b.objects.size(); ++j) {
+            auto *it = new DesignItem(this, i, j, b.objects[j], m_t.fontFamily);
+            it->setParentItem(bi);
+        }
+    }
+    m_scene->setSceneRect(QRectF(-10, -10, paper.width() * kPx + 20, pageH * kPx + 20));
+    if (m_object >= 0)
+        if (QGraphicsItem *it = itemFor(m_band, m_object))
+            it->setSelected(true);
+}
+
+QGraphicsItem *ReportDesigner::itemFor(int band, int object) const
+{
+    return designItem(band, object);
+}
+
+ReportDesigner::DesignItem *ReportDesigner::designItem(int band, int object) const
+{
+    for (QGraphicsItem *g : m_scene->items())
+        if (auto *it = dynamic_cast<DesignItem *>(g))
+            if (it->band() == band && it->object() == object)
+                return it;
+    return nullptr;
+}
+
+ReportObject *ReportDesigner::selected()
+{
+    if (m_band < 0 || m_band >= m_t.bands.size() || m_object < 0 || m_object >= m_t.bands[m_band].objects.size())
+        return nullptr;
+    return &m_t.bands[m_band].objects[m_object];
+}
+
+void ReportDesigner::select(int band, int object)
+{
+    m_scene->clearSelection();
+    itemClicked(band, object);
+    if (QGraphicsItem *it = itemFor(band, object))
+        it->setSelected(true);
+}
+
+void ReportDesigner::itemClicked(int band, int object)
+{
+    m_band = band;
+    m_object = object;
+    loadPanel();
+}
+
+void ReportDesigner::objectMoved(int band, int object, const QPointF &topLeftMm)
+{
+    if (band < 0 || band >= m_t.bands.size() || object < 0 || object >= m_t.bands[band].objects.size())
+        return;
+    m_t.bands[band].objects[object].rect.moveTopLeft(topLeftMm);
+    markModified();
+    if (band == m_band && object == m_object)
+        loadPanel();
+}
+
+void ReportDesigner::loadPanel()
+{
+    m_loading = true;
+    const ReportObject *o = selected();
+    const bool hasBand = m_band >= 0 && m_band < m_t.bands.size();
+    for (QWidget *w : std::initializer_list<QWidget *>{m_x, m_y, m_w, m_h, m_text, m_format, m_font, m_size, m_bold,
+                                                       m_align, m_frame})
+        w->setEnabled(o != nullptr);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_bandHeight, m_dataset, m_link, m_group})
+        w->setEnabled(hasBand);
+    if (o) {
+        m_selLabel->setText(o->kind == ObjectKind::Text ? QStringLiteral("文本") :
+                            o->kind == ObjectKind::Line ? QStringLiteral("线条") : QStringLiteral("矩形"));
+        m_x->setValue(o->rect.x());
+        m_y->setValue(o->rect.y());
+        m_w->setValue(o->rect.width());
+        m_h->setValue(o->rect.height());
+        m_text->setText(o->text);
+        m_format->setText(o->format);
+        m_font->setCurrentFont(QFont(o->fontFamily.isEmpty() ? m_t.fontFamily : o->fontFamily));
+        m_size->setValue(o->fontSize);
+        m_bold->setChecked(o->bold);
+        int a = 0;
+        for (int i = 0; i < int(std::size(kAligns)); ++i)
+            if ((o->align & Qt::AlignHorizontal_Mask) == (kAligns[i].align & Qt::AlignHorizontal_Mask))
+                a = i;
+        m_align->setCurrentIndex(a);
+        m_frame->setChecked(o->frame != 0);
+        const bool text = o->kind == ObjectKind::Text;
+        for (QWidget *w : std::initializer_list<QWidget *>{m_text, m_format, m_font, m_size, m_bold, m_align, m_frame})
+            w->setEnabled(text);
+    } else {
+        m_selLabel->setText(hasBand ? QStringLiteral("（已选带区）") : QStringLiteral("（未选择）"));
+    }
+    if (hasBand) {
+        const ReportBand &b = m_t.bands[m_band];
+        m_bandHeight->setValue(b.height);
+        m_dataset->setText(b.dataset);
+        m_link->setText(b.link);
+        m_group->setText(b.group);
+    }
+    m_loading = false;
+}
+
+void ReportDesigner::applyPanel()
+{
+    if (m_loading || m_band < 0 || m_band >= m_t.bands.size())
+        return;
+    ReportBand &b = m_t.bands[m_band];
+    const bool bandChanged = !qFuzzyCompare(b.height, m_bandHeight->value()) || b.dataset != m_dataset->text()
+                          || b.link != m_link->text() || b.group != m_group->text();
+    b.height = m_bandHeight->value();
+    b.dataset = m_dataset->text().trimmed();
+    b.link = m_link->text().trimmed();
+    b.group = m_group->text().trimmed();
+    if (ReportObject *o = selected()) {
+        o->rect = QRectF(m_x->value(), m_y->value(), m_w->value(), m_h->value());
+        if (o->kind == ObjectKind::Text) {
+            o->text = m_text->text();
+            o->format = m_format->text();
+            const QString family = m_font->currentFont().family();
+            o->fontFamily = family == m_t.fontFamily ? QString() : family;
+            o->fontSize = m_size->value();
+            o->bold = m_bold->isChecked();
+            o->align = kAligns[qMax(0, m_align->currentIndex())].align;
+            if (m_frame->isChecked() != (o->frame != 0))
+                o->frame = m_frame->isChecked() ? FrameAll : 0;
+        }
+        if (!bandChanged)
+            if (DesignItem *it = designItem(m_band, m_object))
+                it->setObject(*o);
+    }
+    markModified();
+    if (bandChanged)
+        rebuildScene();
+}
+
+void ReportDesigner::markModified()
+{
+    m_modified = true;
+}
+
+void ReportDesigner::addText()
+{
+    if (m_band < 0 || m_band >= m_t.bands.size()) {
+        QMessageBox::information(this, QStringLiteral("提示"), QStringLiteral("请先选择一个带区！"));
+        return;
+    }
+    ReportObject o;
+    o.rect = QRectF(0, 0, 30, qMin(8.0, qMax(4.0, m_t.bands[m_band].height)));
+    o.text = QStringLiteral("文本");
+    m_t.bands[m_band].objects.append(o);
+    m_object = int(m_t.bands[m_band].objects.size()) - 1;
+    markModified();
+    rebuildScene();
+    loadPanel();
+}
+
+void ReportDesigner::deleteSelected()
+{
+    if (!selected())
+        return;
+    m_t.bands[m_band].objects.remove(m_object);
+    m_object = -1;
+    markModified();
+    rebuildScene();
+    loadPanel();
+}
+
+void ReportDesigner::preview()
+{
+    ReportEngine e;
+    e.setTemplate(m_t);
+    e.setResolver(m_resolver);
+    for (auto it = m_vars.begin(); it != m_vars.end(); ++it)
+        e.setVariable(it.key(), it.value());
+    if (!e.prepare()) {
+        QMessageBox::warning(this, QStringLiteral("提示"), e.errorText());
+        return;
+    }
+    ReportPreview dlg(e.prepared(), this);
+    dlg.exec();
+}
+
+void ReportDesigner::reject()
+{
+    if (m_modified) {
+        const auto answer = QMessageBox::question(this, QStringLiteral("询问"),
+                                                  QStringLiteral("报表模板已修改，是否保存？"),
+                                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        if (answer == QMessageBox::Cancel)
+            return;
+        if (answer == QMessageBox::Yes && !save()) {
+            QMessageBox::warning(this, QStringLiteral("提示"), m_error);
+            return;
+        }
+    }
+    QDialog::reject();
+}
+
+} // namespace report

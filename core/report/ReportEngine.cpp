@@ -1,0 +1,542 @@
+#include "core/report/ReportEngine.h"
+
+#include "core/AppPaths.h"
+#include "core/Database.h"
+#include "core/TGlobal.h"
+#include "core/Tdbhouse.h"
+
+#include <QDate>
+#include <QFileInfo>
+#include <QLocale>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QRegularExpression>
+#include <cmath>
+
+namespace report {
+
+namespace {
+
+// Stands for the page count until the last page is laid out.
+const QString kPagesToken = QStringLiteral("\uE000pages\uE000");
+
+// A dataset read into memory once per run, so a detail band can filter it per master row.
+struct DataSet {
+    QStringList fields; // lower-case
+    QVector<QVector<QVariant>> rows;
+    int index(const QString &field) const { return fields.indexOf(field.toLower()); }
+    QString text(int row, int col) const
+    {
+        if (row < 0 || row >= rows.size() || col < 0)
+            return QString();
+        return db::Query::displayText(rows[row][col]);
+    }
+};
+
+class Layout {
+public:
+    Layout(const ReportTemplate &t, const QHash<QString, DataSet> &data, const QHash<QString, QString> &vars)
+        : t(t), data(data), vars(vars)
+    {
+        paper = t.paperSizeMm();
+        for (const ReportBand &b : t.bands) {
+            if (b.kind == BandKind::PageFooter && !footer)
+                footer = &b;
+            if (b.kind == BandKind::PageHeader && !header)
+                header = &b;
+        }
+        bottom = paper.height() - t.margins.bottom() - (footer ? footer->height : 0);
+        fullWidth = paper.width() - t.margins.left() - t.margins.right();
+        colWidth = (fullWidth - (t.columns - 1) * t.columnGap) / t.columns;
+    }
+
+    QVector<ReportPage> run()
+    {
+        startPage();
+        for (const ReportBand &b : t.bands)
+            if (b.kind == BandKind::Title)
+                putFull(b);
+        for (int i = 0; i < t.bands.size(); ++i) {
+            const ReportBand &b = t.bands[i];
+            if (b.kind == BandKind::Master || (b.kind == BandKind::Detail && masterOf(i) < 0))
+                runDataBand(i, QString(), QString());
+        }
+        y = qMax(y, maxY);
+        for (const ReportBand &b : t.bands)
+            if (b.kind == BandKind::Summary)
+                putFull(b);
+        finishPage();
+        const QString count = QString::number(pages.size());
+        for (ReportPage &p : pages)
+            for (ReportObject &o : p.items)
+                o.text.replace(kPagesToken, count);
+        return pages;
+    }
+
+private:
+    const DataSet *find(const QString &name) const
+    {
+        auto it = data.constFind(name);
+        return it == data.constEnd() ? nullptr : &it.value();
+    }
+
+    // A linked detail band belongs to the nearest master band above it.
+    int masterOf(int detail) const
+    {
+        if (t.bands[detail].link.isEmpty())
+            return -1;
+        for (int i = detail - 1; i >= 0; --i)
+            if (t.bands[i].kind == BandKind::Master)
+                return i;
+        return -1;
+    }
+
+    void startPage()
+    {
+        if (!pages.isEmpty())
+            finishPage();
+        pages.append(ReportPage());
+        y = t.margins.top();
+        if (header)
+            emitBand(*header, t.margins.left(), fullWidth);
+        colTop = maxY = y;
+        column = 0;
+        pageHasData = false;
+    }
+
+    void finishPage()
+    {
+        if (footer) {
+            y = paper.height() - t.margins.bottom() - footer->height;
+            emitBand(*footer, t.margins.left(), fullWidth);
+        }
+    }
+
+    // Full-width bands: title and summary.
+    void putFull(const ReportBand &b)
+    {
+        if (y + b.height > bottom + 1e-6 && pageHasData)
+            startPage();
+        emitBand(b, t.margins.left(), fullWidth);
+        maxY = qMax(maxY, y);
+        pageHasData = true;
+    }
+
+    // Data bands flow down the columns, then on to the next page.
+    void putData(const ReportBand &b)
+    {
+        if (y + b.height > bottom + 1e-6 && pageHasData) {
+            if (column + 1 < t.columns) {
+                maxY = qMax(maxY, y);
+                ++column;
+                y = colTop;
+            } else {
+                startPage();
+            }
+        }
+        emitBand(b, t.margins.left() + column * (colWidth + t.columnGap), t.columns > 1 ? colWidth : fullWidth);
+        maxY = qMax(maxY, y);
+        pageHasData = true;
+    }
+
+    void emitBand(const ReportBand &b, double left, double width)
+    {
+        Q_UNUSED(width);
+        bandDataset = b.dataset.toLower();
+        for (const ReportObject &o : b.objects) {
+            ReportObject placed = o;
+            placed.rect.translate(left, y);
+            if (placed.fontFamily.isEmpty())
+                placed.fontFamily = t.fontFamily;
+            if (o.kind == ObjectKind::Text)
+                placed.text = resolve(o.text, o.format);
+            pages.last().items.append(placed);
+        }
+        y += b.height;
+    }
+
+    void runDataBand(int index, const QString &linkField, const QString &linkValue)
+    {
+        const ReportBand &b = t.bands[index];
+        const QString dsName = b.dataset.toLower();
+        const DataSet *ds = find(dsName);
+        if (!ds) { // a data band without a dataset prints once
+            putData(b);
+            runChildren(index, -1);
+            return;
+        }
+        QVector<int> rows;
+        const int linkCol = ds->index(linkField);
+        for (int r = 0; r < ds->rows.size(); ++r)
+            if (linkField.isEmpty() || ds->text(r, linkCol) == linkValue)
+                rows.append(r);
+
+        QVector<const ReportBand *> heads, foots;
+        for (const ReportBand &g : t.bands) {
+            if (g.dataset.toLower() != dsName || g.group.isEmpty())
+                continue;
+            if (g.kind == BandKind::GroupHeader)
+                heads.append(&g);
+        }
+        auto footerFor = [&](const QString &field) -> const ReportBand * {
+            for (const ReportBand &g : t.bands)
+                if (g.kind == BandKind::GroupFooter && g.dataset.toLower() == dsName
+                    && g.group.compare(field, Qt::CaseInsensitive) == 0)
+                    return &g;
+            return nullptr;
+        };
+        auto printFooters = [&](int from) {
+            for (int j = heads.size() - 1; j >= from; --j)
+                if (const ReportBand *f = footerFor(heads[j]->group))
+                    putData(*f);
+        };
+
+        for (int k = 0; k < rows.size(); ++k) {
+            const int row = rows[k];
+            int level = heads.size();
+            for (int j = 0; j < heads.size(); ++j) {
+                const int col = ds->index(heads[j]->group);
+                if (k == 0 || ds->text(row, col) != ds->text(rows[k - 1], col)) {
+                    level = j;
+                    break;
+                }
+            }
+            if (k > 0 && level < heads.size())
+                printFooters(level); // current still on the previous row
+            current[dsName] = row;
+            rowNumber = k + 1;
+            if (k > 0 && b.newPage)
+                startPage();
+            for (int j = level; j < heads.size(); ++j)
+                putData(*heads[j]);
+            putData(b);
+            runChildren(index, row);
+        }
+        if (!rows.isEmpty())
+            printFooters(0);
+        for (int n = rows.size(); n < b.fillRows; ++n) {
+            current[dsName] = -1; // blank row: the band's own fields print empty
+            rowNumber = 0;
+            putData(b);
+        }
+    }
+
+    void runChildren(int masterIndex, int masterRow)
+    {
+        const ReportBand &m = t.bands[masterIndex];
+        const DataSet *mds = find(m.dataset.toLower());
+        for (int i = masterIndex + 1; i < t.bands.size(); ++i) {
+            if (t.bands[i].kind != BandKind::Detail || masterOf(i) != masterIndex)
+                continue;
+            const QString field = t.bands[i].link;
+            const QString value = mds ? mds->text(masterRow, mds->index(field)) : QString();
+            runDataBand(i, field, value);
+        }
+    }
+
+    QString fieldValue(const QString &ref) const
+    {
+        const int dot = ref.indexOf(QLatin1Char('.'));
+        if (dot > 0) {
+            const QString dsName = ref.left(dot).toLower();
+            auto it = data.constFind(dsName);
+            if (it == data.constEnd())
+                return QString();
+            return it->text(current.value(dsName, 0), it->index(ref.mid(dot + 1)));
+        }
+        // the band's own dataset first (a blank fill row reads empty), then the
+        // rows being printed, then the first row of any dataset with that field
+        auto own = data.constFind(bandDataset);
+        if (own != data.constEnd() && own->index(ref) >= 0)
+            return own->text(current.value(bandDataset, 0), own->index(ref));
+        for (auto it = current.constBegin(); it != current.constEnd(); ++it) {
+            const DataSet *ds = find(it.key());
+            if (ds && ds->index(ref) >= 0 && it.value() >= 0)
+                return ds->text(it.value(), ds->index(ref));
+        }
+        for (const ReportBand &b : t.bands) {
+            auto it = data.constFind(b.dataset.toLower());
+            if (it != data.constEnd() && it->index(ref) >= 0)
+                return it->text(0, it->index(ref));
+        }
+        return QString();
+    }
+
+    QString resolve(const QString &text, const QString &format) const
+    {
+        static const QRegularExpression ref(QStringLiteral("\\[([^\\[\\]]+)\\]"));
+        QString out;
+        int last = 0;
+        auto it = ref.globalMatch(text);
+        while (it.hasNext()) {
+            const auto m = it.next();
+            out += text.mid(last, m.capturedStart() - last);
+            const QString name = m.captured(1).trimmed();
+            if (name.startsWith(QLatin1Char('#'))) {
+                const QString var = name.mid(1).toLower();
+                if (var == QLatin1String("page"))
+                    out += QString::number(pages.size());
+                else if (var == QLatin1String("pages"))
+                    out += kPagesToken;
+                else if (var == QLatin1String("row"))
+                    out += rowNumber > 0 ? QString::number(rowNumber) : QString();
+                else
+                    out += vars.value(var);
+            } else {
+                out += formatValue(fieldValue(name), format);
+            }
+            last = m.capturedEnd();
+        }
+        return out + text.mid(last);
+    }
+
+    const ReportTemplate &t;
+    const QHash<QString, DataSet> &data;
+    const QHash<QString, QString> &vars;
+    const ReportBand *header = nullptr;
+    const ReportBand *footer = nullptr;
+    QSizeF paper;
+    double bottom = 0, fullWidth = 0, colWidth = 0;
+    double y = 0, colTop = 0, maxY = 0;
+    int column = 0;
+    bool pageHasData = false;
+    QVector<ReportPage> pages;
+    QHash<QString, int> current;
+    QString bandDataset;
+    int rowNumber = 0;
+};
+
+} // namespace
+
+Resolver dbhouseResolver()
+{
+    return [](const QString &name) -> db::Query * { return dbhouse ? dbhouse->component(name) : nullptr; };
+}
+
+QString formatValue(const QString &value, const QString &format)
+{
+    if (format.isEmpty() || value.isEmpty())
+        return value;
+    if (format.contains(QLatin1String("yy")) || format.contains(QLatin1String("dd"))) {
+        const QDate d = QDate::fromString(value.left(10), QStringLiteral("yyyy-MM-dd"));
+        return d.isValid() ? d.toString(format) : value;
+    }
+    bool ok = false;
+    const double v = value.toDouble(&ok);
+    if (!ok)
+        return value;
+    const int dot = format.indexOf(QLatin1Char('.'));
+    const int decimals = dot < 0 ? 0 : int(format.size() - dot - 1);
+    if (format.contains(QLatin1Char(','))) {
+        QLocale c(QLocale::C);
+        c.setNumberOptions(QLocale::NumberOptions()); // the C locale leaves out separators unless told
+        return c.toString(v, 'f', decimals);
+    }
+    return QString::number(v, 'f', decimals);
+}
+
+QString templatePath(const QString &name)
+{
+    QString rel = QStringLiteral("report/") + name;
+    if (QFileInfo(name).suffix().isEmpty())
+        rel += QStringLiteral(".rmf");
+    return AppPaths::programFile(rel);
+}
+
+ReportEngine::ReportEngine()
+{
+    m_resolver = dbhouseResolver();
+    if (GlobalSettings)
+        m_vars.insert(QStringLiteral("jxmc"), GlobalSettings->str_jxmc);
+    m_vars.insert(QStringLiteral("date"), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+bool ReportEngine::loadTemplate(const QString &path)
+{
+    ReportTemplate t;
+    m_hasTemplate = t.load(path, &m_error);
+    if (m_hasTemplate)
+        m_template = t;
+    return m_hasTemplate;
+}
+
+bool ReportEngine::prepare()
+{
+    if (!m_hasTemplate) { // the load failure's text stays
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("没有载入报表模板。");
+        return false;
+    }
+    m_error.clear();
+    m_prepared = PreparedReport();
+    QHash<QString, DataSet> data;
+    for (const ReportBand &b : m_template.bands) {
+        const QString name = b.dataset.toLower();
+        if (name.isEmpty() || data.contains(name))
+            continue;
+        db::Query *q = m_resolver ? m_resolver(b.dataset) : nullptr;
+        if (!q) {
+            m_error = QStringLiteral("报表数据集不存在：") + b.dataset;
+            return false;
+        }
+        DataSet ds;
+        try {
+            if (!q->isOpen())
+                q->open();
+            const int n = q->recordCount();
+            for (int c = 0; c < q->fieldCount(); ++c)
+                ds.fields << q->fieldName(c).toLower();
+            ds.rows.reserve(n);
+            for (int r = 0; r < n; ++r) {
+                QVector<QVariant> row;
+                for (int c = 0; c < ds.fields.size(); ++c)
+                    row.append(q->valueAt(r, c));
+                ds.rows.append(row);
+            }
+        } catch (const db::DbError &e) {
+            m_error = QStringLiteral("报表数据集 %1 无法打开：%2").arg(b.dataset, e.message());
+            return false;
+        }
+        data.insert(name, ds);
+    }
+    Layout layout(m_template, data, m_vars);
+    m_prepared.pageSize = m_template.pageSize();
+    m_prepared.landscape = m_template.landscape;
+    m_prepared.paperMm = m_template.paperSizeMm();
+    m_prepared.pages = layout.run();
+    return true;
+}
+
+bool ReportEngine::exportPdf(const QString &fileName)
+{
+    return prepare() && writePdf(m_prepared, fileName, &m_error);
+}
+
+bool ReportEngine::printTo(QPrinter &printer)
+{
+    return prepare() && printPages(m_prepared, printer, &m_error);
+}
+
+bool ReportEngine::printToDefaultPrinter()
+{
+    QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull() && !QPrinterInfo::availablePrinters().isEmpty())
+        info = QPrinterInfo::availablePrinters().first();
+    if (info.isNull()) {
+        m_error = QStringLiteral("没有找到可用的打印机，无法打印！请先安装打印机。");
+        return false;
+    }
+    QPrinter printer(info, QPrinter::HighResolution);
+    return printTo(printer);
+}
+
+void paintObject(QPainter &p, const ReportObject &o, double dpmm, const QString &defaultFamily, const QPointF &originMm)
+{
+    const QRectF r((o.rect.x() + originMm.x()) * dpmm, (o.rect.y() + originMm.y()) * dpmm, o.rect.width() * dpmm,
+                   o.rect.height() * dpmm);
+    QPen pen(o.color);
+    pen.setWidthF(qMax(1.0, o.lineWidth * dpmm));
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    switch (o.kind) {
+    case ObjectKind::Line:
+        p.drawLine(r.topLeft(), r.bottomRight());
+        return;
+    case ObjectKind::Rect:
+        p.drawRect(r);
+        return;
+    case ObjectKind::Text:
+        break;
+    }
+    if (o.frame & FrameLeft)
+        p.drawLine(r.topLeft(), r.bottomLeft());
+    if (o.frame & FrameTop)
+        p.drawLine(r.topLeft(), r.topRight());
+    if (o.frame & FrameRight)
+        p.drawLine(r.topRight(), r.bottomRight());
+    if (o.frame & FrameBottom)
+        p.drawLine(r.bottomLeft(), r.bottomRight());
+    if (o.text.isEmpty())
+        return;
+    QFont f(o.fontFamily.isEmpty() ? defaultFamily : o.fontFamily);
+    // a pixel size from the device's own resolution: nothing scales it a second time
+    f.setPixelSize(qMax(1, int(std::lround(o.fontSize / 72.0 * 25.4 * dpmm))));
+    f.setBold(o.bold);
+    p.setFont(f);
+    const double pad = 0.8 * dpmm;
+    const int flags = int(o.align) | (o.wrap ? Qt::TextWordWrap : Qt::TextSingleLine);
+    p.drawText(r.adjusted(pad, 0, -pad, 0), flags, o.text);
+}
+
+void paintPage(QPainter &p, const ReportPage &page, double dpmm)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    for (const ReportObject &o : page.items)
+        paintObject(p, o, dpmm, QString());
+    p.restore();
+}
+
+QImage renderPage(const PreparedReport &r, int index, double dpi)
+{
+    const double dpmm = dpi / 25.4;
+    QImage img(QSize(int(r.paperMm.width() * dpmm), int(r.paperMm.height() * dpmm)), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    img.setDotsPerMeterX(int(dpmm * 1000));
+    img.setDotsPerMeterY(int(dpmm * 1000));
+    if (index >= 0 && index < r.pages.size()) {
+        QPainter p(&img);
+        paintPage(p, r.pages[index], dpmm);
+    }
+    return img;
+}
+
+static QPageLayout layoutOf(const PreparedReport &r)
+{
+    return QPageLayout(r.pageSize, r.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
+}
+
+bool writePdf(const PreparedReport &r, const QString &fileName, QString *error)
+{
+    QPdfWriter w(fileName);
+    w.setResolution(600);
+    w.setCreator(QStringLiteral("devadurudu"));
+    w.setPageLayout(layoutOf(r));
+    QPainter p;
+    if (!p.begin(&w)) {
+        if (error)
+            *error = QStringLiteral("无法写入PDF文件：") + fileName;
+        return false;
+    }
+    const double dpmm = w.resolution() / 25.4;
+    for (int i = 0; i < r.pages.size(); ++i) {
+        if (i > 0)
+            w.newPage();
+        paintPage(p, r.pages[i], dpmm);
+    }
+    return p.end();
+}
+
+bool printPages(const PreparedReport &r, QPrinter &printer, QString *error)
+{
+    printer.setFullPage(true); // our margins count from the paper's edge
+    printer.setPageLayout(layoutOf(r));
+    QPainter p;
+    if (!p.begin(&printer)) {
+        if (error)
+            *error = QStringLiteral("打印机无法开始打印：") + printer.printerName();
+        return false;
+    }
+    const double dpmm = printer.resolution() / 25.4;
+    for (int i = 0; i < r.pages.size(); ++i) {
+        if (i > 0)
+            printer.newPage();
+        paintPage(p, r.pages[i], dpmm);
+    }
+    return p.end();
+}
+
+} // namespace report

@@ -1,0 +1,411 @@
+#include "core/report/ReportTemplate.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringList>
+
+namespace report {
+
+namespace {
+
+struct KindName {
+    BandKind kind;
+    const char *name;
+    const char *caption;
+};
+const KindName kKinds[] = {
+    {BandKind::Title, "title", "标题"},
+    {BandKind::PageHeader, "pageheader", "页眉"},
+    {BandKind::Master, "master", "主数据"},
+    {BandKind::Detail, "detail", "明细数据"},
+    {BandKind::GroupHeader, "groupheader", "分组头"},
+    {BandKind::GroupFooter, "groupfooter", "分组尾"},
+    {BandKind::Summary, "summary", "汇总"},
+    {BandKind::PageFooter, "pagefooter", "页脚"},
+};
+
+struct PaperName {
+    const char *name;
+    QPageSize::PageSizeId id;
+};
+const PaperName kPapers[] = {
+    {"A3", QPageSize::A3}, {"A4", QPageSize::A4}, {"A5", QPageSize::A5},
+    {"B5", QPageSize::B5}, {"Letter", QPageSize::Letter},
+};
+
+QString escapeValue(const QString &v)
+{
+    QString out = v;
+    out.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    out.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    return out;
+}
+
+QString unescapeValue(const QString &v)
+{
+    QString out;
+    out.reserve(v.size());
+    for (int i = 0; i < v.size(); ++i) {
+        if (v[i] == QLatin1Char('\\') && i + 1 < v.size()) {
+            QChar n = v[++i];
+            out += n == QLatin1Char('n') ? QChar(QLatin1Char('\n')) : n;
+        } else {
+            out += v[i];
+        }
+    }
+    return out;
+}
+
+QString num(double v)
+{
+    return QString::number(v, 'g', 10);
+}
+
+bool parseNumbers(const QString &v, int count, QVector<double> *out)
+{
+    const QStringList parts = v.split(QLatin1Char(','));
+    if (parts.size() != count)
+        return false;
+    out->clear();
+    for (const QString &p : parts) {
+        bool ok = false;
+        double d = p.trimmed().toDouble(&ok);
+        if (!ok)
+            return false;
+        out->append(d);
+    }
+    return true;
+}
+
+bool parseBool(const QString &v)
+{
+    const QString s = v.trimmed().toLower();
+    return s == QLatin1String("1") || s == QLatin1String("yes") || s == QLatin1String("true");
+}
+
+QString alignText(Qt::Alignment a)
+{
+    QString h = (a & Qt::AlignHCenter) ? QStringLiteral("center")
+              : (a & Qt::AlignRight)   ? QStringLiteral("right")
+                                       : QStringLiteral("left");
+    if (a & Qt::AlignTop)
+        return h + QStringLiteral(",top");
+    if (a & Qt::AlignBottom)
+        return h + QStringLiteral(",bottom");
+    return h;
+}
+
+Qt::Alignment parseAlign(const QString &v)
+{
+    Qt::Alignment h = Qt::AlignLeft, vert = Qt::AlignVCenter;
+    for (const QString &p : v.split(QLatin1Char(','))) {
+        const QString s = p.trimmed().toLower();
+        if (s == QLatin1String("center"))
+            h = Qt::AlignHCenter;
+        else if (s == QLatin1String("right"))
+            h = Qt::AlignRight;
+        else if (s == QLatin1String("top"))
+            vert = Qt::AlignTop;
+        else if (s == QLatin1String("bottom"))
+            vert = Qt::AlignBottom;
+    }
+    return h | vert;
+}
+
+const char *const kSides[] = {"left", "top", "right", "bottom"};
+
+QString frameText(int f)
+{
+    if (f == FrameAll)
+        return QStringLiteral("all");
+    QStringList parts;
+    for (int i = 0; i < 4; ++i)
+        if (f & (1 << i))
+            parts << QLatin1String(kSides[i]);
+    return parts.isEmpty() ? QStringLiteral("none") : parts.join(QLatin1Char(','));
+}
+
+int parseFrame(const QString &v)
+{
+    int f = 0;
+    for (const QString &p : v.split(QLatin1Char(','))) {
+        const QString s = p.trimmed().toLower();
+        if (s == QLatin1String("all"))
+            f = FrameAll;
+        for (int i = 0; i < 4; ++i)
+            if (s == QLatin1String(kSides[i]))
+                f |= 1 << i;
+    }
+    return f;
+}
+
+const char *objectSection(ObjectKind k)
+{
+    switch (k) {
+    case ObjectKind::Line: return "line";
+    case ObjectKind::Rect: return "rect";
+    default: return "text";
+    }
+}
+
+} // namespace
+
+QString bandKindName(BandKind k)
+{
+    for (const KindName &n : kKinds)
+        if (n.kind == k)
+            return QLatin1String(n.name);
+    return QString();
+}
+
+QString bandKindCaption(BandKind k)
+{
+    for (const KindName &n : kKinds)
+        if (n.kind == k)
+            return QString::fromUtf8(n.caption);
+    return QString();
+}
+
+bool bandKindFromName(const QString &name, BandKind *k)
+{
+    for (const KindName &n : kKinds)
+        if (name.compare(QLatin1String(n.name), Qt::CaseInsensitive) == 0) {
+            *k = n.kind;
+            return true;
+        }
+    return false;
+}
+
+QString missingTemplateMessage(const QString &path)
+{
+    return QStringLiteral("报表模板文件不存在或无法读取：") + path;
+}
+
+QPageSize ReportTemplate::pageSize() const
+{
+    for (const PaperName &p : kPapers)
+        if (paper.compare(QLatin1String(p.name), Qt::CaseInsensitive) == 0)
+            return QPageSize(p.id);
+    const QStringList wh = paper.toLower().split(QLatin1Char('x'));
+    if (wh.size() == 2) {
+        double w = wh[0].trimmed().toDouble(), h = wh[1].trimmed().toDouble();
+        // kept upright like the named sizes; the orientation turns it
+        if (w > 0 && h > 0)
+            return QPageSize(QSizeF(qMin(w, h), qMax(w, h)), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    }
+    return QPageSize(QPageSize::A4);
+}
+
+QSizeF ReportTemplate::paperSizeMm() const
+{
+    QSizeF s = pageSize().size(QPageSize::Millimeter);
+    return landscape ? s.transposed() : s;
+}
+
+QString ReportTemplate::toText() const
+{
+    QStringList out;
+    out << QStringLiteral("; devadurudu report template (UTF-8); sizes in mm, font sizes in points");
+    out << QStringLiteral("[report]");
+    if (!title.isEmpty())
+        out << QStringLiteral("title=") + escapeValue(title);
+    out << QStringLiteral("paper=") + paper;
+    out << QStringLiteral("orientation=") + (landscape ? QStringLiteral("landscape") : QStringLiteral("portrait"));
+    out << QStringLiteral("margins=%1,%2,%3,%4")
+               .arg(num(margins.left()), num(margins.top()), num(margins.right()), num(margins.bottom()));
+    if (columns > 1) {
+        out << QStringLiteral("columns=") + QString::number(columns);
+        out << QStringLiteral("columngap=") + num(columnGap);
+    }
+    out << QStringLiteral("font=") + fontFamily;
+    for (const ReportBand &b : bands) {
+        out << QString() << QStringLiteral("[band]");
+        out << QStringLiteral("kind=") + bandKindName(b.kind);
+        if (!b.name.isEmpty())
+            out << QStringLiteral("name=") + escapeValue(b.name);
+        out << QStringLiteral("height=") + num(b.height);
+        if (!b.dataset.isEmpty())
+            out << QStringLiteral("dataset=") + b.dataset;
+        if (!b.link.isEmpty())
+            out << QStringLiteral("link=") + b.link;
+        if (!b.group.isEmpty())
+            out << QStringLiteral("group=") + b.group;
+        if (b.fillRows > 0)
+            out << QStringLiteral("fillrows=") + QString::number(b.fillRows);
+        if (b.newPage)
+            out << QStringLiteral("newpage=1");
+        for (const ReportObject &o : b.objects) {
+            out << QString() << QStringLiteral("[%1]").arg(QLatin1String(objectSection(o.kind)));
+            if (!o.name.isEmpty())
+                out << QStringLiteral("name=") + escapeValue(o.name);
+            out << QStringLiteral("rect=%1,%2,%3,%4")
+                       .arg(num(o.rect.x()), num(o.rect.y()), num(o.rect.width()), num(o.rect.height()));
+            if (o.kind == ObjectKind::Text) {
+                out << QStringLiteral("text=") + escapeValue(o.text);
+                if (!o.format.isEmpty())
+                    out << QStringLiteral("format=") + escapeValue(o.format);
+                if (!o.fontFamily.isEmpty())
+                    out << QStringLiteral("font=") + o.fontFamily;
+                out << QStringLiteral("size=") + num(o.fontSize);
+                if (o.bold)
+                    out << QStringLiteral("bold=1");
+                out << QStringLiteral("align=") + alignText(o.align);
+                if (o.wrap)
+                    out << QStringLiteral("wrap=1");
+                if (o.frame)
+                    out << QStringLiteral("frame=") + frameText(o.frame);
+            }
+            if (o.kind != ObjectKind::Text || o.frame)
+                out << QStringLiteral("linewidth=") + num(o.lineWidth);
+            if (o.color != QColor(Qt::black))
+                out << QStringLiteral("color=") + o.color.name();
+        }
+    }
+    return out.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+bool ReportTemplate::fromText(const QString &text, QString *error)
+{
+    ReportTemplate t;
+    enum { None, Report, Band, Object } section = None;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    auto fail = [&](int line, const QString &why) {
+        if (error)
+            *error = QStringLiteral("报表模板第%1行有误：%2").arg(line + 1).arg(why);
+        return false;
+    };
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString line = lines[i].trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            const QString name = line.mid(1, line.size() - 2).trimmed().toLower();
+            if (name == QLatin1String("report")) {
+                section = Report;
+            } else if (name == QLatin1String("band")) {
+                section = Band;
+                t.bands.append(ReportBand());
+            } else if (name == QLatin1String("text") || name == QLatin1String("line") || name == QLatin1String("rect")) {
+                if (t.bands.isEmpty())
+                    return fail(i, QStringLiteral("对象之前没有带区 [band]"));
+                ReportObject o;
+                o.kind = name == QLatin1String("line")   ? ObjectKind::Line
+                       : name == QLatin1String("rect")   ? ObjectKind::Rect
+                                                         : ObjectKind::Text;
+                if (o.kind != ObjectKind::Text)
+                    o.lineWidth = 0.3;
+                t.bands.last().objects.append(o);
+                section = Object;
+            } else {
+                return fail(i, QStringLiteral("未知的节 ") + line);
+            }
+            continue;
+        }
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (eq <= 0)
+            return fail(i, QStringLiteral("应为 键=值"));
+        const QString key = line.left(eq).trimmed().toLower();
+        const QString value = unescapeValue(line.mid(eq + 1).trimmed());
+        QVector<double> n;
+        if (section == Report) {
+            if (key == QLatin1String("title"))
+                t.title = value;
+            else if (key == QLatin1String("paper"))
+                t.paper = value;
+            else if (key == QLatin1String("orientation"))
+                t.landscape = value.compare(QLatin1String("landscape"), Qt::CaseInsensitive) == 0;
+            else if (key == QLatin1String("margins")) {
+                if (!parseNumbers(value, 4, &n))
+                    return fail(i, QStringLiteral("margins 应为四个数"));
+                t.margins = QMarginsF(n[0], n[1], n[2], n[3]);
+            } else if (key == QLatin1String("columns"))
+                t.columns = qMax(1, value.toInt());
+            else if (key == QLatin1String("columngap"))
+                t.columnGap = value.toDouble();
+            else if (key == QLatin1String("font"))
+                t.fontFamily = value;
+        } else if (section == Band) {
+            ReportBand &b = t.bands.last();
+            if (key == QLatin1String("kind")) {
+                if (!bandKindFromName(value, &b.kind))
+                    return fail(i, QStringLiteral("未知的带区类型 ") + value);
+            } else if (key == QLatin1String("name"))
+                b.name = value;
+            else if (key == QLatin1String("height"))
+                b.height = value.toDouble();
+            else if (key == QLatin1String("dataset"))
+                b.dataset = value;
+            else if (key == QLatin1String("link"))
+                b.link = value;
+            else if (key == QLatin1String("group"))
+                b.group = value;
+            else if (key == QLatin1String("fillrows"))
+                b.fillRows = value.toInt();
+            else if (key == QLatin1String("newpage"))
+                b.newPage = parseBool(value);
+        } else if (section == Object) {
+            ReportObject &o = t.bands.last().objects.last();
+            if (key == QLatin1String("name"))
+                o.name = value;
+            else if (key == QLatin1String("rect")) {
+                if (!parseNumbers(value, 4, &n))
+                    return fail(i, QStringLiteral("rect 应为四个数"));
+                o.rect = QRectF(n[0], n[1], n[2], n[3]);
+            } else if (key == QLatin1String("text"))
+                o.text = value;
+            else if (key == QLatin1String("format"))
+                o.format = value;
+            else if (key == QLatin1String("font"))
+                o.fontFamily = value;
+            else if (key == QLatin1String("size"))
+                o.fontSize = value.toDouble();
+            else if (key == QLatin1String("bold"))
+                o.bold = parseBool(value);
+            else if (key == QLatin1String("align"))
+                o.align = parseAlign(value);
+            else if (key == QLatin1String("wrap"))
+                o.wrap = parseBool(value);
+            else if (key == QLatin1String("frame"))
+                o.frame = parseFrame(value);
+            else if (key == QLatin1String("linewidth"))
+                o.lineWidth = value.toDouble();
+            else if (key == QLatin1String("color"))
+                o.color = QColor(value);
+        } else {
+            return fail(i, QStringLiteral("键值不在任何节中"));
+        }
+    }
+    *this = t;
+    return true;
+}
+
+bool ReportTemplate::load(const QString &path, QString *error)
+{
+    QFile f(path);
+    if (path.isEmpty() || !f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = missingTemplateMessage(path);
+        return false;
+    }
+    QString parseError;
+    if (!fromText(QString::fromUtf8(f.readAll()), &parseError)) {
+        if (error)
+            *error = parseError + QStringLiteral("（") + path + QStringLiteral("）");
+        return false;
+    }
+    return true;
+}
+
+bool ReportTemplate::save(const QString &path, QString *error) const
+{
+    // QSaveFile: a failed write never leaves a half-written template behind
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(toText().toUtf8()) < 0 || !f.commit()) {
+        if (error)
+            *error = QStringLiteral("报表模板文件无法保存：") + path;
+        return false;
+    }
+    return true;
+}
+
+} // namespace report

@@ -1,0 +1,558 @@
+#include "TestSupport.h"
+
+#include "core/AppPaths.h"
+#include "core/report/ReportDesigner.h"
+#include "core/report/ReportEngine.h"
+#include "core/report/ReportPreview.h"
+
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QGraphicsItem>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace report;
+
+namespace {
+
+QString sourceFile(const QString &relative)
+{
+    // the repository root, from where this file was compiled
+    return QDir(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/..")).absoluteFilePath(relative);
+}
+
+QString pdfText(const QString &pdf, bool layout = true)
+{
+    QProcess p;
+    QStringList args;
+    if (layout)
+        args << QStringLiteral("-layout");
+    args << pdf << QStringLiteral("-");
+    p.start(QStringLiteral("pdftotext"), args);
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int pdfPages(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {pdf});
+    p.waitForFinished(30000);
+    const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(p.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// Every resolved text of a page, in the order it was laid out.
+QStringList pageTexts(const ReportPage &page)
+{
+    QStringList out;
+    for (const ReportObject &o : page.items)
+        if (o.kind == ObjectKind::Text && !o.text.isEmpty())
+            out << o.text;
+    return out;
+}
+
+ReportObject textObject(const QRectF &r, const QString &text)
+{
+    ReportObject o;
+    o.rect = r;
+    o.text = text;
+    return o;
+}
+
+ReportBand band(BandKind kind, double height, const QString &dataset = QString())
+{
+    ReportBand b;
+    b.kind = kind;
+    b.height = height;
+    b.dataset = dataset;
+    return b;
+}
+
+void createReceiptBuffers(TempProgram &p)
+{
+    // the full schema lands elsewhere; these are the columns the receipt reads
+    p.exec(QStringLiteral("create table if not exists tb_khb (djh text collate nocase, jkdw text collate nocase, "
+                          "drq text collate nocase, skfs text collate nocase, kj text collate nocase, zdr text collate nocase, "
+                          "zje text collate nocase, zjedx text collate nocase, bt text collate nocase, welc text collate nocase, "
+                          "cx text collate nocase, lxdh text collate nocase)"));
+    p.exec(QStringLiteral("create table if not exists tb_mxb (djh text collate nocase, dwmc text collate nocase, "
+                          "gg text collate nocase, dw text collate nocase, sl text collate nocase, dj text collate nocase, "
+                          "je text collate nocase, bzsm text collate nocase, f1 text, j1 text, y1 text, s1 text, b1 text, "
+                          "q1 text, w1 text, sw1 text)"));
+}
+
+void insertLine(TempProgram &p, const QString &djh, const QString &gg, const QString &je, const QStringList &digits)
+{
+    // digits from sw1 down to f1
+    p.exec(QStringLiteral("insert into tb_mxb(djh,dwmc,gg,dw,sl,dj,je,bzsm,f1,j1,y1,s1,b1,q1,w1,sw1) "
+                          "values(:djh,:dwmc,:gg,:dw,:sl,:dj,:je,:bzsm,:f1,:j1,:y1,:s1,:b1,:q1,:w1,:sw1)"),
+           {{QStringLiteral("djh"), djh}, {QStringLiteral("dwmc"), QStringLiteral("张三")},
+            {QStringLiteral("gg"), gg}, {QStringLiteral("dw"), QStringLiteral("次")},
+            {QStringLiteral("sl"), QStringLiteral("1.00")}, {QStringLiteral("dj"), je},
+            {QStringLiteral("je"), je}, {QStringLiteral("bzsm"), QString()},
+            {QStringLiteral("sw1"), digits[0]}, {QStringLiteral("w1"), digits[1]}, {QStringLiteral("q1"), digits[2]},
+            {QStringLiteral("b1"), digits[3]}, {QStringLiteral("s1"), digits[4]}, {QStringLiteral("y1"), digits[5]},
+            {QStringLiteral("j1"), digits[6]}, {QStringLiteral("f1"), digits[7]}});
+}
+
+void fillReceipt(TempProgram &p)
+{
+    createReceiptBuffers(p);
+    p.exec(QStringLiteral("insert into tb_khb(djh,jkdw,drq,skfs,kj,zdr,zje,zjedx,bt,welc,cx,lxdh) "
+                          "values('CW20240305001','张三','2024年03月05日','','','admin','1334.50',"
+                          "'壹仟叁佰叁拾肆元伍角','','','C1','13800138000')"));
+    insertLine(p, QStringLiteral("CW20240305001"), QStringLiteral("培训费"), QStringLiteral("1234.50"),
+               {QStringLiteral(" "), QStringLiteral(" "), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("0")});
+    insertLine(p, QStringLiteral("CW20240305001"), QStringLiteral("资料费"), QStringLiteral("100.00"),
+               {QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" "), QStringLiteral("1"), QStringLiteral("0"),
+                QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")});
+}
+
+// A program folder whose report/ holds the shipped receipt template.
+void installReceiptTemplate()
+{
+    QDir().mkpath(AppPaths::programFile(QStringLiteral("report")));
+    ASSERT_TRUE(QFile::copy(sourceFile(QStringLiteral("report/bzdja4.rmf")), templatePath(QStringLiteral("bzdja4"))));
+}
+
+} // namespace
+
+TEST(ReportTemplate, EveryPropertySurvivesSaveAndLoad)
+{
+    ReportTemplate t;
+    t.title = QStringLiteral("交费汇总明细表");
+    t.paper = QStringLiteral("241x140");
+    t.landscape = true;
+    t.margins = QMarginsF(12.5, 8, 9, 7.5);
+    t.columns = 2;
+    t.columnGap = 4;
+    ReportBand b = band(BandKind::Detail, 7.5, QStringLiteral("qdddb_s"));
+    b.name = QStringLiteral("明细");
+    b.link = QStringLiteral("djh");
+    b.group = QStringLiteral("sfzh");
+    b.fillRows = 6;
+    b.newPage = true;
+    ReportObject o = textObject(QRectF(1.5, 2, 30, 7), QStringLiteral("第一行\n[zje] 元 \\ 完"));
+    o.name = QStringLiteral("je");
+    o.format = QStringLiteral("0.00");
+    o.fontFamily = QStringLiteral("SimSun");
+    o.fontSize = 9;
+    o.bold = true;
+    o.align = Qt::AlignRight | Qt::AlignTop;
+    o.wrap = true;
+    o.frame = FrameLeft | FrameBottom;
+    o.lineWidth = 0.35;
+    o.color = QColor(QStringLiteral("#c00000"));
+    b.objects << o;
+    ReportObject line;
+    line.kind = ObjectKind::Line;
+    line.rect = QRectF(0, 7, 190, 0);
+    line.lineWidth = 0.5;
+    b.objects << line;
+    t.bands << band(BandKind::Title, 20) << b << band(BandKind::PageFooter, 6);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("t.rmf"));
+    QString error;
+    ASSERT_TRUE(t.save(file, &error)) << error.toStdString();
+    ReportTemplate back;
+    ASSERT_TRUE(back.load(file, &error)) << error.toStdString();
+    EXPECT_EQ(back.toText(), t.toText());
+    ASSERT_EQ(back.bands.size(), 3);
+    const ReportBand &rb = back.bands[1];
+    EXPECT_EQ(rb.kind, BandKind::Detail);
+    EXPECT_EQ(rb.link, QStringLiteral("djh"));
+    EXPECT_EQ(rb.group, QStringLiteral("sfzh"));
+    EXPECT_EQ(rb.fillRows, 6);
+    EXPECT_TRUE(rb.newPage);
+    ASSERT_EQ(rb.objects.size(), 2);
+    const ReportObject &ro = rb.objects[0];
+    EXPECT_EQ(ro.text, o.text);
+    EXPECT_EQ(ro.rect, o.rect);
+    EXPECT_EQ(ro.align, o.align);
+    EXPECT_EQ(ro.frame, o.frame);
+    EXPECT_EQ(ro.color, o.color);
+    EXPECT_TRUE(ro.bold && ro.wrap);
+    EXPECT_EQ(rb.objects[1].kind, ObjectKind::Line);
+    EXPECT_DOUBLE_EQ(back.paperSizeMm().width(), 241);
+    EXPECT_DOUBLE_EQ(back.paperSizeMm().height(), 140);
+    EXPECT_EQ(back.columns, 2);
+}
+
+TEST(ReportTemplate, ShippedReceiptTemplateLoadsAndRoundTrips)
+{
+    ReportTemplate t;
+    QString error;
+    ASSERT_TRUE(t.load(sourceFile(QStringLiteral("report/bzdja4.rmf")), &error)) << error.toStdString();
+    ReportTemplate again;
+    ASSERT_TRUE(again.fromText(t.toText(), &error));
+    EXPECT_EQ(again.toText(), t.toText());
+    bool hasDetail = false;
+    for (const ReportBand &b : t.bands)
+        if (b.kind == BandKind::Detail && b.dataset == QStringLiteral("qdddb_s") && b.link == QStringLiteral("djh"))
+            hasDetail = true;
+    EXPECT_TRUE(hasDetail);
+}
+
+TEST(ReportTemplate, MalformedTextIsRefusedWithItsLine)
+{
+    const struct {
+        const char *text;
+        const char *expect;
+    } cases[] = {
+        {"[report]\npaper=A4\n[text]\ntext=x\n", "第3行"},
+        {"[band]\nkind=sideways\n", "第2行"},
+        {"[band]\nkind=title\n[text]\nrect=1,2,3\n", "第4行"},
+        {"[report]\nmargins=1,2\n", "第2行"},
+        {"[report]\nno equals here\n", "第2行"},
+        {"[chart]\n", "第1行"},
+    };
+    for (const auto &c : cases) {
+        ReportTemplate t;
+        t.title = QStringLiteral("untouched");
+        QString error;
+        EXPECT_FALSE(t.fromText(QString::fromUtf8(c.text), &error)) << c.text;
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.expect))) << error.toStdString();
+        EXPECT_EQ(t.title, QStringLiteral("untouched")); // a failed parse leaves the template as it was
+    }
+}
+
+TEST(ReportFormat, FieldValues)
+{
+    const struct {
+        const char *value, *format, *expect;
+    } cases[] = {
+        {"1234.5", "0.00", "1234.50"},
+        {"1234567.891", "#,##0.00", "1,234,567.89"},
+        {"2.5", "0", "3"},
+        {"abc", "0.00", "abc"},
+        {"", "0.00", ""},
+        {"2024-03-05", "yyyy年MM月dd日", "2024年03月05日"},
+        {"not a date", "yyyy-MM-dd", "not a date"},
+        {"12.345", "", "12.345"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(formatValue(QString::fromUtf8(c.value), QString::fromUtf8(c.format)), QString::fromUtf8(c.expect))
+            << c.value << " " << c.format;
+}
+
+TEST(ReportOutput, ReceiptTemplateRendersBufferRowsToPdf)
+{
+    TempProgram p;
+    GlobalSettings->str_jxmc = QStringLiteral("平安驾校");
+    fillReceipt(p);
+    installReceiptTemplate();
+
+    ReportEngine e; // the data module's datasets, as the receipt window runs it
+    ASSERT_TRUE(e.loadTemplate(templatePath(QStringLiteral("bzdja4")))) << e.errorText().toStdString();
+    const QString pdf = p.file(QStringLiteral("receipt.pdf"));
+    ASSERT_TRUE(e.exportPdf(pdf)) << e.errorText().toStdString();
+    ASSERT_EQ(e.prepared().pages.size(), 1);
+    EXPECT_EQ(pdfPages(pdf), 1);
+
+    const QString text = pdfText(pdf);
+    for (const char *s : {"平安驾校", "CW20240305001", "壹仟叁佰叁拾肆元伍角", "1334.50", "张三", "C1", "13800138000",
+                          "2024年03月05日", "培训费", "资料费", "admin", "拾万"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << "\n" << text.toStdString();
+    // the digit boxes of 1234.50 and of 100.00, each on its line
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("培训费.*1\\s+2\\s+3\\s+4\\s+5\\s+0"))));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("资料费.*1\\s+0\\s+0\\s+0\\s+0"))));
+
+    // the ruled form keeps six line rows: two filled, four blank
+    int rowCells = 0;
+    for (const ReportObject &o : e.prepared().pages[0].items)
+        if (o.kind == ObjectKind::Text && o.frame && qFuzzyCompare(o.rect.width(), 44.0))
+            ++rowCells;
+    EXPECT_EQ(rowCells, 1 + 6); // heading + rows
+
+    const QString keep = qEnvironmentVariable("DEVADURUDU_KEEP_RECEIPT_PDF");
+    if (!keep.isEmpty()) {
+        QFile::remove(keep);
+        QFile::copy(pdf, keep);
+    }
+}
+
+TEST(ReportOutput, DetailRowsFollowTheirMasterRow)
+{
+    TempProgram p;
+    createReceiptBuffers(p);
+    for (const char *djh : {"CW1", "CW2"})
+        p.exec(QStringLiteral("insert into tb_khb(djh, jkdw) values(:d, :j)"),
+               {{QStringLiteral("d"), QString::fromUtf8(djh)}, {QStringLiteral("j"), QString::fromUtf8(djh) + "-payer"}});
+    const QStringList blank(8, QStringLiteral(" "));
+    insertLine(p, QStringLiteral("CW2"), QStringLiteral("b-line"), QStringLiteral("2"), blank);
+    insertLine(p, QStringLiteral("CW1"), QStringLiteral("a-line"), QStringLiteral("1"), blank);
+    insertLine(p, QStringLiteral("CW2"), QStringLiteral("c-line"), QStringLiteral("3"), blank);
+
+    db::Query master(&p.conn()), detail(&p.conn());
+    master.setSql(QStringLiteral("select * from tb_khb order by djh"));
+    detail.setSql(QStringLiteral("select * from tb_mxb"));
+    ReportTemplate t;
+    ReportBand m = band(BandKind::Master, 8, QStringLiteral("head"));
+    m.objects << textObject(QRectF(0, 0, 50, 8), QStringLiteral("[jkdw]"));
+    ReportBand d = band(BandKind::Detail, 8, QStringLiteral("lines"));
+    d.link = QStringLiteral("djh");
+    d.objects << textObject(QRectF(0, 0, 50, 8), QStringLiteral("[#row]:[gg]:[je]"));
+    d.objects[0].format = QStringLiteral("0.00");
+    ReportBand s = band(BandKind::Summary, 8);
+    s.objects << textObject(QRectF(0, 0, 50, 8), QStringLiteral("end [head.djh]"));
+    t.bands << m << d << s;
+
+    ReportEngine e;
+    e.setTemplate(t);
+    e.setResolver([&](const QString &name) -> db::Query * {
+        return name == QStringLiteral("head") ? &master : name == QStringLiteral("lines") ? &detail : nullptr;
+    });
+    ASSERT_TRUE(e.prepare()) << e.errorText().toStdString();
+    ASSERT_EQ(e.prepared().pages.size(), 1);
+    EXPECT_EQ(pageTexts(e.prepared().pages[0]),
+              (QStringList{QStringLiteral("CW1-payer"), QStringLiteral("1:a-line:1.00"), QStringLiteral("CW2-payer"),
+                           QStringLiteral("1:b-line:2.00"), QStringLiteral("2:c-line:3.00"), QStringLiteral("end CW2")}));
+}
+
+TEST(ReportOutput, ListLayoutBreaksIntoPagesWithHeadersAndPageNumbers)
+{
+    TempProgram p;
+    p.exec(QStringLiteral("create table if not exists xjx_dyb (xh integer, xyxm text collate nocase)"));
+    {
+        db::Transaction tx(p.conn());
+        for (int i = 1; i <= 120; ++i)
+            p.exec(QStringLiteral("insert into xjx_dyb(xh, xyxm) values(:xh, :xm)"),
+                   {{QStringLiteral("xh"), i}, {QStringLiteral("xm"), QStringLiteral("学员%1").arg(i)}});
+        tx.commit();
+    }
+    db::Query q(&p.conn());
+    q.setSql(QStringLiteral("select * from xjx_dyb order by xh"));
+
+    ReportTemplate t; // A4 portrait, 10 mm margins: 277 mm for bands
+    ReportBand title = band(BandKind::Title, 15);
+    title.objects << textObject(QRectF(0, 0, 190, 15), QStringLiteral("[#jxmc]驾驶员申请登记表"));
+    ReportBand head = band(BandKind::PageHeader, 8);
+    head.objects << textObject(QRectF(0, 0, 190, 8), QStringLiteral("序号 姓名"));
+    ReportBand row = band(BandKind::Detail, 6, QStringLiteral("qxdy"));
+    row.objects << textObject(QRectF(0, 0, 190, 6), QStringLiteral("[xh] [xyxm]"));
+    ReportBand foot = band(BandKind::PageFooter, 6);
+    foot.objects << textObject(QRectF(0, 0, 190, 6), QStringLiteral("第[#page]页 共[#pages]页"));
+    t.bands << title << head << row << foot;
+
+    ReportEngine e;
+    e.setTemplate(t);
+    e.setVariable(QStringLiteral("jxmc"), QStringLiteral("平安驾校"));
+    e.setResolver([&](const QString &) { return &q; });
+    ASSERT_TRUE(e.prepare()) << e.errorText().toStdString();
+    const auto &pages = e.prepared().pages;
+    // page 1: 277 - 15 - 8 - 6 = 248 mm -> 41 rows; later pages 263 mm -> 43 rows
+    ASSERT_EQ(pages.size(), 3);
+    QStringList rows;
+    for (int i = 0; i < pages.size(); ++i) {
+        const QStringList texts = pageTexts(pages[i]);
+        EXPECT_EQ(texts.count(QStringLiteral("序号 姓名")), 1) << "page " << i;
+        EXPECT_EQ(texts.last(), QStringLiteral("第%1页 共3页").arg(i + 1));
+        EXPECT_EQ(texts.contains(QStringLiteral("平安驾校驾驶员申请登记表")), i == 0);
+        for (const QString &s : texts)
+            if (s.contains(QStringLiteral("学员")))
+                rows << s;
+        for (const ReportObject &o : pages[i].items) // nothing runs into the footer or off the paper
+            EXPECT_LE(o.rect.bottom(), 287.0 + 1e-6);
+    }
+    ASSERT_EQ(rows.size(), 120);
+    EXPECT_EQ(rows.first(), QStringLiteral("1 学员1"));
+    EXPECT_EQ(rows.last(), QStringLiteral("120 学员120"));
+    EXPECT_EQ(pageTexts(pages[0]).filter(QStringLiteral("学员")).size(), 41);
+
+    const QString pdf = p.file(QStringLiteral("list.pdf"));
+    ASSERT_TRUE(writePdf(e.prepared(), pdf, nullptr));
+    EXPECT_EQ(pdfPages(pdf), 3);
+    EXPECT_TRUE(pdfText(pdf, false).contains(QStringLiteral("120 学员120")));
+}
+
+TEST(ReportOutput, GroupsAndColumns)
+{
+    TempProgram p;
+    p.exec(QStringLiteral("create table if not exists pay (sfzh text, sqr text, je double)"));
+    const struct {
+        const char *sfzh, *sqr;
+        double je;
+    } rows[] = {{"A", "甲", 1}, {"A", "甲", 2}, {"B", "乙", 3}, {"C", "丙", 4}, {"C", "丙", 5}};
+    for (const auto &r : rows)
+        p.exec(QStringLiteral("insert into pay values(:s, :q, :j)"),
+               {{QStringLiteral("s"), QString::fromUtf8(r.sfzh)}, {QStringLiteral("q"), QString::fromUtf8(r.sqr)},
+                {QStringLiteral("j"), r.je}});
+    db::Query q(&p.conn());
+    q.setSql(QStringLiteral("select * from pay order by sfzh, je"));
+
+    ReportTemplate t;
+    t.paper = QStringLiteral("60x100"); // turned: 40 mm of band space, four 10 mm bands per column
+    t.landscape = true;
+    t.columns = 2;
+    t.columnGap = 4;
+    ReportBand gh = band(BandKind::GroupHeader, 10, QStringLiteral("q"));
+    gh.group = QStringLiteral("sfzh");
+    gh.objects << textObject(QRectF(0, 0, 30, 10), QStringLiteral("姓名:[sqr]"));
+    ReportBand d = band(BandKind::Detail, 10, QStringLiteral("q"));
+    d.objects << textObject(QRectF(0, 0, 30, 10), QStringLiteral("[je]"));
+    d.objects[0].format = QStringLiteral("0.00");
+    ReportBand gf = band(BandKind::GroupFooter, 10, QStringLiteral("q"));
+    gf.group = QStringLiteral("sfzh");
+    gf.objects << textObject(QRectF(0, 0, 30, 10), QStringLiteral("end [sfzh]"));
+    t.bands << gh << d << gf;
+
+    ReportEngine e;
+    e.setTemplate(t);
+    e.setResolver([&](const QString &) { return &q; });
+    ASSERT_TRUE(e.prepare());
+    QStringList all;
+    QVector<double> xs;
+    for (const ReportPage &pg : e.prepared().pages)
+        for (const ReportObject &o : pg.items) {
+            all << o.text;
+            xs << o.rect.x();
+        }
+    EXPECT_EQ(all, (QStringList{"姓名:甲", "1.00", "2.00", "end A", "姓名:乙", "3.00", "end B", "姓名:丙", "4.00",
+                                "5.00", "end C"}));
+    // 11 bands: column 1 and 2 of page 1 take eight, page 2 the rest
+    ASSERT_EQ(e.prepared().pages.size(), 2);
+    const double col2 = 10 + (80 - 4) / 2.0 + 4;
+    EXPECT_DOUBLE_EQ(xs[3], 10);
+    EXPECT_DOUBLE_EQ(xs[4], col2);
+    EXPECT_DOUBLE_EQ(xs[8], 10);
+}
+
+TEST(ReportOutput, MissingTemplateGivesTheMessageAndNoOutput)
+{
+    TempProgram p;
+    fillReceipt(p);
+    const QString missing = templatePath(QStringLiteral("nosuch"));
+    EXPECT_TRUE(missing.endsWith(QStringLiteral("report/nosuch.rmf")));
+    const QString expected = QStringLiteral("报表模板文件不存在或无法读取：") + missing;
+
+    ReportEngine e;
+    EXPECT_FALSE(e.loadTemplate(missing));
+    const QString pdf = p.file(QStringLiteral("out.pdf"));
+    EXPECT_FALSE(e.exportPdf(pdf));
+    EXPECT_EQ(e.errorText(), expected);
+    EXPECT_FALSE(QFile::exists(pdf));
+
+    QString error;
+    EXPECT_FALSE(previewReport(missing, {}, nullptr, &error));
+    EXPECT_EQ(error, expected);
+    error.clear();
+    EXPECT_FALSE(printReport(missing, {}, nullptr, &error));
+    EXPECT_EQ(error, expected);
+    error.clear();
+    EXPECT_FALSE(designReport(missing, {}, nullptr, &error));
+    EXPECT_EQ(error, expected);
+
+    // a template naming a dataset nobody has is refused the same way
+    ReportTemplate t;
+    t.bands << band(BandKind::Master, 5, QStringLiteral("qnosuch_s"));
+    e.setTemplate(t);
+    EXPECT_FALSE(e.exportPdf(pdf));
+    EXPECT_EQ(e.errorText(), QStringLiteral("报表数据集不存在：qnosuch_s"));
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST(ReportOutput, DirectPrintWithoutPrinterSaysSo)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "this machine has a printer";
+    TempProgram p;
+    fillReceipt(p);
+    installReceiptTemplate();
+    QString error;
+    EXPECT_FALSE(printReport(templatePath(QStringLiteral("bzdja4")), {}, nullptr, &error));
+    EXPECT_EQ(error, QStringLiteral("没有找到可用的打印机，无法打印！请先安装打印机。"));
+}
+
+TEST(ReportWindows, PreviewPagesAndSavesPdf)
+{
+    ReportTemplate t;
+    ReportBand title = band(BandKind::Title, 140); // two bands of 140 mm: two A4 pages
+    title.objects << textObject(QRectF(0, 0, 100, 10), QStringLiteral("第[#page]页"));
+    ReportBand sum = band(BandKind::Summary, 140);
+    sum.objects << textObject(QRectF(0, 0, 100, 10), QStringLiteral("第[#page]页"));
+    t.bands << title << sum;
+    ReportEngine e;
+    e.setTemplate(t);
+    ASSERT_TRUE(e.prepare());
+
+    ReportPreview w(e.prepared());
+    w.show();
+    auto *label = w.findChild<QLabel *>(QStringLiteral("lblPage"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("第 1 / 2 页"));
+    w.findChild<QPushButton *>(QStringLiteral("btnNext"))->click();
+    EXPECT_EQ(w.currentPage(), 1);
+    EXPECT_EQ(label->text(), QStringLiteral("第 2 / 2 页"));
+    w.findChild<QPushButton *>(QStringLiteral("btnNext"))->click();
+    EXPECT_EQ(w.currentPage(), 1);
+    w.findChild<QPushButton *>(QStringLiteral("btnFirst"))->click();
+    EXPECT_EQ(w.currentPage(), 0);
+    auto *view = w.findChild<QLabel *>(QStringLiteral("pageView"));
+    const int width100 = view->width();
+    w.setZoom(2.0);
+    EXPECT_NEAR(view->width(), 2 * width100, 2);
+    EXPECT_NEAR(width100, 210 / 25.4 * 96, 2); // real size at 100 %
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("p.pdf"));
+    QString error;
+    ASSERT_TRUE(w.saveAsPdf(pdf, &error)) << error.toStdString();
+    EXPECT_EQ(pdfPages(pdf), 2);
+}
+
+TEST(ReportWindows, DesignerMovesEditsAndSavesObjects)
+{
+    TempProgram p;
+    installReceiptTemplate();
+    const QString file = templatePath(QStringLiteral("bzdja4"));
+    ReportDesigner d;
+    ASSERT_TRUE(d.openFile(file)) << d.errorText().toStdString();
+    d.show();
+
+    // the receipt number sits on the title band
+    int band = -1, object = -1;
+    for (int i = 0; i < d.reportTemplate().bands.size(); ++i)
+        for (int j = 0; j < d.reportTemplate().bands[i].objects.size(); ++j)
+            if (d.reportTemplate().bands[i].objects[j].text.contains(QStringLiteral("[djh]")))
+                band = i, object = j;
+    ASSERT_GE(object, 0);
+    d.select(band, object);
+
+    // drag: the item moves, the template follows on a 0.5 mm grid
+    QGraphicsItem *item = d.itemFor(band, object);
+    ASSERT_NE(item, nullptr);
+    const double px = 96.0 / 25.4;
+    item->setPos(QPointF(100.2 * px, 3.9 * px));
+    EXPECT_DOUBLE_EQ(d.reportTemplate().bands[band].objects[object].rect.x(), 100.0);
+    EXPECT_DOUBLE_EQ(d.reportTemplate().bands[band].objects[object].rect.y(), 4.0);
+    EXPECT_DOUBLE_EQ(d.findChild<QDoubleSpinBox *>(QStringLiteral("spX"))->value(), 100.0);
+
+    // numeric edits
+    d.findChild<QDoubleSpinBox *>(QStringLiteral("spW"))->setValue(60);
+    auto *text = d.findChild<QLineEdit *>(QStringLiteral("edText"));
+    text->clear();
+    QTest::keyClicks(text, "No.[djh]!");
+    d.findChild<QDoubleSpinBox *>(QStringLiteral("spSize"))->setValue(12);
+    EXPECT_TRUE(d.isModified());
+    ASSERT_TRUE(d.save()) << d.errorText().toStdString();
+    EXPECT_FALSE(d.isModified());
+
+    ReportTemplate back;
+    QString error;
+    ASSERT_TRUE(back.load(file, &error));
+    const ReportObject &o = back.bands[band].objects[object];
+    EXPECT_EQ(o.rect, QRectF(100, 4, 60, d.reportTemplate().bands[band].objects[object].rect.height()));
+    EXPECT_EQ(o.text, QStringLiteral("No.[djh]!"));
+    EXPECT_DOUBLE_EQ(o.fontSize, 12);
+}
