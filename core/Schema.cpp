@@ -1,26 +1,270 @@
 #include "core/Schema.h"
 
+#include "core/MenuDefinition.h"
 #include "core/PasswordHash.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace {
+
+// Every table as one line of "column:kind" words. Kinds:
+//   C counter   T text (T7: seven characters)   D date/time   N number
+//   I integer   B blob   Y yes/no word ("是"/"否", a text)
+// "=v" after the kind is the column default; "{1-4}" in a name repeats the
+// column for each digit. Texts compare without regard to letter case.
+struct TableDef {
+    const char *name;
+    const char *columns;
+};
+
+const TableDef Tables[] = {
+    // students, exams, coaches, base data
+    {"xjx_xyb",
+     "iid:C xyxm:T pyzjh:T xb:T sfzh:T csrq:T jtaddr:T lxdh:T gddh:T yzbm:T dabh:T bkcx:T bmrq:D "
+     "bjmc:T xfje:N jlxm:T jlcph:T jlxm3:T cphm3:T ksxh2:T ksxh3:T sfwd:Y bzsm:T "
+     "km1slrq:D km1jnzrq:D km1pbrq:D km{1-3}pxrq:D km{1-3}pxcjf:Y km{1-4}yyksrq:D km{1-4}yyksjgf:Y "
+     "@retakes km{1-4}hgsj:D jszcbrq:T sflq:Y lqr:T yfkje:N qkje:N bkje:N qtje:N sftx:Y czy:T sffk:T "
+     "sylx:T xxmc:T nj:T bj:T tjr:T sfmq:T tjje:N"},
+    {"jx_xyb",
+     "iid:C xybh:T xyxm:T pyzjh:T sfzh:T bmrq:D sfby:T dah:T jlxm:T Fwlb:T xxcx:T Sflqjz:Y Sfbz:N ssje:N "
+     "tkje:N tkyy:T sftf:Y nl:T Xczt:T Jbr:T Ywlx:T Zsly:T Jsr:T Yjszh:T Ydah:T Jtaddr:T Hjaddr:T Zzzh:T "
+     "Lxdh1:T Lxdh2:T Bz:T Xskh:T jdy:T cphm:T csrq:T yzbm:T email:T Hbjl:T Hjljl:T "
+     "Tgscf:Y Zrzf:Y Zrwcf:Y Zpsmf:Y Dawzf:Y Scwbf:Y Sfjzjzp:Y Sfjsfzyj:Y Sfjsjjz:Y Sftsfz:Y sfscwb:Y "
+     "Ykykf:Y ekykf:Y skykf:Y Ykxs:T Ekxs:T skxs:T ykxsjd:T ekxsjd:T ekxsjd2:T skxsjd:T "
+     "Ykkscj:T Ykksrq:D ekkscj:T ekksrq:D ekkscj2:T ekksrq2:D skkscj:T skksrq:D "
+     "Lyxs:T Sjxs:T Myxs:T Tgscr:T Zrzr:T Zrwcr:T Zpsmr:T Dawzr:T jl:T Scwbr:T Ykykr:T ekykr:T sftk:T "
+     "sfkssq:T sqksrq:T"},
+    {"x_xpb", "sfzh:T xp:B"},
+    {"xjx_bkyyb", "iid:C bkyy:T"},
+    {"x_txb", "sfzh:T xyxm:T bkcx:T bmrq:T drq:D txsm:T tkje:N czy:T"},
+    {"jx_hgtjb", "iid:C djh:T jlxm:T kmmc:T fdmc:T zrs:N hgrs:N whgrs:N hgl:N drq:D"},
+    {"jx_yyksb", "iid:C dabh:T xyxm:T xb:T bkcx:T sfzh:T lxdh:T jlcph:T km1gsj:D scbkrq:T sfbk:Y"},
+    {"x_ksjgb", "xyxm:T dabh:T lxdh:T jlxm:T jlxm3:T kmmc:T ksrq:D ksjg:Y czy:T"},
+    {"x_kscsb", "xyxm:T sfzh:T bkcx:T bmrq:D km{1-4}cs:I"},
+    {"jx_jlb",
+     "iid:C jlbh:T Jlxm:T pyzjh:T Xb:T Csrq:D Sgrq:D Jg:T Mz:T Zzzt:T Jzlx:T Jzbh:T Sfzh:T Zw:T Zc:T "
+     "Lxdh:T Zsaddr:T Lxdz:T Cphm:T bz:T Sfjl:Y jlzh:T dqxys:I wgjl:T"},
+    {"jx_jlzpb", "Jzbh:T jlxm:T cphm:T Zzzt:T Zppic:B"},
+    {"jx_bjb", "bjmc:T dj:N"},
+    {"jx_xtbmb", "iid:C xtbm:T bmmc:T pyzjh:T bz:T"},
+    {"jx_fwlxb", "iid:C Lxmc:T pyzjh:T Fwbz:T Sfbz:N bz:T lxbh:T"},
+    {"jx_xxcxb", "iid:C xxcx:T sfbz:N bz:T sx:I"},
+
+    // fees and accounts
+    {"jx_fyb",
+     "iid:C djh:T djrq:D sqr:T sfzh:T lxdh:T bkcx:T sfbk:T zje:N jsr:T fylx:T fybz:T sfzf:Y je:N "
+     "pxfy:N ksfy:N bkfy:N yzfwf:N zlf:N hpxfy:N zxfy:N zwfy:N qtfy:N bz:T bzsm:T"},
+    {"jx_fymxb", "iid:C djh:T xyxm:T sfzh:T lxdh:T cx:T mc:T dw:T sl:N dj:N je:N drq:D bz:T czy:T sfzf:Y"},
+    {"jx_fymcb", "iid:C mc:T pyzjh:T dw:T dj:N"},
+    {"x_qcjeb", "iid:C sfzh:T xm:T qcje:N sfbk:T"},
+    {"x_khqkmxb",
+     "iid:C zddh:T sddh:T khmc:T lxdh:T sfzh:T zy:T qkje:N yhkje:N=0 whkje:N yghrq:D djrq:D czy:T"},
+    {"x_hkb", "zddh:T qkdh:T sddh:T khmc:T lxdh:T sfzh:T zy:T hkje:N djrq:D czy:T"},
+    {"x_khqkb", "iid:C khmc:T lxdh:T sfzh:T yqkje:N"},
+    {"x_zyb", "iid:C zymc:T"},
+    {"jx_fybzc",
+     "iid:C djh:T djrq:D sqr:T fylx:T je:N zje:N jsr:T sfzh:T bkcx:T bzsm:T fybz:T sfzf:Y "
+     "lxdh:T pxfy:N ksfy:N bkfy:N yzfwf:N zlf:N zxfy:N zwfy:N qtfy:N"},
+    {"jx_fylxb", "iid:C fylx:T"},
+
+    // vehicles
+    {"jx_clb", "iid:C cphm:T cx:T clmc:T Gmrq:D Fdjh:T Cjh:T syr:T Djrq:D pl:T clys:T bz:T"},
+    {"cl_yjjlb",
+     "iid:C fs:T Cphm:T Njh:T Njrq:D Njfy:N Cgsmc:T Jsr:T Dqrq:D Bz:T sscd:T czy:T jlxm:T sfcl:Y=否"},
+    {"cl_bxjlb",
+     "iid:C Cphm:T Bsdh:T Tbrq:D Bszl:T Bsgsmc:T Tbje:N Jsr:T Dqrq:D sscd:T bz:T czy:T jlxm:T sfcl:Y=否"},
+    {"cl_wbjlb", "iid:C Cphm:T Sflxby:Y Xlcmc:T Sxrq:D Yjqcrq:D Sxyy:T sfje:N Jsr:T bz:T jlxm:T"},
+    {"cl_xhmxb", "iid:C riid:I xmmc:T je:N bz:T"},
+
+    // operators and rights; pd is a salted hash and compares exactly
+    {"userk", "dm:T7 loginuser:T10 pd:H userid:T3 grant1:T50 yfjejx:M"},
+    {"yhqxb", "loginuser:T funcename:T50 funccname:T50"},
+    {"fcd", "ownerename:T50 ownercname:T50"},
+    {"scd", "ownerename:T50 funcename:T50 funccname:T50"},
+    {"yhczrz", "yhmc:T sbsj:T xbsj:T drq:D"},
+
+    // print buffers
+    {"tb_khb", "djh:T jkdw:T drq:T skfs:T kj:T zdr:T zje:T zjedx:T bt:T welc:T cx:T lxdh:T"},
+    {"tb_mxb",
+     "djh:T dwmc:T gg:T dw:T sl:T dj:T je:T bzsm:T f1:T j1:T y1:T s1:T b1:T q1:T w1:T sw1:T"},
+    {"tb_hzb", "dwmc:T drq:T djh:T jedx:T je:T bzsm:T kpr:T bkcx:T"},
+    {"tb_sqb", "xm:T xb:T csrq:T cx:T addr:T lxdh:T gddh:T yzbm:T hm{1-18}:T"},
+    {"x_txbdy", "sfzh:T xyxm:T bmrq:T drq:D bkcx:T txsm:T tkje:N czy:T jedx:T"},
+    {"xjx_dyb",
+     "xh:I xyxm:T xb:T sfzh:T lxdh:T bkcx:T jlcph:T jlxm:T sfwd:T km1slrq:T km1jnzrq:T km1pbrq:T "
+     "km3yyksrq:T km3pxrq:T bzsm:T"},
+
+    // kept only so that the initialisation finds them
+    {"jx_dwmcb", "iid:C dwmc:T lxdh:T addr:T bz:T"},
+    {"jx_fkb", "iid:C djh:T sfzh:T xyxm:T je:N bz:T"},
+    {"jx_sldyb", "iid:C sfzh:T xyxm:T bkcx:T bz:T"},
+    {"jx_xyjlb", "iid:C xybh:T xyxm:T jlxm:T bz:T"},
+    {"jx_xytfb", "iid:C xybh:T xyxm:T tfje:N bz:T"},
+    {"jx_xyzpb", "iid:C xybh:T sfzh:T xp:B"},
+    {"jx_ykb", "iid:C xybh:T xyxm:T kmmc:T bz:T"},
+    {"jx_ykdyb", "iid:C xybh:T xyxm:T kmmc:T bz:T"},
+};
+
+// Indexes for the look-ups the windows run: keys of delete-and-insert saves,
+// the voucher-number maximum (a prefix "like" on a nocase column uses them),
+// per-student sums and date ranges. (sfzh,sfbk) also serves look-ups by sfzh.
+struct IndexDef {
+    const char *table;
+    const char *columns;
+};
+
+const IndexDef Indexes[] = {
+    {"xjx_xyb", "sfzh"},        {"xjx_xyb", "bmrq"},        {"xjx_xyb", "jlxm"},
+    {"jx_xyb", "xybh"},         {"jx_xyb", "bmrq"},         {"x_xpb", "sfzh"},
+    {"x_txb", "sfzh"},          {"x_txb", "drq"},           {"jx_hgtjb", "djh"},
+    {"jx_hgtjb", "drq"},        {"jx_jlb", "jlbh"},         {"jx_jlb", "Jlxm"},
+    {"jx_jlzpb", "Jzbh"},       {"jx_bjb", "bjmc"},         {"jx_fyb", "djh"},
+    {"jx_fyb", "sfzh,sfbk"},    {"jx_fyb", "djrq"},
+    {"jx_fymxb", "djh"},        {"jx_fymxb", "sfzh"},       {"jx_fymxb", "drq"},
+    {"jx_fymcb", "mc"},         {"x_qcjeb", "sfzh,sfbk"},
+    {"x_khqkmxb", "zddh"},      {"x_khqkmxb", "djrq"},      {"x_hkb", "zddh"},
+    {"x_hkb", "qkdh"},          {"jx_fybzc", "djh"},        {"jx_fybzc", "djrq"},
+    {"jx_clb", "cphm"},         {"cl_xhmxb", "riid"},       {"userk", "dm"},
+    {"yhqxb", "loginuser"},     {"scd", "ownerename"},
+};
+
+// km1bkksrq1 ... the retake slots: subjects 1 and 4 have two, 2 and 3 have four.
+QString retakeColumns()
+{
+    QStringList words;
+    const int slots[] = {2, 4, 4, 2};
+    for (int k = 1; k <= 4; ++k)
+        for (int n = 1; n <= slots[k - 1]; ++n) {
+            const QString p = QStringLiteral("km%1%2%3").arg(k);
+            words << p.arg(QStringLiteral("bkksrq")).arg(n) + QStringLiteral(":D")
+                  << p.arg(QStringLiteral("bkksjgf")).arg(n) + QStringLiteral(":Y")
+                  << p.arg(QStringLiteral("bkyy")).arg(n) + QStringLiteral(":T")
+                  << p.arg(QStringLiteral("bkje")).arg(n) + QStringLiteral(":N=0");
+        }
+    return words.join(QLatin1Char(' '));
+}
+
+QString columnSql(const QString &name, const QString &kindWord)
+{
+    QString kind = kindWord;
+    QString dflt;
+    int eq = kind.indexOf(QLatin1Char('='));
+    if (eq >= 0) {
+        dflt = kind.mid(eq + 1);
+        kind = kind.left(eq);
+    }
+    QString type;
+    const QChar k = kind.at(0);
+    const QString width = kind.mid(1);
+    if (k == u'C')
+        return name + QStringLiteral(" integer primary key autoincrement");
+    if (k == u'T')
+        type = (width.isEmpty() ? QStringLiteral("text") : QStringLiteral("text(%1)").arg(width))
+             + QStringLiteral(" collate nocase");
+    else if (k == u'Y')
+        type = QStringLiteral("text(2) collate nocase");
+    else if (k == u'H')
+        type = QStringLiteral("text(255)");
+    else if (k == u'D')
+        type = QStringLiteral("datetime");
+    else if (k == u'N')
+        type = QStringLiteral("double");
+    else if (k == u'M')
+        type = QStringLiteral("decimal(19,4)");
+    else if (k == u'I')
+        type = QStringLiteral("integer");
+    else if (k == u'B')
+        type = QStringLiteral("blob");
+    else
+        throw db::DbError(QStringLiteral("unknown column kind %1 of %2").arg(kindWord, name));
+    if (!dflt.isEmpty()) {
+        bool numeric = false;
+        dflt.toDouble(&numeric);
+        type += QStringLiteral(" default ") + (numeric ? dflt : QStringLiteral("'%1'").arg(dflt));
+    }
+    return name + QLatin1Char(' ') + type;
+}
+
+QStringList expandColumns(const QString &line)
+{
+    static const QRegularExpression range(QStringLiteral("^(.*)\\{(\\d+)-(\\d+)\\}(.*)$"));
+    QStringList out;
+    QString text = line;
+    text.replace(QStringLiteral("@retakes"), retakeColumns());
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString &word : words) {
+        const int colon = word.indexOf(QLatin1Char(':'));
+        const QString name = word.left(colon);
+        const QString kind = word.mid(colon + 1);
+        auto m = range.match(name);
+        if (m.hasMatch()) {
+            for (int i = m.captured(2).toInt(); i <= m.captured(3).toInt(); ++i)
+                out << columnSql(m.captured(1) + QString::number(i) + m.captured(4), kind);
+        } else {
+            out << columnSql(name, kind);
+        }
+    }
+    return out;
+}
+
+void insertRow(db::Connection &c, const QString &sql, const QVariantHash &params)
+{
+    db::Query q(&c);
+    q.setSql(sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q.setParam(it.key(), it.value());
+    q.execSql();
+}
+
+} // namespace
 
 QString Schema::defaultAdminPassword()
 {
     return QStringLiteral("1");
 }
 
+QStringList Schema::tableNames()
+{
+    QStringList names;
+    for (const TableDef &t : Tables)
+        names << QString::fromLatin1(t.name);
+    return names;
+}
+
 void Schema::createTables(db::Connection &c)
 {
-    c.exec(QStringLiteral("create table userk (dm text(7) collate nocase, loginuser text(10) collate nocase, "
-                          "pd text(200), userid text(3) collate nocase, grant1 text(50) collate nocase, yfjejx decimal)"));
+    for (const TableDef &t : Tables) {
+        const QStringList cols = expandColumns(QString::fromUtf8(t.columns));
+        c.exec(QStringLiteral("create table %1 (%2)")
+                   .arg(QString::fromLatin1(t.name), cols.join(QStringLiteral(", "))));
+    }
+    for (const IndexDef &i : Indexes) {
+        QString cols = QString::fromLatin1(i.columns);
+        QString name = QStringLiteral("ix_%1_%2").arg(QString::fromLatin1(i.table), QString(cols).replace(u',', u'_'));
+        c.exec(QStringLiteral("create index %1 on %2 (%3)").arg(name, QString::fromLatin1(i.table), cols));
+    }
 }
 
 void Schema::writeShippedRows(db::Connection &c)
 {
-    db::Query q(&c);
-    q.setSql(QStringLiteral("insert into userk(dm,loginuser,pd,userid) values('admin','admin',:pd,'001')"));
-    q.setParam(QStringLiteral("pd"), PasswordHash::make(defaultAdminPassword()));
-    q.execSql();
+    for (const TopMenuDef &top : MainMenuDefinition()) {
+        const QString owner = QString::fromUtf8(top.name);
+        insertRow(c, QStringLiteral("insert into fcd(ownerename,ownercname) values(:e,:c)"),
+                  {{QStringLiteral("e"), owner}, {QStringLiteral("c"), QString::fromUtf8(top.caption)}});
+        for (const MenuItemDef &item : top.items)
+            insertRow(c, QStringLiteral("insert into scd(ownerename,funcename,funccname) values(:o,:e,:c)"),
+                      {{QStringLiteral("o"), owner},
+                       {QStringLiteral("e"), QString::fromUtf8(item.name)},
+                       {QStringLiteral("c"), QString::fromUtf8(item.caption)}});
+    }
+    insertRow(c, QStringLiteral("insert into userk(dm,loginuser,pd,userid) values(:dm,:name,:pd,:id)"),
+              {{QStringLiteral("dm"), QStringLiteral("admin")},
+               {QStringLiteral("name"), QStringLiteral("admin")},
+               {QStringLiteral("pd"), PasswordHash::make(defaultAdminPassword())},
+               {QStringLiteral("id"), QStringLiteral("001")}});
 }
 
 QString Schema::initDatabase(const QString &path, const QString &key)

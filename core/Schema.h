@@ -5,10 +5,13 @@
 #include "core/Database.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace Schema {
 // The password admin has in a new database (one digit, named by the login hint).
 QString defaultAdminPassword();
+// Names of every table createTables makes.
+QStringList tableNames();
 void createTables(db::Connection &c);
 void writeShippedRows(db::Connection &c);
 // Creates a new database file with tables and shipped rows. Refuses (returns an

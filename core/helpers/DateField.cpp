@@ -1,0 +1,81 @@
+#include "core/helpers/DateField.h"
+
+#include "core/helpers/TBrDateForm.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+DateField::DateField(QLineEdit *edit, QPushButton *button, Mode mode, QWidget *next)
+    : QObject(edit), m_edit(edit), m_button(button), m_mode(mode), m_next(next)
+{
+    m_button->setVisible(mode == AlwaysShown);
+    if (mode == ShowOnEnter)
+        m_edit->installEventFilter(this);
+    connect(m_button, &QPushButton::clicked, this, [this] { pick(); });
+}
+
+DateField *DateField::attach(QLineEdit *edit, QPushButton *button, Mode mode, QWidget *next)
+{
+    return new DateField(edit, button, mode, next);
+}
+
+QPushButton *DateField::makeButton(QWidget *parent, const QString &objectName, Mode mode)
+{
+    auto *b = new QPushButton(QStringLiteral(">>>"), parent);
+    b->setObjectName(objectName);
+    b->setAutoDefault(false);
+    b->setFixedWidth(36);
+    b->setVisible(mode == AlwaysShown);
+    return b;
+}
+
+QString DateField::toText(const QDate &d)
+{
+    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+QDate DateField::toDate(const QString &text)
+{
+    const QString t = text.trimmed();
+    QDate d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid())
+        d = QDate::fromString(t, QStringLiteral("yyyy-M-d"));
+    return d;
+}
+
+bool DateField::pick()
+{
+    bool written = false;
+    {
+        TBrDateForm picker(m_edit->window());
+        if (picker.exec() == QDialog::Accepted) {
+            const QDate d = picker.SelectedDate();
+            m_edit->setText(toText(d));
+            written = true;
+            if (m_next)
+                m_next->setFocus();
+            Q_EMIT picked(d);
+        }
+    }
+    if (m_mode == ShowOnEnter)
+        m_button->hide();
+    return written;
+}
+
+bool DateField::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_edit) {
+        if (event->type() == QEvent::FocusIn) {
+            m_button->show();
+        } else if (event->type() == QEvent::FocusOut) {
+            const auto reason = static_cast<QFocusEvent *>(event)->reason();
+            // the picker or a message taking the window's focus is no leaving
+            const bool windowChange = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+            if (!windowChange && QApplication::focusWidget() != m_button)
+                m_button->hide();
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}

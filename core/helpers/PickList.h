@@ -1,0 +1,33 @@
+#pragma once
+// The statements behind the pick lists: searches bound by name from the search
+// edit, and the deletes by iid that three of the lists offer.
+
+#include "core/Database.h"
+
+#include <QStringList>
+
+namespace PickList {
+
+enum class Match { Prefix, Contains };
+
+// The pattern a search binds: text + "%", or "%" + text + "%".
+QString pattern(const QString &text, Match match);
+
+// Replaces the list by sql with every named parameter bound to the pattern of text.
+void search(db::Query &list, const QString &sql, const QStringList &params, const QString &text, Match match);
+
+// Replaces the list by a statement without parameters.
+void load(db::Query &list, const QString &sql);
+
+// The list is open and holds at least one row.
+bool hasRows(db::Query &list);
+
+// Deletes the list's current row by its iid through run (the shared qup),
+// then closes and reopens the list with its last statement. False, with
+// nothing deleted, when the list is closed or empty.
+bool deleteCurrent(db::Query &list, db::Query &run, const QString &deleteSql);
+
+// Closes and reopens a list with its last statement and parameters.
+void reopen(db::Query &list);
+
+} // namespace PickList

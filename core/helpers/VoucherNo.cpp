@@ -1,0 +1,86 @@
+#include "core/helpers/VoucherNo.h"
+
+#include "core/LoginState.h"
+#include "core/Tdbhouse.h"
+
+namespace {
+
+struct KindDef {
+    const char *prefix;
+    const char *sql;
+    const char *param;
+    int width;
+};
+
+KindDef kindDef(VoucherKind kind)
+{
+    switch (kind) {
+    case VoucherKind::Fee:
+        return {"CW", "select max(djh) as expr1000 from jx_fyb where djh like :djh", "djh", 3};
+    case VoucherKind::Expense:
+        return {"ZC", "select max(djh) as expr1000 from jx_fybzc where djh like :djh", "djh", 3};
+    case VoucherKind::PassRate:
+        return {"HG", "select max(djh) as expr1000 from jx_hgtjb where djh like :djh", "djh", 3};
+    case VoucherKind::Arrears:
+        return {"QK", "select max(zddh) as expr1000 from x_khqkmxb where zddh like :zddh", "zddh", 5};
+    case VoucherKind::Repayment:
+        return {"HK", "select max(zddh) as expr1000 from x_hkb where zddh like :zddh", "zddh", 5};
+    case VoucherKind::Coach:
+        return {"JL", "select max(jlbh) as expr1000 from jx_jlb where jlbh like :jlbh", "jlbh", 5};
+    }
+    throw VoucherNoError(QStringLiteral("未知的单据类型"));
+}
+
+} // namespace
+
+QString NextVoucherNo(db::Query &q, VoucherKind kind, const QDate &today, const QString &operatorId)
+{
+    const KindDef k = kindDef(kind);
+    const QString date = today.toString(QStringLiteral("yyyy-MM-dd"));
+    const QString stem = QLatin1String(k.prefix) + date.mid(2, 2) + date.mid(5, 2) + date.mid(8, 2) + operatorId;
+
+    q.close();
+    q.clearSql();
+    q.clearParams();
+    q.addSql(QString::fromLatin1(k.sql));
+    q.setParam(QString::fromLatin1(k.param), stem + QLatin1Char('%'));
+    q.open();
+    const QString highest = q.text(QStringLiteral("expr1000"));
+    q.close();
+
+    if (highest.isEmpty())
+        return stem + QStringLiteral("1").rightJustified(k.width, QLatin1Char('0'));
+
+    const QString serial = highest.mid(stem.size(), k.width);
+    bool digits = serial.size() == k.width;
+    for (QChar ch : serial)
+        digits = digits && ch >= u'0' && ch <= u'9';
+    if (!digits)
+        throw VoucherNoError(QStringLiteral("单据号%1的流水号不是数字，无法生成新单号！").arg(highest));
+
+    const int next = serial.toInt() + 1;
+    const QString nextText = QString::number(next);
+    // A longer serial would sort below the highest one and be handed out again.
+    if (nextText.size() > k.width)
+        throw VoucherNoError(QStringLiteral("今日该操作员的单据号已用完（最多%1张），无法生成新单号！")
+                                 .arg(QString(k.width, QLatin1Char('9'))));
+    return stem + nextText.rightJustified(k.width, QLatin1Char('0'));
+}
+
+QString NextVoucherNo(db::Connection &c, VoucherKind kind, const QDate &today, const QString &operatorId)
+{
+    db::Query q(&c);
+    return NextVoucherNo(q, kind, today, operatorId);
+}
+
+static QString nextOfToday(VoucherKind kind)
+{
+    return NextVoucherNo(dbhouse->qlsh, kind, QDate::currentDate(), CurrentOperatorId);
+}
+
+QString NewFeeNo() { return nextOfToday(VoucherKind::Fee); }
+QString NewExpenseNo() { return nextOfToday(VoucherKind::Expense); }
+QString NewPassRateNo() { return nextOfToday(VoucherKind::PassRate); }
+QString NewArrearsNo() { return nextOfToday(VoucherKind::Arrears); }
+QString NewRepaymentNo() { return nextOfToday(VoucherKind::Repayment); }
+QString NewCoachNo() { return nextOfToday(VoucherKind::Coach); }

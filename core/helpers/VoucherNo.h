@@ -1,0 +1,30 @@
+#pragma once
+// Voucher numbers: prefix, today's date as yymmdd, the operator id and a serial
+// that counts per kind, day and operator. A number is only taken once a row
+// holding it is saved; these functions compute the next free one.
+
+#include "core/Database.h"
+
+#include <QDate>
+#include <QString>
+
+enum class VoucherKind { Fee, Expense, PassRate, Arrears, Repayment, Coach };
+
+// Raised when no number can be made: the day's serials of the operator are used
+// up, or a stored number of the day has a serial that is not digits.
+class VoucherNoError : public db::DbError {
+public:
+    explicit VoucherNoError(const QString &message) : db::DbError(message) {}
+};
+
+// The one implementation; q is closed, reused and left closed.
+QString NextVoucherNo(db::Query &q, VoucherKind kind, const QDate &today, const QString &operatorId);
+QString NextVoucherNo(db::Connection &c, VoucherKind kind, const QDate &today, const QString &operatorId);
+
+// Through the data module's qlsh, with today's date and CurrentOperatorId.
+QString NewFeeNo();
+QString NewExpenseNo();
+QString NewPassRateNo();
+QString NewArrearsNo();
+QString NewRepaymentNo();
+QString NewCoachNo();
