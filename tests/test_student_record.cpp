@@ -264,7 +264,7 @@ TEST_F(StudentRecordTest, DatabaseFailureMidwayRollsBackEverything)
 
 TEST_F(StudentRecordTest, DefaultPhotoStoredWhenNoneChosen)
 {
-    ASSERT_TRUE(QFile::copy(QDir::cleanPath(qEnvironmentVariable("DEVADURUDU_TEST_DATA") + QStringLiteral("/../../install-files/zhaop.bmp")), defaultPhotoPath()));
+    ASSERT_TRUE(QFile::copy(QDir::cleanPath(QStringLiteral(TEST_DATA_DIR "/../../install-files/zhaop.bmp")), defaultPhotoPath()));
     Values v = fixture::student("110101199001011234");
     ASSERT_TRUE(save(p, v).problem.ok());
     QImage stored = loadPhoto(p.conn(), "110101199001011234");
