@@ -350,3 +350,178 @@ TEST(Jpeg, GarbageDecodesToNull)
     EXPECT_TRUE(Jpeg::decode(cut).isNull() || Jpeg::decode(cut).width() == 8); // a cut file never crashes
     EXPECT_TRUE(Jpeg::encode(QImage()).isEmpty());
 }
+
+// ------------------------------------------------------------ the editor window
+
+#include "core/Msg.h"
+#include "core/Tdbhouse.h"
+#include "students/StudentEditorOpeners.h"
+#include "students/StudentEditorState.h"
+#include "students/TFormxzxyqk.h"
+#include "students/RegisterQuery.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+class EditorTest : public StudentRecordTest {
+protected:
+    void SetUp() override
+    {
+        StudentRecordTest::SetUp();
+        Msg::setAnswerer([this](const Msg::Shown &) { return answer; });
+    }
+    void TearDown() override { Msg::setAnswerer(nullptr); }
+
+    static QLineEdit *edit(QWidget *w, const char *name) { return w->findChild<QLineEdit *>(name); }
+    static void click(QWidget *w, const char *name) { w->findChild<QPushButton *>(name)->click(); }
+    static void fill(TFormxzxyqk &e, const QString &sfzh, const QString &name)
+    {
+        edit(&e, "Edit1")->setText(name);
+        edit(&e, "Edit4")->setText(sfzh);
+        edit(&e, "Edit8")->setText("3000");
+        e.setPhoto(fixture::smallPhoto());
+    }
+    QStringList texts() const
+    {
+        QStringList out;
+        for (const Msg::Shown &s : Msg::log())
+            out << s.text;
+        return out;
+    }
+
+    bool answer = true;
+};
+
+} // namespace
+
+TEST_F(EditorTest, NewStudentSavedAndWindowResetForTheNext)
+{
+    p.exec("insert into jx_bjb(bjmc,dj) values('C1',2850.5),('B2',5000)");
+    StudentEditMode = false;
+    TFormxzxyqk e;
+    e.bitiniClick();
+    auto *classType = e.findChild<QComboBox *>("ComboBox31");
+    ASSERT_EQ(classType->count(), 2);
+    EXPECT_EQ(classType->currentText(), "");
+    EXPECT_EQ(edit(&e, "Edit3")->text(), QDate::currentDate().toString("yyyy-MM-dd"));
+    classType->setCurrentIndex(classType->findText("C1"));
+    EXPECT_EQ(edit(&e, "Edit8")->text(), "2850.5");
+    classType->setEditText("");
+    EXPECT_EQ(edit(&e, "Edit8")->text(), "0");
+
+    fill(e, "110101199001011234", "张三");
+    edit(&e, "Edit8")->clear();
+    click(&e, "BitBtn16");
+    EXPECT_EQ(texts(), QStringList({"学费不能为空！"}));
+    EXPECT_EQ(p.count("xjx_xyb"), 0);
+
+    edit(&e, "Edit8")->setText("3000");
+    e.findChild<QComboBox *>("ComboBox10")->setEditText("是");
+    edit(&e, "Edit22")->setText("2024-05-06");
+    click(&e, "BitBtn16");
+    EXPECT_EQ(Msg::log().last().text, "新增成功！");
+    EXPECT_EQ(p.scalar("select xyxm||pyzjh||km2hgsj||qkje from xjx_xyb"), "张三zs2024-05-063000.0");
+    EXPECT_EQ(edit(&e, "Edit1")->text(), "");
+    EXPECT_EQ(edit(&e, "Edit65")->text(), "0");
+    EXPECT_EQ(edit(&e, "Edit66")->text(), "0");
+    EXPECT_TRUE(e.photo().isNull());
+    EXPECT_FALSE(edit(&e, "Edit4")->isReadOnly());
+}
+
+TEST_F(EditorTest, NewEntryWithRegisteredIdAsksAndNoChangesNothing)
+{
+    Values v = fixture::student("110101199001011234", "王小二");
+    v.photo = fixture::smallPhoto(Qt::blue);
+    ASSERT_TRUE(save(p, v).problem.ok());
+    const QString before = p.scalar("select iid||xyxm from xjx_xyb");
+
+    StudentEditMode = false;
+    TFormxzxyqk e;
+    e.bitiniClick();
+    fill(e, "110101199001011234", "李四");
+    answer = false;
+    click(&e, "BitBtn16");
+    ASSERT_EQ(Msg::log().size(), 1);
+    EXPECT_EQ(Msg::log()[0].title, "询问");
+    EXPECT_TRUE(Msg::log()[0].yesNo);
+    EXPECT_TRUE(Msg::log()[0].text.contains("王小二"));
+    EXPECT_EQ(p.scalar("select iid||xyxm from xjx_xyb"), before);
+    EXPECT_EQ(edit(&e, "Edit1")->text(), "李四"); // the entry stays as typed
+
+    answer = true;
+    Msg::log().clear();
+    click(&e, "BitBtn16");
+    EXPECT_EQ(texts().last(), "新增成功！");
+    EXPECT_EQ(p.scalar("select xyxm from xjx_xyb"), "李四");
+    EXPECT_EQ(p.count("xjx_xyb"), 1);
+}
+
+TEST_F(EditorTest, ModifyOpenerLoadsWithReadOnlyIdAndKeepsTheListOnTheStudent)
+{
+    for (const char *id : {"110101199001011111", "110101199001012222", "110101199001013333"}) {
+        Values v = fixture::student(id, QString("学员") + QString(id).right(1));
+        v.photo = fixture::smallPhoto();
+        ASSERT_TRUE(save(p, v).problem.ok());
+    }
+    p.exec("insert into jx_fyb(djh,sfzh,sfbk,zje) values('CW1','110101199001012222','否',1000)");
+    p.exec("insert into x_qcjeb(sfzh,qcje,sfbk) values('110101199001012222',500,'否')");
+    db::Query &list = p.dbh().qcxxyx;
+    RegisterQuery::run(list, RegisterQuery::allStudents());
+    list.setRecNo(1);
+    SelectedStudentId = "110101199001012222";
+
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        auto *e = qobject_cast<TFormxzxyqk *>(QApplication::activeModalWidget());
+        ASSERT_NE(e, nullptr);
+        EXPECT_TRUE(edit(e, "Edit4")->isReadOnly());
+        EXPECT_EQ(edit(e, "Edit4")->text(), "110101199001012222");
+        EXPECT_EQ(edit(e, "Edit65")->text(), "1500");
+        EXPECT_EQ(edit(e, "Edit66")->text(), "1500");
+        EXPECT_FALSE(e->photo().isNull());
+        // stepping: the first row has nothing before it
+        click(e, "BitBtn34");
+        EXPECT_EQ(edit(e, "Edit4")->text(), "110101199001011111");
+        click(e, "BitBtn34");
+        EXPECT_EQ(Msg::log().last().text, "已是第一条记录了！");
+        EXPECT_EQ(edit(e, "Edit4")->text(), "110101199001011111");
+        click(e, "BitBtn35");
+        click(e, "BitBtn35");
+        EXPECT_EQ(edit(e, "Edit4")->text(), "110101199001013333");
+        click(e, "BitBtn35");
+        EXPECT_EQ(Msg::log().last().text, "已是最后一条记录了！");
+        edit(e, "Edit1")->setText("改过");
+        click(e, "BitBtn16");
+        EXPECT_EQ(Msg::log().last().text, "修改成功！");
+        checked = true;
+    });
+    OpenStudentEditorOnCurrent(nullptr);
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(StudentEditMode);
+    EXPECT_EQ(p.scalar("select xyxm from xjx_xyb where sfzh='110101199001013333'"), "改过");
+    EXPECT_EQ(p.count("xjx_xyb"), 3);
+    ASSERT_TRUE(list.isOpen());
+    EXPECT_EQ(list.text("sfzh"), "110101199001012222");
+}
+
+TEST_F(EditorTest, NavigationMakesTheIdReadOnlySoAModifyCannotDuplicate)
+{
+    for (const char *id : {"110101199001011111", "110101199001012222"}) {
+        Values v = fixture::student(id);
+        v.photo = fixture::smallPhoto();
+        ASSERT_TRUE(save(p, v).problem.ok());
+    }
+    RegisterQuery::run(p.dbh().qcxxyx, RegisterQuery::allStudents());
+    StudentEditMode = false;
+    TFormxzxyqk e;
+    e.bitiniClick();
+    click(&e, "BitBtn35");
+    EXPECT_TRUE(StudentEditMode);
+    EXPECT_TRUE(edit(&e, "Edit4")->isReadOnly());
+    EXPECT_EQ(edit(&e, "Edit4")->text(), "110101199001012222");
+}
