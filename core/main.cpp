@@ -1,10 +1,12 @@
 #include "core/AppPaths.h"
 #include "core/DatabaseKey.h"
 #include "core/Schema.h"
+#include "core/TFormmainjx.h"
 #include "core/TGlobal.h"
 #include "core/Tdbhouse.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QLibraryInfo>
@@ -12,6 +14,7 @@
 #include <QTextStream>
 #include <QTranslator>
 #include <cstdio>
+#include <memory>
 #include <iostream>
 #include <string>
 
@@ -42,9 +45,25 @@ static int changeDatabasePassword()
     return 0;
 }
 
+// The maintenance options run without a display.
+static bool wantsWindows(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "--init-database" || a == "--change-db-password" || a == "--help" || a == "-h")
+            return false;
+    }
+    return true;
+}
+
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    std::unique_ptr<QCoreApplication> core;
+    if (wantsWindows(argc, argv))
+        core = std::make_unique<QApplication>(argc, argv);
+    else
+        core = std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication &app = *core;
     QCommandLineParser parser;
     parser.addHelpOption();
     QCommandLineOption programDir(QStringLiteral("program-dir"),
@@ -70,11 +89,19 @@ int main(int argc, char *argv[])
 
     GlobalSettings = new TGlobal();
     QApplication::setApplicationName(QStringLiteral("devadurudu"));
+    // The main window comes before the data module and must not touch the
+    // database; its first showing starts the login one second later.
+    Formmainjx = new TFormmainjx();
+    // Without a window manager "maximised" means nothing: fill the screen ourselves.
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        Formmainjx->setGeometry(screen->availableGeometry());
+    Formmainjx->showMaximized();
     dbhouse = new Tdbhouse();
-    int rc = app.exec();
+    int rc = QApplication::exec();
+    delete GlobalSettings; // saves once more, after the close handler's backup
+    GlobalSettings = nullptr;
+    delete Formmainjx;
     delete dbhouse;
     dbhouse = nullptr;
-    delete GlobalSettings; // saves once more
-    GlobalSettings = nullptr;
     return rc;
 }

@@ -1,0 +1,94 @@
+#include "core/ChildWindows.h"
+
+#include "core/TFormmainjx.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+namespace {
+// Learns whether a close was accepted by delivering the close event itself,
+// so the window's pointer is clear at once and not only when the deferred
+// delete comes round.
+class CloseWatcher : public QObject {
+public:
+    CloseWatcher(QWidget *w, std::function<void()> clear) : QObject(w), m_clear(std::move(clear))
+    {
+        w->installEventFilter(this);
+        QObject::connect(w, &QObject::destroyed, [c = m_clear] { c(); });
+    }
+
+protected:
+    bool eventFilter(QObject *obj, QEvent *e) override
+    {
+        if (obj != parent() || e->type() != QEvent::Close || m_inside)
+            return false;
+        m_inside = true;
+        QPointer<QObject> guard(obj);
+        obj->event(e);
+        if (!guard)
+            return true;
+        m_inside = false;
+        if (e->isAccepted())
+            m_clear();
+        return true;
+    }
+
+private:
+    std::function<void()> m_clear;
+    bool m_inside = false;
+};
+} // namespace
+
+QWidget *ChildWindows::owner()
+{
+    return Formmainjx;
+}
+
+void ChildWindows::watchClose(QWidget *window, std::function<void()> clear)
+{
+    new CloseWatcher(window, std::move(clear));
+}
+
+void ChildWindows::attach(QWidget *window, std::function<void()> clear)
+{
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    watchClose(window, std::move(clear));
+    if (Formmainjx) {
+        QMdiSubWindow *sub = Formmainjx->mdiArea()->addSubWindow(window);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        // the frame goes with the window, whoever closes it
+        QPointer<QMdiSubWindow> frame(sub);
+        QObject::connect(window, &QObject::destroyed, [frame] {
+            if (frame)
+                frame->deleteLater();
+        });
+        sub->move(ChildFormLeft, ChildFormTop);
+        sub->show();
+    } else {
+        window->move(ChildFormLeft, ChildFormTop);
+        window->show();
+    }
+}
+
+void CloseChildForms()
+{
+    QList<QPointer<QWidget>> forms;
+    if (Formmainjx) {
+        for (QMdiSubWindow *sub : Formmainjx->mdiArea()->subWindowList())
+            forms.append(sub);
+    }
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w == Formmainjx || !w->isVisible())
+            continue;
+        Qt::WindowType type = w->windowType();
+        if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop)
+            continue;
+        forms.append(w);
+    }
+    for (const QPointer<QWidget> &w : forms)
+        if (w)
+            w->close();
+}

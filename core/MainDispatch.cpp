@@ -1,0 +1,144 @@
+#include "core/MainDispatch.h"
+
+#include "core/AppPaths.h"
+#include "core/ChildWindows.h"
+#include "core/MenuRights.h"
+#include "core/Msg.h"
+#include "core/TFormmainjx.h"
+#include "core/Tdbhouse.h"
+#include "core/helpers/TFormdwmcsz.h"
+#include "core/helpers/TFormzxbz.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace {
+void clickMenuItem(const char *name)
+{
+    // trigger() does nothing on a disabled item: no right, no window, no message
+    if (Formmainjx)
+        if (QAction *a = Formmainjx->menuItem(QString::fromLatin1(name)))
+            a->trigger();
+}
+
+void openHelpFolder()
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(AppPaths::programFile(QStringLiteral("帮助说明"))));
+}
+
+void exitProgram()
+{
+    if (Formmainjx)
+        Formmainjx->close();
+}
+} // namespace
+
+const QVector<DispatchEntry> &MainDispatchTable()
+{
+    static const QVector<DispatchEntry> table = {
+        // 基础数据管理
+        {"s_xtbmsz", "s_xtbmsz", nullptr},  // TFormxtbmcx
+        {"s_fwlxsz", "s_fwlxsz", nullptr},  // TFormfwlx
+        {"s_xxcx", "s_xxcx", nullptr},      // TFormxxcx
+        {"s_jldj", "s_jldj", nullptr},      // TFormjlcx
+        {"s_clxxsz", "s_clxxsz", nullptr},  // TFormclcx
+        {"N19", nullptr, nullptr},          // TFormbjgl
+        {"N22", nullptr, nullptr},          // TFormfymcgl
+        {"s_dyjz", "s_dyjz", nullptr},      // TFormdyzl, modal
+        // 日常处理
+        {"s_xydj", "s_xydj", nullptr},      // TFormxyzlx
+        {"s_zlsl", nullptr, nullptr},       // TFormxyzlsl
+        {"N20", nullptr, nullptr},          // TFormyycx
+        {"N101", nullptr, nullptr},         // TFormyycx2
+        {"s_fpjl", nullptr, nullptr},       // TFormxyksqk
+        {"s_tkgl", "s_tkgl", nullptr},      // TFormxytkglcx
+        {"s_nsjl", nullptr, nullptr},       // TFormnjcx, InspectionMode false
+        {"s_njjl", nullptr, nullptr},       // TFormnjcx, InspectionMode true
+        {"s_bxjl", nullptr, nullptr},       // TFormbxcx
+        {"s_wxjl", nullptr, nullptr},       // TFormwbcx
+        {"s_dqts", nullptr, nullptr},       // TFormdqts
+        {"N11", nullptr, nullptr},          // TFormkhqkcx
+        {"N12", nullptr, nullptr},          // TFormqktj
+        {"N15", nullptr, nullptr},          // TFormhggl
+        {"N24", nullptr, nullptr},          // TFormtxgl
+        // 费用管理
+        {"N18", nullptr, nullptr},          // TFormqcjegl
+        {"N13", nullptr, nullptr},          // TFormxysfgl, modal: PrepareReceiptList() first
+        {"s_fylr", nullptr, nullptr},       // TFormfyzcgl
+        {"s_fycxtj", nullptr, nullptr},     // TFormfycx
+        {"N17", nullptr, nullptr},          // TFormxyjfqkcx
+        // 查询统计报表管理
+        {"s_xyzlhzcx", nullptr, nullptr},   // TFormxyhzcx
+        // 系统维护
+        {"s_czygl", nullptr, nullptr},      // Tuserfm
+        {"s_sqgl", nullptr, nullptr},       // Tyhsqglfm
+        {"s_sjbf", nullptr, nullptr},       // TFormxtbf
+        {"s_csh", nullptr, nullptr},        // TFormcsh
+        // 帮助
+        {"N9", nullptr, openHelpFolder},
+        {"N4", nullptr, [] { OpenChildWindow(Formzxbz); }},
+        {"N6", nullptr, [] { ShowModalDialog<TFormdwmcsz>(); }},
+        // 退出管理
+        {"s_tc", nullptr, exitProgram},
+        // tool buttons
+        {"spSkinSpeedButton1", nullptr, nullptr},              // TFormftgl
+        {"spSkinSpeedButton4", nullptr, [] { clickMenuItem("s_xydj"); }},
+        {"spSkinSpeedButton2", nullptr, [] { clickMenuItem("s_fycxtj"); }},
+        {"spSkinSpeedButton6", "s_fpjl", nullptr},             // TFormxyksqk
+        {"spSkinSpeedButton7", nullptr, nullptr},              // TFormxycscx
+        {"spSkinSpeedButton8", "s_dyjz", nullptr},             // TFormdyzl, modal
+        // TFormlnts: when open, nothing; else create it without closing the
+        // others, page "到期提示", click its query button; failures ignored.
+        // The reminder pop-up's click runs this entry too.
+        {"spSkinSpeedButton12", nullptr, nullptr},
+        {"spSkinSpeedButton5", nullptr, [] { ShowModalDialog<TFormdwmcsz>(); }},
+        {"spSkinSpeedButton3", "s_zlsl", nullptr},             // TFormxyzlsl
+        {"BitBtn1", nullptr, nullptr},                         // TFormxyzlx
+    };
+    return table;
+}
+
+const DispatchEntry *FindDispatchEntry(const QString &name)
+{
+    for (const DispatchEntry &e : MainDispatchTable())
+        if (name == QLatin1String(e.name))
+            return &e;
+    return nullptr;
+}
+
+bool CheckRight(const QString &menuItem)
+{
+    QAction *a = Formmainjx ? Formmainjx->menuItem(menuItem) : nullptr;
+    if (a && !MenuItemEnabled(a)) {
+        Msg::show(Formmainjx, QStringLiteral("您没有此使用权限，请和管理员联系！"));
+        return false;
+    }
+    return true;
+}
+
+void Dispatch(const QString &name)
+{
+    const DispatchEntry *e = FindDispatchEntry(name);
+    if (!e)
+        return;
+    if (e->right && !CheckRight(QString::fromLatin1(e->right)))
+        return;
+    if (!e->open)
+        return;
+    Msg::guard(Formmainjx, [e] { e->open(); });
+}
+
+void PrepareReceiptList(const QDate &today)
+{
+    db::Query &q = dbhouse->qfycx;
+    q.close();
+    q.clearSql();
+    q.addSql(QStringLiteral("select * from jx_fyb where   "));
+    q.addSql(QStringLiteral("  djrq>= :rq0 "));
+    q.addSql(QStringLiteral(" and djrq<= :rq1 "));
+    q.addSql(QStringLiteral(" order by djh "));
+    q.setParam(QStringLiteral("rq0"), today.addDays(-360));
+    q.setParam(QStringLiteral("rq1"), today);
+    q.open();
+}

@@ -1,0 +1,21 @@
+#pragma once
+// An operator's rights are the menu items his yhqxb rows name. With at least
+// one row he keeps exactly those sub-items (the exit menu aside); without rows
+// every item keeps its state.
+
+#include "core/LoginState.h"
+
+#include <QString>
+
+class QAction;
+class QMenuBar;
+class TFormmainjx;
+
+// Runs through dbhouse's query pub. Top-level items are the menus of the bar,
+// the last one being the exit menu, which is left alone.
+void ApplyMenuRights(QMenuBar *menu, const QString &operatorCode = CurrentOperatorCode);
+void ApplyMenuRights(TFormmainjx *mainWindow, const QString &operatorCode = CurrentOperatorCode);
+
+// Whether the rights leave an item usable. A hidden item reads disabled in Qt
+// whatever was set; this gives the state it was given.
+bool MenuItemEnabled(QAction *item);

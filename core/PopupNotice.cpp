@@ -1,0 +1,137 @@
+#include "core/PopupNotice.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <limits>
+
+namespace {
+constexpr int ScrollSpeed = 40; // pixels per 10 ms step of the slide
+constexpr int Margin = 2;
+} // namespace
+
+PopupNotice::PopupNotice(QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("PopupNotice"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    resize(300, 200);
+
+    m_title = new QLabel(this);
+    m_title->setObjectName(QStringLiteral("PopupTitle"));
+    QFont tf(QStringLiteral("宋体"));
+    tf.setPixelSize(13);
+    tf.setBold(true);
+    m_title->setFont(tf);
+
+    m_text = new QLabel(this);
+    m_text->setObjectName(QStringLiteral("PopupText"));
+    QFont f(QStringLiteral("宋体"));
+    f.setPixelSize(12);
+    m_text->setFont(f);
+    m_text->setWordWrap(true);
+    m_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_text->setCursor(Qt::PointingHandCursor);
+    m_text->installEventFilter(this);
+
+    m_close = new QToolButton(this);
+    m_close->setObjectName(QStringLiteral("PopupClose"));
+    m_close->setAutoRaise(true);
+    m_close->setText(QStringLiteral("×"));
+    connect(m_close, &QToolButton::clicked, this, &PopupNotice::closeNotice);
+
+    m_slide = new QPropertyAnimation(this, "pos", this);
+    m_hideTimer = new QTimer(this);
+    m_hideTimer->setSingleShot(true);
+    connect(m_hideTimer, &QTimer::timeout, this, &PopupNotice::closeNotice);
+}
+
+void PopupNotice::setTitle(const QString &title) { m_title->setText(title); }
+QString PopupNotice::title() const { return m_title->text(); }
+void PopupNotice::setText(const QString &text) { m_text->setText(text); }
+QString PopupNotice::text() const { return m_text->text(); }
+void PopupNotice::setTextAlignment(Qt::Alignment a) { m_text->setAlignment(a | Qt::AlignTop); }
+void PopupNotice::setTimeout(qint64 ms) { m_timeout = ms; }
+
+void PopupNotice::slideIn()
+{
+    // the icon sits at (8, 8), the title beside it, the text below
+    m_title->setGeometry(8 + 32 + 6, 8, width() - 8 - 32 - 6 - 24, 32);
+    m_close->setGeometry(width() - 22 - Margin, Margin, 22, 22);
+    m_text->setGeometry(8, 8 + 32 + 8, width() - 16, height() - 8 - 32 - 8 - 8);
+
+    QScreen *screen = QGuiApplication::primaryScreen();
+    QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    QPoint end(area.right() - width() - Margin + 1, area.bottom() - height() - Margin + 1);
+    QPoint start(end.x(), area.bottom() + 1);
+    m_slide->stop();
+    m_slide->setStartValue(start);
+    m_slide->setEndValue(end);
+    m_slide->setDuration(qMax(1, (start.y() - end.y()) * 10 / ScrollSpeed));
+    move(start);
+    show();
+    raise();
+    m_slide->start();
+    m_hideTimer->stop();
+    if (m_timeout > 0 && m_timeout <= std::numeric_limits<int>::max())
+        m_hideTimer->start(int(m_timeout));
+}
+
+void PopupNotice::closeNotice()
+{
+    m_slide->stop();
+    m_hideTimer->stop();
+    setHovered(false);
+    hide();
+}
+
+void PopupNotice::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    QLinearGradient g(0, 0, 0, height());
+    g.setColorAt(0, QColor(0x99, 0xCC, 0xFF));
+    g.setColorAt(1, Qt::white);
+    p.fillRect(rect(), g);
+    p.setPen(QColor(0x66, 0x99, 0xCC));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    style()->standardIcon(QStyle::SP_MessageBoxInformation).paint(&p, QRect(8, 8, 32, 32));
+}
+
+void PopupNotice::mousePressEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::LeftButton)
+        Q_EMIT clicked();
+}
+
+bool PopupNotice::eventFilter(QObject *obj, QEvent *e)
+{
+    if (obj == m_text) {
+        if (e->type() == QEvent::Enter)
+            setHovered(true);
+        else if (e->type() == QEvent::Leave)
+            setHovered(false);
+        else if (e->type() == QEvent::MouseButtonPress
+                 && static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
+            Q_EMIT clicked();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(obj, e);
+}
+
+void PopupNotice::setHovered(bool on)
+{
+    QFont f = m_text->font();
+    f.setUnderline(on);
+    m_text->setFont(f);
+    QPalette pal = m_text->palette();
+    pal.setColor(QPalette::WindowText, on ? QColor(Qt::blue) : QColor(Qt::black));
+    m_text->setPalette(pal);
+}

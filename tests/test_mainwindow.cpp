@@ -1,0 +1,542 @@
+#include "TestSupport.h"
+
+#include "core/AutoBackup.h"
+#include "core/ChildWindows.h"
+#include "core/ExpiryReminder.h"
+#include "core/LoginState.h"
+#include "core/MainDispatch.h"
+#include "core/MenuDefinition.h"
+#include "core/MenuRights.h"
+#include "core/Msg.h"
+#include "core/PopupNotice.h"
+#include "core/TFormmainjx.h"
+#include "core/Tloginfm.h"
+#include "core/helpers/TFormzxbz.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QPainter>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CurrentOperatorCode = QStringLiteral("qmr");
+        LoginSucceeded = false;
+        Msg::setAnswerer([](const Msg::Shown &) { return true; });
+        main = new TFormmainjx;
+    }
+    void TearDown() override
+    {
+        delete main;
+        Msg::setAnswerer(nullptr);
+    }
+
+    // Runs the login timer's work with the dialog answered by code and password
+    // (empty password: the dialog's 退出).
+    bool login(const QString &code, const QString &password)
+    {
+        QTimer::singleShot(0, [code, password] {
+            auto *dlg = qobject_cast<Tloginfm *>(QApplication::activeModalWidget());
+            ASSERT_NE(dlg, nullptr);
+            if (password.isEmpty()) {
+                QTest::mouseClick(dlg->findChild<QPushButton *>(QStringLiteral("BitBtn2")), Qt::LeftButton);
+                return;
+            }
+            dlg->findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(code);
+            dlg->findChild<QLineEdit *>(QStringLiteral("Edit2"))->setText(password);
+            QTest::mouseClick(dlg->findChild<QPushButton *>(QStringLiteral("BitBtn1")), Qt::LeftButton);
+        });
+        return main->runLogin();
+    }
+
+    void showMain()
+    {
+        main->show();
+        main->loginTimer()->stop();
+    }
+
+    void addStudent(const QString &name, const QString &sflq, const QDate &bmrq)
+    {
+        tp.exec(QStringLiteral("insert into xjx_xyb(xyxm,sflq,bmrq) values(:xm,:sflq,:bmrq)"),
+                {{"xm", name}, {"sflq", sflq}, {"bmrq", bmrq}});
+    }
+
+    TempProgram tp;
+    TFormmainjx *main = nullptr;
+};
+
+// A working window as the other windows are: freed on close.
+class TestChild : public QWidget {
+public:
+    TestChild() { setObjectName(QStringLiteral("TestChild")); }
+};
+TestChild *testChild = nullptr;
+
+class OtherChild : public QWidget {
+};
+OtherChild *otherChild = nullptr;
+} // namespace
+
+TEST_F(MainWindowTest, MenuFollowsTheDefinitionInDisplayOrder)
+{
+    QMenuBar *bar = main->menuBar();
+    const QList<QAction *> tops = bar->actions();
+    const QVector<TopMenuDef> &def = MainMenuDefinition();
+    ASSERT_EQ(tops.size(), def.size());
+    for (int i = 0; i < def.size(); ++i) {
+        SCOPED_TRACE(def[i].name);
+        QMenu *menu = tops[i]->menu();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->objectName(), QString::fromLatin1(def[i].name));
+        EXPECT_EQ(menu->title(), QString::fromUtf8(def[i].caption));
+        EXPECT_EQ(tops[i]->isVisible(), !def[i].hidden);
+        EXPECT_EQ(bar->findChild<QMenu *>(QString::fromLatin1(def[i].name)), menu);
+        QList<QAction *> items = menu->actions();
+        int k = 0;
+        for (const MenuItemDef &item : def[i].items) {
+            SCOPED_TRACE(item.name);
+            if (item.separatorBefore) {
+                ASSERT_LT(k, items.size());
+                EXPECT_TRUE(items[k++]->isSeparator());
+            }
+            ASSERT_LT(k, items.size());
+            QAction *a = items[k++];
+            EXPECT_EQ(a->objectName(), QString::fromLatin1(item.name));
+            EXPECT_EQ(a->text(), QString::fromUtf8(item.caption));
+            EXPECT_EQ(a->isVisible(), !item.hidden);
+            EXPECT_EQ(main->findChild<QAction *>(QString::fromLatin1(item.name)), a);
+        }
+        EXPECT_EQ(k, items.size());
+    }
+    EXPECT_EQ(main->menuItem("N9")->shortcut(), QKeySequence(Qt::Key_F1));
+    EXPECT_FALSE(main->menuItem("m_cxcjbb")->isVisible());
+    EXPECT_FALSE(main->menuItem("N6")->isVisible());
+}
+
+TEST_F(MainWindowTest, ToolPanelAndStatusBar)
+{
+    const QVector<QPair<QString, bool>> buttons = {
+        {"spSkinSpeedButton1", true}, {"spSkinSpeedButton4", true}, {"spSkinSpeedButton2", true},
+        {"spSkinSpeedButton6", true}, {"spSkinSpeedButton7", true}, {"spSkinSpeedButton8", true},
+        {"spSkinSpeedButton12", true}, {"spSkinSpeedButton5", true}, {"spSkinSpeedButton3", false},
+        {"BitBtn1", false}};
+    showMain();
+    int lastY = -1;
+    for (const auto &b : buttons) {
+        SCOPED_TRACE(b.first.toStdString());
+        auto *w = main->findChild<QAbstractButton *>(b.first);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->isVisible(), b.second);
+        if (b.second) {
+            EXPECT_GT(w->y(), lastY); // top to bottom
+            lastY = w->y();
+        }
+    }
+    EXPECT_EQ(main->findChild<QWidget *>(QStringLiteral("spSkinPanel1"))->width(), 140);
+    const QStringList captions = {"当前操作员：", "", "日期：", ""};
+    for (int i = 0; i < 4; ++i) {
+        auto *l = main->findChild<QLabel *>(QStringLiteral("StatusPanel%1").arg(i));
+        ASSERT_NE(l, nullptr);
+        EXPECT_EQ(l->text(), captions[i]);
+        EXPECT_EQ(l->width(), 160);
+    }
+    EXPECT_TRUE(qobject_cast<QMdiArea *>(main->centralWidget()));
+}
+
+TEST_F(MainWindowTest, FirstShowingPreparesFoldersSettingsAndCaption)
+{
+    GlobalSettings->strautopath.clear();
+    GlobalSettings->str_jxmc = QStringLiteral("平安驾校");
+    EXPECT_FALSE(QFileInfo(tp.file("jlpic")).isDir());
+    main->show();
+    EXPECT_TRUE(main->loginTimer()->isActive());
+    EXPECT_EQ(main->loginTimer()->interval(), 1000);
+    main->loginTimer()->stop();
+    EXPECT_TRUE(QFileInfo(tp.file("jlpic")).isDir());
+    EXPECT_EQ(GlobalSettings->strautopath, tp.dir() + QStringLiteral("/backup"));
+    TGlobal reread(GlobalSettings->SettingsFilePath);
+    EXPECT_EQ(reread.strautopath, tp.dir() + QStringLiteral("/backup"));
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("平安驾校"));
+    EXPECT_TRUE(main->windowState() & Qt::WindowMaximized);
+
+    // a folder already set is kept
+    TFormmainjx second;
+    GlobalSettings->strautopath = tp.file("elsewhere");
+    second.show();
+    second.loginTimer()->stop();
+    EXPECT_EQ(GlobalSettings->strautopath, tp.file("elsewhere"));
+}
+
+TEST_F(MainWindowTest, LoginTimerLogsInAndStartsTheReminder)
+{
+    showMain();
+    EXPECT_TRUE(login(QStringLiteral("admin"), QStringLiteral("1")));
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(main->statusPanel(1)->text(), QStringLiteral("admin"));
+    EXPECT_EQ(main->statusPanel(3)->text(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    EXPECT_TRUE(main->reminderTimer()->isActive());
+    EXPECT_EQ(main->reminderTimer()->interval(), 3000);
+    EXPECT_TRUE(Msg::log().isEmpty());
+}
+
+TEST_F(MainWindowTest, CancelledLoginClosesTheWindowAndStillBacksUp)
+{
+    showMain();
+    GlobalSettings->strautopath = tp.file("auto");
+    EXPECT_FALSE(login(QString(), QString()));
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_FALSE(main->reminderTimer()->isActive());
+    EXPECT_FALSE(tp.conn().isOpen());
+    QStringList backups = QDir(tp.file("auto")).entryList(QDir::Files);
+    ASSERT_EQ(backups.size(), 1);
+    EXPECT_TRUE(backups[0].endsWith(QStringLiteral("redazaz.mdb")));
+    EXPECT_EQ(backups[0].size(), 10 + 11);
+}
+
+TEST_F(MainWindowTest, SingleGrantedItemLeavesOnlyItEnabled)
+{
+    tp.exec(QStringLiteral("insert into yhqxb(loginuser,funcename,funccname) values('admin','s_xtbmsz','系统编码设置')"));
+    showMain();
+    ASSERT_TRUE(login(QStringLiteral("admin"), QStringLiteral("1")));
+    const QStringList alwaysOn = {"N9", "N4", "s_tc"};
+    for (const TopMenuDef &top : MainMenuDefinition()) {
+        EXPECT_TRUE(MenuItemEnabled(main->menuItem(top.name))) << top.name; // top-level items stay
+        for (const MenuItemDef &item : top.items) {
+            QString name = QString::fromLatin1(item.name);
+            bool expected = name == QLatin1String("s_xtbmsz") || alwaysOn.contains(name);
+            EXPECT_EQ(MenuItemEnabled(main->menuItem(name)), expected) << item.name;
+        }
+    }
+
+    // the tool buttons that test a right refuse; the ones that click an item stay silent
+    Msg::log().clear();
+    QTest::mouseClick(main->toolButton("spSkinSpeedButton6"), Qt::LeftButton);
+    QTest::mouseClick(main->toolButton("spSkinSpeedButton8"), Qt::LeftButton);
+    ASSERT_EQ(Msg::log().size(), 2);
+    EXPECT_EQ(Msg::log()[0].text, QStringLiteral("您没有此使用权限，请和管理员联系！"));
+    Msg::log().clear();
+    QTest::mouseClick(main->toolButton("spSkinSpeedButton4"), Qt::LeftButton);
+    QTest::mouseClick(main->toolButton("spSkinSpeedButton2"), Qt::LeftButton);
+    EXPECT_TRUE(Msg::log().isEmpty());
+}
+
+TEST_F(MainWindowTest, RightsPasses)
+{
+    struct Case {
+        const char *what;
+        QStringList rows;
+        QStringList enabled; // sub-items enabled afterwards; "*" all
+    };
+    const QVector<Case> cases = {
+        {"no rows keeps everything", {}, {"*"}},
+        {"top-level row alone enables no sub-item", {"m_xtwh"}, {"s_tc"}},
+        {"top-level with its items", {"m_xtwh", "s_czygl", "s_sqgl"}, {"s_czygl", "s_sqgl", "s_tc"}},
+        {"items of two menus", {"N13", "s_sjbf"}, {"N13", "s_sjbf", "s_tc"}},
+        {"names compare exactly", {"S_XTBMSZ"}, {"s_tc"}},
+        {"rights of the exit menu are not looked at", {"s_tc", "s_xydj"}, {"s_xydj", "s_tc"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        tp.exec(QStringLiteral("delete from yhqxb"));
+        for (const QString &r : c.rows)
+            tp.exec(QStringLiteral("insert into yhqxb(loginuser,funcename) values('clerk',:f)"), {{"f", r}});
+        for (QAction *a : main->findChildren<QAction *>())
+            a->setEnabled(true);
+        ApplyMenuRights(main, QStringLiteral("CLERK")); // the code compares like every text column
+        for (const TopMenuDef &top : MainMenuDefinition()) {
+            EXPECT_TRUE(MenuItemEnabled(main->menuItem(top.name)));
+            for (const MenuItemDef &item : top.items) {
+                QString name = QString::fromLatin1(item.name);
+                bool expected = c.enabled == QStringList{"*"} || c.enabled.contains(name);
+                EXPECT_EQ(MenuItemEnabled(main->menuItem(name)), expected) << item.name;
+            }
+        }
+    }
+}
+
+TEST_F(MainWindowTest, ReminderBoundary)
+{
+    const QDate today = QDate::currentDate();
+    struct Case {
+        int lead;
+        int daysAgo;
+        const char *sflq;
+        int count;
+    };
+    const QVector<Case> cases = {
+        {0, 1096, "否", 1}, {0, 1095, "否", 0}, {0, 2000, "是", 0},
+        {30, 1066, "否", 1}, {30, 1065, "否", 0}, {30, 1096, "否", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QString("lead %1, %2 days").arg(c.lead).arg(c.daysAgo).toStdString());
+        tp.exec(QStringLiteral("delete from xjx_xyb"));
+        addStudent(QStringLiteral("张三"), QString::fromUtf8(c.sflq), today.addDays(-c.daysAgo));
+        EXPECT_EQ(ExpiryReminder::countDue(tp.dbh(), c.lead, today), c.count);
+        EXPECT_FALSE(tp.dbh().qts.isOpen());
+    }
+}
+
+TEST_F(MainWindowTest, ReminderLeadDaysTextAndQueryFailure)
+{
+    const QVector<QPair<QString, int>> cases = {{"0", 0}, {"30", 30}, {"abc", 0}, {"", 0}, {"3.5", 0}, {"-5", -5}};
+    for (const auto &c : cases) {
+        QString s = c.first;
+        EXPECT_EQ(ExpiryReminder::leadDays(s), c.second) << c.first.toStdString();
+        EXPECT_EQ(s, c.second == 0 ? QStringLiteral("0") : c.first);
+    }
+    tp.exec(QStringLiteral("drop table xjx_xyb"));
+    EXPECT_EQ(ExpiryReminder::countDue(tp.dbh(), 0, QDate::currentDate()), -1);
+}
+
+TEST_F(MainWindowTest, ReminderPopsUpOnlyWhenStudentsAreDue)
+{
+    showMain();
+    ASSERT_TRUE(login(QStringLiteral("admin"), QStringLiteral("1")));
+    GlobalSettings->str_tqs = QStringLiteral("x");
+    addStudent(QStringLiteral("李四"), QStringLiteral("否"), QDate::currentDate().addDays(-1095));
+    main->runReminder();
+    EXPECT_FALSE(main->reminderTimer()->isActive());
+    EXPECT_FALSE(main->popupNotice()->isVisible());
+    EXPECT_EQ(GlobalSettings->str_tqs, QStringLiteral("0"));
+
+    addStudent(QStringLiteral("王五"), QStringLiteral("否"), QDate::currentDate().addDays(-1200));
+    addStudent(QStringLiteral("赵六"), QStringLiteral("否"), QDate::currentDate().addDays(-1096));
+    main->runReminder();
+    PopupNotice *p = main->popupNotice();
+    EXPECT_TRUE(p->isVisible());
+    EXPECT_EQ(p->title(), QStringLiteral("到期提示(学员3年快到期)"));
+    EXPECT_EQ(p->text(), QStringLiteral("到期提示:2位学员快到期，请点击进入\n\n"));
+    EXPECT_EQ(p->size(), QSize(300, 200));
+    EXPECT_EQ(p->timeout(), 900000000);
+    Msg::log().clear();
+    QTest::mouseClick(p, Qt::LeftButton);
+    EXPECT_FALSE(p->isVisible());
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(Msg::log().isEmpty());
+}
+
+TEST(AutoBackupNaming, FileOfTheHour)
+{
+    const QString f = QStringLiteral("/b");
+    const QDate d(2024, 3, 5);
+    EXPECT_EQ(AutoBackup::fileName(f, QDateTime(d, QTime(10, 59, 59))), QStringLiteral("/b/2024030510redazaz.mdb"));
+    EXPECT_EQ(AutoBackup::fileName(f, QDateTime(d, QTime(10, 0, 0))), AutoBackup::fileName(f, QDateTime(d, QTime(10, 59, 59))));
+    EXPECT_NE(AutoBackup::fileName(f, QDateTime(d, QTime(10, 59, 0))), AutoBackup::fileName(f, QDateTime(d, QTime(11, 0, 0))));
+    EXPECT_EQ(AutoBackup::fileName(f, QDateTime(QDate(2024, 12, 31), QTime(23, 1))), QStringLiteral("/b/2024123123redazaz.mdb"));
+}
+
+TEST(AutoBackupRun, WithinAndAcrossAnHour)
+{
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("redazaz.mdb"));
+    auto writeDb = [&](const QByteArray &content) {
+        QFile f(db);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    };
+    const QString folder = dir.filePath(QStringLiteral("backup"));
+    const QDate d(2024, 3, 5);
+
+    writeDb("first");
+    QString a = AutoBackup::run(db, folder, QDateTime(d, QTime(10, 5)));
+    writeDb("second");
+    QString b = AutoBackup::run(db, folder, QDateTime(d, QTime(10, 59)));
+    EXPECT_EQ(a, b);
+    ASSERT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
+    QFile f(b);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("second")); // the later exit of the hour wins
+
+    writeDb("third");
+    QString c = AutoBackup::run(db, folder, QDateTime(d, QTime(11, 0)));
+    EXPECT_NE(c, b);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2);
+}
+
+TEST(AutoBackupRun, FolderIsCreatedOneLevelOnly)
+{
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("redazaz.mdb"));
+    QFile f(db);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+    f.close();
+    const QDateTime now(QDate(2024, 3, 5), QTime(9, 0));
+    EXPECT_FALSE(AutoBackup::run(db, dir.filePath(QStringLiteral("new")), now).isEmpty());
+    EXPECT_TRUE(AutoBackup::run(db, dir.filePath(QStringLiteral("no/such/folder")), now).isEmpty());
+    EXPECT_FALSE(QFileInfo(dir.filePath(QStringLiteral("no"))).exists());
+    EXPECT_TRUE(AutoBackup::run(db, QString(), now).isEmpty());
+    EXPECT_TRUE(AutoBackup::run(dir.filePath(QStringLiteral("missing.mdb")), dir.filePath(QStringLiteral("new")),
+                                now.addSecs(3600)).isEmpty());
+}
+
+TEST_F(MainWindowTest, ChildWindowsComeAndGo)
+{
+    showMain();
+    OpenChildWindow(testChild);
+    ASSERT_NE(testChild, nullptr);
+    ASSERT_EQ(main->mdiArea()->subWindowList().size(), 1);
+    QMdiSubWindow *sub = main->mdiArea()->subWindowList().first();
+    EXPECT_EQ(sub->widget(), testChild);
+    EXPECT_EQ(sub->pos(), QPoint(ChildFormLeft, ChildFormTop));
+
+    // a top-level window that is not a working window goes too
+    auto *loose = new QWidget;
+    loose->setAttribute(Qt::WA_DeleteOnClose);
+    loose->show();
+    QPointer<QWidget> looseGuard(loose);
+
+    // opening another closes the first; its pointer is clear at once
+    QPointer<TestChild> first(testChild);
+    OpenChildWindow(otherChild);
+    EXPECT_EQ(testChild, nullptr);
+    EXPECT_NE(otherChild, nullptr);
+    EXPECT_TRUE(main->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(looseGuard.isNull());
+    EXPECT_EQ(main->mdiArea()->subWindowList().size(), 1);
+
+    // the same window again is made anew
+    QPointer<OtherChild> before(otherChild);
+    OpenChildWindow(otherChild);
+    EXPECT_NE(otherChild, nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(before.isNull());
+    EXPECT_EQ(main->mdiArea()->subWindowList().size(), 1);
+
+    // a window closing itself clears its pointer and takes its frame along
+    otherChild->close();
+    EXPECT_EQ(otherChild, nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
+
+    CloseChildForms(); // nothing left but the main window
+    EXPECT_TRUE(main->isVisible());
+}
+
+TEST_F(MainWindowTest, InspectionModeIsSetBeforeTheWindowIsMade)
+{
+    showMain();
+    bool seen = true;
+    InspectionMode = true;
+    OpenChildWindow(testChild, [&] {
+        InspectionMode = false;
+        seen = testChild != nullptr;
+    });
+    EXPECT_FALSE(seen); // the earlier window was already gone
+    EXPECT_FALSE(InspectionMode);
+    testChild->close();
+}
+
+namespace {
+class TestDialog : public QDialog {
+public:
+    explicit TestDialog(QWidget *parent) : QDialog(parent) {}
+};
+} // namespace
+
+TEST_F(MainWindowTest, ModalDialogClosesChildWindowsAndIsOwnedByTheMainWindow)
+{
+    showMain();
+    OpenChildWindow(testChild);
+    QWidget *owner = nullptr;
+    bool childGone = false;
+    int rc = ShowModalDialog<TestDialog>([&](TestDialog &d) {
+        owner = d.parentWidget();
+        childGone = testChild == nullptr;
+        QTimer::singleShot(0, &d, &QDialog::accept);
+    });
+    EXPECT_EQ(rc, int(QDialog::Accepted));
+    EXPECT_EQ(owner, main);
+    EXPECT_TRUE(childGone);
+}
+
+TEST_F(MainWindowTest, ReceiptListHoldsTheLast360Days)
+{
+    const QDate today = QDate::currentDate();
+    const QVector<QPair<QString, int>> rows = {{"0004", -361}, {"0003", -360}, {"0001", 0}, {"0002", -10}, {"0005", 1}};
+    for (const auto &r : rows)
+        tp.exec(QStringLiteral("insert into jx_fyb(djh,djrq) values(:h,:d)"), {{"h", r.first}, {"d", today.addDays(r.second)}});
+    PrepareReceiptList(today);
+    db::Query &q = tp.dbh().qfycx;
+    ASSERT_TRUE(q.isOpen());
+    QStringList got;
+    for (q.first(); !q.eof(); q.next())
+        got << q.text(QStringLiteral("djh"));
+    EXPECT_EQ(got, (QStringList{"0001", "0002", "0003"}));
+}
+
+TEST_F(MainWindowTest, DispatchTableNamesEveryItemAndButton)
+{
+    for (const TopMenuDef &top : MainMenuDefinition())
+        for (const MenuItemDef &item : top.items)
+            EXPECT_NE(FindDispatchEntry(QString::fromLatin1(item.name)), nullptr) << item.name;
+    for (QAbstractButton *b : main->findChildren<QAbstractButton *>())
+        if (b->objectName().startsWith(QLatin1String("spSkinSpeedButton")) || b->objectName() == QLatin1String("BitBtn1"))
+            EXPECT_NE(FindDispatchEntry(b->objectName()), nullptr) << b->objectName().toStdString();
+}
+
+TEST_F(MainWindowTest, MenuItemOpensItsChildWindowOnce)
+{
+    showMain();
+    OpenChildWindow(testChild);
+    main->menuItem("N4")->trigger();
+    ASSERT_NE(Formzxbz, nullptr);
+    EXPECT_EQ(testChild, nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(main->mdiArea()->subWindowList().size(), 1);
+    EXPECT_EQ(main->mdiArea()->subWindowList().first()->widget(), Formzxbz);
+    Formzxbz->close();
+    EXPECT_EQ(Formzxbz, nullptr);
+}
+
+TEST_F(MainWindowTest, ExitItemClosesTheWindow)
+{
+    showMain();
+    ASSERT_TRUE(login(QStringLiteral("admin"), QStringLiteral("1")));
+    main->menuItem("s_tc")->trigger();
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_FALSE(tp.conn().isOpen());
+    EXPECT_EQ(QDir(GlobalSettings->strautopath).entryList(QDir::Files).size(), 1);
+}
+
+// The window after a login as a picture; for the documentation run
+// DEVADURUDU_SCREENSHOT=docs/mainwindow.png ./test_mainwindow --gtest_filter=*Screenshot*
+TEST_F(MainWindowTest, Screenshot)
+{
+    QString target = qEnvironmentVariable("DEVADURUDU_SCREENSHOT");
+    if (target.isEmpty())
+        target = tp.file("mainwindow.png");
+    GlobalSettings->str_jxmc = QStringLiteral("朗程驾校培训学校");
+    main->resize(1024, 700);
+    showMain();
+    ASSERT_TRUE(login(QStringLiteral("admin"), QStringLiteral("1")));
+    main->reminderTimer()->stop();
+    QTest::qWait(50);
+    main->menuBar()->setActiveAction(main->menuItem("m_jcsjgl"));
+    QTest::qWait(100);
+    QImage shot = main->grab().toImage();
+    if (QMenu *m = main->topMenu("m_jcsjgl"); m && m->isVisible()) {
+        QPainter p(&shot);
+        p.drawPixmap(main->mapFromGlobal(m->pos()), m->grab());
+    }
+    EXPECT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(target));
+}
