@@ -216,3 +216,140 @@ TEST_F(RegisterTest, PrintBufferNumbersRowsAndPicksTheExamDate)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(p.count("xjx_dyb"), 3);
 }
+
+// ------------------------------------------------------------ the list window
+
+#include "core/Msg.h"
+#include "core/DbGrid.h"
+#include "core/helpers/GridExport.h"
+#include "core/report/ReportEngine.h"
+#include "students/StudentEditorState.h"
+#include "students/TFormxyzlx.h"
+#include "core/helpers/Jpeg.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+class ListWindowTest : public RegisterTest {
+protected:
+    void SetUp() override
+    {
+        RegisterTest::SetUp();
+        Msg::setAnswerer([](const Msg::Shown &) { return true; });
+        const QDate today = QDate::currentDate();
+        add("110101199001011111", {{"xyxm", "甲"}, {"bmrq", today.addDays(-10)}, {"km2yyksrq", "2024-03-01"},
+                                   {"sfwd", "否"}});
+        add("110101199001012222", {{"xyxm", "乙"}, {"bmrq", today.addDays(-5)}, {"bkcx", "C1"}});
+        add("110101199001013333", {{"xyxm", "丙"}, {"bmrq", today.addDays(-2000)}});
+        p.exec("insert into x_xpb(sfzh,xp) values('110101199001012222', :xp)",
+               {{"xp", Jpeg::encode(fixture::smallPhoto(Qt::green))}});
+    }
+    void TearDown() override { Msg::setAnswerer(nullptr); }
+    template <class T>
+    T *child(QWidget *w, const char *name) { return w->findChild<T *>(name); }
+};
+} // namespace
+
+TEST_F(ListWindowTest, OpensOnRecentStudentsAndQueries)
+{
+    auto *w = new TFormxyzlx;
+    w->show();
+    EXPECT_EQ(w->shownCount(), 2);
+    EXPECT_EQ(w->grid()->model()->rowCount(), 2);
+    EXPECT_EQ(w->grid()->model()->headerData(0, Qt::Horizontal).toString(), "序号");
+    EXPECT_TRUE(w->grid()->isColumnHidden(17)); // 外地否
+
+    auto *combo = child<QComboBox>(w, "ComboBox1");
+    auto *value = child<QLineEdit>(w, "Edit1");
+    auto *brq = child<QPushButton>(w, "brq");
+    value->setText("x");
+    combo->setCurrentIndex(23);
+    EXPECT_TRUE(brq->isVisibleTo(w));
+    EXPECT_EQ(value->text(), "");
+    EXPECT_EQ(child<QLabel>(w, "Label2")->text(), "包含");
+    child<QPushButton>(w, "spSkinButton1")->click();
+    EXPECT_EQ(Msg::log().last().text, "日期不能为空！");
+    EXPECT_EQ(w->shownCount(), 2);
+    combo->setCurrentIndex(1);
+    EXPECT_FALSE(brq->isVisibleTo(w));
+    EXPECT_EQ(child<QLabel>(w, "Label2")->text(), "车型");
+
+    combo->setEditText("");
+    child<QPushButton>(w, "spSkinButton1")->click();
+    EXPECT_EQ(w->shownCount(), 3); // no criterion: every student
+
+    combo->setEditText("不是条件");
+    value->setText("C");
+    child<QPushButton>(w, "spSkinButton1")->click();
+    EXPECT_EQ(w->shownCount(), 3);
+    EXPECT_EQ(w->grid()->model()->rowCount(), 3);
+
+    combo->setCurrentIndex(5); // 报考车型
+    value->setText("C");
+    child<QPushButton>(w, "spSkinButton1")->click();
+    EXPECT_EQ(w->shownCount(), 1);
+
+    child<QPushButton>(w, "spSkinButton10")->click(); // 全部: the opening list again
+    EXPECT_EQ(w->shownCount(), 2);
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Formxyzlx, nullptr);
+    EXPECT_FALSE(p.dbh().qcxxyx.isOpen());
+}
+
+TEST_F(ListWindowTest, RowClickShowsPhotoAndExportSkipsRowNumbers)
+{
+    auto *w = new TFormxyzlx;
+    w->show();
+    DbGrid *g = w->grid();
+    const int row = p.dbh().qcxxyx.text("sfzh") == "110101199001012222" ? 0 : 1;
+    g->setCurrentRow(row);
+    w->DBGrid1CellClick();
+    EXPECT_EQ(SelectedStudentId, "110101199001012222");
+    auto *photo = child<QLabel>(w, "Image1");
+    EXPECT_FALSE(photo->pixmap().isNull());
+    g->setCurrentRow(1 - row);
+    w->DBGrid1CellClick();
+    EXPECT_TRUE(photo->pixmap().isNull()); // no photo row: an empty box
+
+    const QVector<ExportColumn> cols = XlsExportColumns(g, true);
+    ASSERT_FALSE(cols.isEmpty());
+    EXPECT_EQ(cols.first().title, "档案编号");
+    delete w;
+}
+
+TEST_F(ListWindowTest, RegisterPrintTitledWithTheSchool)
+{
+    GlobalSettings->str_jxmc = "红星驾校";
+    QDir().mkpath(p.file("report"));
+    ASSERT_TRUE(QFile::copy(QDir::cleanPath(QStringLiteral(TEST_DATA_DIR "/../../report/xydjb.rmf")),
+                            report::templatePath("xydjb")));
+    auto *w = new TFormxyzlx;
+    w->show();
+    QString error;
+    ASSERT_TRUE(w->preparePrint(&error)) << error.toStdString();
+    EXPECT_EQ(p.scalar("select group_concat(xh, ',') from xjx_dyb"), "1,2");
+
+    report::ReportEngine e;
+    ASSERT_TRUE(e.loadTemplate(report::templatePath("xydjb"))) << e.errorText().toStdString();
+    e.setResolver(report::dbhouseResolver());
+    ASSERT_TRUE(e.prepare()) << e.errorText().toStdString();
+    EXPECT_TRUE(e.prepared().landscape);
+    ASSERT_EQ(e.prepared().pages.size(), 1);
+    QStringList texts;
+    for (const auto &o : e.prepared().pages[0].items)
+        texts << o.text;
+    EXPECT_TRUE(texts.contains("红星驾校驾驶员申请登记表"));
+    EXPECT_TRUE(texts.contains("110101199001011111"));
+    EXPECT_TRUE(texts.contains("2024-03-01"));
+    const QString pdf = p.file("xydjb.pdf");
+    EXPECT_TRUE(e.exportPdf(pdf)) << e.errorText().toStdString();
+    EXPECT_GT(QFileInfo(pdf).size(), 1000);
+    delete w;
+}
