@@ -175,15 +175,19 @@ QString Statement::sql() const
 QString Statement::countSql() const
 {
     QString s = QStringLiteral("select count(*) as n from xjx_xyb");
-    if (!where.isEmpty())
-        s += QStringLiteral(" where ") + where;
+    const QString w = countWhere.isEmpty() ? where : countWhere;
+    if (!w.isEmpty())
+        s += QStringLiteral(" where ") + w;
     return s;
 }
 
 Statement defaultList(const QDate &today)
 {
     Statement s;
-    s.where = QStringLiteral("bmrq >= :rq0 and bmrq <= :rq1");
+    // The list walks the name index in order and stops after its first screen;
+    // only the count reads the date index.
+    s.where = QStringLiteral("+bmrq >= :rq0 and +bmrq <= :rq1");
+    s.countWhere = QStringLiteral("bmrq >= :rq0 and bmrq <= :rq1");
     s.params.insert(QStringLiteral("rq0"), today.addDays(-1600));
     s.params.insert(QStringLiteral("rq1"), today);
     s.orderBy = QStringLiteral("xyxm,bmrq");

@@ -43,6 +43,7 @@ QString labelOnChoose(int item);
 // A list statement: condition and parameters, with its order.
 struct Statement {
     QString where;       // empty: every student
+    QString countWhere;  // the count's condition when it differs from the list's
     QVariantHash params;
     QString orderBy;
     QString sql() const;      // select * ...
