@@ -71,11 +71,11 @@ struct Section {
 const QVector<Section> &sections()
 {
     static const QVector<Section> s = {
-        {"", 4,
+        {"", 2,
          {{"Edit1", "姓名"}, {"ComboBox1", "性别"}, {"Edit16", "出生日期"}, {"ComboBox2", "报考车型"},
           {"Edit2", "住址"}, {"Edit3", "报名日期", Aid::Date, "BitBtn20", "Edit4"}, {"Edit4", "身份证号"},
           {"Edit5", "联系电话"}, {"Edit57", "固定电话"}, {"Edit58", "邮政编码"}, {"Edit53", "档案编号"}}},
-        {"培训学习", 4,
+        {"培训学习", 2,
          {{"ComboBox31", "班型"}, {"Edit8", "学费"},
           {"Edit9", "科目1：  受理时间", Aid::Date, "BitBtn1", "Edit10"},
           {"Edit10", "技能证时间", Aid::Date, "BitBtn2", "Edit11"},
@@ -166,6 +166,8 @@ TFormxzxyqk::TFormxzxyqk(QWidget *owner) : QDialog(owner)
             else if (f.kind == Kind::YesNo)
                 c->addItems({QStringLiteral("是"), QStringLiteral("否")});
             c->setCurrentIndex(-1);
+            if (f.kind == Kind::YesNo)
+                c->setFixedWidth(48);
             w = c;
         } else if (name == QLatin1String("cblz")) {
             w = new QCheckBox(QStringLiteral("是否已领走"), group);
@@ -177,6 +179,10 @@ TFormxzxyqk::TFormxzxyqk(QWidget *owner) : QDialog(owner)
             auto *e = new QLineEdit(group);
             if (QString(QLatin1String(f.column)).contains(QLatin1String("bkyy")))
                 e->setMaxLength(250);
+            if (f.kind == Kind::Date || f.kind == Kind::DateText)
+                e->setFixedWidth(76);
+            else
+                e->setMinimumWidth(56);
             w = e;
         }
         w->setObjectName(name);
@@ -199,12 +205,15 @@ TFormxzxyqk::TFormxzxyqk(QWidget *owner) : QDialog(owner)
 
     auto *left = new QVBoxLayout;
     auto *right = new QVBoxLayout;
+    auto *personRow = new QHBoxLayout;
+    left->addLayout(personRow);
     int sectionNo = 0;
     for (const Section &s : sections()) {
         QGroupBox *box = new QGroupBox(QString::fromUtf8(s.title), group);
         auto *grid = new QGridLayout(box);
         grid->setContentsMargins(4, 2, 4, 2);
         grid->setVerticalSpacing(2);
+        grid->setHorizontalSpacing(3);
         int i = 0;
         for (const Cell &c : s.cells) {
             const int row = i / s.perRow;
@@ -260,17 +269,22 @@ TFormxzxyqk::TFormxzxyqk(QWidget *owner) : QDialog(owner)
             note->setStyleSheet(QStringLiteral("color: red"));
             grid->addWidget(note, r + 1, 0, 1, 9);
         }
-        (sectionNo == 3 || sectionNo == 4 ? right : left)->addWidget(box);
+        if (sectionNo == 0) {
+            personRow->addWidget(box, 1);
+        } else {
+            (sectionNo >= 3 && sectionNo <= 5 ? right : left)->addWidget(box);
+        }
         ++sectionNo;
     }
 
     m_photoBox = new QLabel(group);
     m_photoBox->setObjectName(QStringLiteral("Image1"));
-    m_photoBox->setFixedSize(120, 160);
+    m_photoBox->setFixedSize(96, 128);
     m_photoBox->setFrameShape(QFrame::Box);
     m_photoBox->setScaledContents(true);
     auto *choose = new QPushButton(QStringLiteral("选择照片"), group);
     choose->setObjectName(QStringLiteral("BitBtn52"));
+    choose->setFixedWidth(96);
     auto *photoCol = new QVBoxLayout;
     photoCol->addWidget(m_photoBox);
     photoCol->addWidget(choose);
@@ -279,10 +293,14 @@ TFormxzxyqk::TFormxzxyqk(QWidget *owner) : QDialog(owner)
         photoCol->addWidget(control(QLatin1String(hidden)));
     photoCol->addStretch();
 
+    personRow->addLayout(photoCol);
+    left->addStretch();
+    right->addStretch();
     auto *columns = new QHBoxLayout(group);
-    columns->addLayout(left, 5);
-    columns->addLayout(right, 5);
-    columns->addLayout(photoCol);
+    columns->setContentsMargins(4, 4, 4, 4);
+    columns->setSpacing(4);
+    columns->addLayout(left, 1);
+    columns->addLayout(right, 1);
 
     auto *scroll = new QScrollArea(this);
     scroll->setWidget(group);
@@ -314,6 +332,8 @@ TFormxzxyqk::TFormxzxyqk(QWidget *owner) : QDialog(owner)
     buttons->addWidget(backBtn);
 
     auto *top = new QVBoxLayout(this);
+    top->setContentsMargins(4, 4, 4, 4);
+    scroll->setFrameShape(QFrame::NoFrame);
     top->addWidget(scroll, 1);
     top->addLayout(buttons);
 
