@@ -4,13 +4,21 @@
 #include "core/ChildWindows.h"
 #include "core/MenuRights.h"
 #include "core/Msg.h"
+#include "core/TFormcsh.h"
 #include "core/TFormmainjx.h"
+#include "core/TFormxtbf.h"
 #include "core/Tdbhouse.h"
+#include "core/Tuserfm.h"
+#include "core/Tyhsqglfm.h"
 #include "core/helpers/TFormdwmcsz.h"
 #include "core/helpers/TFormzxbz.h"
 #include "basedata/TFormbjgl.h"
 #include "basedata/TFormfymcgl.h"
 #include "students/TFormxyzlx.h"
+#include "fees/TFormfyzcgl.h"
+#include "fees/TFormkhqkcx.h"
+#include "fees/TFormqktj.h"
+#include "fees/TFormxysfgl.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -61,23 +69,23 @@ const QVector<DispatchEntry> &MainDispatchTable()
         {"s_bxjl", nullptr, nullptr},       // TFormbxcx
         {"s_wxjl", nullptr, nullptr},       // TFormwbcx
         {"s_dqts", nullptr, nullptr},       // TFormdqts
-        {"N11", nullptr, nullptr},          // TFormkhqkcx
-        {"N12", nullptr, nullptr},          // TFormqktj
+        {"N11", nullptr, [] { OpenChildWindow(Formkhqkcx); }},
+        {"N12", nullptr, [] { OpenChildWindow(Formqktj); }},
         {"N15", nullptr, nullptr},          // TFormhggl
         {"N24", nullptr, nullptr},          // TFormtxgl
         // 费用管理
         {"N18", nullptr, nullptr},          // TFormqcjegl
-        {"N13", nullptr, nullptr},          // TFormxysfgl, modal: PrepareReceiptList() first
-        {"s_fylr", nullptr, nullptr},       // TFormfyzcgl
+        {"N13", nullptr, [] { CloseChildForms(); OpenFeeReceiptWindow(ChildWindows::owner()); }},
+        {"s_fylr", nullptr, [] { OpenChildWindow(Formfyzcgl); }},
         {"s_fycxtj", nullptr, nullptr},     // TFormfycx
         {"N17", nullptr, nullptr},          // TFormxyjfqkcx
         // 查询统计报表管理
         {"s_xyzlhzcx", nullptr, nullptr},   // TFormxyhzcx
         // 系统维护
-        {"s_czygl", nullptr, nullptr},      // Tuserfm
-        {"s_sqgl", nullptr, nullptr},       // Tyhsqglfm
-        {"s_sjbf", nullptr, nullptr},       // TFormxtbf
-        {"s_csh", nullptr, nullptr},        // TFormcsh
+        {"s_czygl", nullptr, [] { OpenChildWindow(userfm); }},
+        {"s_sqgl", nullptr, [] { OpenChildWindow(yhsqglfm); }},
+        {"s_sjbf", nullptr, [] { OpenChildWindow(Formxtbf); }},
+        {"s_csh", nullptr, [] { OpenChildWindow(Formcsh); }},
         // 帮助
         {"N9", nullptr, openHelpFolder},
         {"N4", nullptr, [] { OpenChildWindow(Formzxbz); }},

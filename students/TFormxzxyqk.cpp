@@ -7,6 +7,7 @@
 #include "core/helpers/DateField.h"
 #include "core/helpers/TFormdcbkyy.h"
 #include "core/helpers/TFormdcjlxx.h"
+#include "fees/TFormxysfgl.h"
 #include "students/StudentEditorState.h"
 
 #include <QCheckBox>
@@ -567,19 +568,15 @@ void TFormxzxyqk::BitBtn52Click()
 void TFormxzxyqk::BitBtn44Click()
 {
     Msg::guard(this, [this] {
-        db::Query &receipts = dbhouse->qfycx;
-        receipts.close();
-        receipts.clearParams();
-        receipts.setSql(QStringLiteral("select * from jx_fyb where djrq>= :rq0 and djrq<= :rq1 order by djh"));
-        receipts.setParam(QStringLiteral("rq0"), QDate::currentDate().addDays(-360));
-        receipts.setParam(QStringLiteral("rq1"), QDate::currentDate());
-        receipts.open();
         const StudentRecord::Values v = values();
-        if (StudentFeeReceiptOpener)
-            StudentFeeReceiptOpener(this, {v.get(QStringLiteral("xyxm")), v.get(QStringLiteral("sfzh")),
-                                           v.get(QStringLiteral("bkcx")), v.get(QStringLiteral("lxdh"))});
+        ReceiptHandOff student;
+        student.phone = v.get(QStringLiteral("lxdh"));
+        student.name = v.get(QStringLiteral("xyxm"));
+        student.idNumber = v.get(QStringLiteral("sfzh"));
+        student.licenceClass = v.get(QStringLiteral("bkcx"));
+        OpenFeeReceiptWindow(this, student); // leaves qfycx on the last 360 days' receipts
         db::Query &q = dbhouse->qcxxyx;
-        const QString sfzh = q.isOpen() && q.recNo() >= 0 ? q.text(QStringLiteral("sfzh")) : v.get(QStringLiteral("sfzh"));
+        const QString sfzh = q.isOpen() && q.recNo() >= 0 ? q.text(QStringLiteral("sfzh")) : student.idNumber;
         const StudentBalances b = RecomputeStudentBalances(sfzh);
         setText(QStringLiteral("Edit65"), StudentRecord::moneyText(b.yfkje));
         setText(QStringLiteral("Edit66"), StudentRecord::moneyText(b.qkje));

@@ -525,3 +525,37 @@ TEST_F(EditorTest, NavigationMakesTheIdReadOnlySoAModifyCannotDuplicate)
     EXPECT_TRUE(edit(&e, "Edit4")->isReadOnly());
     EXPECT_EQ(edit(&e, "Edit4")->text(), "110101199001012222");
 }
+
+TEST_F(EditorTest, HandOffOpensTheReceiptOnTheStudentAndRecomputesAllTotals)
+{
+    Values v = fixture::student("110101199001011234", "张三");
+    v.photo = fixture::smallPhoto();
+    v.set("lxdh", "13800000000");
+    ASSERT_TRUE(save(p, v).problem.ok());
+    RegisterQuery::run(p.dbh().qcxxyx, RegisterQuery::allStudents());
+    StudentEditMode = true;
+    TFormxzxyqk e;
+    e.bitiniClick();
+    e.LoadStudentIntoEditor();
+    QString shownName, shownId, shownPhone;
+    QTimer::singleShot(0, [&] {
+        QWidget *receipt = QApplication::activeModalWidget();
+        ASSERT_NE(receipt, nullptr);
+        shownName = receipt->findChild<QLineEdit *>("Edit3")->text();
+        shownId = receipt->findChild<QLineEdit *>("Edit4")->text();
+        shownPhone = receipt->findChild<QLineEdit *>("Edit41")->text();
+        // a receipt written meanwhile, of every kind
+        p.exec("insert into jx_fyb(djh,sfzh,sfbk,zje) values('CW1',:s,'否',1000),('CW2',:s,'其它',40)",
+               {{"s", "110101199001011234"}});
+        static_cast<QDialog *>(receipt)->reject();
+    });
+    click(&e, "BitBtn44");
+    EXPECT_EQ(shownName, "张三");
+    EXPECT_EQ(shownId, "110101199001011234");
+    EXPECT_EQ(shownPhone, "13800000000");
+    EXPECT_EQ(edit(&e, "Edit65")->text(), "1000");
+    EXPECT_EQ(edit(&e, "Edit66")->text(), "2000");
+    EXPECT_EQ(edit(&e, "Edit68")->text(), "40");
+    EXPECT_EQ(p.scalar("select qtje from xjx_xyb"), "40");
+    EXPECT_TRUE(p.dbh().qfycx.isOpen());
+}

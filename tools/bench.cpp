@@ -1,7 +1,8 @@
 // Times the look-ups a large school waits on, over a database of the real
 // schema filled with 100,000 students, 1,000,000 receipts and 3,000,000
 // receipt lines: the next receipt number, a student's per-kind sums and the
-// first screen of the receipt list of the last 360 days.
+// first screen of the receipt list of the last 360 days; and a six-line
+// receipt save with its totals recompute, committed to disk.
 //
 //   bench [runs]        (default 50)
 //   BENCH_DIR=folder    keeps the filled database there and reuses it on the next run
@@ -9,10 +10,12 @@
 #include "core/AppPaths.h"
 #include "core/DatabaseKey.h"
 #include "core/LoginState.h"
+#include "core/MainDispatch.h"
 #include "core/QueryModel.h"
 #include "core/Schema.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/VoucherNo.h"
+#include "fees/ReceiptService.h"
 
 #include <sqlite3.h>
 
@@ -241,19 +244,50 @@ int main(int argc, char **argv)
     QueryModel model(&dbhouse->qfycx);
     int firstScreen = 0;
     const double tList = medianMs(runs, [&] {
-        db::Query &q = dbhouse->qfycx;
-        q.close();
-        q.clearSql();
-        q.addSql(QStringLiteral("select * from jx_fyb where   "));
-        q.addSql(QStringLiteral("  djrq>= :rq0 "));
-        q.addSql(QStringLiteral(" and djrq<= :rq1 "));
-        q.addSql(QStringLiteral(" order by djh "));
-        q.setParam(QStringLiteral("rq0"), today.addDays(-360));
-        q.setParam(QStringLiteral("rq1"), today);
-        q.open();
+        PrepareReceiptList(today);
         model.refresh();
         firstScreen = model.rowCount();
     });
+
+    // a receipt save of six lines: student check, replace check, header, lines,
+    // catalogue rows and the totals recompute, committed
+    ReceiptService receipts(house);
+    int saveSerial = 500;
+    bool replace = false;
+    std::vector<double> saves;
+    for (int i = 0; i <= runs; ++i) {
+        ReceiptForm f;
+        f.date = today.toString(QStringLiteral("yyyy-MM-dd"));
+        // every other save replaces the receipt saved before it
+        if (!replace)
+            ++saveSerial;
+        f.number = QStringLiteral("CW") + today.toString(QStringLiteral("yyMMdd")) + QStringLiteral("007") +
+                   QString::number(saveSerial);
+        replace = !replace;
+        const int s = int(pick.bounded(Students));
+        f.name = QStringLiteral("学员") + QString::number(s);
+        f.idNumber = QString::fromLatin1(studentId(s));
+        f.licenceClass = QStringLiteral("C1");
+        f.feeKind = QString::fromUtf8(Kinds[i % 3]);
+        f.drawer = QStringLiteral("007");
+        for (int l = 0; l < 6; ++l)
+            f.lines[l] = {QStringLiteral("费用") + QString::number(l + 1), QStringLiteral("次"), QStringLiteral("1"),
+                          QString::number(50 + l * 25), QString(), QString()};
+        ReceiptMath::lineArithmetic(f);
+        QElapsedTimer t;
+        t.start();
+        const ReceiptService::SaveResult r = receipts.save(f);
+        const double ms = t.nsecsElapsed() / 1e6;
+        if (r.problem) {
+            fprintf(stderr, "receipt save refused: %s\n", qPrintable(r.problem->message));
+            return 1;
+        }
+        if (i > 0) // the first one warms the cache
+            saves.push_back(ms);
+    }
+    std::sort(saves.begin(), saves.end());
+    const double tSave = saves[saves.size() / 2];
+    const double tSaveMax = saves.back();
 
     auto verdict = [](double ms) { return ms < 5 ? "yes" : "NO"; };
     printf("\n%-44s %10s  %-6s %s\n", "look-up (median of runs)", "ms", "<5 ms", "result");
@@ -263,6 +297,9 @@ int main(int argc, char **argv)
     printf("%-44s %10.3f  %-6s %d rows on the first screen of %s in the range\n",
            "receipt list, last 360 days, order by djh", tList, verdict(tList), firstScreen,
            qPrintable(rangeRows));
+    printf("\n%-44s %10s  %-6s %s\n", "save (median of runs)", "ms", "<20 ms", "slowest");
+    printf("%-44s %10.3f  %-6s %.3f ms\n", "receipt save, 6 lines, totals, commit", tSave, tSave < 20 ? "yes" : "NO",
+           tSaveMax);
     printf("(%d runs each)\n", runs);
 
     const QVariantHash p{{QStringLiteral("djh"), feeNo.left(11) + QLatin1Char('%')},

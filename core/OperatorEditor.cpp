@@ -1,0 +1,164 @@
+#include "core/OperatorEditor.h"
+
+#include "core/PasswordHash.h"
+
+OperatorEditor::OperatorEditor(Tdbhouse &dbh) : m_dbh(dbh) {}
+
+void OperatorEditor::openList()
+{
+    db::Query &q = m_dbh.quserk;
+    q.close();
+    q.setSql(QStringLiteral("select * from userk order by userid, dm"));
+    q.open();
+}
+
+void OperatorEditor::append()
+{
+    m_state = State::New;
+    m_originalCode.clear();
+}
+
+void OperatorEditor::beginEdit(const QString &code)
+{
+    m_state = State::Edit;
+    m_originalCode = code;
+}
+
+void OperatorEditor::cancel()
+{
+    m_state = State::Browse;
+    m_originalCode.clear();
+}
+
+bool OperatorEditor::isSuperUser(const QString &code)
+{
+    return code.trimmed().toUpper() == QLatin1String("ADMIN");
+}
+
+OperatorEditor::Check OperatorEditor::validate(const Fields &f)
+{
+    if (f.dm.trimmed().isEmpty())
+        return Check::CodeEmpty;
+    if (f.loginuser.trimmed().isEmpty())
+        return Check::NameEmpty;
+    const QString id = f.userid.trimmed();
+    if (id.isEmpty())
+        return Check::IdEmpty;
+    if (id.size() != 3)
+        return Check::IdLength;
+    if (m_state == State::Edit && isSuperUser(m_originalCode))
+        return Check::SuperUser;
+    db::Query &q = m_dbh.qy;
+    q.close();
+    q.clearSql();
+    q.addSql(QStringLiteral("select * from userk where userid=:userid"));
+    q.setParam(QStringLiteral("userid"), id);
+    if (m_state == State::Edit) {
+        q.addSql(QStringLiteral(" and upper(trim(dm))<>upper(trim(:olddm))"));
+        q.setParam(QStringLiteral("olddm"), m_originalCode);
+    }
+    q.open();
+    bool taken = !q.isEmpty();
+    q.close();
+    q.clearParams();
+    return taken ? Check::IdDuplicate : Check::Ok;
+}
+
+bool OperatorEditor::codeTaken(const QString &code)
+{
+    db::Query &q = m_dbh.qy;
+    q.close();
+    q.clearSql();
+    q.addSql(QStringLiteral("select count(*) as expr1000 from userk where upper(trim(dm))=upper(trim(:dm))"));
+    q.setParam(QStringLiteral("dm"), code);
+    if (m_state == State::Edit) {
+        q.addSql(QStringLiteral(" and upper(trim(dm))<>upper(trim(:olddm))"));
+        q.setParam(QStringLiteral("olddm"), m_originalCode);
+    }
+    q.open();
+    bool taken = q.integer(QStringLiteral("expr1000")) > 0;
+    q.close();
+    q.clearParams();
+    return taken;
+}
+
+bool OperatorEditor::post(const Fields &f, const QString &password)
+{
+    if (m_state == State::Browse)
+        return false;
+    const QString code = f.dm.trimmed();
+    bool ok = false;
+    try {
+        db::Transaction t(m_dbh.adoacccon);
+        if (!codeTaken(code)) {
+            db::Query &q = m_dbh.qin;
+            q.close();
+            q.clearParams();
+            if (m_state == State::New) {
+                q.setSql(QStringLiteral("insert into userk(dm,loginuser,userid,pd) values(:dm,:loginuser,:userid,:pd)"));
+            } else {
+                q.setSql(QStringLiteral("update userk set dm=:dm, loginuser=:loginuser, userid=:userid, pd=:pd "
+                                        "where dm=:olddm"));
+                q.setParam(QStringLiteral("olddm"), m_originalCode);
+            }
+            q.setParam(QStringLiteral("dm"), code);
+            q.setParam(QStringLiteral("loginuser"), f.loginuser.trimmed());
+            q.setParam(QStringLiteral("userid"), f.userid.trimmed());
+            q.setParam(QStringLiteral("pd"), PasswordHash::make(password));
+            q.execSql();
+            q.clearParams(); // the hash does not linger in the shared query
+            ok = q.rowsAffected() == 1;
+            if (ok)
+                t.commit();
+        }
+    } catch (const db::DbError &) {
+        ok = false;
+    }
+    m_dbh.qin.clearParams();
+    cancel();
+    return ok;
+}
+
+int OperatorEditor::operatorCount()
+{
+    db::Query &q = m_dbh.pub;
+    q.close();
+    q.setSql(QStringLiteral("select count(*) as expr1000 from userk"));
+    q.open();
+    int n = q.integer(QStringLiteral("expr1000"));
+    q.close();
+    return n;
+}
+
+void OperatorEditor::remove(const QString &code)
+{
+    db::Query &q = m_dbh.pub;
+    q.close();
+    q.setSql(QStringLiteral("delete from userk where dm=:dm"));
+    q.setParam(QStringLiteral("dm"), code);
+    q.execSql();
+    q.clearParams();
+}
+
+bool OperatorEditor::changePassword(const QString &code, const QString &oldPassword, const QString &newPassword)
+{
+    db::Query &q = m_dbh.pub;
+    db::Transaction t(m_dbh.adoacccon);
+    q.close();
+    q.setSql(QStringLiteral("select * from userk where dm=:dm"));
+    q.setParam(QStringLiteral("dm"), code);
+    q.open();
+    bool found = !q.isEmpty();
+    const QString stored = found ? q.text(QStringLiteral("pd")) : QString();
+    q.close();
+    if (!found || !PasswordHash::check(oldPassword, stored)) {
+        q.clearParams();
+        return false;
+    }
+    q.setSql(QStringLiteral("update userk set pd=:pd where dm=:dm"));
+    q.setParam(QStringLiteral("pd"), PasswordHash::make(newPassword));
+    q.execSql();
+    q.clearParams();
+    t.commit();
+    return true;
+}

@@ -1,0 +1,151 @@
+#include "fees/ReceiptPrint.h"
+
+#include "core/Tdbhouse.h"
+#include "core/helpers/Money.h"
+#include "core/helpers/Pinyin.h"
+
+namespace ReceiptPrint {
+
+namespace {
+// The form has boxes up to 拾万.
+constexpr double kLargestAmount = 999999.99;
+
+QString nonZeroMoney(double v)
+{
+    return v != 0 ? FormatMoney2(v) : QString();
+}
+} // namespace
+
+DigitBoxes digitBoxes(double amount)
+{
+    // The integer boxes come from the rounded amount as well, so 99.996
+    // prints 100.00 rather than 99.00.
+    const QString r = FormatMoney2(RoundTo(2, amount));
+    const int dot = r.indexOf(QLatin1Char('.'));
+    const QString integer = r.left(dot);
+    const QString decimals = r.mid(dot + 1);
+    DigitBoxes b;
+    b.j1 = decimals.mid(0, 1);
+    b.f1 = decimals.mid(1, 1);
+    QString *places[6] = {&b.y1, &b.s1, &b.b1, &b.q1, &b.w1, &b.sw1};
+    for (int p = 0; p < 6; ++p) {
+        int i = integer.size() - 1 - p;
+        *places[p] = i >= 0 ? integer.mid(i, 1) : QStringLiteral(" ");
+    }
+    return b;
+}
+
+QString dateText(const QDate &d)
+{
+    return d.toString(QStringLiteral("yyyy")) + QStringLiteral("年") + d.toString(QStringLiteral("MM")) +
+           QStringLiteral("月") + d.toString(QStringLiteral("dd")) + QStringLiteral("日");
+}
+
+std::optional<ReceiptProblem> fillBuffers(Tdbhouse &dbh, ReceiptForm &f, Mode mode)
+{
+    if (f.name.isEmpty())
+        return ReceiptProblem{QStringLiteral("学员姓名不能为空！"), ReceiptField::Name};
+    if (f.date.isEmpty())
+        return ReceiptProblem{QStringLiteral("单据日期不能为空！"), ReceiptField::Date};
+    if (f.licenceClass.isEmpty())
+        return ReceiptProblem{QStringLiteral("报考车型不能为空！"), ReceiptField::LicenceClass};
+    if (mode == Mode::Preview && f.total.isEmpty())
+        return ReceiptProblem{QStringLiteral("收费金额不能为空，请至少输入一项收费项目名称和金额！")};
+
+    if (mode == Mode::Preview) {
+        ReceiptMath::fillEmpty(f);
+    } else {
+        for (QString &fee : f.fixedFees)
+            if (fee.isEmpty())
+                fee = QStringLiteral("0");
+    }
+
+    // Convert everything before the buffers are touched.
+    auto date = ReceiptMath::toDate(f.date);
+    if (!date)
+        return ReceiptProblem{QStringLiteral("单据日期不是有效的日期，请按yyyy-mm-dd的格式输入！"), ReceiptField::Date};
+    struct Row {
+        int line;
+        double quantity, price, amount;
+    };
+    QVector<Row> rows;
+    for (int i = 0; i < 6; ++i) {
+        const ReceiptLine &l = f.lines[i];
+        if (!l.used())
+            continue;
+        auto q = ReceiptMath::toNumber(l.quantity);
+        auto p = ReceiptMath::toNumber(l.price);
+        auto a = ReceiptMath::toNumber(l.amount);
+        if (!q)
+            return ReceiptProblem{QStringLiteral("第%1行的数量不是有效的数字！").arg(i + 1), ReceiptField::LineQuantity, i};
+        if (!p)
+            return ReceiptProblem{QStringLiteral("第%1行的单价不是有效的数字！").arg(i + 1), ReceiptField::LinePrice, i};
+        if (!a)
+            return ReceiptProblem{QStringLiteral("第%1行的金额不是有效的数字！").arg(i + 1), ReceiptField::LineAmount, i};
+        double rounded = RoundTo(2, *a);
+        if (rounded < 0 || rounded > kLargestAmount)
+            return ReceiptProblem{QStringLiteral("第%1行的金额超出收据能打印的范围（0至999999.99）！").arg(i + 1),
+                                  ReceiptField::LineQuantity, i};
+        rows.append({i, *q, *p, *a});
+    }
+    auto total = ReceiptMath::toNumber(f.total);
+    if (!total)
+        return ReceiptProblem{QStringLiteral("合计金额不是有效的数字！"), ReceiptField::Total};
+
+    db::Transaction tx(dbh.adoacccon);
+    db::Query &qup = dbh.qup;
+    for (const char *sql : {"delete from tb_khb ", "delete from tb_mxb "}) {
+        qup.close();
+        qup.setSql(QString::fromLatin1(sql));
+        qup.execSql();
+    }
+    db::Query &qin = dbh.qin;
+    for (const Row &r : rows) {
+        const ReceiptLine &l = f.lines[r.line];
+        const DigitBoxes b = digitBoxes(r.amount);
+        qin.close();
+        qin.setSql(QStringLiteral("insert into tb_mxb(djh,dwmc,gg,dw,sl,dj,je,bzsm,f1,j1,y1,s1,b1,q1,w1,sw1)"
+                                  " values(:djh,:dwmc,:gg,:dw,:sl,:dj,:je,:bzsm,:f1,:j1,:y1,:s1,:b1,:q1,:w1,:sw1)"));
+        qin.setParam(QStringLiteral("djh"), f.number);
+        qin.setParam(QStringLiteral("dwmc"), f.name);
+        qin.setParam(QStringLiteral("gg"), l.name);
+        qin.setParam(QStringLiteral("dw"), l.unit);
+        qin.setParam(QStringLiteral("sl"), nonZeroMoney(r.quantity));
+        qin.setParam(QStringLiteral("dj"), nonZeroMoney(r.price));
+        qin.setParam(QStringLiteral("je"), nonZeroMoney(r.amount));
+        qin.setParam(QStringLiteral("bzsm"), l.remark);
+        qin.setParam(QStringLiteral("f1"), b.f1);
+        qin.setParam(QStringLiteral("j1"), b.j1);
+        qin.setParam(QStringLiteral("y1"), b.y1);
+        qin.setParam(QStringLiteral("s1"), b.s1);
+        qin.setParam(QStringLiteral("b1"), b.b1);
+        qin.setParam(QStringLiteral("q1"), b.q1);
+        qin.setParam(QStringLiteral("w1"), b.w1);
+        qin.setParam(QStringLiteral("sw1"), b.sw1);
+        qin.execSql();
+    }
+    qin.close();
+    qin.setSql(QStringLiteral("insert into tb_khb(djh,jkdw,drq,skfs,kj,zdr,zje,zjedx,bt,welc,cx,lxdh) "
+                              "values(:djh,:jkdw,:drq,:skfs,:kj,:zdr,:zje,:zjedx,:bt,:welc,:cx,:lxdh)"));
+    qin.setParam(QStringLiteral("djh"), f.number);
+    qin.setParam(QStringLiteral("jkdw"), f.name);
+    qin.setParam(QStringLiteral("drq"), dateText(*date));
+    qin.setParam(QStringLiteral("skfs"), mode == Mode::Preview ? f.idNumber : QString());
+    qin.setParam(QStringLiteral("kj"), QString());
+    qin.setParam(QStringLiteral("zdr"), f.drawer);
+    qin.setParam(QStringLiteral("zje"), FormatMoney2(*total));
+    qin.setParam(QStringLiteral("zjedx"), AmountInCapitals(f.total));
+    qin.setParam(QStringLiteral("bt"), QString());
+    qin.setParam(QStringLiteral("welc"), QString());
+    qin.setParam(QStringLiteral("cx"), f.licenceClass);
+    qin.setParam(QStringLiteral("lxdh"), f.phone);
+    qin.execSql();
+    qin.close();
+    tx.commit();
+
+    dbh.qkh.close();
+    dbh.qdd.close();
+    return std::nullopt;
+}
+
+} // namespace ReceiptPrint

@@ -1,0 +1,507 @@
+#include "fees/ReceiptService.h"
+
+#include "core/LoginState.h"
+#include "core/Tdbhouse.h"
+#include "core/helpers/Gbk.h"
+#include "core/helpers/Money.h"
+#include "core/helpers/Pinyin.h"
+
+#include <QLocale>
+#include <cmath>
+
+namespace ReceiptMath {
+
+QString shortestText(double x)
+{
+    if (x == 0 || !std::isfinite(x))
+        return QStringLiteral("0");
+    QString s = QString::number(x, 'g', 15);
+    if (!s.contains(QLatin1Char('e')))
+        return s;
+    // An amount field never shows an exponent: write the same 15 digits out.
+    int exponent = int(std::floor(std::log10(std::fabs(x))));
+    int decimals = std::clamp(14 - exponent, 0, 40);
+    s = QString::number(x, 'f', decimals);
+    if (s.contains(QLatin1Char('.'))) {
+        while (s.endsWith(QLatin1Char('0')))
+            s.chop(1);
+        if (s.endsWith(QLatin1Char('.')))
+            s.chop(1);
+    }
+    return s;
+}
+
+std::optional<double> toNumber(const QString &text)
+{
+    bool ok = false;
+    double v = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+std::optional<QDate> toDate(const QString &text)
+{
+    const QString t = text.trimmed();
+    for (const char *format : {"yyyy-MM-dd", "yyyy-M-d"}) {
+        QDate d = QDate::fromString(t, QLatin1String(format));
+        if (d.isValid())
+            return d;
+    }
+    return std::nullopt;
+}
+
+bool lineArithmetic(ReceiptForm &f)
+{
+    for (ReceiptLine &l : f.lines)
+        if (l.amount.isEmpty())
+            l.amount = QStringLiteral("0");
+    if (f.total.isEmpty())
+        f.total = QStringLiteral("0");
+    for (ReceiptLine &l : f.lines) {
+        // An empty field is one the operator is still typing: keep the amount.
+        if (l.quantity.isEmpty() || l.price.isEmpty())
+            continue;
+        auto q = toNumber(l.quantity);
+        auto p = toNumber(l.price);
+        if (!q || !p)
+            return false;
+        l.amount = shortestText(*q * *p);
+    }
+    double sum = 0;
+    for (const ReceiptLine &l : f.lines) {
+        auto a = toNumber(l.amount);
+        if (!a)
+            return false;
+        sum += *a;
+    }
+    f.total = shortestText(sum);
+    return true;
+}
+
+void fillEmpty(ReceiptForm &f)
+{
+    auto zero = [](QString &s) {
+        if (!s.isEmpty())
+            return false;
+        s = QStringLiteral("0");
+        return true;
+    };
+    for (QString &fee : f.fixedFees)
+        zero(fee);
+    zero(f.total);
+    zero(f.tuition);
+    bool recompute = false;
+    for (ReceiptLine &l : f.lines) {
+        recompute |= zero(l.quantity);
+        recompute |= zero(l.price);
+        zero(l.amount);
+    }
+    if (recompute)
+        lineArithmetic(f);
+}
+
+} // namespace ReceiptMath
+
+using ReceiptMath::toDate;
+using ReceiptMath::toNumber;
+
+namespace {
+
+const QString kNo = QStringLiteral("否");
+const QString kYes = QStringLiteral("是");
+const QString kOther = QStringLiteral("其它");
+
+// Everything a save writes, converted before the first statement runs.
+struct Converted {
+    QDate date;
+    double total = 0;
+    std::array<double, 9> fixedFees{};
+    struct Line {
+        double quantity = 0, price = 0, amount = 0;
+    };
+    std::array<Line, 6> lines{};
+};
+
+std::optional<ReceiptProblem> convert(const ReceiptForm &f, Converted &c)
+{
+    auto date = toDate(f.date);
+    if (!date)
+        return ReceiptProblem{QStringLiteral("单据日期不是有效的日期，请按yyyy-mm-dd的格式输入！"), ReceiptField::Date};
+    c.date = *date;
+    // A line without a name is not saved; an amount on it would be counted
+    // in the total and lost with the line.
+    for (int i = 0; i < 6; ++i) {
+        const ReceiptLine &l = f.lines[i];
+        if (l.used())
+            continue;
+        auto a = toNumber(l.amount);
+        if (!l.amount.isEmpty() && (!a || *a != 0))
+            return ReceiptProblem{QStringLiteral("第%1行有金额但没有收费名称，请输入收费名称或清除该行的数量和单价！").arg(i + 1),
+                                  ReceiptField::LineName, i};
+    }
+    for (int i = 0; i < 6; ++i) {
+        const ReceiptLine &l = f.lines[i];
+        if (!l.used())
+            continue;
+        const struct {
+            const QString &text;
+            double &value;
+            const char *caption;
+            ReceiptField field;
+        } parts[] = {{l.quantity, c.lines[i].quantity, "数量", ReceiptField::LineQuantity},
+                     {l.price, c.lines[i].price, "单价", ReceiptField::LinePrice},
+                     {l.amount, c.lines[i].amount, "金额", ReceiptField::LineAmount}};
+        for (const auto &p : parts) {
+            auto v = toNumber(p.text);
+            if (!v)
+                return ReceiptProblem{QStringLiteral("第%1行的%2不是有效的数字！").arg(i + 1).arg(QString::fromUtf8(p.caption)),
+                                      p.field, i};
+            p.value = *v;
+        }
+    }
+    auto total = toNumber(f.total);
+    if (!total)
+        return ReceiptProblem{QStringLiteral("合计金额不是有效的数字！"), ReceiptField::Total};
+    c.total = *total;
+    for (int i = 0; i < 9; ++i)
+        c.fixedFees[i] = toNumber(f.fixedFees[i]).value_or(0);
+    return std::nullopt;
+}
+
+int countOf(db::Query &q, const QString &sql, const QString &param, const QString &value)
+{
+    q.close();
+    q.setSql(sql);
+    q.setParam(param, value);
+    q.open();
+    int n = q.integer(QStringLiteral("expr1001"));
+    q.close();
+    return n;
+}
+
+// The student row a receipt creates for an ID number nobody has yet.
+void insertStudent(db::Query &q, const ReceiptForm &f, const Converted &c)
+{
+    static const QStringList zeroColumns = {
+        QStringLiteral("km2bkje1"), QStringLiteral("km2bkje2"), QStringLiteral("km2bkje3"), QStringLiteral("km2bkje4"),
+        QStringLiteral("km3bkje1"), QStringLiteral("km3bkje2"), QStringLiteral("km3bkje3"), QStringLiteral("km3bkje4"),
+        QStringLiteral("km4bkje1"), QStringLiteral("tjje"), QStringLiteral("yfkje"), QStringLiteral("qkje"),
+        QStringLiteral("qtje")};
+    static const QStringList nullColumns = {
+        QStringLiteral("km1bkje1"), QStringLiteral("km1bkje2"), QStringLiteral("km4bkje2"),
+        QStringLiteral("km1slrq"), QStringLiteral("km1jnzrq"), QStringLiteral("km1pxrq"), QStringLiteral("km2pxrq"),
+        QStringLiteral("km3pxrq"), QStringLiteral("km1yyksrq"), QStringLiteral("km1bkksrq1"), QStringLiteral("km1bkksrq2"),
+        QStringLiteral("km1pbrq"), QStringLiteral("km2yyksrq"), QStringLiteral("km2bkksrq1"), QStringLiteral("km2bkksrq2"),
+        QStringLiteral("km2bkksrq3"), QStringLiteral("km2bkksrq4"), QStringLiteral("km3yyksrq"), QStringLiteral("km3bkksrq1"),
+        QStringLiteral("km3bkksrq2"), QStringLiteral("km3bkksrq3"), QStringLiteral("km3bkksrq4"), QStringLiteral("km4yyksrq"),
+        QStringLiteral("km4bkksrq1"), QStringLiteral("km4bkksrq2")};
+    static const QStringList emptyColumns = {
+        QStringLiteral("jlcph"), QStringLiteral("jlxm"), QStringLiteral("sfwd"), QStringLiteral("km1pxcjf"),
+        QStringLiteral("km2pxcjf"), QStringLiteral("km3pxcjf"), QStringLiteral("km1yyksjgf"), QStringLiteral("km1bkksjgf1"),
+        QStringLiteral("km1bkksjgf2"), QStringLiteral("km2yyksjgf"), QStringLiteral("km2bkksjgf1"), QStringLiteral("km2bkksjgf2"),
+        QStringLiteral("km2bkksjgf3"), QStringLiteral("km2bkksjgf4"), QStringLiteral("km3yyksjgf"), QStringLiteral("km3bkksjgf1"),
+        QStringLiteral("km3bkksjgf2"), QStringLiteral("km3bkksjgf3"), QStringLiteral("km3bkksjgf4"), QStringLiteral("km4yyksjgf"),
+        QStringLiteral("km4bkksjgf1"), QStringLiteral("km4bkksjgf2"), QStringLiteral("km1bkyy1"), QStringLiteral("km1bkyy2"),
+        QStringLiteral("km2bkyy1"), QStringLiteral("km2bkyy2"), QStringLiteral("km2bkyy3"), QStringLiteral("km2bkyy4"),
+        QStringLiteral("km3bkyy1"), QStringLiteral("km3bkyy2"), QStringLiteral("km3bkyy3"), QStringLiteral("km3bkyy4"),
+        QStringLiteral("km4bkyy1"), QStringLiteral("km4bkyy2"), QStringLiteral("jszcbrq"), QStringLiteral("lqr"),
+        QStringLiteral("bzsm"), QStringLiteral("csrq"), QStringLiteral("dabh"), QStringLiteral("gddh"),
+        QStringLiteral("yzbm"), QStringLiteral("jlxm3"), QStringLiteral("cphm3"), QStringLiteral("ksxh2"),
+        QStringLiteral("ksxh3"), QStringLiteral("sylx"), QStringLiteral("xxmc"), QStringLiteral("nj"),
+        QStringLiteral("bj"), QStringLiteral("tjr"), QStringLiteral("sfmq")};
+
+    QVector<QPair<QString, QVariant>> values = {
+        {QStringLiteral("xyxm"), f.name},
+        {QStringLiteral("pyzjh"), GetPinyinInitials(f.name)},
+        {QStringLiteral("xb"), f.sex},
+        {QStringLiteral("bkcx"), f.licenceClass},
+        {QStringLiteral("jtaddr"), f.address},
+        {QStringLiteral("bmrq"), c.date},
+        {QStringLiteral("sfzh"), f.idNumber},
+        {QStringLiteral("lxdh"), f.phone},
+        {QStringLiteral("xfje"), c.total},
+        {QStringLiteral("bjmc"), f.classType},
+        {QStringLiteral("czy"), CurrentOperatorCode},
+        {QStringLiteral("sflq"), kNo},
+        {QStringLiteral("sffk"), kNo}};
+    for (const QString &col : zeroColumns)
+        values.append({col, 0.0});
+    for (const QString &col : nullColumns)
+        values.append({col, QVariant()});
+    for (const QString &col : emptyColumns)
+        values.append({col, QString()});
+
+    QStringList cols, params;
+    for (const auto &v : values) {
+        cols << v.first;
+        params << QLatin1Char(':') + v.first;
+    }
+    q.close();
+    q.setSql(QStringLiteral("insert into xjx_xyb(%1) values(%2)").arg(cols.join(QLatin1Char(',')), params.join(QLatin1Char(','))));
+    for (const auto &v : values)
+        q.setParam(v.first, v.second);
+    q.execSql();
+}
+
+} // namespace
+
+std::optional<ReceiptProblem> ReceiptService::check(const ReceiptForm &f)
+{
+    if (f.name.isEmpty())
+        return ReceiptProblem{QStringLiteral("学员姓名不能为空！"), ReceiptField::Name};
+    if (f.date.isEmpty())
+        return ReceiptProblem{QStringLiteral("单据日期不能为空！"), ReceiptField::Date};
+    if (f.licenceClass.isEmpty())
+        return ReceiptProblem{QStringLiteral("报考车型不能为空！"), ReceiptField::LicenceClass};
+    if (f.idNumber.isEmpty())
+        return ReceiptProblem{QStringLiteral("身份证号不能为空！"), ReceiptField::IdNumber};
+    int len = Gbk::byteLength(f.idNumber);
+    if (len != 15 && len != 18)
+        return ReceiptProblem{QStringLiteral("身份证号长度应为15位或18位！")};
+    if (f.feeKind.isEmpty())
+        return ReceiptProblem{QStringLiteral("是否补考费不能为空！"), ReceiptField::FeeKind};
+    if (f.total.isEmpty())
+        return ReceiptProblem{QStringLiteral("收费金额不能为空，请至少输入一项收费项目名称和金额！")};
+    return std::nullopt;
+}
+
+ReceiptService::SaveResult ReceiptService::save(ReceiptForm &f)
+{
+    SaveResult result;
+    if ((result.problem = check(f)))
+        return result;
+    ReceiptMath::fillEmpty(f);
+    Converted c;
+    if ((result.problem = convert(f, c)))
+        return result;
+
+    db::Transaction tx(m_dbh.adoacccon);
+
+    if (countOf(m_dbh.q8, QStringLiteral("select count(*) as expr1001 from xjx_xyb where sfzh= :sfzh "),
+                QStringLiteral("sfzh"), f.idNumber) == 0) {
+        insertStudent(m_dbh.qin, f, c);
+        result.studentCreated = true;
+    }
+
+    // The totals the stored receipt counted towards must follow it when its
+    // ID number or fee kind changes.
+    QString formerId, formerKind;
+    db::Query &qcx = m_dbh.qcx;
+    qcx.close();
+    qcx.setSql(QStringLiteral("select sfzh,sfbk from jx_fyb where djh= :djh "));
+    qcx.setParam(QStringLiteral("djh"), f.number);
+    qcx.open();
+    if (!qcx.isEmpty()) {
+        result.replaced = true;
+        formerId = qcx.text(QStringLiteral("sfzh"));
+        formerKind = qcx.text(QStringLiteral("sfbk"));
+    }
+    qcx.close();
+    db::Query &qup = m_dbh.qup;
+    if (result.replaced) {
+        for (const char *sql : {"delete from jx_fyb where djh= :djh ", "delete from jx_fymxb where djh= :djh "}) {
+            qup.close();
+            qup.setSql(QString::fromLatin1(sql));
+            qup.setParam(QStringLiteral("djh"), f.number);
+            qup.execSql();
+        }
+    }
+
+    db::Query &qins = m_dbh.qins;
+    qins.close();
+    qins.setSql(QStringLiteral("insert into jx_fyb(djrq,jsr,sqr,fylx,je,bz,sfzf,djh,fybz,sfzh,bkcx,pxfy,yzfwf,zlf,hpxfy,"
+                               "zxfy,zwfy,qtfy,bkfy,zje,ksfy,bzsm,lxdh,sfbk) values(:djrq,:jsr,:sqr,:fylx,:je,:bz,:sfzf,"
+                               ":djh,:fybz,:sfzh,:bkcx,:pxfy,:yzfwf,:zlf,:hpxfy,:zxfy,:zwfy,:qtfy,:bkfy,:zje,:ksfy,:bzsm,"
+                               ":lxdh,:sfbk)"));
+    qins.setParam(QStringLiteral("djrq"), c.date);
+    qins.setParam(QStringLiteral("jsr"), f.drawer);
+    qins.setParam(QStringLiteral("sqr"), f.name);
+    qins.setParam(QStringLiteral("fylx"), QStringLiteral("学员交费"));
+    qins.setParam(QStringLiteral("je"), 0);
+    qins.setParam(QStringLiteral("bz"), f.idNumber);
+    qins.setParam(QStringLiteral("sfzf"), kNo);
+    qins.setParam(QStringLiteral("djh"), f.number);
+    qins.setParam(QStringLiteral("fybz"), QStringLiteral("收入"));
+    qins.setParam(QStringLiteral("sfzh"), f.idNumber);
+    qins.setParam(QStringLiteral("bkcx"), f.licenceClass);
+    // Edit6 .. Edit14 in that order.
+    static const char *fixedColumns[9] = {"pxfy", "ksfy", "bkfy", "yzfwf", "zlf", "hpxfy", "zxfy", "zwfy", "qtfy"};
+    for (int i = 0; i < 9; ++i)
+        qins.setParam(QString::fromLatin1(fixedColumns[i]), c.fixedFees[i]);
+    qins.setParam(QStringLiteral("zje"), c.total);
+    qins.setParam(QStringLiteral("bzsm"), f.remark);
+    qins.setParam(QStringLiteral("lxdh"), f.phone);
+    qins.setParam(QStringLiteral("sfbk"), f.feeKind);
+    qins.execSql();
+
+    for (int i = 0; i < 6; ++i) {
+        const ReceiptLine &l = f.lines[i];
+        if (!l.used())
+            continue;
+        const Converted::Line &n = c.lines[i];
+        qup.close();
+        qup.setSql(QStringLiteral("delete from jx_fymcb where mc= :mc "));
+        qup.setParam(QStringLiteral("mc"), l.name);
+        qup.execSql();
+        qins.close();
+        qins.setSql(QStringLiteral("insert into jx_fymcb(mc,dw,dj,pyzjh) values(:mc,:dw,:dj,:pyzjh)"));
+        qins.setParam(QStringLiteral("mc"), l.name);
+        qins.setParam(QStringLiteral("dw"), l.unit);
+        qins.setParam(QStringLiteral("dj"), n.price);
+        qins.setParam(QStringLiteral("pyzjh"), GetPinyinInitials(l.name));
+        qins.execSql();
+        qins.close();
+        qins.setSql(QStringLiteral("insert into jx_fymxb(djh,xyxm,lxdh,cx,mc,dw,sl,dj,je,drq,bz,czy,sfzh,sfzf) "
+                                   "values(:djh,:xyxm,:lxdh,:cx,:mc,:dw,:sl,:dj,:je,:drq,:bz,:czy,:sfzh,:sfzf)"));
+        qins.setParam(QStringLiteral("djh"), f.number);
+        qins.setParam(QStringLiteral("xyxm"), f.name);
+        qins.setParam(QStringLiteral("lxdh"), f.phone);
+        qins.setParam(QStringLiteral("cx"), f.licenceClass);
+        qins.setParam(QStringLiteral("mc"), l.name);
+        qins.setParam(QStringLiteral("dw"), l.unit);
+        qins.setParam(QStringLiteral("sl"), n.quantity);
+        qins.setParam(QStringLiteral("dj"), n.price);
+        qins.setParam(QStringLiteral("je"), n.amount);
+        qins.setParam(QStringLiteral("drq"), c.date);
+        qins.setParam(QStringLiteral("bz"), l.remark);
+        qins.setParam(QStringLiteral("czy"), f.drawer);
+        qins.setParam(QStringLiteral("sfzh"), f.idNumber);
+        qins.setParam(QStringLiteral("sfzf"), kNo);
+        qins.execSql();
+    }
+    qins.close();
+
+    recomputeTotals(f.idNumber, f.feeKind);
+    if (result.replaced && (formerId.compare(f.idNumber, Qt::CaseInsensitive) != 0 || formerKind != f.feeKind))
+        recomputeTotals(formerId, formerKind);
+
+    tx.commit();
+    if (result.replaced)
+        ReceiptEditMode = true;
+    return result;
+}
+
+double ReceiptService::kindTotal(const QString &idNumber, const QString &kind)
+{
+    double t = 0;
+    db::Query &q = m_dbh.qsum;
+    for (const char *sql : {"select sum(zje) as expr1001 from jx_fyb where sfzh= :sfzh and sfbk= :sfbk ",
+                            "select sum(qcje) as expr1001 from x_qcjeb where sfzh= :sfzh and sfbk= :sfbk "}) {
+        q.close();
+        q.setSql(QString::fromLatin1(sql));
+        q.setParam(QStringLiteral("sfzh"), idNumber);
+        q.setParam(QStringLiteral("sfbk"), kind);
+        q.open();
+        t += q.number(QStringLiteral("expr1001"));
+        q.close();
+    }
+    return t;
+}
+
+void ReceiptService::recomputeTotals(const QString &idNumber, const QString &kind)
+{
+    const double t = kindTotal(idNumber, kind);
+    db::Query &qup = m_dbh.qup;
+    qup.close();
+    if (kind == kNo) {
+        db::Query &qcx = m_dbh.qcx;
+        qcx.close();
+        qcx.setSql(QStringLiteral("select * from xjx_xyb where sfzh= :sfzh "));
+        qcx.setParam(QStringLiteral("sfzh"), idNumber);
+        qcx.open();
+        double xfje = qcx.isEmpty() ? 0 : qcx.number(QStringLiteral("xfje"));
+        qcx.close();
+        qup.setSql(QStringLiteral("update xjx_xyb set yfkje= :yfkje,qkje= :qkje where sfzh= :sfzh "));
+        qup.setParam(QStringLiteral("yfkje"), t);
+        qup.setParam(QStringLiteral("qkje"), xfje - t);
+    } else if (kind == kYes) {
+        qup.setSql(QStringLiteral("update xjx_xyb set bkje= :bkje  where sfzh= :sfzh "));
+        qup.setParam(QStringLiteral("bkje"), t);
+    } else if (kind == kOther) {
+        qup.setSql(QStringLiteral("update xjx_xyb set qtje= :qtje  where sfzh= :sfzh "));
+        qup.setParam(QStringLiteral("qtje"), t);
+    } else {
+        return;
+    }
+    qup.setParam(QStringLiteral("sfzh"), idNumber);
+    qup.execSql();
+}
+
+QStringList ReceiptService::classTypes()
+{
+    QStringList names;
+    db::Query &q = m_dbh.qcx;
+    q.close();
+    q.setSql(QStringLiteral("select * from jx_bjb   order by bjmc "));
+    q.open();
+    for (q.first(); !q.eof(); q.next())
+        names << q.text(QStringLiteral("bjmc"));
+    q.close();
+    return names;
+}
+
+QString ReceiptService::tuitionOf(const QString &classType)
+{
+    if (classType.isEmpty())
+        return QStringLiteral("0");
+    db::Query &q = m_dbh.qzh;
+    q.close();
+    q.setSql(QStringLiteral("select * from jx_bjb where bjmc= :bjmc "));
+    q.setParam(QStringLiteral("bjmc"), classType);
+    q.open();
+    QString t = q.isEmpty() ? QStringLiteral("0") : ReceiptMath::shortestText(q.number(QStringLiteral("dj")));
+    q.close();
+    return t;
+}
+
+std::optional<ReceiptForm> ReceiptService::loadStored(const QString &number)
+{
+    using ReceiptMath::shortestText;
+    ReceiptForm f;
+    db::Query &q = m_dbh.qcx;
+    q.close();
+    q.setSql(QStringLiteral("select * from jx_fyb where djh= :djh "));
+    q.setParam(QStringLiteral("djh"), number);
+    q.open();
+    if (q.isEmpty()) {
+        q.close();
+        return std::nullopt;
+    }
+    f.drawer = q.text(QStringLiteral("jsr"));
+    f.date = q.text(QStringLiteral("djrq")).left(10);
+    f.number = q.text(QStringLiteral("djh"));
+    f.name = q.text(QStringLiteral("sqr"));
+    f.idNumber = q.text(QStringLiteral("sfzh"));
+    f.phone = q.text(QStringLiteral("lxdh"));
+    f.licenceClass = q.text(QStringLiteral("bkcx"));
+    f.feeKind = q.text(QStringLiteral("sfbk"));
+    f.total = shortestText(q.number(QStringLiteral("zje")));
+    q.close();
+
+    q.setSql(QStringLiteral("select * from xjx_xyb where sfzh= :sfzh "));
+    q.setParam(QStringLiteral("sfzh"), f.idNumber);
+    q.open();
+    if (!q.isEmpty()) {
+        f.address = q.text(QStringLiteral("jtaddr"));
+        f.sex = q.text(QStringLiteral("xb"));
+        f.classType = q.text(QStringLiteral("bjmc"));
+    }
+    q.close();
+
+    q.setSql(QStringLiteral("select * from jx_fymxb where djh= :djh order by iid"));
+    q.setParam(QStringLiteral("djh"), number);
+    q.open();
+    int i = 0;
+    for (q.first(); !q.eof() && i < 6; q.next(), ++i) {
+        ReceiptLine &l = f.lines[i];
+        l.name = q.text(QStringLiteral("mc"));
+        l.unit = q.text(QStringLiteral("dw"));
+        l.quantity = shortestText(q.number(QStringLiteral("sl")));
+        l.price = shortestText(q.number(QStringLiteral("dj")));
+        l.amount = shortestText(q.number(QStringLiteral("je")));
+        l.remark = q.text(QStringLiteral("bz"));
+    }
+    q.close();
+    return f;
+}

@@ -1,0 +1,105 @@
+#pragma once
+// The fee receipt without its window: the field texts as the window holds
+// them, the line arithmetic, the checks and the save in one transaction.
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+
+class Tdbhouse;
+
+// Set when the receipt being saved replaced a stored receipt of its number.
+inline bool ReceiptEditMode = false;
+
+struct ReceiptLine {
+    QString name;     // 名称
+    QString unit;     // 单位
+    QString quantity; // 数量
+    QString price;    // 单价
+    QString amount;   // 金额
+    QString remark;   // 备注
+    bool used() const { return !name.isEmpty(); }
+};
+
+// Every field of the receipt window, as text.
+struct ReceiptForm {
+    QString date;         // Edit1
+    QString number;       // Edit5
+    QString name;         // Edit3
+    QString idNumber;     // Edit4
+    QString sex;          // ComboBox4
+    QString phone;        // Edit41
+    QString classType;    // ComboBox31
+    QString tuition;      // Edit42
+    QString address;      // Edit43
+    QString licenceClass; // ComboBox1
+    QString feeKind;      // ComboBox2
+    QString drawer;       // Edit2
+    QString total;        // Edit46
+    // The hidden fixed fees Edit6 .. Edit14 and their remark Edit15.
+    std::array<QString, 9> fixedFees{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                                     QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                                     QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
+    QString remark;
+    std::array<ReceiptLine, 6> lines;
+};
+
+// Which field a message is about, so the window can focus it.
+enum class ReceiptField { None, Date, Name, IdNumber, LicenceClass, FeeKind, Total,
+                          LineName, LineQuantity, LinePrice, LineAmount };
+
+struct ReceiptProblem {
+    QString message;
+    ReceiptField field = ReceiptField::None; // None: the focus stays where it is
+    int line = -1;                           // 0..5 for the line fields
+};
+
+namespace ReceiptMath {
+// Shortest decimal text of a double with up to 15 significant digits (200, 0.3).
+QString shortestText(double x);
+// A field's number: decimal text, blanks around it allowed; nullopt otherwise.
+std::optional<double> toNumber(const QString &text);
+std::optional<QDate> toDate(const QString &text);
+// The amounts from quantity × price and the total from the amounts. False
+// when a text is not a number; what was updated before that stays.
+bool lineArithmetic(ReceiptForm &f);
+// Puts "0" into the empty numeric fields before a save or a preview; filling a
+// quantity or price recomputes the lines, so a typed-over total survives only
+// when all twelve quantity and price fields already held text.
+void fillEmpty(ReceiptForm &f);
+} // namespace ReceiptMath
+
+class ReceiptService {
+public:
+    explicit ReceiptService(Tdbhouse &dbh) : m_dbh(dbh) {}
+
+    // The save's field checks in their order; the first failure.
+    static std::optional<ReceiptProblem> check(const ReceiptForm &f);
+
+    struct SaveResult {
+        std::optional<ReceiptProblem> problem; // set: nothing was written
+        bool replaced = false;                 // a stored receipt of the number was replaced
+        bool studentCreated = false;
+    };
+    // Checks, fills the empty fields (the form shows it), converts every
+    // date and number, then writes the receipt in one transaction.
+    SaveResult save(ReceiptForm &f);
+
+    // T(kind) for one ID number, and the student's columns of that kind.
+    double kindTotal(const QString &idNumber, const QString &kind);
+    void recomputeTotals(const QString &idNumber, const QString &kind);
+
+    // A stored receipt as the modify opener fills the window: header, the
+    // student's address, sex and class type, and the first six lines in iid
+    // order; nullopt when no receipt has the number.
+    std::optional<ReceiptForm> loadStored(const QString &number);
+
+    // The class types for the combo, and a class type's tuition as text ("0" when none).
+    QStringList classTypes();
+    QString tuitionOf(const QString &classType);
+
+private:
+    Tdbhouse &m_dbh;
+};

@@ -1,0 +1,567 @@
+#include "fees/TFormxysfgl.h"
+
+#include "core/LoginState.h"
+#include "core/MainDispatch.h"
+#include "core/Msg.h"
+#include "core/Tdbhouse.h"
+#include "core/helpers/DateField.h"
+#include "core/helpers/TFormdcsp.h"
+#include "core/helpers/TFormdcxy.h"
+#include "core/helpers/VoucherNo.h"
+#include "core/report/ReportEngine.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+const QString kReportName = QStringLiteral("bzdja4");
+
+template <class W>
+W *make(QWidget *parent, const QString &name, int x, int y, int w, int h)
+{
+    auto *widget = new W(parent);
+    widget->setObjectName(name);
+    widget->setGeometry(x, y, w, h);
+    return widget;
+}
+
+QLabel *label(QWidget *parent, const QString &text, int x, int y, int w = 70, int h = 22)
+{
+    auto *l = new QLabel(text, parent);
+    l->setGeometry(x, y, w, h);
+    return l;
+}
+
+QLineEdit *edit(QWidget *parent, const QString &name, int x, int y, int w, int h = 22)
+{
+    return make<QLineEdit>(parent, name, x, y, w, h);
+}
+
+QPushButton *button(QWidget *parent, const QString &name, const QString &text, int x, int y, int w, int h = 24)
+{
+    auto *b = make<QPushButton>(parent, name, x, y, w, h);
+    b->setText(text);
+    return b;
+}
+
+QPushButton *hiddenButton(QWidget *parent, const QString &name)
+{
+    auto *b = new QPushButton(parent);
+    b->setObjectName(name);
+    b->hide();
+    return b;
+}
+
+void setComboText(QComboBox *c, const QString &text)
+{
+    if (c->isEditable()) {
+        c->setEditText(text);
+    } else {
+        c->setCurrentIndex(c->findText(text));
+    }
+}
+
+} // namespace
+
+TFormxysfgl::TFormxysfgl(QWidget *owner) : QDialog(owner), m_service(*dbhouse)
+{
+    setObjectName(QStringLiteral("Formxysfgl"));
+    setWindowTitle(QStringLiteral("学员收费录入"));
+    setFixedSize(916, 573);
+
+    // Header.
+    label(this, QStringLiteral("单据日期"), 20, 20);
+    Edit1 = edit(this, QStringLiteral("Edit1"), 90, 20, 110);
+    BitBtn1 = DateField::makeButton(this, QStringLiteral("BitBtn1"));
+    BitBtn1->setGeometry(202, 20, 34, 22);
+    label(this, QStringLiteral("单据编号"), 260, 20);
+    Edit5 = edit(this, QStringLiteral("Edit5"), 330, 20, 150);
+    Edit5->setReadOnly(true);
+    label(this, QStringLiteral("开票人"), 510, 20);
+    Edit2 = edit(this, QStringLiteral("Edit2"), 580, 20, 110);
+
+    label(this, QStringLiteral("学员姓名"), 20, 55);
+    Edit3 = edit(this, QStringLiteral("Edit3"), 90, 55, 110);
+    BitBtn2 = button(this, QStringLiteral("BitBtn2"), QStringLiteral(">>>"), 202, 55, 34, 22);
+    label(this, QStringLiteral("身份证号"), 260, 55);
+    Edit4 = edit(this, QStringLiteral("Edit4"), 330, 55, 170);
+    label(this, QStringLiteral("性别"), 510, 55, 40);
+    ComboBox4 = make<QComboBox>(this, QStringLiteral("ComboBox4"), 550, 55, 60, 22);
+    ComboBox4->setEditable(true);
+    ComboBox4->addItems({QStringLiteral("男"), QStringLiteral("女")});
+    ComboBox4->setEditText(QString());
+    label(this, QStringLiteral("联系电话"), 630, 55);
+    Edit41 = edit(this, QStringLiteral("Edit41"), 700, 55, 190);
+
+    label(this, QStringLiteral("班型"), 20, 90);
+    ComboBox31 = make<QComboBox>(this, QStringLiteral("ComboBox31"), 90, 90, 146, 22);
+    ComboBox31->setEditable(true);
+    ComboBox31->setMaxVisibleItems(22);
+    label(this, QStringLiteral("学费"), 260, 90);
+    Edit42 = edit(this, QStringLiteral("Edit42"), 330, 90, 110);
+    Edit42->setReadOnly(true);
+    label(this, QStringLiteral("地址"), 510, 90, 40);
+    Edit43 = edit(this, QStringLiteral("Edit43"), 550, 90, 340);
+
+    label(this, QStringLiteral("报考车型"), 20, 125);
+    ComboBox1 = make<QComboBox>(this, QStringLiteral("ComboBox1"), 90, 125, 146, 22);
+    ComboBox1->setEditable(true);
+    ComboBox1->setMaxVisibleItems(20);
+    ComboBox1->addItems({"C1", "C2", "B1", "B2", "A1", "A2", "A3", "增C1", "增B2", "增A2", "D", "E", "F"});
+    ComboBox1->setEditText(QString());
+    label(this, QStringLiteral("是否补考费"), 260, 125);
+    ComboBox2 = make<QComboBox>(this, QStringLiteral("ComboBox2"), 330, 125, 80, 22);
+    ComboBox2->addItems({QStringLiteral("否"), QStringLiteral("是"), QStringLiteral("其它")});
+    ComboBox2->setCurrentIndex(-1);
+    auto *kindHint = label(this, QStringLiteral("(如果选择是或其它则不费计入已交学费金额里!)"), 420, 125, 360);
+    kindHint->setStyleSheet(QStringLiteral("color: blue"));
+
+    // The six fee lines.
+    const int cx[] = {20, 190, 250, 330, 420, 520, 640};
+    const char *heads[] = {"名称", "", "单位", "数量", "单价", "金额", "备注"};
+    for (int c = 0; c < 7; ++c)
+        if (*heads[c])
+            label(this, QString::fromUtf8(heads[c]), cx[c], 165, 60);
+    const int names[6][7] = {{17, 6, 18, 19, 20, 21, 22},  {23, 7, 24, 25, 26, 27, 28},  {29, 8, 30, 31, 32, 33, 34},
+                             {35, 9, 36, 37, 38, 39, 40},  {86, 59, 88, 89, 90, 91, 92}, {93, 62, 94, 95, 96, 97, 98}};
+    for (int i = 0; i < 6; ++i) {
+        const int y = 190 + i * 32;
+        auto e = [&](int col, int w) { return edit(this, QStringLiteral("Edit%1").arg(names[i][col]), cx[col], y, w); };
+        Line &l = lines[i];
+        l.name = e(0, 165);
+        l.pick = button(this, QStringLiteral("BitBtn%1").arg(names[i][1]), QStringLiteral("选择"), cx[1], y, 50, 22);
+        l.unit = e(2, 75);
+        l.quantity = e(3, 85);
+        l.price = e(4, 95);
+        l.amount = e(5, 115);
+        l.amount->setReadOnly(true);
+        l.remark = e(6, 250);
+    }
+
+    label(this, QStringLiteral("合计金额"), 420, 390);
+    Edit46 = edit(this, QStringLiteral("Edit46"), 520, 390, 115);
+
+    auto *hint1 = label(this, QStringLiteral("提示：收费名称可以直接输入，输入过一次会自动保存，下次可以直接选择！"), 20, 430, 700);
+    auto *hint2 = label(this, QStringLiteral("如果事先没有录入学员登记信息，在收费记录保存后，会自动保存学员信息的。"), 20, 455, 700);
+    for (QLabel *h : {hint1, hint2})
+        h->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+
+    spSkinButton2 = button(this, QStringLiteral("spSkinButton2"), QStringLiteral("保存"), 300, 510, 90, 32);
+    sp3 = button(this, QStringLiteral("sp3"), QStringLiteral("打印收款单据"), 400, 510, 110, 32);
+    sp4 = button(this, QStringLiteral("sp4"), QStringLiteral("修改单据模板"), 520, 510, 110, 32);
+    spSkinButton1 = button(this, QStringLiteral("spSkinButton1"), QStringLiteral("返回"), 640, 510, 90, 32);
+
+    // Hidden parts.
+    for (int i = 0; i < 9; ++i) {
+        fixedFee[i] = new QLineEdit(QStringLiteral("0"), this);
+        fixedFee[i]->setObjectName(QStringLiteral("Edit%1").arg(6 + i));
+        fixedFee[i]->hide();
+    }
+    Edit15 = new QLineEdit(this);
+    Edit15->setObjectName(QStringLiteral("Edit15"));
+    Edit15->setMaxLength(200);
+    Edit15->hide();
+    Edit16 = new QLineEdit(QStringLiteral("0"), this);
+    Edit16->setObjectName(QStringLiteral("Edit16"));
+    Edit16->hide();
+    ini = hiddenButton(this, QStringLiteral("ini"));
+    com2 = hiddenButton(this, QStringLiteral("com2"));
+    BitBtn3 = hiddenButton(this, QStringLiteral("BitBtn3"));
+    BitBtn4 = hiddenButton(this, QStringLiteral("BitBtn4"));
+    BitBtn10 = hiddenButton(this, QStringLiteral("BitBtn10"));
+
+    // Wiring.
+    DateField::attach(Edit1, BitBtn1, DateField::ShowOnEnter, Edit2);
+    connect(BitBtn2, &QPushButton::clicked, this, &TFormxysfgl::BitBtn2Click);
+    connect(ComboBox31, &QComboBox::currentTextChanged, this, &TFormxysfgl::ComboBox31Change);
+    for (int i = 0; i < 6; ++i) {
+        connect(lines[i].pick, &QPushButton::clicked, this, [this, i] { pickFeeItem(i); });
+        for (QLineEdit *e : {lines[i].quantity, lines[i].price})
+            connect(e, &QLineEdit::textChanged, this, [this] {
+                if (!m_quiet)
+                    com2->click();
+            });
+    }
+    for (QLineEdit *e : fixedFee)
+        connect(e, &QLineEdit::textChanged, this, [this] {
+            if (!m_quiet)
+                comjeClick();
+        });
+    connect(ini, &QPushButton::clicked, this, &TFormxysfgl::iniClick);
+    connect(com2, &QPushButton::clicked, this, &TFormxysfgl::com2Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &TFormxysfgl::BitBtn3Click);
+    connect(BitBtn4, &QPushButton::clicked, this, &TFormxysfgl::BitBtn4Click);
+    connect(spSkinButton2, &QPushButton::clicked, this, &TFormxysfgl::spSkinButton2Click);
+    connect(spSkinButton1, &QPushButton::clicked, this, &QDialog::reject);
+    connect(sp3, &QPushButton::clicked, BitBtn3, &QPushButton::click);
+    connect(sp4, &QPushButton::clicked, this, &TFormxysfgl::sp4Click);
+}
+
+void TFormxysfgl::showEvent(QShowEvent *e)
+{
+    ReceiptEditMode = false;
+    QDialog::showEvent(e);
+}
+
+ReceiptForm TFormxysfgl::readForm() const
+{
+    ReceiptForm f;
+    f.date = Edit1->text();
+    f.number = Edit5->text();
+    f.name = Edit3->text();
+    f.idNumber = Edit4->text();
+    f.sex = ComboBox4->currentText();
+    f.phone = Edit41->text();
+    f.classType = ComboBox31->currentText();
+    f.tuition = Edit42->text();
+    f.address = Edit43->text();
+    f.licenceClass = ComboBox1->currentText();
+    f.feeKind = ComboBox2->currentText();
+    f.drawer = Edit2->text();
+    f.total = Edit46->text();
+    for (int i = 0; i < 9; ++i)
+        f.fixedFees[i] = fixedFee[i]->text();
+    f.remark = Edit15->text();
+    for (int i = 0; i < 6; ++i) {
+        const Line &w = lines[i];
+        f.lines[i] = {w.name->text(), w.unit->text(), w.quantity->text(), w.price->text(), w.amount->text(), w.remark->text()};
+    }
+    return f;
+}
+
+void TFormxysfgl::writeForm(const ReceiptForm &f)
+{
+    const bool quiet = m_quiet;
+    m_quiet = true;
+    Edit1->setText(f.date);
+    Edit5->setText(f.number);
+    Edit3->setText(f.name);
+    Edit4->setText(f.idNumber);
+    ComboBox4->setEditText(f.sex);
+    Edit41->setText(f.phone);
+    {
+        // The tuition follows the class type only through ComboBox31Change.
+        const QSignalBlocker block(ComboBox31);
+        ComboBox31->setEditText(f.classType);
+    }
+    Edit42->setText(f.tuition);
+    Edit43->setText(f.address);
+    ComboBox1->setEditText(f.licenceClass);
+    setComboText(ComboBox2, f.feeKind);
+    Edit2->setText(f.drawer);
+    Edit46->setText(f.total);
+    for (int i = 0; i < 9; ++i)
+        fixedFee[i]->setText(f.fixedFees[i]);
+    Edit15->setText(f.remark);
+    for (int i = 0; i < 6; ++i) {
+        const Line &w = lines[i];
+        const ReceiptLine &l = f.lines[i];
+        w.name->setText(l.name);
+        w.unit->setText(l.unit);
+        w.quantity->setText(l.quantity);
+        w.price->setText(l.price);
+        w.amount->setText(l.amount);
+        w.remark->setText(l.remark);
+    }
+    m_quiet = quiet;
+}
+
+void TFormxysfgl::com2Click()
+{
+    ReceiptForm f = readForm();
+    ReceiptMath::lineArithmetic(f); // a text that is no number just stops it
+    const bool quiet = m_quiet;
+    m_quiet = true;
+    for (int i = 0; i < 6; ++i)
+        lines[i].amount->setText(f.lines[i].amount);
+    Edit46->setText(f.total);
+    m_quiet = quiet;
+}
+
+void TFormxysfgl::comjeClick()
+{
+    const bool quiet = m_quiet;
+    m_quiet = true;
+    double sum = 0;
+    for (QLineEdit *e : fixedFee) {
+        if (e->text().isEmpty())
+            e->setText(QStringLiteral("0"));
+        sum += ReceiptMath::toNumber(e->text()).value_or(0);
+    }
+    Edit16->setText(ReceiptMath::shortestText(sum));
+    m_quiet = quiet;
+}
+
+void TFormxysfgl::iniClick()
+{
+    Msg::guard(this, [this] {
+        const bool quiet = m_quiet;
+        m_quiet = true;
+        for (const Line &l : lines)
+            for (QLineEdit *e : {l.name, l.unit, l.quantity, l.price, l.amount, l.remark})
+                e->clear();
+        Edit41->clear();
+        Edit42->clear();
+        Edit43->clear();
+        ComboBox4->setEditText(QString());
+        {
+            const QSignalBlocker block(ComboBox31);
+            ComboBox31->clear();
+            ComboBox31->addItems(m_service.classTypes());
+            ComboBox31->setEditText(QString());
+        }
+        m_quiet = quiet;
+        // One arithmetic pass over the emptied lines: the total of the last
+        // receipt does not linger in the next one.
+        com2->click();
+    });
+}
+
+void TFormxysfgl::ComboBox31Change()
+{
+    Msg::guard(this, [this] { Edit42->setText(m_service.tuitionOf(ComboBox31->currentText())); });
+}
+
+void TFormxysfgl::fillFromStudentRow()
+{
+    db::Query &q = dbhouse->qdcxy;
+    Edit3->setText(q.text(QStringLiteral("xyxm")));
+    Edit4->setText(q.text(QStringLiteral("sfzh")));
+    ComboBox1->setEditText(q.text(QStringLiteral("bkcx")));
+    Edit41->setText(q.text(QStringLiteral("lxdh")));
+    Edit43->setText(q.text(QStringLiteral("jtaddr")));
+    ComboBox4->setEditText(q.text(QStringLiteral("xb")));
+    {
+        const QSignalBlocker block(ComboBox31);
+        ComboBox31->setEditText(q.text(QStringLiteral("bjmc")));
+    }
+    ComboBox31Change();
+}
+
+void TFormxysfgl::BitBtn2Click()
+{
+    db::Query &q = dbhouse->qdcxy;
+    Msg::guard(this, [&] {
+        q.close();
+        q.setSql(QStringLiteral("select * from xjx_xyb where xyxm like :xyxm or pyzjh like :pyzjh "));
+        const QString pattern = Edit3->text() + QStringLiteral("%");
+        q.setParam(QStringLiteral("xyxm"), pattern);
+        q.setParam(QStringLiteral("pyzjh"), pattern);
+        q.open();
+        if (q.isEmpty()) {
+            q.close();
+            Msg::show(this, QStringLiteral("没有查询到您要的数据！"));
+            return;
+        }
+        const bool several = q.setRecNo(1);
+        q.first();
+        if (!several) {
+            fillFromStudentRow();
+        } else {
+            TFormdcxy dlg(this);
+            if (dlg.exec() == QDialog::Accepted && q.isOpen() && !q.eof())
+                fillFromStudentRow();
+        }
+        q.close();
+    });
+    if (q.isOpen())
+        q.close();
+}
+
+void TFormxysfgl::pickFeeItem(int i)
+{
+    const Line &l = lines[i];
+    db::Query &q = dbhouse->qdcsp;
+    Msg::guard(this, [&] {
+        q.close();
+        q.setSql(QStringLiteral("select * from jx_fymcb  where mc like :mc or pyzjh like :pyzjh  order by mc "));
+        const QString pattern = l.name->text() + QStringLiteral("%");
+        q.setParam(QStringLiteral("mc"), pattern);
+        q.setParam(QStringLiteral("pyzjh"), pattern);
+        q.open();
+        if (q.isEmpty()) {
+            // A new item: it joins the catalogue when the receipt is saved.
+            q.close();
+            l.quantity->setText(QStringLiteral("1"));
+            l.unit->setFocus();
+            return;
+        }
+        TFormdcsp dlg(this);
+        if (dlg.exec() == QDialog::Accepted && q.isOpen() && !q.eof()) {
+            l.name->setText(q.text(QStringLiteral("mc")));
+            l.unit->setText(q.text(QStringLiteral("dw")));
+            l.quantity->setText(QStringLiteral("1"));
+            l.price->setText(ReceiptMath::shortestText(q.number(QStringLiteral("dj"))));
+            l.unit->setFocus();
+        }
+        q.close();
+    });
+    if (q.isOpen())
+        q.close();
+}
+
+void TFormxysfgl::focusField(const ReceiptProblem &p)
+{
+    QWidget *w = nullptr;
+    const int i = std::clamp(p.line, 0, 5);
+    switch (p.field) {
+    case ReceiptField::None: break;
+    case ReceiptField::Date: w = Edit1; break;
+    case ReceiptField::Name: w = Edit3; break;
+    case ReceiptField::IdNumber: w = Edit4; break;
+    case ReceiptField::LicenceClass: w = ComboBox1; break;
+    case ReceiptField::FeeKind: w = ComboBox2; break;
+    case ReceiptField::Total: w = Edit46; break;
+    case ReceiptField::LineName: w = lines[i].name; break;
+    case ReceiptField::LineQuantity: w = lines[i].quantity; break;
+    case ReceiptField::LinePrice: w = lines[i].price; break;
+    case ReceiptField::LineAmount: w = lines[i].quantity; break; // the amount is read-only
+    }
+    if (w)
+        w->setFocus();
+}
+
+void TFormxysfgl::reopenReceiptList()
+{
+    db::Query &q = dbhouse->qfycx;
+    q.close();
+    if (!q.sql().trimmed().isEmpty())
+        q.open();
+}
+
+void TFormxysfgl::spSkinButton2Click()
+{
+    Msg::guard(this, [this] {
+        ReceiptForm f = readForm();
+        ReceiptService::SaveResult r = m_service.save(f);
+        writeForm(f);
+        if (r.problem) {
+            Msg::show(this, r.problem->message);
+            focusField(*r.problem);
+            return;
+        }
+        // The receipt is saved whatever becomes of its printing.
+        if (Msg::ask(this, QStringLiteral("您确定要打印收款收据吗？")))
+            BitBtn4->click();
+        reopenReceiptList();
+        if (ReceiptEditMode) {
+            Msg::show(this, QStringLiteral("修改成功！"));
+            accept();
+            return;
+        }
+        Edit3->clear();
+        Edit4->clear();
+        ComboBox1->setEditText(QString());
+        for (QLineEdit *e : fixedFee)
+            e->clear();
+        Edit15->clear();
+        Edit5->setText(NewFeeNo());
+        ini->click();
+        Msg::show(this, QStringLiteral("新增保存成功！"));
+        Edit1->setFocus();
+    });
+}
+
+bool TFormxysfgl::printReceipt(ReceiptPrint::Mode mode)
+{
+    bool done = false;
+    Msg::guard(this, [&] {
+        ReceiptForm f = readForm();
+        auto problem = ReceiptPrint::fillBuffers(*dbhouse, f, mode);
+        writeForm(f);
+        if (problem) {
+            Msg::show(this, problem->message);
+            focusField(*problem);
+            return;
+        }
+        QString error;
+        const QString file = report::templatePath(kReportName);
+        const bool ok = mode == ReceiptPrint::Mode::Preview
+                            ? report::previewReport(file, {}, this, &error, report::dbhouseResolver())
+                            : report::printReport(file, {}, this, &error, report::dbhouseResolver());
+        if (!ok)
+            Msg::error(this, error);
+        done = ok;
+    });
+    return done;
+}
+
+void TFormxysfgl::BitBtn3Click()
+{
+    printReceipt(ReceiptPrint::Mode::Preview);
+}
+
+void TFormxysfgl::BitBtn4Click()
+{
+    printReceipt(ReceiptPrint::Mode::Print);
+}
+
+void TFormxysfgl::sp4Click()
+{
+    QString error;
+    if (!report::designReport(report::templatePath(kReportName), {}, this, &error, report::dbhouseResolver()))
+        Msg::error(this, error);
+}
+
+bool TFormxysfgl::loadStoredReceipt(const QString &number)
+{
+    bool found = false;
+    Msg::guard(this, [&] {
+        std::optional<ReceiptForm> stored = m_service.loadStored(number);
+        if (!stored)
+            return;
+        found = true;
+        Edit2->setText(stored->drawer);
+        iniClick();
+        ReceiptForm f = readForm();
+        f.date = stored->date;
+        f.number = stored->number;
+        f.name = stored->name;
+        f.idNumber = stored->idNumber;
+        f.phone = stored->phone;
+        f.licenceClass = stored->licenceClass;
+        f.feeKind = stored->feeKind;
+        f.address = stored->address;
+        f.sex = stored->sex;
+        f.classType = stored->classType;
+        f.lines = stored->lines;
+        writeForm(f);
+        ComboBox31Change();
+        com2->click();
+    });
+    return found;
+}
+
+TFormxysfgl *PrepareFeeReceiptWindow(QWidget *parent, const std::optional<ReceiptHandOff> &student)
+{
+    const QDate today = QDate::currentDate();
+    PrepareReceiptList(today);
+
+    auto *w = new TFormxysfgl(parent);
+    w->Edit5->setText(NewFeeNo());
+    w->Edit1->setText(DateField::toText(today));
+    w->Edit2->setText(CurrentOperatorCode);
+    if (student) {
+        w->Edit41->setText(student->phone);
+        w->Edit3->setText(student->name);
+        w->Edit4->setText(student->idNumber);
+        w->ComboBox1->setEditText(student->licenceClass);
+    }
+    w->ini->click();
+    if (student)
+        w->Edit41->setText(student->phone); // the reset emptied it
+    return w;
+}
+
+void OpenFeeReceiptWindow(QWidget *parent, const std::optional<ReceiptHandOff> &student)
+{
+    TFormxysfgl *w = nullptr;
+    Msg::guard(parent, [&] { w = PrepareFeeReceiptWindow(parent, student); });
+    if (!w)
+        return;
+    w->exec();
+    delete w;
+}

@@ -1,0 +1,376 @@
+#include "AdminFixture.h"
+#include "core/DbGrid.h"
+#include "core/Msg.h"
+#include "core/PasswordHash.h"
+#include "core/Schema.h"
+#include "core/TDialogfm.h"
+#include "core/Tmmlr1_fm.h"
+#include "core/Tuserfm.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class OperatorWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SelectedOperatorCode.clear();
+        Msg::setAnswerer([](const Msg::Shown &) { return true; });
+    }
+    void TearDown() override
+    {
+        ++modalGeneration();
+        delete w;
+        Msg::setAnswerer(nullptr);
+    }
+    void addOperator(const QString &dm, const QString &name, const QString &id, const QString &pd)
+    {
+        prog.exec(QStringLiteral("insert into userk(dm,loginuser,userid,pd) values(:dm,:n,:id,:pd)"),
+                  {{QStringLiteral("dm"), dm}, {QStringLiteral("n"), name}, {QStringLiteral("id"), id},
+                   {QStringLiteral("pd"), pd}});
+    }
+    Tuserfm *open()
+    {
+        w = new Tuserfm();
+        userfm = w;
+        w->show();
+        return w;
+    }
+    void clickRow(const QString &code)
+    {
+        ASSERT_TRUE(w->DBGrid1->locate(QStringLiteral("dm"), code));
+        w->gridClick();
+    }
+    QString pd(const QString &dm)
+    {
+        return prog.scalar(QStringLiteral("select pd from userk where dm=:dm"), {{QStringLiteral("dm"), dm}});
+    }
+    QStringList texts() const
+    {
+        QStringList t;
+        for (const Msg::Shown &s : Msg::log())
+            t << s.text;
+        return t;
+    }
+    // Types the password into TDialogfm when it shows and closes it with the button.
+    void answerPassword(const QString &password, bool ok = true, bool *shown = nullptr)
+    {
+        whenModal<TDialogfm>([=](TDialogfm *d) {
+            if (shown)
+                *shown = true;
+            d->Edit1->setText(password);
+            (ok ? d->OKBtn : d->CancelBtn)->click();
+        });
+    }
+    void answerPasswordChange(const QString &oldPw, const QString &newPw)
+    {
+        whenModal<Tmmlr1_fm>([=](Tmmlr1_fm *d) {
+            d->Edit1->setText(oldPw);
+            d->Edit2->setText(newPw);
+            d->Edit3->setText(newPw);
+            d->BitBtn1->click();
+        });
+    }
+
+    TempProgram prog;
+    Tuserfm *w = nullptr;
+};
+
+TEST_F(OperatorWindowTest, OpensReadyForANewOperatorAndSavesIt)
+{
+    open();
+    EXPECT_EQ(w->editor().state(), OperatorEditor::State::New);
+    w->DBEdit1->setText(QStringLiteral("bob"));
+    w->DBEdit2->setText(QStringLiteral("王五"));
+    w->DBEdit3->setText(QStringLiteral("002"));
+    answerPassword(QStringLiteral("2468"));
+    w->BitBtn5->click();
+    EXPECT_TRUE(texts().isEmpty()) << texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(prog.scalar(QStringLiteral("select loginuser from userk where dm='bob'")), QStringLiteral("王五"));
+    EXPECT_TRUE(PasswordHash::check(QStringLiteral("2468"), pd(QStringLiteral("bob"))));
+    EXPECT_FALSE(PasswordHash::isLegacyClear(pd(QStringLiteral("bob"))));
+    EXPECT_EQ(w->editor().state(), OperatorEditor::State::Browse);
+    EXPECT_TRUE(w->DBEdit2->isReadOnly());
+    EXPECT_EQ(w->DBEdit1->text(), QStringLiteral("bob"));
+    EXPECT_EQ(dbhouse->quserk.recordCount(), 2);
+}
+
+TEST_F(OperatorWindowTest, CancelInThePasswordDialogStillSavesWithWhatWasTyped)
+{
+    open();
+    w->newClick();
+    w->DBEdit1->setText(QStringLiteral("amy"));
+    w->DBEdit2->setText(QStringLiteral("李四"));
+    w->DBEdit3->setText(QStringLiteral("003"));
+    answerPassword(QStringLiteral("135"), false);
+    w->BitBtn5->click();
+    EXPECT_TRUE(PasswordHash::check(QStringLiteral("135"), pd(QStringLiteral("amy"))));
+}
+
+struct SaveCase {
+    const char *label;
+    bool modify;  // edit the operator bob instead of adding one
+    const char *dm, *name, *id;
+    const char *message;
+};
+
+class SaveRefusalTest : public OperatorWindowTest, public ::testing::WithParamInterface<SaveCase> {};
+
+TEST_P(SaveRefusalTest, RefusesAndWritesNothing)
+{
+    const SaveCase c = GetParam();
+    addOperator(QStringLiteral("bob"), QStringLiteral("王五"), QStringLiteral("002"), QStringLiteral("7"));
+    open();
+    if (c.modify) {
+        clickRow(QStringLiteral("bob"));
+        w->modifyClick();
+    } else {
+        w->newClick();
+    }
+    w->DBEdit1->setText(QString::fromUtf8(c.dm));
+    w->DBEdit2->setText(QString::fromUtf8(c.name));
+    w->DBEdit3->setText(QString::fromUtf8(c.id));
+    Q_EMIT w->DBEdit3->textEdited(w->DBEdit3->text()); // typing puts a listed row into edit
+    bool dialogShown = false;
+    const bool reachesDialog = QString::fromUtf8(c.message) == QStringLiteral("用户重复，请重新输入!");
+    if (reachesDialog)
+        answerPassword(QStringLiteral("1"), true, &dialogShown);
+    const QString before = prog.scalar(QStringLiteral("select group_concat(dm||'/'||loginuser||'/'||userid||'/'||pd, ';') from userk"));
+    w->BitBtn5->click();
+    EXPECT_EQ(texts(), QStringList{QString::fromUtf8(c.message)}) << c.label;
+    EXPECT_EQ(dialogShown, reachesDialog) << c.label;
+    EXPECT_EQ(prog.scalar(QStringLiteral("select group_concat(dm||'/'||loginuser||'/'||userid||'/'||pd, ';') from userk")),
+              before)
+        << c.label;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveRefusalTest,
+    ::testing::Values(SaveCase{"no code", false, "", "张三", "004", "请输入用户代号!"},
+                      SaveCase{"no name", false, "zs", "", "004", "请输入用户姓名!"},
+                      SaveCase{"no id", false, "zs", "张三", "", "请输入用户ID号!"},
+                      SaveCase{"id of two characters", false, "zs", "张三", "04", "输入用户ID号长度应为3位!"},
+                      SaveCase{"id of admin", false, "zs", "张三", "001", "用户ID不能重复！"},
+                      SaveCase{"code taken, other case", false, "BOB", "张三", "004", "用户重复，请重新输入!"},
+                      SaveCase{"code of admin with spaces", false, " Admin ", "张三", "004", "用户重复，请重新输入!"},
+                      SaveCase{"modify: id of another operator", true, "bob", "王五", "001", "用户ID不能重复！"},
+                      SaveCase{"modify: id too short", true, "bob", "王五", "02", "输入用户ID号长度应为3位!"},
+                      SaveCase{"modify: code of another operator", true, "ADMIN", "王五", "002", "用户重复，请重新输入!"}),
+    [](const auto &info) { return std::to_string(info.index); });
+
+TEST_F(OperatorWindowTest, ModifyKeepsOwnIdAndSetsThePasswordAnew)
+{
+    addOperator(QStringLiteral("bob"), QStringLiteral("王五"), QStringLiteral("002"), QStringLiteral("7"));
+    open();
+    clickRow(QStringLiteral("bob"));
+    w->modifyClick();
+    w->DBEdit2->setText(QStringLiteral("王小五"));
+    Q_EMIT w->DBEdit2->textEdited(w->DBEdit2->text());
+    answerPassword(QStringLiteral("99"));
+    w->BitBtn5->click();
+    EXPECT_TRUE(texts().isEmpty()) << texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(prog.scalar(QStringLiteral("select loginuser||userid from userk where dm='bob'")), QStringLiteral("王小五002"));
+    EXPECT_TRUE(PasswordHash::check(QStringLiteral("99"), pd(QStringLiteral("bob"))));
+    EXPECT_EQ(prog.count(QStringLiteral("userk")), 2);
+}
+
+TEST_F(OperatorWindowTest, AdminCannotBeModifiedEvenThroughTheIdEdit)
+{
+    open();
+    clickRow(QStringLiteral("admin"));
+    EXPECT_EQ(SelectedOperatorCode, QStringLiteral("ADMIN"));
+    EXPECT_TRUE(w->DBEdit1->isReadOnly());
+    w->modifyClick();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("超级用户不能修改！")});
+    EXPECT_EQ(Msg::log().last().title, Msg::appTitle());
+
+    const QString before = pd(QStringLiteral("admin"));
+    Msg::log().clear();
+    w->DBEdit3->setText(QStringLiteral("009"));
+    Q_EMIT w->DBEdit3->textEdited(w->DBEdit3->text());
+    bool dialogShown = false;
+    answerPassword(QStringLiteral("5"), true, &dialogShown);
+    w->BitBtn5->click();
+    QTest::qWait(30);
+    EXPECT_FALSE(dialogShown);
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("超级用户不能修改！")});
+    EXPECT_EQ(pd(QStringLiteral("admin")), before);
+    EXPECT_EQ(prog.scalar(QStringLiteral("select userid from userk where dm='admin'")), QStringLiteral("001"));
+}
+
+TEST_F(OperatorWindowTest, DeleteRefusals)
+{
+    struct Case {
+        const char *label;
+        QStringList extraOperators; // besides admin
+        bool removeAdmin;
+        const char *select;
+        QString message;
+    };
+    const QVector<Case> cases = {
+        {"admin alone", {}, false, "admin", QStringLiteral("系统至少要有一条用户登录记录!")},
+        {"another operator alone", {QStringLiteral("bob")}, true, "bob", QStringLiteral("系统至少要有一条用户登录记录!")},
+        {"admin among others", {QStringLiteral("bob")}, false, "admin", QStringLiteral("超级用户，不能删除!")},
+    };
+    for (const Case &c : cases) {
+        TempProgram p;
+        int id = 2;
+        for (const QString &dm : c.extraOperators)
+            p.exec(QStringLiteral("insert into userk(dm,loginuser,userid,pd) values(:dm,:dm,:id,'1')"),
+                   {{QStringLiteral("dm"), dm}, {QStringLiteral("id"), QStringLiteral("00%1").arg(id++)}});
+        if (c.removeAdmin)
+            p.exec(QStringLiteral("delete from userk where dm='admin'"));
+        const int before = p.count(QStringLiteral("userk"));
+        Msg::setAnswerer([](const Msg::Shown &) { return true; });
+        Tuserfm win;
+        win.show();
+        ASSERT_TRUE(win.DBGrid1->locate(QStringLiteral("dm"), QString::fromUtf8(c.select)));
+        win.gridClick();
+        win.BitBtn3->click();
+        EXPECT_EQ(Msg::log().last().text, c.message) << c.label;
+        EXPECT_EQ(p.count(QStringLiteral("userk")), before) << c.label;
+    }
+}
+
+TEST_F(OperatorWindowTest, DeleteRemovesTheOperatorButKeepsHisRights)
+{
+    addOperator(QStringLiteral("bob"), QStringLiteral("王五"), QStringLiteral("002"), QStringLiteral("7"));
+    prog.exec(QStringLiteral("insert into yhqxb(loginuser,funcename,funccname) values('bob','s_xydj','学员登记')"));
+    open();
+    clickRow(QStringLiteral("bob"));
+    w->BitBtn3->click();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("您确定要删除该记录吗？!")});
+    EXPECT_TRUE(Msg::log().first().yesNo);
+    EXPECT_EQ(prog.count(QStringLiteral("userk")), 1);
+    EXPECT_EQ(prog.count(QStringLiteral("yhqxb")), 1);
+}
+
+TEST_F(OperatorWindowTest, DeleteAnsweredNoKeepsTheOperator)
+{
+    addOperator(QStringLiteral("bob"), QStringLiteral("王五"), QStringLiteral("002"), QStringLiteral("7"));
+    Msg::setAnswerer([](const Msg::Shown &) { return false; });
+    open();
+    clickRow(QStringLiteral("bob"));
+    w->BitBtn3->click();
+    EXPECT_EQ(prog.count(QStringLiteral("userk")), 2);
+}
+
+TEST_F(OperatorWindowTest, AdminPasswordCanBeChanged)
+{
+    open();
+    clickRow(QStringLiteral("admin"));
+    answerPasswordChange(Schema::defaultAdminPassword(), QStringLiteral("8642"));
+    w->BitBtn6->click();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("密码成功更改！")});
+    EXPECT_TRUE(PasswordHash::check(QStringLiteral("8642"), pd(QStringLiteral("admin"))));
+    EXPECT_TRUE(OldPasswordInput.isEmpty());
+    EXPECT_TRUE(NewPasswordInput.isEmpty());
+}
+
+TEST_F(OperatorWindowTest, WrongOldPasswordChangesNothing)
+{
+    open();
+    clickRow(QStringLiteral("admin"));
+    const QString before = pd(QStringLiteral("admin"));
+    answerPasswordChange(QStringLiteral("999"), QStringLiteral("8642"));
+    w->BitBtn6->click();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("原密码输入不对！")});
+    EXPECT_EQ(pd(QStringLiteral("admin")), before);
+}
+
+TEST_F(OperatorWindowTest, LeavingThePasswordDialogChangesNothing)
+{
+    open();
+    clickRow(QStringLiteral("admin"));
+    const QString before = pd(QStringLiteral("admin"));
+    whenModal<Tmmlr1_fm>([](Tmmlr1_fm *d) {
+        d->Edit1->setText(QStringLiteral("1"));
+        d->Edit2->setText(QStringLiteral("2"));
+        d->quit();
+    });
+    w->BitBtn6->click();
+    EXPECT_TRUE(texts().isEmpty());
+    EXPECT_EQ(pd(QStringLiteral("admin")), before);
+}
+
+TEST_F(OperatorWindowTest, LegacyClearPasswordIsReplacedByTheSafeForm)
+{
+    addOperator(QStringLiteral("bob"), QStringLiteral("王五"), QStringLiteral("002"), QStringLiteral("4321"));
+    open();
+    clickRow(QStringLiteral("bob"));
+    answerPasswordChange(QStringLiteral("432"), QStringLiteral("5555"));
+    w->BitBtn6->click();
+    EXPECT_EQ(pd(QStringLiteral("bob")), QStringLiteral("4321")); // a prefix is no match
+    Msg::log().clear();
+    answerPasswordChange(QStringLiteral("4321"), QStringLiteral("5555"));
+    w->BitBtn6->click();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("密码成功更改！")});
+    const QString stored = pd(QStringLiteral("bob"));
+    EXPECT_TRUE(stored.startsWith(QStringLiteral("pbkdf2-sha256$")));
+    EXPECT_FALSE(stored.contains(QStringLiteral("5555")));
+    EXPECT_TRUE(PasswordHash::check(QStringLiteral("5555"), stored));
+}
+
+TEST(PasswordChangeDialog, ChecksInOrder)
+{
+    struct Case {
+        const char *e1, *e2, *e3;
+        QString message;
+        const char *focus;
+    };
+    const QVector<Case> cases = {
+        {"", "1", "1", QStringLiteral("请重输新密码！"), "Edit1"},
+        {"1", "", "1", QStringLiteral("请输入新确认密码！"), "Edit2"},
+        {"1", "2", "", QStringLiteral("请重输确认密码！"), "Edit3"},
+        {"1", "2", "3", QStringLiteral("新密码与确认密码不相符,请重输！"), "Edit3"},
+    };
+    for (const Case &c : cases) {
+        Msg::setAnswerer([](const Msg::Shown &) { return true; });
+        OldPasswordInput.clear();
+        NewPasswordInput.clear();
+        Tmmlr1_fm d;
+        d.show();
+        d.activateWindow();
+        d.Edit1->setText(QString::fromUtf8(c.e1));
+        d.Edit2->setText(QString::fromUtf8(c.e2));
+        d.Edit3->setText(QString::fromUtf8(c.e3));
+        d.confirm();
+        ASSERT_EQ(Msg::log().size(), 1);
+        EXPECT_EQ(Msg::log().first().text, c.message);
+        EXPECT_EQ(Msg::log().first().title, QStringLiteral("提示"));
+        EXPECT_EQ(Msg::log().first().icon, Msg::Icon::Information);
+        EXPECT_TRUE(OldPasswordInput.isEmpty());
+        EXPECT_TRUE(d.isVisible());
+    }
+    Msg::setAnswerer(nullptr);
+}
+
+TEST(PasswordDialog, DropsNonDigitsWithTheMessage)
+{
+    Msg::setAnswerer([](const Msg::Shown &) { return true; });
+    TDialogfm d;
+    d.show();
+    QTest::keyClick(d.Edit1, Qt::Key_5);
+    QTest::keyClick(d.Edit1, Qt::Key_A);
+    QTest::keyClick(d.Edit1, Qt::Key_7);
+    EXPECT_EQ(d.Edit1->text(), QStringLiteral("57"));
+    ASSERT_EQ(Msg::log().size(), 1);
+    EXPECT_EQ(Msg::log().first().text, QStringLiteral("密码为数字且最大长度为7位"));
+    Msg::setAnswerer(nullptr);
+}
+
+TEST_F(OperatorWindowTest, ClosingClearsTheWindowPointer)
+{
+    open();
+    w->BitBtn7->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(userfm, nullptr);
+    EXPECT_FALSE(dbhouse->quserk.isOpen());
+    w = nullptr;
+}
+
+} // namespace

@@ -1,0 +1,475 @@
+#include "TestSupport.h"
+
+#include "core/LoginState.h"
+#include "fees/ReceiptPrint.h"
+#include "fees/ReceiptService.h"
+
+#include <gtest/gtest.h>
+
+// Readable failures.
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+const QString kId = QStringLiteral("110101199001011234");
+
+ReceiptForm makeForm(const QString &number = QStringLiteral("CW240305001001"))
+{
+    ReceiptForm f;
+    f.date = QStringLiteral("2024-03-05");
+    f.number = number;
+    f.name = QStringLiteral("张三");
+    f.idNumber = kId;
+    f.sex = QStringLiteral("男");
+    f.phone = QStringLiteral("13800000000");
+    f.classType = QStringLiteral("普通班");
+    f.address = QStringLiteral("北京");
+    f.licenceClass = QStringLiteral("C1");
+    f.feeKind = QStringLiteral("否");
+    f.drawer = QStringLiteral("qmr");
+    f.lines[0] = {QStringLiteral("培训费"), QStringLiteral("次"), QStringLiteral("1"), QStringLiteral("3000"),
+                  QString(), QStringLiteral("首付")};
+    f.lines[1] = {QStringLiteral("资料费"), QStringLiteral("套"), QStringLiteral("2"), QStringLiteral("250"), QString(),
+                  QString()};
+    ReceiptMath::lineArithmetic(f);
+    return f;
+}
+
+class ReceiptTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ReceiptEditMode = false;
+    }
+    ReceiptService::SaveResult save(ReceiptForm f) { return ReceiptService(p.dbh()).save(f); }
+    double num(const QString &sql, const QVariantHash &params = {}) { return p.scalar(sql, params).toDouble(); }
+    double student(const QString &col, const QString &id = kId)
+    {
+        return num(QStringLiteral("select %1 from xjx_xyb where sfzh=:s").arg(col), {{"s", id}});
+    }
+    void addStudent(const QString &id, double xfje)
+    {
+        p.exec(QStringLiteral("insert into xjx_xyb(xyxm,sfzh,xfje,yfkje,qkje,bkje,qtje) values('李四',:s,:x,11,22,33,44)"),
+               {{"s", id}, {"x", xfje}});
+    }
+    TempProgram p;
+};
+
+TEST_F(ReceiptTest, ChecksRunInOrderAndWriteNothing)
+{
+    ReceiptForm f;
+    f.lines = {};
+    struct Step {
+        QString ReceiptForm::*field;
+        QString value;
+        QString message;
+        ReceiptField focus;
+    };
+    const Step steps[] = {
+        {&ReceiptForm::name, QStringLiteral("张三"), QStringLiteral("学员姓名不能为空！"), ReceiptField::Name},
+        {&ReceiptForm::date, QStringLiteral("2024-03-05"), QStringLiteral("单据日期不能为空！"), ReceiptField::Date},
+        {&ReceiptForm::licenceClass, QStringLiteral("C1"), QStringLiteral("报考车型不能为空！"), ReceiptField::LicenceClass},
+        {&ReceiptForm::idNumber, QStringLiteral("1101011990010112"), QStringLiteral("身份证号不能为空！"), ReceiptField::IdNumber},
+        {&ReceiptForm::idNumber, kId, QStringLiteral("身份证号长度应为15位或18位！"), ReceiptField::None},
+        {&ReceiptForm::feeKind, QStringLiteral("否"), QStringLiteral("是否补考费不能为空！"), ReceiptField::FeeKind},
+        {&ReceiptForm::total, QStringLiteral("0"), QStringLiteral("收费金额不能为空，请至少输入一项收费项目名称和金额！"),
+         ReceiptField::None},
+    };
+    for (const Step &s : steps) {
+        auto r = save(f);
+        ASSERT_TRUE(r.problem.has_value());
+        EXPECT_EQ(r.problem->message, s.message);
+        EXPECT_EQ(r.problem->field, s.focus);
+        f.*(s.field) = s.value;
+    }
+    EXPECT_EQ(p.count("jx_fyb"), 0);
+    EXPECT_EQ(p.count("xjx_xyb"), 0);
+    // A receipt without lines passes once the total holds a text.
+    EXPECT_FALSE(save(f).problem.has_value());
+}
+
+TEST_F(ReceiptTest, IdLengthCountsGbkBytes)
+{
+    ReceiptForm f = makeForm();
+    f.idNumber = QStringLiteral("1101011990010张"); // 13 + 2 bytes
+    EXPECT_FALSE(ReceiptService::check(f).has_value());
+    f.idNumber = QStringLiteral("11010119900101张"); // 16 bytes
+    ASSERT_TRUE(ReceiptService::check(f).has_value());
+    EXPECT_EQ(ReceiptService::check(f)->message, QStringLiteral("身份证号长度应为15位或18位！"));
+}
+
+TEST_F(ReceiptTest, ConversionsAndUnnamedAmountsAreRefusedBeforeWriting)
+{
+    struct Case {
+        std::function<void(ReceiptForm &)> change;
+        QString message;
+        ReceiptField field;
+        int line;
+    };
+    const Case cases[] = {
+        {[](ReceiptForm &f) { f.date = QStringLiteral("2024-02-30"); },
+         QStringLiteral("单据日期不是有效的日期，请按yyyy-mm-dd的格式输入！"), ReceiptField::Date, -1},
+        {[](ReceiptForm &f) { f.lines[1].quantity = QStringLiteral("两"); },
+         QStringLiteral("第2行的数量不是有效的数字！"), ReceiptField::LineQuantity, 1},
+        {[](ReceiptForm &f) { f.lines[0].price = QStringLiteral("3000元"); },
+         QStringLiteral("第1行的单价不是有效的数字！"), ReceiptField::LinePrice, 0},
+        {[](ReceiptForm &f) {
+             for (ReceiptLine &l : f.lines)
+                 if (!l.used())
+                     l.quantity = l.price = QStringLiteral("0");
+             f.total = QStringLiteral("abc");
+         },
+         QStringLiteral("合计金额不是有效的数字！"),
+         ReceiptField::Total, -1},
+        {[](ReceiptForm &f) {
+             f.lines[2].quantity = QStringLiteral("1");
+             f.lines[2].price = QStringLiteral("80");
+             ReceiptMath::lineArithmetic(f);
+         },
+         QStringLiteral("第3行有金额但没有收费名称，请输入收费名称或清除该行的数量和单价！"), ReceiptField::LineName, 2},
+    };
+    for (const Case &c : cases) {
+        ReceiptForm f = makeForm();
+        c.change(f);
+        auto r = save(f);
+        ASSERT_TRUE(r.problem.has_value()) << c.message.toStdString();
+        EXPECT_EQ(r.problem->message, c.message);
+        EXPECT_EQ(r.problem->field, c.field);
+        EXPECT_EQ(r.problem->line, c.line);
+    }
+    EXPECT_EQ(p.count("jx_fyb") + p.count("jx_fymxb") + p.count("jx_fymcb") + p.count("xjx_xyb"), 0);
+
+    // A line without a name but with its amount at 0 is simply not saved.
+    ReceiptForm f = makeForm();
+    f.lines[3].unit = QStringLiteral("次");
+    f.lines[3].quantity = QStringLiteral("0");
+    EXPECT_FALSE(save(f).problem.has_value());
+    EXPECT_EQ(p.count("jx_fymxb"), 2);
+}
+
+TEST_F(ReceiptTest, FirstReceiptCreatesExactlyOneStudent)
+{
+    CurrentOperatorCode = QStringLiteral("op7");
+    auto r = save(makeForm());
+    ASSERT_FALSE(r.problem.has_value());
+    EXPECT_TRUE(r.studentCreated);
+    EXPECT_FALSE(r.replaced);
+    ASSERT_EQ(p.count("xjx_xyb"), 1);
+    EXPECT_DOUBLE_EQ(student("xfje"), 3500);
+    EXPECT_DOUBLE_EQ(student("yfkje"), 3500);
+    EXPECT_DOUBLE_EQ(student("qkje"), 0);
+    auto text = [&](const char *col) {
+        return p.scalar(QStringLiteral("select %1 from xjx_xyb").arg(QString::fromLatin1(col)));
+    };
+    EXPECT_EQ(text("xyxm"), QStringLiteral("张三"));
+    EXPECT_EQ(text("pyzjh"), QStringLiteral("zs"));
+    EXPECT_EQ(text("xb"), QStringLiteral("男"));
+    EXPECT_EQ(text("bkcx"), QStringLiteral("C1"));
+    EXPECT_EQ(text("bjmc"), QStringLiteral("普通班"));
+    EXPECT_EQ(text("jtaddr"), QStringLiteral("北京"));
+    EXPECT_EQ(text("bmrq"), QStringLiteral("2024-03-05"));
+    EXPECT_EQ(text("sflq"), QStringLiteral("否"));
+    EXPECT_EQ(text("sffk"), QStringLiteral("否"));
+    EXPECT_EQ(text("czy"), QStringLiteral("op7"));
+    // Empty texts, not Nulls: an unfinished student has an empty jszcbrq.
+    EXPECT_EQ(p.scalar("select count(*) from xjx_xyb where jszcbrq='' and km1yyksjgf='' and sfmq=''"), "1");
+    EXPECT_EQ(p.scalar("select count(*) from xjx_xyb where km1bkje1 is null and km1slrq is null"), "1");
+    EXPECT_EQ(p.scalar("select km2bkje1 from xjx_xyb"), "0");
+
+    // The next receipt of the same ID finds the student.
+    ReceiptForm second = makeForm(QStringLiteral("CW240305001002"));
+    second.lines[1] = {};
+    ReceiptMath::lineArithmetic(second);
+    r = save(second);
+    EXPECT_FALSE(r.studentCreated);
+    EXPECT_EQ(p.count("xjx_xyb"), 1);
+    EXPECT_DOUBLE_EQ(student("xfje"), 3500);
+    EXPECT_DOUBLE_EQ(student("yfkje"), 6500);
+    EXPECT_DOUBLE_EQ(student("qkje"), -3000);
+    CurrentOperatorCode = QStringLiteral("qmr");
+}
+
+TEST_F(ReceiptTest, EachFeeKindRewritesOnlyItsOwnColumns)
+{
+    struct Case {
+        QString kind;
+        double yfkje, qkje, bkje, qtje;
+    };
+    // Student: xfje 5000; opening balances 否 500, 是 70, 其它 9; the receipt 3500.
+    const Case cases[] = {
+        {QStringLiteral("否"), 4000, 1000, 33, 44},
+        {QStringLiteral("是"), 11, 22, 3570, 44},
+        {QStringLiteral("其它"), 11, 22, 33, 3509},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        QString id = QStringLiteral("11010119900101000%1").arg(n);
+        addStudent(id, 5000);
+        for (auto [kind, amount] : {std::pair{"否", 500.0}, {"是", 70.0}, {"其它", 9.0}})
+            p.exec("insert into x_qcjeb(sfzh,xm,qcje,sfbk) values(:s,'李四',:q,:k)",
+                   {{"s", id}, {"q", amount}, {"k", QString::fromUtf8(kind)}});
+        ReceiptForm f = makeForm(QStringLiteral("CW24030500100%1").arg(n++));
+        f.idNumber = id;
+        f.feeKind = c.kind;
+        ASSERT_FALSE(save(f).problem.has_value());
+        EXPECT_DOUBLE_EQ(student("yfkje", id), c.yfkje) << c.kind.toStdString();
+        EXPECT_DOUBLE_EQ(student("qkje", id), c.qkje) << c.kind.toStdString();
+        EXPECT_DOUBLE_EQ(student("bkje", id), c.bkje) << c.kind.toStdString();
+        EXPECT_DOUBLE_EQ(student("qtje", id), c.qtje) << c.kind.toStdString();
+    }
+    EXPECT_EQ(p.count("xjx_xyb"), 3);
+}
+
+TEST_F(ReceiptTest, SavingTheSameNumberReplacesTheReceipt)
+{
+    ASSERT_FALSE(save(makeForm()).problem.has_value());
+    EXPECT_FALSE(ReceiptEditMode);
+    ReceiptForm f = makeForm();
+    f.lines[0] = {QStringLiteral("补考费"), QStringLiteral("次"), QStringLiteral("1"), QStringLiteral("120"), QString(), QString()};
+    f.lines[1] = {};
+    f.lines[4] = {QStringLiteral("照相费"), QStringLiteral("张"), QStringLiteral("2"), QStringLiteral("15"), QString(), QString()};
+    ReceiptMath::lineArithmetic(f);
+    auto r = save(f);
+    ASSERT_FALSE(r.problem.has_value());
+    EXPECT_TRUE(r.replaced);
+    EXPECT_TRUE(ReceiptEditMode);
+    EXPECT_EQ(p.count("jx_fyb"), 1);
+    EXPECT_EQ(p.scalar("select zje from jx_fyb"), "150");
+    EXPECT_EQ(p.scalar("select group_concat(mc, ',') from (select mc from jx_fymxb order by iid)"),
+              QStringLiteral("补考费,照相费"));
+    EXPECT_DOUBLE_EQ(student("yfkje"), 150);
+    // Header columns of the stored receipt.
+    EXPECT_EQ(p.scalar("select djrq || fylx || sfzf || fybz || bz || jsr || sfbk || je || pxfy || bzsm from jx_fyb"),
+              QStringLiteral("2024-03-05学员交费否收入%1qmr否0.00.0").arg(kId));
+    EXPECT_EQ(p.scalar("select drq || sl || dj || je || czy || sfzf || cx from jx_fymxb where mc='照相费'"),
+              QStringLiteral("2024-03-052.015.030.0qmr否C1"));
+}
+
+TEST_F(ReceiptTest, OneCatalogueRowPerItemWithTheLastUnitAndPrice)
+{
+    p.exec("insert into jx_fymcb(mc,pyzjh,dw,dj) values('培训费','pxf','期',2800)");
+    ReceiptForm f = makeForm();
+    f.lines[1] = {QStringLiteral("培训费"), QStringLiteral("月"), QStringLiteral("1"), QStringLiteral("500"), QString(), QString()};
+    ReceiptMath::lineArithmetic(f);
+    ASSERT_FALSE(save(f).problem.has_value());
+    EXPECT_EQ(p.count("jx_fymcb"), 1);
+    EXPECT_EQ(p.scalar("select dw || dj || pyzjh from jx_fymcb"), QStringLiteral("月500.0pxf"));
+    EXPECT_EQ(p.count("jx_fymxb"), 2);
+}
+
+TEST_F(ReceiptTest, LineArithmetic)
+{
+    ReceiptForm f;
+    ReceiptLine &l = f.lines[0];
+    struct Step {
+        QString quantity, price, amount, total;
+    };
+    const Step steps[] = {
+        {"2", "100", "200", "200"},
+        {"2", "", "200", "200"},   // an empty field leaves the amount
+        {"2", "0", "0", "0"},      // 0 is a number like any other
+        {"0", "100", "0", "0"},
+        {"3", "0.1", "0.3", "0.3"},
+        {"1", "33.3333333333333", "33.3333333333333", "33.3333333333333"},
+        {"x", "100", "33.3333333333333", "33.3333333333333"}, // not a number: nothing changes
+    };
+    for (const Step &s : steps) {
+        l.quantity = s.quantity;
+        l.price = s.price;
+        ReceiptMath::lineArithmetic(f);
+        EXPECT_EQ(l.amount, s.amount) << s.quantity.toStdString() << " x " << s.price.toStdString();
+        EXPECT_EQ(f.total, s.total) << s.quantity.toStdString() << " x " << s.price.toStdString();
+    }
+    EXPECT_EQ(ReceiptMath::shortestText(0.00005), QStringLiteral("0.00005"));
+    EXPECT_EQ(ReceiptMath::shortestText(1e16), QStringLiteral("10000000000000000"));
+}
+
+TEST_F(ReceiptTest, TypedOverTotalSurvivesOnlyWhenAllTwelveFieldsHoldText)
+{
+    ReceiptForm f = makeForm();
+    f.total = QStringLiteral("3000");
+    ReceiptMath::fillEmpty(f); // lines 3..6 empty: filling them recomputes
+    EXPECT_EQ(f.total, QStringLiteral("3500"));
+    EXPECT_EQ(f.lines[5].quantity, QStringLiteral("0"));
+    EXPECT_EQ(f.lines[5].amount, QStringLiteral("0"));
+
+    for (ReceiptLine &l : f.lines) {
+        l.quantity = l.quantity.isEmpty() ? QStringLiteral("0") : l.quantity;
+        l.price = l.price.isEmpty() ? QStringLiteral("0") : l.price;
+    }
+    f.total = QStringLiteral("3000");
+    ReceiptMath::fillEmpty(f);
+    EXPECT_EQ(f.total, QStringLiteral("3000"));
+    ASSERT_FALSE(save(f).problem.has_value());
+    EXPECT_EQ(p.scalar("select zje from jx_fyb"), "3000");
+}
+
+TEST_F(ReceiptTest, FailedModifyLeavesTheStoredReceiptAsItWas)
+{
+    ASSERT_FALSE(save(makeForm()).problem.has_value());
+    auto snapshot = [&] {
+        return p.scalar("select group_concat(x, '|') from (select djh||zje||sfbk as x from jx_fyb) ") +
+               p.scalar("select group_concat(x, '|') from (select mc||dw||dj as x from jx_fymxb order by iid)") +
+               p.scalar("select group_concat(x, '|') from (select mc||dw||dj as x from jx_fymcb order by mc)") +
+               p.scalar("select yfkje||','||qkje from xjx_xyb");
+    };
+    const QString before = snapshot();
+
+    ReceiptForm bad = makeForm();
+    bad.lines[0].name = QStringLiteral("报名费");
+    bad.date = QStringLiteral("2024-3-32");
+    EXPECT_TRUE(save(bad).problem.has_value());
+    EXPECT_EQ(snapshot(), before);
+
+    // A statement failing half-way rolls back the delete that preceded it.
+    p.exec("create trigger refuse before insert on jx_fymxb when new.mc='坏' begin select raise(abort,'refused'); end");
+    ReceiptForm failing = makeForm();
+    failing.lines[1].name = QStringLiteral("坏");
+    EXPECT_THROW(save(failing), db::DbError);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(p.count("xjx_xyb"), 1);
+}
+
+TEST_F(ReceiptTest, ModifyRecomputesTheFormerKindAndId)
+{
+    ASSERT_FALSE(save(makeForm()).problem.has_value());
+    EXPECT_DOUBLE_EQ(student("yfkje"), 3500);
+
+    ReceiptForm f = makeForm();
+    f.feeKind = QStringLiteral("是");
+    ASSERT_FALSE(save(f).problem.has_value());
+    EXPECT_DOUBLE_EQ(student("yfkje"), 0);
+    EXPECT_DOUBLE_EQ(student("qkje"), 3500);
+    EXPECT_DOUBLE_EQ(student("bkje"), 3500);
+
+    const QString other = QStringLiteral("110101199001019999");
+    addStudent(other, 100);
+    f.idNumber = other;
+    ASSERT_FALSE(save(f).problem.has_value());
+    EXPECT_DOUBLE_EQ(student("bkje"), 0);
+    EXPECT_DOUBLE_EQ(student("bkje", other), 3500);
+    EXPECT_DOUBLE_EQ(student("yfkje", other), 11); // the other kinds stay
+}
+
+TEST_F(ReceiptTest, ClassTypesAndTuition)
+{
+    p.exec("insert into jx_bjb(bjmc,dj) values('VIP班',4850.5)");
+    p.exec("insert into jx_bjb(bjmc,dj) values('普通班',2800)");
+    ReceiptService s(p.dbh());
+    EXPECT_EQ(s.classTypes(), (QStringList{"VIP班", "普通班"}));
+    EXPECT_EQ(s.tuitionOf("普通班"), "2800");
+    EXPECT_EQ(s.tuitionOf("vip班"), "4850.5");
+    EXPECT_EQ(s.tuitionOf("快班"), "0");
+    EXPECT_EQ(s.tuitionOf(""), "0");
+}
+
+// ---- print buffers ----
+
+TEST(ReceiptDigits, BoxesFromTheRoundedAmount)
+{
+    struct Case {
+        double amount;
+        const char *boxes; // sw1 w1 q1 b1 s1 y1 j1 f1
+    };
+    const Case cases[] = {
+        {1234.5, "  123450"}, {100, "   10000"}, {8, "     800"}, {0.05, "     005"},
+        {0, "     000"},      {99.996, "   10000"}, {999999.994, "99999999"}, {2.675, "     267"},
+    };
+    for (const Case &c : cases) {
+        auto b = ReceiptPrint::digitBoxes(c.amount);
+        EXPECT_EQ(b.sw1 + b.w1 + b.q1 + b.b1 + b.s1 + b.y1 + b.j1 + b.f1, QString::fromLatin1(c.boxes)) << c.amount;
+    }
+}
+
+class ReceiptBufferTest : public ReceiptTest {
+protected:
+    ReceiptForm printable()
+    {
+        ReceiptForm f = makeForm();
+        f.phone = QStringLiteral("0731-1234");
+        f.lines[1] = {};
+        f.lines[0] = {QStringLiteral("培训费"), QStringLiteral("次"), QStringLiteral("1"), QStringLiteral("1234.5"), QString(), QStringLiteral("备")};
+        f.lines[2] = {QStringLiteral("资料费"), QStringLiteral("套"), QStringLiteral("0"), QStringLiteral("100"), QString(), QString()};
+        f.lines[3] = {QStringLiteral("照相费"), QStringLiteral("张"), QStringLiteral("2"), QStringLiteral("4"), QString(), QString()};
+        f.lines[5] = {QStringLiteral("工本费"), QStringLiteral("元"), QStringLiteral("1"), QStringLiteral("0.05"), QString(), QString()};
+        ReceiptMath::lineArithmetic(f);
+        return f;
+    }
+    QString row(const QString &where)
+    {
+        return p.scalar(QStringLiteral("select gg||'|'||dw||'|'||sl||'|'||dj||'|'||je||'|'||bzsm||'|'||sw1||w1||q1||b1||s1||y1||j1||f1"
+                                       " from tb_mxb where ") + where);
+    }
+};
+
+TEST_F(ReceiptBufferTest, HeaderAndUsedLinesInOrder)
+{
+    ReceiptForm f = printable();
+    for (int i : {1, 4})
+        f.lines[i].quantity = f.lines[i].price = QStringLiteral("0");
+    f.total = QStringLiteral("3500"); // typed over, kept: all twelve fields hold text
+    ASSERT_FALSE(ReceiptPrint::fillBuffers(p.dbh(), f, ReceiptPrint::Mode::Preview).has_value());
+    EXPECT_EQ(p.count("tb_khb"), 1);
+    EXPECT_EQ(p.scalar("select group_concat(gg, ',') from (select gg from tb_mxb order by rowid)"),
+              QStringLiteral("培训费,资料费,照相费,工本费"));
+    EXPECT_EQ(row("gg='培训费'"), QStringLiteral("培训费|次|1.00|1234.50|1234.50|备|  123450"));
+    EXPECT_EQ(row("gg='资料费'"), QStringLiteral("资料费|套||100.00|||     000"));
+    EXPECT_EQ(row("gg='照相费'"), QStringLiteral("照相费|张|2.00|4.00|8.00||     800"));
+    EXPECT_EQ(row("gg='工本费'"), QStringLiteral("工本费|元|1.00|0.05|0.05||     005"));
+    EXPECT_EQ(p.scalar("select group_concat(distinct djh || dwmc) from tb_mxb"), QStringLiteral("CW240305001001张三"));
+    EXPECT_EQ(p.scalar("select djh||'|'||jkdw||'|'||drq||'|'||skfs||'|'||kj||'|'||zdr||'|'||zje||'|'||zjedx||'|'||bt||"
+                       "'|'||welc||'|'||cx||'|'||lxdh from tb_khb"),
+              QStringLiteral("CW240305001001|张三|2024年03月05日|%1||qmr|3500.00|叁仟伍佰元整|||C1|0731-1234").arg(kId));
+
+    // Printing the same receipt after a save: one header again, no ID number.
+    ASSERT_FALSE(ReceiptPrint::fillBuffers(p.dbh(), f, ReceiptPrint::Mode::Print).has_value());
+    EXPECT_EQ(p.count("tb_khb"), 1);
+    EXPECT_EQ(p.count("tb_mxb"), 4);
+    EXPECT_EQ(p.scalar("select skfs is not null and skfs='' from tb_khb"), "1");
+}
+
+TEST_F(ReceiptBufferTest, ChecksAndRefusedAmountsLeaveTheBuffers)
+{
+    ReceiptForm ok = printable();
+    ASSERT_FALSE(ReceiptPrint::fillBuffers(p.dbh(), ok, ReceiptPrint::Mode::Preview).has_value());
+    const QString before = p.scalar("select group_concat(je) from tb_mxb") + p.scalar("select zje from tb_khb");
+
+    struct Case {
+        std::function<void(ReceiptForm &)> change;
+        ReceiptPrint::Mode mode;
+        QString message;
+    };
+    const Case cases[] = {
+        {[](ReceiptForm &f) { f.name.clear(); }, ReceiptPrint::Mode::Print, QStringLiteral("学员姓名不能为空！")},
+        {[](ReceiptForm &f) { f.date.clear(); }, ReceiptPrint::Mode::Preview, QStringLiteral("单据日期不能为空！")},
+        {[](ReceiptForm &f) { f.licenceClass.clear(); }, ReceiptPrint::Mode::Preview, QStringLiteral("报考车型不能为空！")},
+        {[](ReceiptForm &f) { f.total.clear(); }, ReceiptPrint::Mode::Preview,
+         QStringLiteral("收费金额不能为空，请至少输入一项收费项目名称和金额！")},
+        {[](ReceiptForm &f) { f.lines[3].price = QStringLiteral("500000"); ReceiptMath::lineArithmetic(f); },
+         ReceiptPrint::Mode::Preview, QStringLiteral("第4行的金额超出收据能打印的范围（0至999999.99）！")},
+        {[](ReceiptForm &f) { f.lines[0].price = QStringLiteral("-1"); ReceiptMath::lineArithmetic(f); },
+         ReceiptPrint::Mode::Print, QStringLiteral("第1行的金额超出收据能打印的范围（0至999999.99）！")},
+        {[](ReceiptForm &f) { f.lines[0].price = QStringLiteral("999999.996"); ReceiptMath::lineArithmetic(f); },
+         ReceiptPrint::Mode::Print, QStringLiteral("第1行的金额超出收据能打印的范围（0至999999.99）！")},
+    };
+    for (const Case &c : cases) {
+        ReceiptForm f = printable();
+        c.change(f);
+        auto problem = ReceiptPrint::fillBuffers(p.dbh(), f, c.mode);
+        ASSERT_TRUE(problem.has_value()) << c.message.toStdString();
+        EXPECT_EQ(problem->message, c.message);
+    }
+    EXPECT_EQ(p.scalar("select group_concat(je) from tb_mxb") + p.scalar("select zje from tb_khb"), before);
+
+    // The preview fills empty fields the way the save does.
+    ReceiptForm f = printable();
+    f.lines[0].price.clear();
+    ASSERT_FALSE(ReceiptPrint::fillBuffers(p.dbh(), f, ReceiptPrint::Mode::Preview).has_value());
+    EXPECT_EQ(f.lines[0].price, QStringLiteral("0"));
+    EXPECT_EQ(f.total, QStringLiteral("8.05"));
+}
+
+} // namespace

@@ -1,0 +1,441 @@
+#include "ModalHelper.h"
+#include "TestSupport.h"
+
+#include "core/DbGrid.h"
+#include "core/LoginState.h"
+#include "core/MainDispatch.h"
+#include "core/Msg.h"
+#include "core/helpers/PickListDialog.h"
+#include "core/report/ReportEngine.h"
+#include "fees/TFormxysfgl.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+const QString kId = QStringLiteral("110101199001011234");
+
+class ReceiptWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ReceiptEditMode = false;
+        CurrentOperatorCode = QStringLiteral("qmr");
+        CurrentOperatorId = QStringLiteral("007");
+        Msg::setAnswerer([this](const Msg::Shown &s) { return s.yesNo ? answerYes : true; });
+        p.exec("insert into jx_bjb(bjmc,dj) values('普通班',2800)");
+        p.exec("insert into jx_bjb(bjmc,dj) values('VIP班',4850.5)");
+        w.reset(PrepareFeeReceiptWindow(nullptr));
+        showActive(w.get());
+    }
+    void TearDown() override { Msg::setAnswerer(nullptr); }
+
+    template <class T = QLineEdit>
+    T *field(const QString &name)
+    {
+        T *f = w->findChild<T *>(name);
+        EXPECT_NE(f, nullptr) << name.toStdString();
+        return f;
+    }
+    QStringList messages()
+    {
+        QStringList texts;
+        for (const Msg::Shown &s : Msg::log())
+            texts << s.text;
+        return texts;
+    }
+    void fillValid()
+    {
+        w->Edit3->setText(QStringLiteral("张三"));
+        w->Edit4->setText(kId);
+        w->ComboBox1->setEditText(QStringLiteral("C1"));
+        w->ComboBox2->setCurrentIndex(0);
+        field("Edit17")->setText(QStringLiteral("培训费"));
+        field("Edit19")->setText(QStringLiteral("1"));
+        field("Edit20")->setText(QStringLiteral("3000"));
+        field("Edit23")->setText(QStringLiteral("资料费"));
+        field("Edit25")->setText(QStringLiteral("2"));
+        field("Edit26")->setText(QStringLiteral("250"));
+    }
+
+    // The shipped receipt template, beside the test program.
+    void installTemplate()
+    {
+        const QString source = QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../report/bzdja4.rmf");
+        ASSERT_TRUE(QFileInfo::exists(source));
+        QDir(p.dir()).mkpath("report");
+        QFile::remove(p.file("report/bzdja4.rmf"));
+        ASSERT_TRUE(QFile::copy(source, p.file("report/bzdja4.rmf")));
+    }
+
+    TempProgram p;
+    bool answerYes = false;
+    std::unique_ptr<TFormxysfgl> w;
+};
+
+TEST_F(ReceiptWindowTest, FieldsCarryTheirNames)
+{
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("学员收费录入"));
+    EXPECT_EQ(w->size(), QSize(916, 573));
+    for (const char *name : {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit41", "Edit42", "Edit43", "Edit46", "Edit6",
+                             "Edit14", "Edit15", "Edit16", "Edit98", "Edit86", "Edit35"})
+        EXPECT_NE(w->findChild<QLineEdit *>(name), nullptr) << name;
+    for (const char *name : {"ComboBox1", "ComboBox2", "ComboBox4", "ComboBox31"})
+        EXPECT_NE(w->findChild<QComboBox *>(name), nullptr) << name;
+    for (const char *name : {"BitBtn1", "BitBtn2", "BitBtn6", "BitBtn7", "BitBtn8", "BitBtn9", "BitBtn59", "BitBtn62",
+                             "spSkinButton1", "spSkinButton2", "sp3", "sp4", "ini", "com2", "BitBtn3", "BitBtn4", "BitBtn10"})
+        EXPECT_NE(w->findChild<QPushButton *>(name), nullptr) << name;
+    EXPECT_TRUE(field("Edit5")->isReadOnly());
+    EXPECT_TRUE(field("Edit42")->isReadOnly());
+    EXPECT_TRUE(field("Edit97")->isReadOnly());
+    EXPECT_FALSE(field("Edit46")->isReadOnly());
+    EXPECT_FALSE(field<QPushButton>("ini")->isVisible());
+    EXPECT_FALSE(field("Edit6")->isVisible());
+    EXPECT_EQ(w->ComboBox2->count(), 3);
+    EXPECT_FALSE(w->ComboBox2->isEditable());
+    EXPECT_EQ(w->ComboBox1->itemText(7), QStringLiteral("增C1"));
+    EXPECT_EQ(w->ComboBox31->count(), 2); // the reset listed the class types
+}
+
+TEST_F(ReceiptWindowTest, OpenerPresetsANewReceipt)
+{
+    EXPECT_EQ(w->Edit5->text(), QStringLiteral("CW") + QDate::currentDate().toString("yyMMdd") + "007001");
+    EXPECT_EQ(w->Edit1->text(), QDate::currentDate().toString("yyyy-MM-dd"));
+    EXPECT_EQ(w->Edit2->text(), QStringLiteral("qmr"));
+    EXPECT_TRUE(dbhouse->qfycx.isOpen());
+
+    std::unique_ptr<TFormxysfgl> handed(
+        PrepareFeeReceiptWindow(nullptr, ReceiptHandOff{"13900000000", "李四", kId, "B2"}));
+    EXPECT_EQ(handed->Edit41->text(), QStringLiteral("13900000000"));
+    EXPECT_EQ(handed->Edit3->text(), QStringLiteral("李四"));
+    EXPECT_EQ(handed->Edit4->text(), kId);
+    EXPECT_EQ(handed->ComboBox1->currentText(), QStringLiteral("B2"));
+}
+
+TEST_F(ReceiptWindowTest, MenuItemOpensTheWindowModally)
+{
+    dbhouse->qfycx.close();
+    QString number;
+    whenModal([&](QWidget *d) {
+        auto *opened = qobject_cast<TFormxysfgl *>(d);
+        ASSERT_NE(opened, nullptr);
+        number = opened->Edit5->text();
+        opened->spSkinButton1->click();
+    });
+    Dispatch(QStringLiteral("N13"));
+    EXPECT_EQ(number, w->Edit5->text());
+    EXPECT_TRUE(dbhouse->qfycx.isOpen());
+}
+
+TEST_F(ReceiptWindowTest, LineArithmeticFollowsTheFields)
+{
+    QLineEdit *qty = field("Edit31"), *price = field("Edit32"), *amount = field("Edit33");
+    qty->setText("2");
+    price->setText("100");
+    EXPECT_EQ(amount->text(), "200");
+    EXPECT_EQ(w->Edit46->text(), "200");
+    price->clear();
+    EXPECT_EQ(amount->text(), "200");
+    price->setText("0");
+    EXPECT_EQ(amount->text(), "0");
+    EXPECT_EQ(w->Edit46->text(), "0");
+    // Typed, not set: the same change event.
+    price->clear();
+    price->setFocus();
+    QTest::keyClicks(price, "1.5");
+    EXPECT_EQ(amount->text(), "3");
+    field("Edit95")->setText("4");
+    field("Edit96")->setText("25");
+    EXPECT_EQ(w->Edit46->text(), "103");
+}
+
+TEST_F(ReceiptWindowTest, SaveChecksShowTheMessageAndFocus)
+{
+    w->ComboBox2->setCurrentIndex(-1);
+    w->spSkinButton2->click();
+    ASSERT_EQ(messages(), QStringList{"学员姓名不能为空！"});
+    EXPECT_EQ(w->focusWidget(), w->Edit3);
+
+    fillValid();
+    w->Edit4->setText("1101011990010112");
+    Msg::log().clear();
+    w->spSkinButton2->click();
+    EXPECT_EQ(messages(), QStringList{"身份证号长度应为15位或18位！"});
+    w->Edit4->setText(kId);
+    w->ComboBox2->setCurrentIndex(-1);
+    Msg::log().clear();
+    w->spSkinButton2->click();
+    EXPECT_EQ(messages(), QStringList{"是否补考费不能为空！"});
+    EXPECT_EQ(w->focusWidget(), w->ComboBox2);
+
+    w->ComboBox2->setCurrentIndex(0);
+    field("Edit29")->clear();
+    field("Edit31")->setText("1");
+    field("Edit32")->setText("9");
+    Msg::log().clear();
+    w->spSkinButton2->click();
+    EXPECT_EQ(messages(), QStringList{"第3行有金额但没有收费名称，请输入收费名称或清除该行的数量和单价！"});
+    EXPECT_EQ(w->focusWidget(), field("Edit29"));
+    EXPECT_EQ(p.count("jx_fyb"), 0);
+}
+
+TEST_F(ReceiptWindowTest, NewSaveStaysOpenWithTheNextNumber)
+{
+    fillValid();
+    const QString number = w->Edit5->text();
+    w->spSkinButton2->click();
+    EXPECT_EQ(messages(), (QStringList{"您确定要打印收款收据吗？", "新增保存成功！"}));
+    EXPECT_EQ(Msg::log()[0].title, QStringLiteral("询问"));
+    EXPECT_EQ(p.scalar("select djh || '/' || zje from jx_fyb"), number + "/3500.0");
+    EXPECT_EQ(p.count("jx_fymxb"), 2);
+    EXPECT_EQ(p.count("tb_khb"), 0); // No skips the printing only
+    EXPECT_EQ(w->Edit5->text(), number.left(11) + "002");
+    EXPECT_TRUE(w->Edit3->text().isEmpty());
+    EXPECT_TRUE(w->Edit4->text().isEmpty());
+    EXPECT_TRUE(field("Edit17")->text().isEmpty());
+    EXPECT_EQ(w->Edit46->text(), "0");
+    EXPECT_EQ(w->ComboBox2->currentText(), QStringLiteral("否"));
+    EXPECT_EQ(w->Edit2->text(), QStringLiteral("qmr"));
+    EXPECT_EQ(field("Edit6")->text(), "0");
+    EXPECT_EQ(w->focusWidget(), w->Edit1);
+    EXPECT_TRUE(w->isVisible());
+    // The opener's list was reopened and shows the receipt.
+    EXPECT_EQ(dbhouse->qfycx.recordCount(), 1);
+    EXPECT_FALSE(ReceiptEditMode);
+}
+
+TEST_F(ReceiptWindowTest, ModifyReplacesAndCloses)
+{
+    fillValid();
+    w->spSkinButton2->click();
+    const QString number = p.scalar("select djh from jx_fyb");
+    p.exec("update xjx_xyb set jtaddr='长沙', xb='女', bjmc='VIP班'");
+
+    TFormxysfgl edit;
+    edit.show();
+    EXPECT_FALSE(ReceiptEditMode);
+    ASSERT_TRUE(edit.loadStoredReceipt(number));
+    EXPECT_EQ(edit.Edit5->text(), number);
+    EXPECT_EQ(edit.Edit43->text(), QStringLiteral("长沙"));
+    EXPECT_EQ(edit.ComboBox4->currentText(), QStringLiteral("女"));
+    EXPECT_EQ(edit.Edit42->text(), QStringLiteral("4850.5"));
+    EXPECT_EQ(edit.findChild<QLineEdit *>("Edit27")->text(), "500");
+    EXPECT_EQ(edit.Edit46->text(), "3500");
+    edit.findChild<QLineEdit *>("Edit25")->setText("4");
+    Msg::log().clear();
+    edit.spSkinButton2->click();
+    EXPECT_EQ(messages(), (QStringList{"您确定要打印收款收据吗？", "修改成功！"}));
+    EXPECT_TRUE(ReceiptEditMode);
+    EXPECT_EQ(edit.result(), int(QDialog::Accepted));
+    EXPECT_EQ(p.count("jx_fyb"), 1);
+    EXPECT_EQ(p.scalar("select zje from jx_fyb"), "4000");
+    EXPECT_EQ(p.scalar("select yfkje from xjx_xyb"), "4000");
+
+    edit.show(); // a new showing clears the mode
+    EXPECT_FALSE(ReceiptEditMode);
+}
+
+TEST_F(ReceiptWindowTest, PrintAfterSaveFillsTheBuffersWithoutTheIdNumber)
+{
+    QDir(p.dir()).mkpath("report");
+    fillValid();
+    answerYes = true;
+    w->spSkinButton2->click();
+    ASSERT_GE(messages().size(), 2);
+    EXPECT_EQ(messages().first(), QStringLiteral("您确定要打印收款收据吗？"));
+    EXPECT_EQ(messages().last(), QStringLiteral("新增保存成功！")); // saved, whatever the printer said
+    EXPECT_EQ(p.count("tb_khb"), 1);
+    EXPECT_EQ(p.count("tb_mxb"), 2);
+    EXPECT_EQ(p.scalar("select skfs from tb_khb"), QString());
+    EXPECT_EQ(p.scalar("select zje || zjedx from tb_khb"), QStringLiteral("3500.00叁仟伍佰元整"));
+}
+
+TEST_F(ReceiptWindowTest, PrintRefusalKeepsTheSavedReceipt)
+{
+    fillValid();
+    field("Edit20")->setText("1000000");
+    answerYes = true;
+    w->spSkinButton2->click();
+    EXPECT_EQ(messages(), (QStringList{"您确定要打印收款收据吗？", "第1行的金额超出收据能打印的范围（0至999999.99）！",
+                                       "新增保存成功！"}));
+    EXPECT_EQ(p.scalar("select zje from jx_fyb"), "1000500");
+    EXPECT_EQ(p.count("tb_khb"), 0);
+}
+
+TEST_F(ReceiptWindowTest, DatePickerAndDesigner)
+{
+    w->Edit1->clear();
+    whenModal([](QWidget *d) { static_cast<QDialog *>(d)->accept(); });
+    w->BitBtn1->click();
+    EXPECT_EQ(w->Edit1->text(), QDate::currentDate().toString("yyyy-MM-dd"));
+    EXPECT_EQ(w->focusWidget(), w->Edit2);
+    EXPECT_FALSE(w->BitBtn1->isVisible());
+
+    installTemplate();
+    QString opened;
+    whenModal([&](QWidget *d) {
+        opened = d->metaObject()->className();
+        d->close();
+    });
+    w->sp4->click();
+    EXPECT_EQ(opened, QStringLiteral("report::ReportDesigner"));
+    EXPECT_TRUE(messages().isEmpty()) << messages().join("/").toStdString();
+}
+
+TEST_F(ReceiptWindowTest, PreviewChecksAndFillsTheBuffers)
+{
+    w->Edit46->clear();
+    fillValid();
+    w->Edit46->clear();
+    w->sp3->click();
+    EXPECT_EQ(messages(), QStringList{"收费金额不能为空，请至少输入一项收费项目名称和金额！"});
+    EXPECT_EQ(p.count("tb_khb"), 0);
+
+    installTemplate();
+    w->Edit46->setText("3500");
+    Msg::log().clear();
+    bool previewed = false;
+    whenModal([&](QWidget *d) {
+        previewed = true;
+        d->close();
+    });
+    w->sp3->click();
+    EXPECT_TRUE(previewed);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join("/").toStdString();
+    EXPECT_EQ(p.scalar("select skfs from tb_khb"), kId);
+    EXPECT_EQ(field("Edit95")->text(), "0"); // the preview filled the empty fields
+}
+
+TEST_F(ReceiptWindowTest, StudentLookUp)
+{
+    w->Edit3->setText(QStringLiteral("王"));
+    w->BitBtn2->click();
+    EXPECT_EQ(messages(), QStringList{"没有查询到您要的数据！"});
+
+    auto student = [&](const char *name, const char *py, const char *id, const char *cls) {
+        p.exec("insert into xjx_xyb(xyxm,pyzjh,sfzh,bkcx,lxdh,jtaddr,xb,bjmc) values(:n,:py,:id,'C2','135','长沙','女',:c)",
+               {{"n", QString::fromUtf8(name)}, {"py", QString::fromUtf8(py)}, {"id", QString::fromUtf8(id)},
+                {"c", QString::fromUtf8(cls)}});
+    };
+    student("王五", "ww", "430101199001010001", "VIP班");
+    w->Edit3->setText(QStringLiteral("ww"));
+    w->BitBtn2->click();
+    EXPECT_EQ(w->Edit3->text(), QStringLiteral("王五"));
+    EXPECT_EQ(w->Edit4->text(), QStringLiteral("430101199001010001"));
+    EXPECT_EQ(w->ComboBox1->currentText(), QStringLiteral("C2"));
+    EXPECT_EQ(w->Edit41->text(), QStringLiteral("135"));
+    EXPECT_EQ(w->Edit43->text(), QStringLiteral("长沙"));
+    EXPECT_EQ(w->ComboBox4->currentText(), QStringLiteral("女"));
+    EXPECT_EQ(w->Edit42->text(), QStringLiteral("4850.5"));
+    EXPECT_FALSE(dbhouse->qdcxy.isOpen());
+
+    // Several: the pick list; the empty name lists everybody.
+    student("赵六", "zl", "430101199001010002", "普通班");
+    w->Edit3->clear();
+    QString caption;
+    whenModal([&](QWidget *d) {
+        caption = d->windowTitle();
+        auto *list = qobject_cast<PickListDialog *>(d);
+        ASSERT_NE(list, nullptr);
+        list->grid()->setCurrentRow(1);
+        list->select();
+    });
+    w->BitBtn2->click();
+    EXPECT_EQ(caption, QStringLiteral("学员信息查询")) << messages().join("/").toStdString();
+    EXPECT_EQ(w->Edit3->text(), QStringLiteral("赵六"));
+    EXPECT_EQ(w->Edit42->text(), QStringLiteral("2800"));
+    EXPECT_FALSE(dbhouse->qdcxy.isOpen());
+}
+
+TEST_F(ReceiptWindowTest, FeeItemPick)
+{
+    QLineEdit *name = field("Edit35"), *unit = field("Edit36"), *qty = field("Edit37"), *price = field("Edit38");
+    name->setText(QStringLiteral("新项目"));
+    w->findChild<QPushButton *>("BitBtn9")->click();
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(qty->text(), "1");
+    EXPECT_EQ(w->focusWidget(), unit);
+
+    p.exec("insert into jx_fymcb(mc,pyzjh,dw,dj) values('培训费','pxf','期',2800.5)");
+    name->setText(QStringLiteral("px"));
+    QString caption;
+    whenModal([&](QWidget *d) {
+        caption = d->windowTitle();
+        auto *list = qobject_cast<PickListDialog *>(d);
+        ASSERT_NE(list, nullptr);
+        list->select();
+    });
+    w->findChild<QPushButton *>("BitBtn9")->click();
+    EXPECT_EQ(caption, QStringLiteral("商品信息"));
+    EXPECT_EQ(name->text(), QStringLiteral("培训费"));
+    EXPECT_EQ(unit->text(), QStringLiteral("期"));
+    EXPECT_EQ(qty->text(), "1");
+    EXPECT_EQ(price->text(), "2800.5");
+    EXPECT_EQ(field("Edit39")->text(), "2800.5");
+    EXPECT_FALSE(dbhouse->qdcsp.isOpen());
+}
+
+TEST_F(ReceiptWindowTest, ResetEmptiesTheLinesAndKeepsTheHeader)
+{
+    fillValid();
+    w->ComboBox31->setEditText(QStringLiteral("普通班"));
+    EXPECT_EQ(w->Edit42->text(), "2800");
+    w->Edit41->setText("135");
+    w->ini->click();
+    EXPECT_TRUE(field("Edit17")->text().isEmpty());
+    EXPECT_TRUE(field("Edit26")->text().isEmpty());
+    EXPECT_TRUE(w->Edit41->text().isEmpty());
+    EXPECT_TRUE(w->Edit42->text().isEmpty());
+    EXPECT_TRUE(w->ComboBox31->currentText().isEmpty());
+    EXPECT_EQ(w->Edit3->text(), QStringLiteral("张三"));
+    EXPECT_EQ(w->Edit4->text(), kId);
+    EXPECT_EQ(w->Edit46->text(), "0");
+}
+
+TEST_F(ReceiptWindowTest, TemplateRendersTheReceiptToPdf)
+{
+    installTemplate();
+
+    fillValid();
+    ReceiptForm f = w->readForm();
+    ASSERT_FALSE(ReceiptPrint::fillBuffers(*dbhouse, f, ReceiptPrint::Mode::Preview).has_value());
+    report::ReportEngine e;
+    e.setResolver(report::dbhouseResolver());
+    ASSERT_TRUE(e.loadTemplate(report::templatePath("bzdja4"))) << e.errorText().toStdString();
+    const QString pdf = p.file("receipt.pdf");
+    ASSERT_TRUE(e.exportPdf(pdf)) << e.errorText().toStdString();
+    QProcess text;
+    text.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString out = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(out.contains(w->Edit5->text())) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("叁仟伍佰元整"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("培训费"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("3500.00"))) << out.toStdString();
+    // The digit boxes of each line, 拾万 down to 分.
+    EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("3000\\.00\\s+3\\s+0\\s+0\\s+0\\s+0\\s+0\\s*$"),
+                                                QRegularExpression::MultilineOption)))
+        << out.toStdString();
+    EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("250\\.00\\s+5\\s+0\\s+0\\s+0\\s+0\\s*$"),
+                                                QRegularExpression::MultilineOption)))
+        << out.toStdString();
+}
+
+} // namespace

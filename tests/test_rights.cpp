@@ -1,0 +1,257 @@
+#include "AdminFixture.h"
+#include "core/DbGrid.h"
+#include "core/OperatorRights.h"
+#include "core/LoginState.h"
+#include "core/MenuDefinition.h"
+#include "core/MenuRights.h"
+#include "core/Msg.h"
+#include "core/TFormmainjx.h"
+#include "core/Tloginfm.h"
+#include "core/Tyhsqglfm.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+class RightsWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        prog.exec(QStringLiteral("insert into userk(dm,loginuser,userid,pd) values('bob','王五','002','7')"));
+        Msg::setAnswerer([](const Msg::Shown &) { return true; });
+        w = new Tyhsqglfm();
+        yhsqglfm = w;
+        w->show();
+    }
+    void TearDown() override
+    {
+        delete w;
+        Msg::setAnswerer(nullptr);
+    }
+    void chooseCode(const QString &code)
+    {
+        w->ComboBox1->setCurrentIndex(w->ComboBox1->findText(code));
+        ASSERT_EQ(w->ComboBox1->currentText(), code);
+    }
+    int rows(const QString &code)
+    {
+        return prog.scalar(QStringLiteral("select count(*) from yhqxb where loginuser=:c"), {{QStringLiteral("c"), code}})
+            .toInt();
+    }
+    int duplicates()
+    {
+        return prog.scalar(QStringLiteral("select count(*) from (select loginuser, funcename from yhqxb "
+                                          "group by loginuser, funcename having count(*) > 1)"))
+            .toInt();
+    }
+    QStringList texts() const
+    {
+        QStringList t;
+        for (const Msg::Shown &s : Msg::log())
+            t << s.text;
+        return t;
+    }
+    void selectMain(const QString &name)
+    {
+        ASSERT_TRUE(w->Look1->locate(QStringLiteral("ownerename"), name));
+    }
+
+    TempProgram prog;
+    Tyhsqglfm *w = nullptr;
+};
+
+TEST_F(RightsWindowTest, OpensWithCodesAndButtonsDisabled)
+{
+    EXPECT_EQ(w->ComboBox1->count(), 2);
+    EXPECT_TRUE(w->ComboBox1->currentText().isEmpty());
+    for (QPushButton *b : {w->SB1, w->sb2, w->SB3, w->SB4})
+        EXPECT_FALSE(b->isEnabled());
+    chooseCode(QStringLiteral("bob"));
+    EXPECT_EQ(w->Edit1->text(), QStringLiteral("王五"));
+    EXPECT_TRUE(dbhouse->yhgrant.isOpen());
+}
+
+TEST_F(RightsWindowTest, GrantAllGivesOneRowPerMenuFunction)
+{
+    chooseCode(QStringLiteral("bob"));
+    w->enterList(w->Look1);
+    w->sb2->click();
+    w->sb2->click();
+    const int expected = prog.count(QStringLiteral("fcd")) + prog.count(QStringLiteral("scd"));
+    EXPECT_GT(expected, 0);
+    EXPECT_EQ(rows(QStringLiteral("bob")), expected);
+    EXPECT_EQ(prog.count(QStringLiteral("yhqxb")), expected);
+    EXPECT_EQ(dbhouse->yhgrant.recordCount(), expected);
+}
+
+TEST_F(RightsWindowTest, GrantingAMainFunctionTwiceLeavesOneRowPerItem)
+{
+    // some of the items are there already, one of them twice
+    prog.exec(QStringLiteral("insert into yhqxb(loginuser,funcename,funccname) values('bob','s_xydj','学员登记')"));
+    prog.exec(QStringLiteral("insert into yhqxb(loginuser,funcename,funccname) values('bob','s_xydj','学员登记')"));
+    prog.exec(QStringLiteral("insert into yhqxb(loginuser,funcename,funccname) values('bob','m_rccl','日常处理')"));
+    chooseCode(QStringLiteral("bob"));
+    selectMain(QStringLiteral("m_rccl"));
+    w->enterList(w->Look1);
+    ASSERT_TRUE(w->SB1->isEnabled());
+    w->SB1->click();
+    w->SB1->click();
+    const int subs = prog.scalar(QStringLiteral("select count(*) from scd where ownerename='m_rccl'")).toInt();
+    EXPECT_EQ(rows(QStringLiteral("bob")), subs + 1);
+    EXPECT_EQ(duplicates(), 0);
+    EXPECT_TRUE(texts().isEmpty());
+}
+
+TEST_F(RightsWindowTest, GrantingASubFunctionGivesItAndItsMainFunctionOnly)
+{
+    chooseCode(QStringLiteral("bob"));
+    selectMain(QStringLiteral("m_jcsjgl"));
+    ASSERT_TRUE(w->look3->locate(QStringLiteral("funcename"), QStringLiteral("s_jldj")));
+    w->enterList(w->look3);
+    EXPECT_EQ(w->activeList(), w->look3);
+    w->SB1->click();
+    EXPECT_EQ(prog.scalar(QStringLiteral("select group_concat(funcename, ',') from yhqxb where loginuser='bob'")),
+              QStringLiteral("m_jcsjgl,s_jldj"));
+    EXPECT_EQ(dbhouse->yhgrant.recordCount(), 2);
+}
+
+TEST_F(RightsWindowTest, SubFunctionsFollowTheMainFunction)
+{
+    selectMain(QStringLiteral("m_xtwh"));
+    EXPECT_EQ(dbhouse->subfunk.recordCount(), 4);
+    dbhouse->subfunk.first();
+    EXPECT_EQ(dbhouse->subfunk.text(QStringLiteral("funcename")), QStringLiteral("s_czygl"));
+}
+
+TEST_F(RightsWindowTest, RevokeOneAndRevokeAll)
+{
+    chooseCode(QStringLiteral("bob"));
+    w->enterList(w->Look1);
+    w->sb2->click();
+    const int all = rows(QStringLiteral("bob"));
+    w->enterList(w->Look2);
+    EXPECT_FALSE(w->SB1->isEnabled());
+    EXPECT_TRUE(w->SB3->isEnabled());
+    ASSERT_TRUE(w->Look2->locate(QStringLiteral("funcename"), QStringLiteral("s_csh")));
+    w->SB3->click();
+    EXPECT_EQ(rows(QStringLiteral("bob")), all - 1);
+    EXPECT_EQ(prog.scalar(QStringLiteral("select count(*) from yhqxb where funcename='s_csh'")), QStringLiteral("0"));
+    w->SB4->click();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("用户权限删除成功！")});
+    EXPECT_EQ(rows(QStringLiteral("bob")), 0);
+    EXPECT_EQ(dbhouse->yhgrant.recordCount(), 0);
+}
+
+TEST_F(RightsWindowTest, RevokesForAdminAreRefused)
+{
+    chooseCode(QStringLiteral("admin"));
+    w->enterList(w->Look1);
+    w->sb2->click(); // granting to admin is accepted
+    const int granted = rows(QStringLiteral("admin"));
+    ASSERT_GT(granted, 0);
+    w->enterList(w->Look2);
+    w->SB3->click();
+    w->SB4->click();
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("超级用户不能修改!"), QStringLiteral("超级用户不能修改!")}));
+    EXPECT_EQ(rows(QStringLiteral("admin")), granted);
+}
+
+TEST_F(RightsWindowTest, ASingleGrantedSubItemIsAllBobKeepsAfterLogin)
+{
+    chooseCode(QStringLiteral("bob"));
+    selectMain(QStringLiteral("m_jcsjgl"));
+    ASSERT_TRUE(w->look3->locate(QStringLiteral("funcename"), QStringLiteral("s_xtbmsz")));
+    w->enterList(w->look3);
+    w->SB1->click();
+    delete w;
+    w = nullptr;
+
+    TFormmainjx main;
+    main.loginTimer()->stop();
+    Tloginfm dlg(&main);
+    dlg.show();
+    dlg.findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(QStringLiteral("bob"));
+    dlg.findChild<QLineEdit *>(QStringLiteral("Edit2"))->setText(QStringLiteral("7"));
+    QTest::mouseClick(dlg.findChild<QPushButton *>(QStringLiteral("BitBtn1")), Qt::LeftButton);
+    ASSERT_TRUE(LoginSucceeded);
+    const QStringList usable = {QStringLiteral("s_xtbmsz"), QStringLiteral("N9"), QStringLiteral("N4"),
+                                QStringLiteral("s_tc")};
+    for (const TopMenuDef &top : MainMenuDefinition()) {
+        EXPECT_TRUE(MenuItemEnabled(main.menuItem(QString::fromLatin1(top.name)))) << top.name;
+        for (const MenuItemDef &item : top.items)
+            EXPECT_EQ(MenuItemEnabled(main.menuItem(QString::fromLatin1(item.name))),
+                      usable.contains(QString::fromLatin1(item.name)))
+                << item.name;
+    }
+    CurrentOperatorCode = QStringLiteral("qmr");
+    LoginSucceeded = false;
+}
+
+TEST(OperatorRights, SuperUserInAnySpelling)
+{
+    for (const char *code : {"admin", "ADMIN ", " Admin", "admin  "})
+        EXPECT_TRUE(OperatorRights::isSuperUser(QString::fromUtf8(code))) << code;
+    for (const char *code : {"bob", "admin1", ""})
+        EXPECT_FALSE(OperatorRights::isSuperUser(QString::fromUtf8(code))) << code;
+}
+
+TEST_F(RightsWindowTest, GrantAllStoresTheTrimmedCode)
+{
+    OperatorRights r(*dbhouse);
+    r.grantAll(QStringLiteral("ADMIN "));
+    EXPECT_EQ(rows(QStringLiteral("admin")), prog.count(QStringLiteral("fcd")) + prog.count(QStringLiteral("scd")));
+}
+
+TEST_F(RightsWindowTest, EveryStepNeedsACode)
+{
+    w->enterList(w->Look1);
+    for (QPushButton *b : {w->SB1, w->sb2, w->SB3, w->SB4}) {
+        b->setEnabled(true);
+        b->click();
+    }
+    EXPECT_EQ(texts(), QStringList(4, QStringLiteral("代号不能为空！")));
+    EXPECT_EQ(prog.count(QStringLiteral("yhqxb")), 0);
+}
+
+TEST_F(RightsWindowTest, DoubleClickWithoutGrantButtonIsRefused)
+{
+    chooseCode(QStringLiteral("bob"));
+    w->enterList(w->Look2); // SB1 disabled
+    w->look1DoubleClick();
+    ASSERT_EQ(Msg::log().size(), 1);
+    EXPECT_EQ(Msg::log().first().text, QStringLiteral("没有选择权限等级，操作无效!"));
+    EXPECT_EQ(Msg::log().first().title, QStringLiteral("提示"));
+    EXPECT_EQ(Msg::log().first().icon, Msg::Icon::Error);
+    EXPECT_EQ(prog.count(QStringLiteral("yhqxb")), 0);
+    w->enterList(w->Look1);
+    w->look1DoubleClick();
+    EXPECT_GT(prog.count(QStringLiteral("yhqxb")), 0);
+}
+
+TEST_F(RightsWindowTest, TheRedCaptionFollowsTheList)
+{
+    w->enterList(w->look3);
+    EXPECT_TRUE(w->Label3->styleSheet().contains(QStringLiteral("red")));
+    EXPECT_FALSE(w->Label1->styleSheet().contains(QStringLiteral("red")));
+    w->enterList(w->Look2);
+    EXPECT_TRUE(w->Label2->styleSheet().contains(QStringLiteral("red")));
+    EXPECT_FALSE(w->Label3->styleSheet().contains(QStringLiteral("red")));
+}
+
+TEST_F(RightsWindowTest, ClosingClearsThePointerAndTheLists)
+{
+    w->BitBtn1->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(yhsqglfm, nullptr);
+    EXPECT_FALSE(dbhouse->funk.isOpen());
+    EXPECT_FALSE(dbhouse->yhgrant.isOpen());
+    w = nullptr;
+}
+
+} // namespace
