@@ -50,3 +50,52 @@ TEST_F(CatalogueTest, FeeItemsKeepInitialsOfTheirName)
     FeeItems::remove(p.conn(), iid);
     EXPECT_EQ(p.count("jx_fymcb"), 1);
 }
+
+#include "basedata/TFormbjgl.h"
+#include "basedata/TFormfymcgl.h"
+#include "basedata/TFormxgmc.h"
+#include "core/DbGrid.h"
+#include "core/Msg.h"
+#include "core/Tdbhouse.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+TEST_F(CatalogueTest, WindowsSaveAndRenameThroughTheirButtons)
+{
+    Msg::setAnswerer([](const Msg::Shown &) { return true; });
+    auto *bj = new TFormbjgl;
+    bj->show();
+    bj->findChild<QLineEdit *>("Edit1")->setText("C1");
+    bj->findChild<QLineEdit *>("Edit2")->setText("");
+    bj->findChild<QPushButton *>("BitBtn1")->click();
+    EXPECT_EQ(p.scalar("select dj from jx_bjb where bjmc='C1'"), "0");
+    bj->findChild<QPushButton *>("BitBtn1")->click(); // empty name now
+    EXPECT_EQ(Msg::log().last().text, "班型名称不能为空！");
+    delete bj;
+
+    auto *fy = new TFormfymcgl;
+    fy->show();
+    auto *name = fy->findChild<QLineEdit *>("Edit1");
+    name->setText("教材费");
+    EXPECT_EQ(fy->findChild<QLineEdit *>("Edit2")->text(), "jcf");
+    fy->findChild<QLineEdit *>("Edit3")->setText("50");
+    fy->findChild<QPushButton *>("BitBtn1")->click();
+    EXPECT_EQ(p.scalar("select mc||pyzjh||dw from jx_fymcb"), "教材费jcf");
+    EXPECT_EQ(p.scalar("select dj from jx_fymcb"), "50");
+    p.dbh().qmccx.first();
+    QTimer::singleShot(0, [] {
+        auto *dlg = qobject_cast<TFormxgmc *>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(dlg->Edit2->text(), "jcf");
+        dlg->Edit1->setText("资料费");
+        dlg->accept();
+    });
+    fy->findChild<QPushButton *>("BitBtn3")->click();
+    EXPECT_EQ(p.scalar("select mc||pyzjh from jx_fymcb"), "资料费zlf");
+    delete fy;
+    Msg::setAnswerer(nullptr);
+}
