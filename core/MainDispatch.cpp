@@ -23,6 +23,9 @@
 #include "core/Tyhsqglfm.h"
 #include "core/helpers/TFormdwmcsz.h"
 #include "core/helpers/TFormzxbz.h"
+#include "basedata/TFormbjgl.h"
+#include "basedata/TFormfymcgl.h"
+#include "students/TFormxyzlx.h"
 #include "fees/TFormfycx.h"
 #include "fees/TFormfyzcgl.h"
 #include "fees/TFormkhqkcx.h"
@@ -65,11 +68,11 @@ const QVector<DispatchEntry> &MainDispatchTable()
         {"s_xxcx", "s_xxcx", [] { OpenChildWindow(Formxxcx); }},
         {"s_jldj", "s_jldj", [] { OpenChildWindow(Formjlcx); }},
         {"s_clxxsz", "s_clxxsz", [] { OpenChildWindow(Formclcx); }},
-        {"N19", nullptr, nullptr},          // TFormbjgl
-        {"N22", nullptr, nullptr},          // TFormfymcgl
+        {"N19", nullptr, [] { OpenChildWindow(Formbjgl); }},
+        {"N22", nullptr, [] { OpenChildWindow(Formfymcgl); }},
         {"s_dyjz", "s_dyjz", [] { ShowModalDialog<TFormdyzl>(); }},
         // 日常处理
-        {"s_xydj", "s_xydj", nullptr},      // TFormxyzlx
+        {"s_xydj", "s_xydj", [] { OpenChildWindow(Formxyzlx); }},
         {"s_zlsl", nullptr, nullptr},       // TFormxyzlsl
         {"N20", nullptr, nullptr},          // TFormyycx
         {"N101", nullptr, nullptr},         // TFormyycx2
@@ -116,7 +119,7 @@ const QVector<DispatchEntry> &MainDispatchTable()
         {"spSkinSpeedButton12", nullptr, nullptr},
         {"spSkinSpeedButton5", nullptr, [] { ShowModalDialog<TFormdwmcsz>(); }},
         {"spSkinSpeedButton3", "s_zlsl", nullptr},             // TFormxyzlsl
-        {"BitBtn1", nullptr, nullptr},                         // TFormxyzlx
+        {"BitBtn1", nullptr, [] { OpenChildWindow(Formxyzlx); }},
     };
     return table;
 }
