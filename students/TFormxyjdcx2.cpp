@@ -7,10 +7,7 @@
 #include "core/helpers/GridExport.h"
 #include "students/ListWindowParts.h"
 #include "students/ProgressQueries.h"
-#if __has_include("students/StudentEditorOpeners.h")
 #include "students/StudentEditorOpeners.h"
-#define HAVE_STUDENT_EDITOR 1
-#endif
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -155,10 +152,7 @@ void TFormxyjdcx2::spSkinButton1Click()
 
 void TFormxyjdcx2::BitBtn3Click()
 {
-#ifdef HAVE_STUDENT_EDITOR
     OpenStudentEditorOnCurrent(this, DBGrid1);
-    countLabel->setText(dbhouse->qcxxyx.isOpen() ? QString::number(dbhouse->qcxxyx.recordCount()) : QString());
-#endif
 }
 
 void TFormxyjdcx2::spSkinButton6Click()

@@ -9,6 +9,7 @@
 #include "students/TFormxyhzcx.h"
 #include "students/TFormxyjdcx.h"
 #include "students/TFormxyjdcx2.h"
+#include "students/TFormxzxyqk.h"
 #include "students/TextConversion.h"
 
 #include <QComboBox>
@@ -188,6 +189,39 @@ TEST_F(ProgressTest, CoachWindowQueriesWhenShownAndChecksDates)
         texts << s.text;
     EXPECT_EQ(texts, QStringList({QStringLiteral("报名日期从不能为空！"), QStringLiteral("报名日期到不能为空！")}));
     EXPECT_FALSE(dbhouse->qcxxyx.isOpen());
+}
+
+TEST_F(ProgressTest, DetailsOpenTheEditorOnTheCurrentStudentWithTotals)
+{
+    const QString wang = QStringLiteral("王教练");
+    addRegister("A", wang, "", "", daysAgo(10));
+    addRegister("B", wang, "", "", daysAgo(20));
+    p.exec("update xjx_xyb set xfje=3000 where xyxm='B'");
+    p.exec("insert into jx_fyb(djh,sfzh,sfbk,zje) values('CW1','IDB','否',1000)");
+    p.exec("insert into x_qcjeb(sfzh,sfbk,qcje) values('IDB','其它',50)");
+    QString loadedName;
+    int rowAfter = -1;
+    whenModal([&](QWidget *d) {
+        auto *w = qobject_cast<TFormxyjdcx2 *>(d);
+        ASSERT_NE(w, nullptr);
+        w->DBGrid1->setCurrentRow(1);
+        whenModal([&](QWidget *e) {
+            auto *editor = qobject_cast<TFormxzxyqk *>(e);
+            ASSERT_NE(editor, nullptr);
+            loadedName = editor->findChild<QLineEdit *>("Edit1")->text();
+            editor->reject();
+        });
+        w->spSkinButton3->click();
+        rowAfter = w->DBGrid1->currentRow();
+        EXPECT_TRUE(dbhouse->qcxxyx.isOpen());
+        w->reject();
+    });
+    OpenCoachStudentsProgress(wang);
+    EXPECT_EQ(loadedName, "B");
+    EXPECT_GE(rowAfter, 0);
+    // all four totals stored, the other fees too
+    EXPECT_EQ(p.scalar("select yfkje||'/'||qkje||'/'||bkje||'/'||qtje from xjx_xyb where xyxm='B'"),
+              "1000.0/2000.0/0.0/50.0");
 }
 
 TEST_F(ProgressTest, CoachWindowEmptyListDoesNothing)
