@@ -67,6 +67,7 @@ void TFormyykwkscx::showEvent(QShowEvent *e)
     if (QScreen *s = screen())
         move(s->availableGeometry().center() - rect().center());
     ComboBox1->setCurrentIndex(0); // no query yet
+    DBGrid1->refresh(); // the opener closed the list
     m_shown = true;
 }
 
