@@ -1,5 +1,7 @@
 #include "core/MainDispatch.h"
 
+#include "basedata/TFormftgl.h"
+#include "basedata/TFormjlcx.h"
 #include "core/AppPaths.h"
 #include "core/ChildWindows.h"
 #include "core/MenuRights.h"
@@ -12,9 +14,12 @@
 #include "core/Tyhsqglfm.h"
 #include "core/helpers/TFormdwmcsz.h"
 #include "core/helpers/TFormzxbz.h"
+#include "fees/TFormfycx.h"
 #include "fees/TFormfyzcgl.h"
 #include "fees/TFormkhqkcx.h"
+#include "fees/TFormqcjegl.h"
 #include "fees/TFormqktj.h"
+#include "fees/TFormxyjfqkcx.h"
 #include "fees/TFormxysfgl.h"
 #include "students/ExamWindowParts.h"
 #include "students/TFormxycscx.h"
@@ -66,7 +71,7 @@ const QVector<DispatchEntry> &MainDispatchTable()
         {"s_xtbmsz", "s_xtbmsz", nullptr},  // TFormxtbmcx
         {"s_fwlxsz", "s_fwlxsz", nullptr},  // TFormfwlx
         {"s_xxcx", "s_xxcx", nullptr},      // TFormxxcx
-        {"s_jldj", "s_jldj", nullptr},      // TFormjlcx
+        {"s_jldj", "s_jldj", [] { OpenChildWindow(Formjlcx); }},
         {"s_clxxsz", "s_clxxsz", nullptr},  // TFormclcx
         {"N19", nullptr, nullptr},          // TFormbjgl
         {"N22", nullptr, nullptr},          // TFormfymcgl
@@ -88,11 +93,11 @@ const QVector<DispatchEntry> &MainDispatchTable()
         {"N15", nullptr, nullptr},          // TFormhggl
         {"N24", nullptr, nullptr},          // TFormtxgl
         // 费用管理
-        {"N18", nullptr, nullptr},          // TFormqcjegl
+        {"N18", nullptr, [] { OpenChildWindow(Formqcjegl); }},
         {"N13", nullptr, [] { CloseChildForms(); OpenFeeReceiptWindow(ChildWindows::owner()); }},
         {"s_fylr", nullptr, [] { OpenChildWindow(Formfyzcgl); }},
-        {"s_fycxtj", nullptr, nullptr},     // TFormfycx
-        {"N17", nullptr, nullptr},          // TFormxyjfqkcx
+        {"s_fycxtj", nullptr, [] { OpenChildWindow(Formfycx); }},
+        {"N17", nullptr, [] { OpenChildWindow(Formxyjfqkcx); }},
         // 查询统计报表管理
         {"s_xyzlhzcx", nullptr, nullptr},   // TFormxyhzcx
         // 系统维护
@@ -107,7 +112,7 @@ const QVector<DispatchEntry> &MainDispatchTable()
         // 退出管理
         {"s_tc", nullptr, exitProgram},
         // tool buttons
-        {"spSkinSpeedButton1", nullptr, nullptr},              // TFormftgl
+        {"spSkinSpeedButton1", nullptr, OpenCoachGallery},
         {"spSkinSpeedButton4", nullptr, [] { clickMenuItem("s_xydj"); }},
         {"spSkinSpeedButton2", nullptr, [] { clickMenuItem("s_fycxtj"); }},
         {"spSkinSpeedButton6", "s_fpjl", openExamResultsWindow},
