@@ -16,7 +16,7 @@
 
 using namespace FormParts;
 
-TFormyycx::TFormyycx(QWidget *parent) : QWidget(parent), today(QDate::currentDate()), m_service(*dbhouse)
+TFormyycx::TFormyycx(QWidget *parent) : QWidget(parent), m_service(*dbhouse)
 {
     setObjectName(QStringLiteral("Formyycx"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -128,7 +128,8 @@ void TFormyycx::queryClick()
         const BookingQuery kind = ComboBox2->currentText() == QStringLiteral("是") ? BookingQuery::Retake
                                                                                  : BookingQuery::FirstBooking;
         const int subject = ExamBookingService::subjectOf(ComboBox1->currentText());
-        const int rows = m_service.runBooking(kind, subject, Edit1->text(), today, ExamWindowParts::progressOf(pg1));
+        const QDate day = today.isValid() ? today : QDate::currentDate();
+        const int rows = m_service.runBooking(kind, subject, Edit1->text(), day, ExamWindowParts::progressOf(pg1));
         pg1->setMinimum(0);
         pg1->setValue(0);
         panels[1]->setText(QString::number(rows));

@@ -33,7 +33,7 @@ public:
     void studentClick();
     void bookedClick();
 
-    // The day the waiting periods are counted to; tests fix it.
+    // The day the waiting periods are counted to; invalid: the current date.
     QDate today;
 
 protected:

@@ -14,7 +14,7 @@
 
 using namespace FormParts;
 
-TFormyycx2::TFormyycx2(QWidget *parent) : QWidget(parent), today(QDate::currentDate()), m_service(*dbhouse)
+TFormyycx2::TFormyycx2(QWidget *parent) : QWidget(parent), m_service(*dbhouse)
 {
     setObjectName(QStringLiteral("Formyycx2"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -81,7 +81,8 @@ void TFormyycx2::queryClick()
         if (ComboBox1->currentIndex() < 0)
             Msg::fail(this, QStringLiteral("科目名称不能为空！"));
         const int subject = ExamBookingService::subjectOf(ComboBox1->currentText());
-        const int rows = m_service.runBooking(BookingQuery::RetakeAfterFailedFirst, subject, Edit1->text(), today,
+        const QDate day = today.isValid() ? today : QDate::currentDate();
+        const int rows = m_service.runBooking(BookingQuery::RetakeAfterFailedFirst, subject, Edit1->text(), day,
                                               ExamWindowParts::progressOf(pg1));
         pg1->setMinimum(0);
         pg1->setValue(0);

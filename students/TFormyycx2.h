@@ -32,7 +32,7 @@ public:
     void exportClick();
     void studentClick();
 
-    QDate today; // tests fix it
+    QDate today; // the day the waiting periods run to; invalid: the current date
 
 protected:
     void closeEvent(QCloseEvent *e) override;

@@ -386,7 +386,7 @@ TEST_F(BookingWindowTest, MenuItemsOpenTheWindows)
     QApplication::processEvents();
     EXPECT_EQ(Formyycx, nullptr); // closed by the second
     ASSERT_NE(Formyycx2, nullptr);
-    EXPECT_TRUE(Formyycx2->isMaximized() || Formyycx2->parentWidget());
+    EXPECT_TRUE(Formyycx2->windowState() & Qt::WindowMaximized);
     Formyycx2->close();
     QApplication::processEvents();
     EXPECT_EQ(Formyycx2, nullptr);
