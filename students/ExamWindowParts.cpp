@@ -3,10 +3,7 @@
 #include "core/Msg.h"
 #include "core/Tdbhouse.h"
 #include "students/ExamBookingService.h"
-#if __has_include("students/StudentEditorOpeners.h")
 #include "students/StudentEditorOpeners.h"
-#define HAVE_STUDENT_EDITOR 1
-#endif
 
 void ExamWindowParts::openListedStudent(QWidget *owner, ExamBookingService &service)
 {
@@ -19,8 +16,6 @@ void ExamWindowParts::openListedStudent(QWidget *owner, ExamBookingService &serv
         ready = true;
     });
     // the booking list keeps the rows of its last query
-#ifdef HAVE_STUDENT_EDITOR
     if (ready)
         OpenStudentEditorOnCurrent(owner);
-#endif
 }

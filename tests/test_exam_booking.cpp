@@ -8,6 +8,7 @@
 #include "students/ExamBookingService.h"
 #include "students/TFormyycx.h"
 #include "students/TFormyycx2.h"
+#include "students/TFormxzxyqk.h"
 #include "students/TFormyykwkscx.h"
 
 #include <QComboBox>
@@ -351,6 +352,30 @@ TEST_F(BookingWindowTest, ExportAndStudentInformationDoNothingOnAnEmptyList)
     w->BitBtn4->click();
     EXPECT_TRUE(msgs.texts().isEmpty());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(BookingWindowTest, StudentInformationOpensTheEditorOnTheCurrentRow)
+{
+    addStudent(p, {{"km1yyksrq", D("2024-06-01")}, {"bmrq", D("2024-01-01")}});
+    addStudent(p, {{"xyxm", "李四"}, {"sfzh", "110101199202022222"}, {"bmrq", D("2024-02-01")},
+                   {"km1yyksrq", D("2024-06-01")}});
+    TFormyycx *w = openWindow();
+    w->BitBtn1->click();
+    ASSERT_EQ(w->DBGrid1->model()->rowCount(), 2);
+    w->DBGrid1->setCurrentRow(1);
+    QStringList seen;
+    whenModal([&](QWidget *m) {
+        auto *e = qobject_cast<TFormxzxyqk *>(m);
+        ASSERT_NE(e, nullptr);
+        seen << e->values().get("sfzh") << e->values().get("xyxm");
+        e->reject();
+    });
+    w->BitBtn4->click();
+    EXPECT_EQ(seen, (QStringList{"110101199202022222", QStringLiteral("李四")}));
+    // the student list holds just this student; the booking list keeps its rows
+    EXPECT_EQ(dbhouse->qcxxyx.recordCount(), 1);
+    EXPECT_EQ(w->DBGrid1->model()->rowCount(), 2);
+    EXPECT_EQ(p.count("jx_yyksb"), 2);
 }
 
 TEST_F(BookingWindowTest, SecondWindowNeedsASubject)
