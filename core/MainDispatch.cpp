@@ -36,6 +36,11 @@
 #include "fees/TFormqktj.h"
 #include "fees/TFormxyjfqkcx.h"
 #include "fees/TFormxysfgl.h"
+#include "students/ExamWindowParts.h"
+#include "students/TFormxycscx.h"
+#include "students/TFormxyksqk.h"
+#include "students/TFormyycx.h"
+#include "students/TFormyycx2.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -54,6 +59,18 @@ void openHelpFolder()
 {
     QDesktopServices::openUrl(QUrl::fromLocalFile(AppPaths::programFile(QStringLiteral("帮助说明"))));
 }
+
+template <class W>
+void openMaximized(W *&pointer)
+{
+    OpenChildWindow(pointer);
+    ExamWindowParts::showMaximized(pointer);
+}
+
+void openBookingWindow() { openMaximized(Formyycx); }
+void openRetakeBookingWindow() { openMaximized(Formyycx2); }
+void openExamResultsWindow() { openMaximized(Formxyksqk); }
+void openAttemptCountWindow() { openMaximized(Formxycscx); }
 
 void exitProgram()
 {
@@ -77,9 +94,9 @@ const QVector<DispatchEntry> &MainDispatchTable()
         // 日常处理
         {"s_xydj", "s_xydj", [] { OpenChildWindow(Formxyzlx); }},
         {"s_zlsl", nullptr, [] { OpenChildWindow(Formxyzlsl); }},
-        {"N20", nullptr, nullptr},          // TFormyycx
-        {"N101", nullptr, nullptr},         // TFormyycx2
-        {"s_fpjl", nullptr, nullptr},       // TFormxyksqk
+        {"N20", nullptr, openBookingWindow},
+        {"N101", nullptr, openRetakeBookingWindow},
+        {"s_fpjl", nullptr, openExamResultsWindow},
         {"s_tkgl", "s_tkgl", nullptr},      // TFormxytkglcx
         {"s_nsjl", nullptr, [] { OpenChildWindow(Formnjcx, [] { InspectionMode = false; }); }},
         {"s_njjl", nullptr, [] { OpenChildWindow(Formnjcx, [] { InspectionMode = true; }); }},
@@ -113,8 +130,8 @@ const QVector<DispatchEntry> &MainDispatchTable()
         {"spSkinSpeedButton1", nullptr, OpenCoachGallery},
         {"spSkinSpeedButton4", nullptr, [] { clickMenuItem("s_xydj"); }},
         {"spSkinSpeedButton2", nullptr, [] { clickMenuItem("s_fycxtj"); }},
-        {"spSkinSpeedButton6", "s_fpjl", nullptr},             // TFormxyksqk
-        {"spSkinSpeedButton7", nullptr, nullptr},              // TFormxycscx
+        {"spSkinSpeedButton6", "s_fpjl", openExamResultsWindow},
+        {"spSkinSpeedButton7", nullptr, openAttemptCountWindow},
         {"spSkinSpeedButton8", "s_dyjz", [] { ShowModalDialog<TFormdyzl>(); }},
         // TFormlnts: when open, nothing; else create it without closing the
         // others, page "到期提示", click its query button; failures ignored.
