@@ -13,6 +13,7 @@
 #include "core/helpers/TFormdwmcsz.h"
 #include "core/helpers/TFormzxbz.h"
 #include "fees/TFormxysfgl.h"
+#include "students/TFormtxgl.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -66,7 +67,7 @@ const QVector<DispatchEntry> &MainDispatchTable()
         {"N11", nullptr, nullptr},          // TFormkhqkcx
         {"N12", nullptr, nullptr},          // TFormqktj
         {"N15", nullptr, nullptr},          // TFormhggl
-        {"N24", nullptr, nullptr},          // TFormtxgl
+        {"N24", nullptr, [] { OpenChildWindow(Formtxgl); }},
         // 费用管理
         {"N18", nullptr, nullptr},          // TFormqcjegl
         {"N13", nullptr, [] { CloseChildForms(); OpenFeeReceiptWindow(ChildWindows::owner()); }},
