@@ -12,6 +12,12 @@
 #include "core/Tyhsqglfm.h"
 #include "core/helpers/TFormdwmcsz.h"
 #include "core/helpers/TFormzxbz.h"
+#include "fees/TFormfycx.h"
+#include "fees/TFormfyzcgl.h"
+#include "fees/TFormkhqkcx.h"
+#include "fees/TFormqcjegl.h"
+#include "fees/TFormqktj.h"
+#include "fees/TFormxyjfqkcx.h"
 #include "fees/TFormxysfgl.h"
 #include "students/TFormtxgl.h"
 
@@ -64,16 +70,16 @@ const QVector<DispatchEntry> &MainDispatchTable()
         {"s_bxjl", nullptr, nullptr},       // TFormbxcx
         {"s_wxjl", nullptr, nullptr},       // TFormwbcx
         {"s_dqts", nullptr, nullptr},       // TFormdqts
-        {"N11", nullptr, nullptr},          // TFormkhqkcx
-        {"N12", nullptr, nullptr},          // TFormqktj
+        {"N11", nullptr, [] { OpenChildWindow(Formkhqkcx); }},
+        {"N12", nullptr, [] { OpenChildWindow(Formqktj); }},
         {"N15", nullptr, nullptr},          // TFormhggl
         {"N24", nullptr, [] { OpenChildWindow(Formtxgl); }},
         // 费用管理
-        {"N18", nullptr, nullptr},          // TFormqcjegl
+        {"N18", nullptr, [] { OpenChildWindow(Formqcjegl); }},
         {"N13", nullptr, [] { CloseChildForms(); OpenFeeReceiptWindow(ChildWindows::owner()); }},
-        {"s_fylr", nullptr, nullptr},       // TFormfyzcgl
-        {"s_fycxtj", nullptr, nullptr},     // TFormfycx
-        {"N17", nullptr, nullptr},          // TFormxyjfqkcx
+        {"s_fylr", nullptr, [] { OpenChildWindow(Formfyzcgl); }},
+        {"s_fycxtj", nullptr, [] { OpenChildWindow(Formfycx); }},
+        {"N17", nullptr, [] { OpenChildWindow(Formxyjfqkcx); }},
         // 查询统计报表管理
         {"s_xyzlhzcx", nullptr, nullptr},   // TFormxyhzcx
         // 系统维护

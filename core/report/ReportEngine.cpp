@@ -187,10 +187,17 @@ private:
                     return &g;
             return nullptr;
         };
-        auto printFooters = [&](int from) {
+        QVector<int> groupStart(heads.size(), 0);
+        // a footer's [SUM(...)] adds up the rows of its own group
+        auto printFooters = [&](int from, int end) {
             for (int j = heads.size() - 1; j >= from; --j)
-                if (const ReportBand *f = footerFor(heads[j]->group))
+                if (const ReportBand *f = footerFor(heads[j]->group)) {
+                    const QVector<int> groupRows = rows.mid(groupStart[j], end - groupStart[j]);
+                    aggRows = &groupRows;
+                    aggDataset = dsName;
                     putData(*f);
+                    aggRows = nullptr;
+                }
         };
 
         for (int k = 0; k < rows.size(); ++k) {
@@ -204,7 +211,9 @@ private:
                 }
             }
             if (k > 0 && level < heads.size())
-                printFooters(level); // current still on the previous row
+                printFooters(level, k); // current still on the previous row
+            for (int j = level; j < heads.size(); ++j)
+                groupStart[j] = k;
             current[dsName] = row;
             rowNumber = k + 1;
             if (k > 0 && b.newPage)
@@ -215,7 +224,7 @@ private:
             runChildren(index, row);
         }
         if (!rows.isEmpty())
-            printFooters(0);
+            printFooters(0, rows.size());
         for (int n = rows.size(); n < b.fillRows; ++n) {
             current[dsName] = -1; // blank row: the band's own fields print empty
             rowNumber = 0;
@@ -264,8 +273,46 @@ private:
         return QString();
     }
 
+    // [SUM(field)] or [SUM(dataset.field)]: the rows of the group in a group
+    // footer, every row of the dataset elsewhere.
+    QString sumOf(const QString &ref) const
+    {
+        QString dsName, field = ref;
+        const int dot = ref.indexOf(QLatin1Char('.'));
+        if (dot > 0) {
+            dsName = ref.left(dot).toLower();
+            field = ref.mid(dot + 1);
+        } else if (aggRows && find(aggDataset) && find(aggDataset)->index(field) >= 0) {
+            dsName = aggDataset;
+        } else if (find(bandDataset) && find(bandDataset)->index(field) >= 0) {
+            dsName = bandDataset;
+        } else {
+            for (auto it = data.constBegin(); it != data.constEnd(); ++it)
+                if (it->index(field) >= 0) {
+                    dsName = it.key();
+                    break;
+                }
+        }
+        const DataSet *ds = find(dsName);
+        if (!ds || ds->index(field) < 0)
+            return QString();
+        const int col = ds->index(field);
+        double total = 0;
+        auto add = [&](int row) { total += ds->rows[row][col].toDouble(); };
+        if (aggRows && dsName == aggDataset) {
+            for (int r : *aggRows)
+                add(r);
+        } else {
+            for (int r = 0; r < ds->rows.size(); ++r)
+                add(r);
+        }
+        return QString::number(total, 'g', 15);
+    }
+
     QString resolve(const QString &text, const QString &format) const
     {
+        static const QRegularExpression sumRef(QStringLiteral("^sum\\((.+)\\)$"),
+                                               QRegularExpression::CaseInsensitiveOption);
         static const QRegularExpression ref(QStringLiteral("\\[([^\\[\\]]+)\\]"));
         QString out;
         int last = 0;
@@ -284,6 +331,8 @@ private:
                     out += rowNumber > 0 ? QString::number(rowNumber) : QString();
                 else
                     out += vars.value(var);
+            } else if (const auto sum = sumRef.match(name); sum.hasMatch()) {
+                out += formatValue(sumOf(sum.captured(1).trimmed()), format);
             } else {
                 out += formatValue(fieldValue(name), format);
             }
@@ -306,6 +355,8 @@ private:
     QHash<QString, int> current;
     QString bandDataset;
     int rowNumber = 0;
+    const QVector<int> *aggRows = nullptr;
+    QString aggDataset;
 };
 
 } // namespace

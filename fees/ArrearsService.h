@@ -1,0 +1,126 @@
+#pragma once
+// The arrears ledger without its windows: the list and repayment queries,
+// entries and repayments with their checks and saves, and the outstanding
+// amount per customer rebuilt into x_khqkb.
+
+#include "core/Database.h"
+
+#include <QDate>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class Tdbhouse;
+
+// The zddh of the ledger row last clicked; the ledger returns to it after a change.
+inline QString SelectedArrearsNo;
+
+// A field text that is no number or no date: the save or query stops before
+// anything is written, with this message.
+class ConversionError : public db::DbError {
+public:
+    explicit ConversionError(const QString &message) : db::DbError(message) {}
+};
+
+namespace Conv {
+// Decimal text, blanks around it allowed; ConversionError otherwise.
+double number(const QString &text);
+// "yyyy-MM-dd" (or 2024-3-7); ConversionError otherwise, an empty text included.
+QDate date(const QString &text);
+// A query bar's date field: empty sets no bound.
+std::optional<QDate> optionalDate(const QString &text);
+// The plain decimal text a panel or field shows (200, 0.3, -12.5).
+QString plain(double x);
+} // namespace Conv
+
+enum class ArrearsState { All, PaidUp, Open };
+
+struct ArrearsFilter {
+    QString customer; // prefix of khmc
+    QString from;     // 登记日期从
+    QString to;       // 到
+    ArrearsState state = ArrearsState::All;
+};
+
+// The fields of 欠款登记, as typed.
+struct ArrearsEntryForm {
+    QString number;   // 自动单号
+    QString manualNo; // 手动单号
+    QString name;     // 学员姓名
+    QString phone;    // 联系电话
+    QString idNumber; // 身份证号
+    QString memo;     // 摘要
+    QString amount;   // 欠款金额
+    QString due;      // 应归还日期
+    QString date;     // 登记日期
+};
+
+// The fields of 还款管理, as shown and typed.
+struct RepaymentForm {
+    QString arrearsNo; // 欠款单号
+    QString name;      // 姓名
+    QString owed;      // 本张单据总欠
+    QString repaid;    // 本张单据已还款
+    QString phone;     // 联系电话
+    QString idNumber;  // 身份证号
+    QString number;    // 自动单号
+    QString manualNo;  // 手工单号
+    QString amount;    // 还款金额
+    QString memo;      // 还款摘要
+    QString date;      // 登记日期
+};
+
+enum class ArrearsField { None, Name, Amount, Due, ArrearsNo };
+
+struct ArrearsProblem {
+    QString message;
+    ArrearsField field = ArrearsField::None;
+};
+
+struct ArrearsTotals {
+    int rows = 0;
+    double total = 0;
+};
+
+class ArrearsService {
+public:
+    explicit ArrearsService(Tdbhouse &dbh) : m_dbh(dbh) {}
+
+    // qqkmxcx on the entries of the filter, on its first row.
+    void openList(const ArrearsFilter &f);
+    // qhkmxcx on the repayments of one entry, by date.
+    void openRepayments(const QString &arrearsNo);
+    // Sum of the repayments of an entry (0 when none).
+    double repaidSum(const QString &arrearsNo);
+    int repaymentCount(const QString &arrearsNo);
+
+    // The entry and its repayments, together.
+    void deleteEntry(const QString &arrearsNo, qint64 iid);
+
+    static std::optional<ArrearsProblem> checkEntry(const ArrearsEntryForm &f);
+    struct SaveResult {
+        std::optional<ArrearsProblem> problem;
+        bool modified = false; // an entry of the number was replaced
+    };
+    // Checks, converts, then replaces or inserts the entry and records its
+    // memo phrase, all in one transaction.
+    SaveResult saveEntry(const ArrearsEntryForm &f, const QString &operatorCode);
+
+    static std::optional<ArrearsProblem> checkRepayment(const RepaymentForm &f);
+    // Stores the repayment and the entry's new amounts in one transaction.
+    std::optional<ArrearsProblem> saveRepayment(const RepaymentForm &f, const QString &operatorCode);
+    // Gives the repayment's amount back to its entry and deletes it.
+    void deleteRepayment(const QString &repaymentNo, const QString &arrearsNo, double amount);
+
+    // Adds the memo to x_zyb unless it is empty or already a phrase.
+    void addMemoPhrase(const QString &memo);
+
+    // Empties x_khqkb, refills it with the outstanding amount of each
+    // (name, telephone, ID number) and opens qqktj on it. progress(done, groups)
+    // runs once before the first group and after each one.
+    ArrearsTotals runStatistics(const QString &name, const QString &from, const QString &to,
+                                const std::function<void(int, int)> &progress = {});
+
+private:
+    Tdbhouse &m_dbh;
+};

@@ -1,0 +1,187 @@
+#include "fees/ExpenseService.h"
+
+#include "core/Tdbhouse.h"
+#include "core/helpers/Money.h"
+#include "fees/ArrearsService.h"
+
+namespace {
+
+QStringList firstColumn(db::Query &q, const QString &sql)
+{
+    q.close();
+    q.clearParams();
+    q.setSql(sql);
+    q.open();
+    QStringList items;
+    for (int r = 0; q.setRecNo(r); ++r)
+        items << q.text(q.fieldName(0));
+    q.close();
+    return items;
+}
+
+} // namespace
+
+QStringList ExpenseService::builtInTypes()
+{
+    return {QStringLiteral("学员学费"),   QStringLiteral("学员补考费"), QStringLiteral("办公费用"),
+            QStringLiteral("车辆加气费"), QStringLiteral("车辆加油费"), QStringLiteral("车辆修理费"),
+            QStringLiteral("工资"),       QStringLiteral("伙食费"),     QStringLiteral("其它"),
+            QStringLiteral("学员退款")};
+}
+
+QStringList ExpenseService::expenseTypes()
+{
+    return firstColumn(m_dbh.qcx, QStringLiteral("select fylx from jx_fylxb order by fylx "));
+}
+
+QStringList ExpenseService::coachNames(bool byName)
+{
+    return firstColumn(m_dbh.qcx, byName ? QStringLiteral("select jlxm from jx_jlb order by jlxm ")
+                                         : QStringLiteral("select jlxm from jx_jlb order by iid "));
+}
+
+double ExpenseService::openList(const ExpenseFilter &f)
+{
+    const auto from = Conv::optionalDate(f.from);
+    const auto to = Conv::optionalDate(f.to);
+    db::Query &sum = m_dbh.qsum;
+    db::Query &list = m_dbh.qfyzc;
+    sum.close();
+    list.close();
+    sum.clearParams();
+    list.clearParams();
+    sum.setSql(QStringLiteral("select sum(je) as expr1001 from jx_fybzc where sqr like :sqr "));
+    list.setSql(QStringLiteral("select * from jx_fybzc where sqr like :sqr "));
+    for (db::Query *q : {&sum, &list}) {
+        q->setParam(QStringLiteral("sqr"), f.applicant + QStringLiteral("%"));
+        if (from) {
+            q->addSql(QStringLiteral(" and djrq>= :rq0 "));
+            q->setParam(QStringLiteral("rq0"), *from);
+        }
+        if (to) {
+            q->addSql(QStringLiteral(" and djrq<= :rq1 "));
+            q->setParam(QStringLiteral("rq1"), *to);
+        }
+        if (f.type != QStringLiteral("所有")) {
+            q->addSql(QStringLiteral(" and fylx= :fylx "));
+            q->setParam(QStringLiteral("fylx"), f.type);
+        }
+    }
+    list.addSql(QStringLiteral(" order by djh "));
+    list.open();
+    sum.open();
+    const double total = sum.isEmpty() ? 0 : sum.number(QStringLiteral("expr1001"));
+    sum.close();
+    return total;
+}
+
+void ExpenseService::deleteVoucher(qint64 iid)
+{
+    db::Query &q = m_dbh.qup;
+    q.close();
+    q.clearParams();
+    q.setSql(QStringLiteral("delete from jx_fybzc where iid= :iid "));
+    q.setParam(QStringLiteral("iid"), iid);
+    q.execSql();
+}
+
+std::optional<ExpenseProblem> ExpenseService::check(const ExpenseForm &f)
+{
+    if (f.date.isEmpty())
+        return ExpenseProblem{QStringLiteral("单据日期不能为空！"), ExpenseField::Date};
+    if (f.applicant.isEmpty())
+        return ExpenseProblem{QStringLiteral("申请人不能为空！"), ExpenseField::Applicant};
+    if (f.type.isEmpty())
+        return ExpenseProblem{QStringLiteral("费用类型不能为空！"), ExpenseField::Type};
+    if (f.amount.isEmpty())
+        return ExpenseProblem{QStringLiteral("金额不能为空！"), ExpenseField::Amount};
+    if (Conv::number(f.amount) == 0)
+        return ExpenseProblem{QStringLiteral("金额不能为零！"), ExpenseField::Amount};
+    return std::nullopt;
+}
+
+ExpenseService::SaveResult ExpenseService::save(const ExpenseForm &f)
+{
+    SaveResult r;
+    r.problem = check(f);
+    if (r.problem)
+        return r;
+    const QDate date = Conv::date(f.date);
+    const double amount = Conv::number(f.amount);
+
+    // The replaced voucher only goes once its successor is stored.
+    db::Transaction tx(m_dbh.adoacccon);
+    db::Query &cx = m_dbh.qcx;
+    cx.close();
+    cx.clearParams();
+    cx.setSql(QStringLiteral("select count(*) as expr1001 from jx_fybzc where djh= :djh "));
+    cx.setParam(QStringLiteral("djh"), f.number);
+    cx.open();
+    r.modified = cx.integer(QStringLiteral("expr1001")) > 0;
+    cx.close();
+    if (r.modified) {
+        db::Query &up = m_dbh.qup;
+        up.close();
+        up.clearParams();
+        up.setSql(QStringLiteral("delete from jx_fybzc where djh= :djh "));
+        up.setParam(QStringLiteral("djh"), f.number);
+        up.execSql();
+    }
+    db::Query &ins = m_dbh.qins;
+    ins.close();
+    ins.clearParams();
+    ins.setSql(QStringLiteral("insert into jx_fybzc(djrq,jsr,sqr,fylx,je,bzsm,sfzf,djh,fybz,sfzh,bkcx,zje) "
+                              "values(:djrq,:jsr,:sqr,:fylx,:je,:bzsm,:sfzf,:djh,:fybz,:sfzh,:bkcx,:zje)"));
+    ins.setParam(QStringLiteral("djrq"), date);
+    ins.setParam(QStringLiteral("jsr"), f.handler);
+    ins.setParam(QStringLiteral("sqr"), f.applicant);
+    ins.setParam(QStringLiteral("fylx"), f.type);
+    ins.setParam(QStringLiteral("je"), amount);
+    ins.setParam(QStringLiteral("bzsm"), f.remark);
+    ins.setParam(QStringLiteral("sfzf"), QStringLiteral("否"));
+    ins.setParam(QStringLiteral("djh"), f.number);
+    ins.setParam(QStringLiteral("fybz"), QStringLiteral("支出"));
+    ins.setParam(QStringLiteral("sfzh"), f.idNumber);
+    ins.setParam(QStringLiteral("bkcx"), f.licenceClass);
+    ins.setParam(QStringLiteral("zje"), amount);
+    ins.execSql();
+    tx.commit();
+    return r;
+}
+
+void ExpenseService::reopenList()
+{
+    db::Query &q = m_dbh.qfyzc;
+    q.close();
+    if (!q.sql().trimmed().isEmpty())
+        q.open();
+}
+
+std::optional<ExpenseProblem> ExpenseService::fillPrintBuffer(const ExpenseForm &f)
+{
+    if (auto p = check(f))
+        return p;
+    db::Transaction tx(m_dbh.adoacccon);
+    db::Query &up = m_dbh.qup;
+    up.close();
+    up.clearParams();
+    up.setSql(QStringLiteral("delete from tb_hzb"));
+    up.execSql();
+    db::Query &ins = m_dbh.qins;
+    ins.close();
+    ins.clearParams();
+    ins.setSql(QStringLiteral("insert into tb_hzb(dwmc,drq,djh,jedx,je,bzsm,kpr,bkcx) "
+                              "values(:dwmc,:drq,:djh,:jedx,:je,:bzsm,:kpr,:bkcx)"));
+    ins.setParam(QStringLiteral("dwmc"), f.applicant);
+    ins.setParam(QStringLiteral("drq"), f.date);
+    ins.setParam(QStringLiteral("djh"), f.number);
+    ins.setParam(QStringLiteral("jedx"), AmountInCapitals(f.amount));
+    ins.setParam(QStringLiteral("je"), f.amount);
+    ins.setParam(QStringLiteral("bzsm"), f.remark);
+    ins.setParam(QStringLiteral("kpr"), f.handler);
+    ins.setParam(QStringLiteral("bkcx"), f.licenceClass);
+    ins.execSql();
+    tx.commit();
+    m_dbh.qkdst.close();
+    return std::nullopt;
+}

@@ -1,0 +1,69 @@
+#pragma once
+// Expense vouchers without their windows: the list and its total, the
+// voucher's checks and save, the delete, and the print buffer tb_hzb.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class Tdbhouse;
+
+struct ExpenseFilter {
+    QString applicant; // prefix of sqr
+    QString from;      // 日期从
+    QString to;        // 到
+    QString type;      // "所有": any type
+};
+
+// The fields of 新增费用, as typed.
+struct ExpenseForm {
+    QString number;       // 单据编号
+    QString date;         // 单据日期
+    QString handler;      // 经手人
+    QString applicant;    // 申请人
+    QString type;         // 费用类型
+    QString amount;       // 金额
+    QString idNumber;     // 身份证号
+    QString remark;       // 备注
+    QString licenceClass; // the unshown licence-class field
+};
+
+enum class ExpenseField { None, Date, Applicant, Type, Amount };
+
+struct ExpenseProblem {
+    QString message;
+    ExpenseField field = ExpenseField::None;
+};
+
+class ExpenseService {
+public:
+    explicit ExpenseService(Tdbhouse &dbh) : m_dbh(dbh) {}
+
+    // The dialog's built-in expense types.
+    static QStringList builtInTypes();
+    // jx_fylxb in ascending order.
+    QStringList expenseTypes();
+    // Coach names, by name or in the order of entry.
+    QStringList coachNames(bool byName = true);
+
+    // Opens qfyzc on the vouchers of the filter; returns their total.
+    double openList(const ExpenseFilter &f);
+    void deleteVoucher(qint64 iid);
+
+    // The five checks in their order; a 金额 that is no number throws ConversionError.
+    static std::optional<ExpenseProblem> check(const ExpenseForm &f);
+    struct SaveResult {
+        std::optional<ExpenseProblem> problem;
+        bool modified = false; // a voucher of the number was replaced
+    };
+    // Checks, converts, then replaces or inserts the voucher in one transaction.
+    SaveResult save(const ExpenseForm &f);
+    // Reopens qfyzc with its last statement, when it has one.
+    void reopenList();
+
+    // Checks, then rewrites tb_hzb with the voucher's one row and closes qkdst.
+    std::optional<ExpenseProblem> fillPrintBuffer(const ExpenseForm &f);
+
+private:
+    Tdbhouse &m_dbh;
+};

@@ -1,0 +1,145 @@
+#include "fees/OpeningBalances.h"
+
+#include "core/Tdbhouse.h"
+#include "fees/FeeQueries.h"
+#include "fees/ReceiptService.h"
+
+OpeningBalances::Totals OpeningBalances::openList(const QString &text, const QString &kind)
+{
+    db::Query &list = m_dbh.qksje;
+    db::Query &sum = m_dbh.qsum;
+    list.close();
+    list.clearParams();
+    list.setSql(QStringLiteral("select * from x_qcjeb where (sfzh like :sfzh or xm like :xm)  "));
+    sum.close();
+    sum.clearParams();
+    sum.setSql(QStringLiteral("select sum(qcje) as expr1001 from x_qcjeb where (sfzh like :sfzh or xm like :xm)   "));
+    for (db::Query *q : {&list, &sum}) {
+        q->setParam(QStringLiteral("sfzh"), text + QStringLiteral("%"));
+        q->setParam(QStringLiteral("xm"), text + QStringLiteral("%"));
+        if (kind != FeeKinds::All) {
+            q->addSql(QStringLiteral(" and sfbk= :sfbk "));
+            q->setParam(QStringLiteral("sfbk"), kind);
+        }
+    }
+    list.addSql(QStringLiteral(" order by iid "));
+    list.open();
+    Totals t;
+    t.count = list.recordCount();
+    list.first();
+    sum.open();
+    t.sum = sum.number(QStringLiteral("expr1001"));
+    sum.close();
+    return t;
+}
+
+void OpeningBalances::reopenList()
+{
+    db::Query &list = m_dbh.qksje;
+    list.close();
+    if (!list.sql().trimmed().isEmpty())
+        list.open();
+}
+
+std::optional<OpeningBalanceProblem> OpeningBalances::check(const OpeningBalanceForm &f)
+{
+    if (f.idNumber.isEmpty())
+        return OpeningBalanceProblem{QStringLiteral("身份证号不能为空！"), OpeningBalanceField::IdNumber};
+    if (f.name.isEmpty())
+        return OpeningBalanceProblem{QStringLiteral("姓名不能为空！"), OpeningBalanceField::Name};
+    if (f.amount.isEmpty())
+        return OpeningBalanceProblem{QStringLiteral("期初金额不能为空！"), OpeningBalanceField::Amount};
+    if (f.kind.isEmpty())
+        return OpeningBalanceProblem{QStringLiteral("是否补考费不能为空！"), OpeningBalanceField::Kind};
+    return std::nullopt;
+}
+
+double OpeningBalances::amountOf(const QString &text)
+{
+    auto v = ReceiptMath::toNumber(text);
+    if (!v)
+        throw db::DbError(QStringLiteral("“%1”不是有效的数字").arg(text));
+    return *v;
+}
+
+std::optional<OpeningBalanceProblem> OpeningBalances::add(const OpeningBalanceForm &f)
+{
+    if (auto p = check(f))
+        return p;
+    const double amount = amountOf(f.amount);
+
+    db::Query &q = m_dbh.qcx;
+    q.close();
+    q.clearParams();
+    q.setSql(QStringLiteral("select count(*) as expr1001 from x_qcjeb where sfzh= :sfzh and sfbk= :sfbk "));
+    q.setParam(QStringLiteral("sfzh"), f.idNumber);
+    q.setParam(QStringLiteral("sfbk"), f.kind);
+    q.open();
+    const int n = q.integer(QStringLiteral("expr1001"));
+    q.close();
+    if (n != 0)
+        return OpeningBalanceProblem{QStringLiteral("此身份证号，已经输入过期初金额，不能再保存！"), OpeningBalanceField::IdNumber};
+
+    db::Transaction tx(m_dbh.adoacccon);
+    db::Query &ins = m_dbh.qins;
+    ins.close();
+    ins.clearParams();
+    ins.clearSql();
+    ins.addSql(QStringLiteral("insert into x_qcjeb(sfzh,xm,qcje,sfbk)"));
+    ins.addSql(QStringLiteral(" values(:sfzh,:xm,:qcje,:sfbk)"));
+    ins.setParam(QStringLiteral("sfzh"), f.idNumber);
+    ins.setParam(QStringLiteral("xm"), f.name);
+    ins.setParam(QStringLiteral("qcje"), amount);
+    ins.setParam(QStringLiteral("sfbk"), f.kind);
+    ins.execSql();
+    ReceiptService(m_dbh).recomputeTotals(f.idNumber, f.kind);
+    tx.commit();
+    return std::nullopt;
+}
+
+std::optional<OpeningBalanceProblem> OpeningBalances::modify(const OpeningBalanceForm &f)
+{
+    if (auto p = check(f))
+        return p;
+    const double amount = amountOf(f.amount);
+
+    db::Transaction tx(m_dbh.adoacccon);
+    db::Query &up = m_dbh.qup;
+    up.close();
+    up.clearParams();
+    up.setSql(QStringLiteral("update x_qcjeb set xm= :xm,qcje= :qcje where sfzh= :sfzh and sfbk= :sfbk "));
+    up.setParam(QStringLiteral("xm"), f.name);
+    up.setParam(QStringLiteral("qcje"), amount);
+    up.setParam(QStringLiteral("sfzh"), f.idNumber);
+    up.setParam(QStringLiteral("sfbk"), f.kind);
+    up.execSql();
+    ReceiptService(m_dbh).recomputeTotals(f.idNumber, f.kind);
+    tx.commit();
+    return std::nullopt;
+}
+
+void OpeningBalances::remove(qint64 iid, const QString &idNumber, const QString &kind)
+{
+    db::Transaction tx(m_dbh.adoacccon);
+    db::Query &up = m_dbh.qup;
+    up.close();
+    up.clearParams();
+    up.setSql(QStringLiteral("delete from x_qcjeb where iid= :iid "));
+    up.setParam(QStringLiteral("iid"), iid);
+    up.execSql();
+    // the balance is gone: the kind's total is the receipts alone now
+    ReceiptService(m_dbh).recomputeTotals(idNumber, kind);
+    tx.commit();
+}
+
+void OpeningBalances::findStudents(const QString &text)
+{
+    db::Query &q = m_dbh.qdcxy;
+    q.close();
+    q.clearParams();
+    q.setSql(QStringLiteral("select * from xjx_xyb where xyxm like :xyxm or pyzjh like :pyzjh or sfzh like :sfzh order by bmrq  "));
+    const QString pattern = text + QStringLiteral("%");
+    for (const char *p : {"xyxm", "pyzjh", "sfzh"})
+        q.setParam(QString::fromLatin1(p), pattern);
+    q.open();
+}

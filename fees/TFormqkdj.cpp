@@ -1,0 +1,136 @@
+#include "fees/TFormqkdj.h"
+
+#include "core/LoginState.h"
+#include "core/Msg.h"
+#include "core/Tdbhouse.h"
+#include "core/helpers/DateField.h"
+#include "core/helpers/DateText.h"
+#include "core/helpers/TFormdczyxx.h"
+#include "core/helpers/Tformdcxyxx.h"
+#include "core/helpers/VoucherNo.h"
+#include "fees/FormParts.h"
+
+using namespace FormParts;
+
+TFormqkdj::TFormqkdj(QWidget *owner) : QDialog(owner), m_service(*dbhouse)
+{
+    setObjectName(QStringLiteral("Formqkdj"));
+    setWindowTitle(QStringLiteral("欠款登记"));
+    setFixedSize(470, 400);
+
+    const char *captions[] = {"自动单号", "手动单号", "学员姓名", "联系电话", "身份证号",
+                              "摘要",     "欠款金额", "应归还日期", "登记日期"};
+    QLineEdit **fields[] = {&Edit1, &Edit2, &Edit3, &Edit4, &Edit5, &Edit6, &Edit7, &Edit8, &Edit9};
+    for (int i = 0; i < 9; ++i) {
+        const int y = 20 + i * 34;
+        label(this, QString::fromUtf8(captions[i]), 30, y, 80);
+        *fields[i] = edit(this, QStringLiteral("Edit%1").arg(i + 1), 115, y, 230);
+    }
+    Edit1->setReadOnly(true);
+    Edit6->setMaxLength(255);
+    BitBtn1 = button(this, QStringLiteral("BitBtn1"), QStringLiteral("选择"), 355, 20 + 2 * 34, 60, 22);
+    BitBtn2 = button(this, QStringLiteral("BitBtn2"), QStringLiteral("选择"), 355, 20 + 5 * 34, 60, 22);
+    BitBtn3 = button(this, QStringLiteral("BitBtn3"), QStringLiteral("选择"), 355, 20 + 7 * 34, 60, 22);
+    BitBtn4 = button(this, QStringLiteral("BitBtn4"), QStringLiteral("选择"), 355, 20 + 8 * 34, 60, 22);
+    BitBtn5 = button(this, QStringLiteral("BitBtn5"), QStringLiteral("保存"), 130, 340, 90, 30);
+    BitBtn6 = button(this, QStringLiteral("BitBtn6"), QStringLiteral("返回"), 250, 340, 90, 30);
+
+    DateField::attach(Edit8, BitBtn3, DateField::AlwaysShown, Edit9);
+    DateField::attach(Edit9, BitBtn4, DateField::AlwaysShown);
+    connect(BitBtn1, &QPushButton::clicked, this, &TFormqkdj::pickStudent);
+    connect(BitBtn2, &QPushButton::clicked, this, &TFormqkdj::pickMemo);
+    connect(BitBtn5, &QPushButton::clicked, this, &TFormqkdj::saveClick);
+    connect(BitBtn6, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+ArrearsEntryForm TFormqkdj::readForm() const
+{
+    return {Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(), Edit5->text(),
+            Edit6->text(), Edit7->text(), Edit8->text(), Edit9->text()};
+}
+
+void TFormqkdj::writeForm(const ArrearsEntryForm &f)
+{
+    Edit1->setText(f.number);
+    Edit2->setText(f.manualNo);
+    Edit3->setText(f.name);
+    Edit4->setText(f.phone);
+    Edit5->setText(f.idNumber);
+    Edit6->setText(f.memo);
+    Edit7->setText(f.amount);
+    Edit8->setText(f.due);
+    Edit9->setText(f.date);
+}
+
+void TFormqkdj::saveClick()
+{
+    Msg::guard(this, [this] {
+        const ArrearsService::SaveResult r = m_service.saveEntry(readForm(), CurrentOperatorCode);
+        if (r.problem) {
+            Msg::show(this, r.problem->message);
+            return;
+        }
+        db::Query &list = dbhouse->qqkmxcx;
+        list.close();
+        if (!list.sql().trimmed().isEmpty())
+            list.open();
+        if (r.modified) {
+            Msg::show(this, QStringLiteral("修改成功！"));
+            accept();
+            return;
+        }
+        Edit1->setText(NewArrearsNo());
+        for (QLineEdit *e : {Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8})
+            e->clear();
+        Edit9->setText(DateText(QDate::currentDate()));
+        Edit2->setFocus();
+    });
+}
+
+void TFormqkdj::pickStudent()
+{
+    db::Query &q = dbhouse->qty;
+    Msg::guard(this, [&] {
+        q.close();
+        q.clearParams();
+        q.setSql(QStringLiteral("select * from xjx_xyb   order by iid "));
+        q.open();
+        Tformdcxyxx dlg(this);
+        if (dlg.exec() == QDialog::Accepted && q.isOpen() && !q.isEmpty() && !q.eof()) {
+            Edit3->setText(q.text(QStringLiteral("xyxm")));
+            Edit4->setText(q.text(QStringLiteral("lxdh")));
+            Edit5->setText(q.text(QStringLiteral("sfzh")));
+            Edit4->setFocus();
+        }
+    });
+    q.close();
+}
+
+void TFormqkdj::pickMemo()
+{
+    PickMemoPhrase(this, Edit6);
+}
+
+void PickMemoPhrase(QWidget *owner, QLineEdit *memo)
+{
+    db::Query &q = dbhouse->qzy;
+    Msg::guard(owner, [&] {
+        q.close();
+        q.clearParams();
+        q.setSql(QStringLiteral("select * from x_zyb where zymc like :zymc order by zymc "));
+        q.setParam(QStringLiteral("zymc"), memo->text() + QStringLiteral("%"));
+        q.open();
+        if (q.isEmpty())
+            return;
+        if (!q.setRecNo(1)) {
+            q.first();
+            memo->setText(q.text(QStringLiteral("zymc")));
+            return;
+        }
+        q.first();
+        TFormdczyxx dlg(owner);
+        if (dlg.exec() == QDialog::Accepted && q.isOpen() && !q.isEmpty() && !q.eof())
+            memo->setText(q.text(QStringLiteral("zymc")));
+    });
+    q.close();
+}

@@ -1,0 +1,49 @@
+#pragma once
+// "新增费用": the expense voucher dialog, for new vouchers one after another
+// and for changing one. Its openers prepare it; its save re-opens qfyzc.
+
+#include "fees/ExpenseService.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+class TFormxzfy : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormxzfy(QWidget *owner = nullptr);
+
+    QLineEdit *Edit1; // 单据编号
+    QLineEdit *Edit2; // 单据日期
+    QPushButton *SpeedButton1; // >>>
+    QLineEdit *Edit3; // 经手人
+    QComboBox *ComboBox1; // 申请人
+    QComboBox *ComboBox2; // 费用类型
+    QLineEdit *Edit4; // 金额
+    QLineEdit *Edit5; // 身份证号
+    QLineEdit *Edit6; // 备注
+    QLineEdit *Edit7; // licence class, not shown
+    QPushButton *BitBtn1, *BitBtn2; // 保存, 返回
+    QPushButton *BitBtn3;           // print, not shown
+
+    ExpenseForm readForm() const;
+
+    // What every opener does: a fresh number, today, the operator, the two
+    // combos' items (types: nullopt keeps the built-in ones) and empty texts.
+    void prepareNew(const QStringList &applicants, const std::optional<QStringList> &types);
+    // The modify: the fields of a stored voucher over a prepared dialog.
+    void loadVoucher(const ExpenseForm &f);
+
+    void saveClick();
+    void printClick();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void focusField(const ExpenseProblem &p);
+
+    ExpenseService m_service;
+};

@@ -1,0 +1,109 @@
+#include "fees/TFormxzqcje.h"
+
+#include "core/Msg.h"
+#include "core/Tdbhouse.h"
+#include "core/helpers/Money.h"
+#include "core/helpers/TFormdcxy.h"
+#include "fees/FeeWidgets.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+using FeeWidgets::button;
+using FeeWidgets::label;
+
+TFormxzqcje::TFormxzqcje(QWidget *owner) : QDialog(owner), m_balances(*dbhouse)
+{
+    setObjectName(QStringLiteral("Formxzqcje"));
+    setWindowTitle(QStringLiteral("新增期初金额"));
+
+    auto *lay = new QVBoxLayout(this);
+    auto *form = new QGridLayout;
+    auto edit = [this](const char *name) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        return e;
+    };
+    Edit1 = edit("Edit1");
+    Edit2 = edit("Edit2");
+    Edit3 = edit("Edit3");
+    NumericKeyFilter::install(Edit3);
+    BitBtn3 = button(this, QStringLiteral("BitBtn3"), QStringLiteral(">>>"));
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->addItems({QStringLiteral("否"), QStringLiteral("是"), QStringLiteral("其它")});
+    ComboBox1->setCurrentIndex(-1);
+    form->addWidget(label(this, QStringLiteral("身份证号")), 0, 0);
+    form->addWidget(Edit1, 0, 1);
+    form->addWidget(BitBtn3, 0, 2);
+    form->addWidget(label(this, QStringLiteral("姓名")), 1, 0);
+    form->addWidget(Edit2, 1, 1);
+    form->addWidget(label(this, QStringLiteral("期初金额")), 2, 0);
+    form->addWidget(Edit3, 2, 1);
+    form->addWidget(label(this, QStringLiteral("是否补考费")), 3, 0);
+    form->addWidget(ComboBox1, 3, 1);
+    auto *note = label(this, QStringLiteral("(选择是和其它，费用不计入学费里)"));
+    note->setStyleSheet(QStringLiteral("color: red;"));
+    form->addWidget(note, 4, 1, 1, 2);
+    lay->addLayout(form);
+
+    auto *buttons = new QHBoxLayout;
+    BitBtn1 = button(this, QStringLiteral("BitBtn1"), QStringLiteral("保存"));
+    BitBtn2 = button(this, QStringLiteral("BitBtn2"), QStringLiteral("返回"));
+    buttons->addStretch();
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    lay->addLayout(buttons);
+
+    connect(BitBtn3, &QPushButton::clicked, this, &TFormxzqcje::lookUpClick);
+    connect(BitBtn1, &QPushButton::clicked, this, &TFormxzqcje::saveClick);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+OpeningBalanceForm TFormxzqcje::readForm() const
+{
+    return {Edit1->text(), Edit2->text(), Edit3->text(), ComboBox1->currentIndex() < 0 ? QString() : ComboBox1->currentText()};
+}
+
+void TFormxzqcje::lookUpClick()
+{
+    db::Query &q = dbhouse->qdcxy;
+    Msg::guard(this, [&] {
+        m_balances.findStudents(Edit1->text());
+        if (q.isEmpty()) {
+            q.close();
+            Msg::show(this, QStringLiteral("没有查询到您要的数据！"));
+            return;
+        }
+        const bool several = q.setRecNo(1);
+        q.first();
+        if (several) {
+            TFormdcxy dlg(this);
+            if (dlg.exec() != QDialog::Accepted || !q.isOpen() || q.eof())
+                return;
+        }
+        Edit2->setText(q.text(QStringLiteral("xyxm")));
+        Edit1->setText(q.text(QStringLiteral("sfzh")));
+    });
+    q.close();
+}
+
+void TFormxzqcje::saveClick()
+{
+    Msg::guard(this, [this] {
+        if (auto problem = m_balances.add(readForm())) {
+            // the fields keep what was typed
+            Msg::show(this, problem->message);
+            return;
+        }
+        m_balances.reopenList();
+        Edit1->clear();
+        Edit2->clear();
+        Edit3->clear();
+        ComboBox1->setCurrentIndex(-1);
+        Edit1->setFocus();
+    });
+}

@@ -1,0 +1,547 @@
+#include "ModalHelper.h"
+#include "TestSupport.h"
+
+#include "core/ChildWindows.h"
+#include "core/DbGrid.h"
+#include "core/LoginState.h"
+#include "core/MainDispatch.h"
+#include "core/Msg.h"
+#include "core/helpers/PickListDialog.h"
+#include "core/helpers/VoucherNo.h"
+#include "fees/ArrearsService.h"
+#include "fees/TFormkhqkcx.h"
+#include "fees/TFormqkdj.h"
+#include "fees/TFormqktj.h"
+#include "fees/TFormxzhk.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <gtest/gtest.h>
+#include <memory>
+
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+QString today(int offset = 0)
+{
+    return QDate::currentDate().addDays(offset).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+class ArrearsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CurrentOperatorCode = QStringLiteral("qmr");
+        CurrentOperatorId = QStringLiteral("007");
+        SelectedArrearsNo.clear();
+        Msg::setAnswerer([this](const Msg::Shown &s) { return s.yesNo ? answerYes : true; });
+    }
+    void TearDown() override { Msg::setAnswerer(nullptr); }
+
+    QStringList messages()
+    {
+        QStringList texts;
+        for (const Msg::Shown &s : Msg::log())
+            texts << s.text;
+        return texts;
+    }
+
+    // An entry saved through the service; returns its number.
+    QString entry(const QString &name, double amount, const QString &phone = QStringLiteral("13800000001"),
+                  const QString &date = today(), const QString &memo = QString())
+    {
+        ArrearsEntryForm f{NewArrearsNo(), QString(), name, phone, QStringLiteral("110101199001011234"), memo,
+                           QString::number(amount), today(30), date};
+        auto r = service.saveEntry(f, CurrentOperatorCode);
+        EXPECT_FALSE(r.problem.has_value());
+        return f.number;
+    }
+
+    // A repayment the way the ledger prepares it: total and repaid so far from the entry.
+    void repay(const QString &number, double amount, const QString &date = today())
+    {
+        const QString owed = p.scalar("select qkje from x_khqkmxb where zddh=:z", {{"z", number}});
+        const double before = service.repaidSum(number);
+        RepaymentForm f{number, p.scalar("select khmc from x_khqkmxb where zddh=:z", {{"z", number}}), owed,
+                        before != 0 ? Conv::plain(before) : QString(),
+                        p.scalar("select lxdh from x_khqkmxb where zddh=:z", {{"z", number}}),
+                        p.scalar("select sfzh from x_khqkmxb where zddh=:z", {{"z", number}}), NewRepaymentNo(),
+                        QString(), QString::number(amount), QString(), date};
+        EXPECT_FALSE(service.saveRepayment(f, CurrentOperatorCode).has_value());
+    }
+
+    QString amounts(const QString &number)
+    {
+        return p.scalar("select yhkje || '/' || whkje from x_khqkmxb where zddh=:z", {{"z", number}});
+    }
+
+    QStringList listed(ArrearsState state)
+    {
+        service.openList({QString(), QString(), QString(), state});
+        QStringList out;
+        db::Query &q = dbhouse->qqkmxcx;
+        for (int r = 0; q.setRecNo(r); ++r)
+            out << q.text("zddh");
+        return out;
+    }
+
+    TempProgram p;
+    ArrearsService service{p.dbh()};
+    bool answerYes = true;
+};
+
+TEST_F(ArrearsTest, RepaymentsMoveAnEntryAndDeletingOneGivesItsAmountBack)
+{
+    const QString no = entry(QStringLiteral("张三"), 1000);
+    EXPECT_EQ(amounts(no), "0.0/1000.0");
+    repay(no, 300);
+    repay(no, 200);
+    EXPECT_EQ(amounts(no), "500.0/500.0");
+    EXPECT_EQ(listed(ArrearsState::Open), QStringList{no});
+    EXPECT_TRUE(listed(ArrearsState::PaidUp).isEmpty());
+
+    const QString first = p.scalar("select zddh from x_hkb where hkje=300");
+    service.deleteRepayment(first, no, 300);
+    EXPECT_EQ(amounts(no), "200.0/800.0");
+    EXPECT_EQ(p.count("x_hkb"), 1);
+    EXPECT_EQ(listed(ArrearsState::Open), QStringList{no});
+}
+
+TEST_F(ArrearsTest, OverpaymentIsAcceptedAndCountsAsPaidUp)
+{
+    const QString no = entry(QStringLiteral("李四"), 1000);
+    repay(no, 1200);
+    EXPECT_EQ(amounts(no), "1200.0/-200.0");
+    EXPECT_EQ(listed(ArrearsState::PaidUp), QStringList{no});
+    EXPECT_TRUE(listed(ArrearsState::Open).isEmpty());
+    EXPECT_EQ(listed(ArrearsState::All), QStringList{no});
+}
+
+TEST_F(ArrearsTest, ListFiltersByNamePrefixAndDates)
+{
+    const QString a = entry(QStringLiteral("王五"), 100, "1", today(-10));
+    const QString b = entry(QStringLiteral("王小二"), 100, "2", today(-200));
+    entry(QStringLiteral("赵六"), 100, "3", today());
+    service.openList({QStringLiteral("王"), QString(), QString(), ArrearsState::All});
+    EXPECT_EQ(dbhouse->qqkmxcx.recordCount(), 2);
+    service.openList({QStringLiteral("王"), today(-180), today(), ArrearsState::All});
+    ASSERT_EQ(dbhouse->qqkmxcx.recordCount(), 1);
+    EXPECT_EQ(dbhouse->qqkmxcx.text("zddh"), a);
+    service.openList({QString(), QString(), today(-100), ArrearsState::All});
+    ASSERT_EQ(dbhouse->qqkmxcx.recordCount(), 1);
+    EXPECT_EQ(dbhouse->qqkmxcx.text("zddh"), b);
+    EXPECT_THROW(service.openList({QString(), QStringLiteral("2024-13-01"), QString(), ArrearsState::All}), ConversionError);
+}
+
+TEST_F(ArrearsTest, EntryChecksInTheirOrder)
+{
+    struct Case {
+        QString name, amount, due, message;
+    } cases[] = {
+        {"", "", "", QStringLiteral("客户名称不能为空！")},
+        {"张三", "", "", QStringLiteral("欠款金额不能为空！")},
+        {"张三", "100", "", QStringLiteral("应归还日期不能为空！")},
+        {"张三", "0", "2024-01-01", QStringLiteral("欠款金额不能为零！")},
+        {"张三", "0.00", "2024-01-01", QStringLiteral("欠款金额不能为零！")},
+    };
+    for (const Case &c : cases) {
+        ArrearsEntryForm f{"QK1", "", c.name, "", "", "", c.amount, c.due, today()};
+        auto r = service.saveEntry(f, "qmr");
+        ASSERT_TRUE(r.problem.has_value()) << c.message.toStdString();
+        EXPECT_EQ(r.problem->message, c.message);
+    }
+    EXPECT_EQ(p.count("x_khqkmxb"), 0);
+}
+
+TEST_F(ArrearsTest, TextsThatAreNoNumberOrDateStoreNothing)
+{
+    const QString no = entry(QStringLiteral("张三"), 100);
+    struct Case {
+        QString amount, due, date;
+    } cases[] = {{"abc", "2024-01-01", "2024-01-01"},
+                 {"100", "2024-02-30", "2024-01-01"},
+                 {"100", "2024-01-01", ""}}; // an empty 登记日期 too
+    for (const Case &c : cases) {
+        ArrearsEntryForm f{no, "", QStringLiteral("改名"), "", "", "", c.amount, c.due, c.date};
+        EXPECT_THROW(service.saveEntry(f, "qmr"), ConversionError);
+    }
+    EXPECT_EQ(p.scalar("select khmc from x_khqkmxb"), QStringLiteral("张三"));
+    EXPECT_EQ(p.count("x_khqkmxb"), 1);
+}
+
+TEST_F(ArrearsTest, SavingAStoredNumberReplacesTheEntry)
+{
+    const QString no = entry(QStringLiteral("张三"), 100);
+    ArrearsEntryForm f{no, "S1", QStringLiteral("张三"), "139", "", "", "250", "2025-01-31", "2024-12-01"};
+    auto r = service.saveEntry(f, "abc");
+    EXPECT_FALSE(r.problem.has_value());
+    EXPECT_TRUE(r.modified);
+    EXPECT_EQ(p.count("x_khqkmxb"), 1);
+    EXPECT_EQ(p.scalar("select sddh||'|'||lxdh||'|'||qkje||'|'||whkje||'|'||yghrq||'|'||djrq||'|'||czy from x_khqkmxb"),
+              "S1|139|250.0|250.0|2025-01-31|2024-12-01|abc");
+}
+
+TEST_F(ArrearsTest, AFailedInsertKeepsTheReplacedEntry)
+{
+    const QString no = entry(QStringLiteral("张三"), 100);
+    p.exec("create trigger refuse before insert on x_khqkmxb begin select raise(abort, 'refused'); end");
+    ArrearsEntryForm f{no, "", QStringLiteral("张三"), "", "", "", "250", "2025-01-31", "2024-12-01"};
+    EXPECT_THROW(service.saveEntry(f, "qmr"), db::DbError);
+    EXPECT_EQ(p.scalar("select qkje || '' from x_khqkmxb where zddh=:z", {{"z", no}}), "100.0");
+}
+
+TEST_F(ArrearsTest, AFailedEntryUpdateKeepsNoRepayment)
+{
+    const QString no = entry(QStringLiteral("张三"), 100);
+    p.exec("create trigger refuse before update on x_khqkmxb begin select raise(abort, 'refused'); end");
+    RepaymentForm f{no, QStringLiteral("张三"), "100", "", "", "", "HK1", "", "30", "", today()};
+    EXPECT_THROW(service.saveRepayment(f, "qmr"), db::DbError);
+    EXPECT_EQ(p.count("x_hkb"), 0);
+}
+
+TEST_F(ArrearsTest, MemoPhrasesAreAddedOnce)
+{
+    entry(QStringLiteral("张三"), 100, "1", today(), QStringLiteral("借款"));
+    entry(QStringLiteral("张三"), 200, "1", today(), QStringLiteral("借款"));
+    entry(QStringLiteral("张三"), 300, "1", today());
+    EXPECT_EQ(p.count("x_zyb"), 1);
+    RepaymentForm f{QStringLiteral("QK"), QStringLiteral("张三"), "", "", "", "", "HK1", "", "5", QStringLiteral("现金还款"), today()};
+    EXPECT_FALSE(service.saveRepayment(f, "qmr").has_value());
+    EXPECT_EQ(p.count("x_zyb"), 2);
+}
+
+TEST_F(ArrearsTest, RepaymentChecks)
+{
+    struct Case {
+        QString arrearsNo, name, amount, message;
+    } cases[] = {{"", "张三", "1", QStringLiteral("欠款单号不能为空！")},
+                 {"QK1", "", "1", QStringLiteral("客户名称单号不能为空！")},
+                 {"QK1", "张三", "", QStringLiteral("还款金额不能为空！")}};
+    for (const Case &c : cases) {
+        RepaymentForm f{c.arrearsNo, c.name, "", "", "", "", "HK1", "", c.amount, "", today()};
+        auto problem = service.saveRepayment(f, "qmr");
+        ASSERT_TRUE(problem.has_value());
+        EXPECT_EQ(problem->message, c.message);
+    }
+    EXPECT_EQ(p.count("x_hkb"), 0);
+}
+
+TEST_F(ArrearsTest, DeletingAnEntryDeletesItsRepayments)
+{
+    const QString no = entry(QStringLiteral("张三"), 1000);
+    const QString other = entry(QStringLiteral("李四"), 50);
+    repay(no, 100);
+    repay(no, 100);
+    repay(other, 10);
+    service.deleteEntry(no, p.scalar("select iid from x_khqkmxb where zddh=:z", {{"z", no}}).toLongLong());
+    EXPECT_EQ(p.count("x_khqkmxb"), 1);
+    EXPECT_EQ(p.count("x_hkb"), 1);
+    EXPECT_EQ(p.scalar("select qkdh from x_hkb"), other);
+}
+
+TEST_F(ArrearsTest, StatisticsPerCustomer)
+{
+    const QString a = entry(QStringLiteral("张三"), 300, "1");
+    entry(QStringLiteral("张三"), 500, "1");
+    repay(a, 100);
+    repay(a, 50, today(5)); // after the 到 date
+    const QString b = entry(QStringLiteral("张三"), 80, "2"); // same name, another telephone
+    repay(b, 80);
+    entry(QStringLiteral("李四"), 40, "3");
+
+    std::vector<std::pair<int, int>> steps;
+    ArrearsTotals t = service.runStatistics(QString(), today(-180), today(),
+                                            [&](int done, int groups) { steps.push_back({done, groups}); });
+    EXPECT_EQ(t.rows, 3);
+    EXPECT_DOUBLE_EQ(t.total, 700 + 0 + 40);
+    ASSERT_EQ(steps.size(), 4u);
+    EXPECT_EQ(steps.front(), std::make_pair(0, 3));
+    EXPECT_EQ(steps.back(), std::make_pair(3, 3));
+    db::Query &q = dbhouse->qqktj;
+    QStringList rows;
+    for (int r = 0; q.setRecNo(r); ++r)
+        rows << q.text("khmc") + "|" + q.text("lxdh") + "|" + Conv::plain(q.number("yqkje"));
+    rows.sort();
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("张三|1|700"), QStringLiteral("张三|2|0"), QStringLiteral("李四|3|40")}));
+
+    // A rerun replaces the rows; a name filter narrows them.
+    t = service.runStatistics(QStringLiteral("李"), QString(), QString());
+    EXPECT_EQ(t.rows, 1);
+    EXPECT_EQ(p.count("x_khqkb"), 1);
+}
+
+// ---- windows ----
+
+class ArrearsWindowTest : public ArrearsTest {
+protected:
+    TFormkhqkcx *openLedger()
+    {
+        auto *w = new TFormkhqkcx;
+        Formkhqkcx = w;
+        ledger.reset(w);
+        showActive(w);
+        return w;
+    }
+    std::unique_ptr<TFormkhqkcx> ledger;
+};
+
+TEST_F(ArrearsWindowTest, LedgerOpensOnTheLastHalfYear)
+{
+    const QString recent = entry(QStringLiteral("张三"), 100, "1", today(-3));
+    entry(QStringLiteral("李四"), 100, "1", today(-181));
+    TFormkhqkcx *w = openLedger();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("欠款还款管理"));
+    EXPECT_EQ(w->Edit2->text(), today(-180));
+    EXPECT_EQ(w->Edit3->text(), today());
+    EXPECT_TRUE(w->RadioButton1->isChecked());
+    EXPECT_FALSE(w->StatusBar1->isVisible());
+    EXPECT_EQ(w->DBGrid1->model()->rowCount(), 1);
+    EXPECT_EQ(dbhouse->qqkmxcx.text("zddh"), recent);
+    EXPECT_EQ(w->panels[1]->text(), "100");
+    EXPECT_EQ(w->panels[3]->text(), "0");
+    for (const char *name : {"BitBtn1", "BitBtn2", "BitBtn3", "BitBtn4", "BitBtn5", "BitBtn6", "BitBtn7", "BitBtn8", "BitBtn9"})
+        EXPECT_NE(w->findChild<QPushButton *>(name), nullptr) << name;
+}
+
+TEST_F(ArrearsWindowTest, ModifyIsRefusedOnceAnEntryHasARepayment)
+{
+    const QString no = entry(QStringLiteral("张三"), 100);
+    repay(no, 10);
+    TFormkhqkcx *w = openLedger();
+    bool dialogShown = false;
+    whenModal([&](QWidget *d) { dialogShown = true; d->close(); }, 5);
+    w->BitBtn3->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(dialogShown);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("存在还款记录了，不能修改了！")});
+}
+
+TEST_F(ArrearsWindowTest, NewEntriesOneAfterAnother)
+{
+    TFormkhqkcx *w = openLedger();
+    QString firstNo, secondNo;
+    whenModal([&](QWidget *d) {
+        auto *dlg = qobject_cast<TFormqkdj *>(d);
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("欠款登记"));
+        EXPECT_EQ(dlg->Edit9->text(), today());
+        EXPECT_TRUE(dlg->Edit1->isReadOnly());
+        firstNo = dlg->Edit1->text();
+        dlg->Edit3->setText(QStringLiteral("张三"));
+        dlg->Edit6->setText(QStringLiteral("借学费"));
+        dlg->Edit7->setText("800");
+        dlg->Edit8->setText(today(30));
+        dlg->BitBtn5->click();
+        // a new entry stays open for the next one, without a message
+        EXPECT_TRUE(Msg::log().isEmpty());
+        secondNo = dlg->Edit1->text();
+        EXPECT_TRUE(dlg->Edit3->text().isEmpty());
+        EXPECT_TRUE(dlg->Edit8->text().isEmpty());
+        EXPECT_EQ(dlg->Edit9->text(), today());
+        dlg->BitBtn6->click();
+    });
+    w->BitBtn2->click();
+    EXPECT_EQ(firstNo, "QK" + QDate::currentDate().toString("yyMMdd") + "00700001");
+    EXPECT_EQ(secondNo, "QK" + QDate::currentDate().toString("yyMMdd") + "00700002");
+    EXPECT_EQ(p.scalar("select zddh||'|'||khmc||'|'||qkje||'|'||whkje||'|'||czy from x_khqkmxb"),
+              firstNo + QStringLiteral("|张三|800.0|800.0|qmr"));
+    EXPECT_EQ(w->DBGrid1->model()->rowCount(), 1);
+    EXPECT_EQ(p.scalar("select zymc from x_zyb"), QStringLiteral("借学费"));
+}
+
+TEST_F(ArrearsWindowTest, ModifyFillsTheDialogAndReturnsToTheEntry)
+{
+    entry(QStringLiteral("张三"), 100); // listed by name: 张 before 赵
+    const QString no = entry(QStringLiteral("赵六"), 200, "139");
+    TFormkhqkcx *w = openLedger();
+    w->DBGrid1->setCurrentRow(1);
+    w->DBGrid1->clicked(w->DBGrid1->currentIndex());
+    EXPECT_EQ(SelectedArrearsNo, no);
+    whenModal([&](QWidget *d) {
+        auto *dlg = qobject_cast<TFormqkdj *>(d);
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(dlg->Edit1->text(), no);
+        EXPECT_EQ(dlg->Edit4->text(), "139");
+        EXPECT_EQ(dlg->Edit7->text(), "200");
+        EXPECT_EQ(dlg->Edit8->text(), today(30));
+        dlg->Edit7->setText("260");
+        dlg->BitBtn5->click();
+    });
+    w->BitBtn3->click();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("修改成功！")});
+    EXPECT_EQ(p.count("x_khqkmxb"), 2);
+    EXPECT_EQ(dbhouse->qqkmxcx.text("zddh"), no);
+    EXPECT_EQ(dbhouse->qqkmxcx.text("qkje"), "260");
+    EXPECT_EQ(w->panels[1]->text(), "260");
+}
+
+TEST_F(ArrearsWindowTest, RepaymentThroughTheLedger)
+{
+    const QString no = entry(QStringLiteral("张三"), 1000);
+    repay(no, 300);
+    TFormkhqkcx *w = openLedger();
+    w->DBGrid1->clicked(w->DBGrid1->currentIndex());
+    whenModal([&](QWidget *d) {
+        auto *dlg = qobject_cast<TFormxzhk *>(d);
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(dlg->Edit1->text(), no);
+        EXPECT_EQ(dlg->Edit4->text(), "1000");
+        EXPECT_EQ(dlg->Edit5->text(), "300");
+        EXPECT_TRUE(dlg->Edit8->text().startsWith("HK"));
+        dlg->Edit10->setText("200");
+        dlg->BitBtn2->click();
+    });
+    w->BitBtn7->click();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("还款保存成功！")});
+    EXPECT_EQ(amounts(no), "500.0/500.0");
+    EXPECT_EQ(w->DBGrid2->model()->rowCount(), 2);
+    EXPECT_EQ(w->panels[1]->text(), "500");
+    EXPECT_EQ(w->panels[3]->text(), "500");
+
+    // deleting the newer one gives its amount back
+    Msg::log().clear();
+    w->DBGrid2->setCurrentRow(1);
+    const QString hk = dbhouse->qhkmxcx.text("zddh");
+    answerYes = false;
+    w->BitBtn8->click();
+    EXPECT_EQ(p.count("x_hkb"), 2);
+    answerYes = true;
+    w->BitBtn8->click();
+    EXPECT_EQ(messages().last(), QStringLiteral("您确定要删除自动单号为：") + hk + QStringLiteral("记录吗？"));
+    EXPECT_EQ(amounts(no), "300.0/700.0");
+    EXPECT_EQ(w->DBGrid2->model()->rowCount(), 1);
+}
+
+TEST_F(ArrearsWindowTest, RepaymentOnAnEmptyLedgerIsRefusedBySave)
+{
+    TFormkhqkcx *w = openLedger();
+    whenModal([&](QWidget *d) {
+        auto *dlg = qobject_cast<TFormxzhk *>(d);
+        ASSERT_NE(dlg, nullptr);
+        dlg->Edit10->setText("10");
+        dlg->BitBtn2->click();
+        dlg->close();
+    });
+    w->BitBtn7->click();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("欠款单号不能为空！")});
+    EXPECT_EQ(p.count("x_hkb"), 0);
+}
+
+TEST_F(ArrearsWindowTest, DeleteAsksAndTakesTheRepaymentsAlong)
+{
+    const QString no = entry(QStringLiteral("张三"), 100);
+    repay(no, 10);
+    TFormkhqkcx *w = openLedger();
+    answerYes = false;
+    w->BitBtn4->click();
+    EXPECT_EQ(p.count("x_khqkmxb"), 1);
+    ASSERT_EQ(Msg::log().size(), 1);
+    EXPECT_EQ(Msg::log()[0].title, QStringLiteral("询问"));
+    answerYes = true;
+    w->BitBtn4->click();
+    EXPECT_EQ(p.count("x_khqkmxb"), 0);
+    EXPECT_EQ(p.count("x_hkb"), 0);
+    EXPECT_EQ(w->DBGrid1->model()->rowCount(), 0);
+    // buttons on an empty list stay silent
+    Msg::log().clear();
+    w->BitBtn3->click();
+    w->BitBtn4->click();
+    w->BitBtn8->click();
+    EXPECT_TRUE(Msg::log().isEmpty());
+}
+
+TEST_F(ArrearsWindowTest, MemoPickTakesTheOnlyPhraseAndOffersSeveral)
+{
+    p.exec("insert into x_zyb(zymc) values('借款')");
+    p.exec("insert into x_zyb(zymc) values('学费欠款')");
+    p.exec("insert into x_zyb(zymc) values('学费分期')");
+    TFormqkdj dlg;
+    dlg.Edit6->setText(QStringLiteral("借"));
+    dlg.BitBtn2->click();
+    EXPECT_EQ(dlg.Edit6->text(), QStringLiteral("借款"));
+
+    dlg.Edit6->setText(QStringLiteral("无"));
+    dlg.BitBtn2->click(); // no phrase: nothing
+    EXPECT_EQ(dlg.Edit6->text(), QStringLiteral("无"));
+
+    dlg.Edit6->setText(QStringLiteral("学费"));
+    QString offered;
+    whenModal([&](QWidget *d) {
+        auto *pick = qobject_cast<PickListDialog *>(d);
+        ASSERT_NE(pick, nullptr);
+        offered = pick->windowTitle();
+        pick->grid()->setCurrentRow(1);
+        pick->select();
+    });
+    dlg.BitBtn2->click();
+    EXPECT_EQ(offered, QStringLiteral("摘要信息查询"));
+    EXPECT_EQ(dlg.Edit6->text(), QStringLiteral("学费欠款"));
+    EXPECT_FALSE(dbhouse->qzy.isOpen());
+}
+
+TEST_F(ArrearsWindowTest, StudentPickFillsTheCustomer)
+{
+    p.exec("insert into xjx_xyb(xyxm,lxdh,sfzh) values('王五','13912345678','110101200001010011')");
+    TFormqkdj dlg;
+    whenModal([&](QWidget *d) {
+        auto *pick = qobject_cast<PickListDialog *>(d);
+        ASSERT_NE(pick, nullptr);
+        pick->select();
+    });
+    dlg.BitBtn1->click();
+    EXPECT_EQ(dlg.Edit3->text(), QStringLiteral("王五"));
+    EXPECT_EQ(dlg.Edit4->text(), "13912345678");
+    EXPECT_EQ(dlg.Edit5->text(), "110101200001010011");
+    EXPECT_FALSE(dbhouse->qty.isOpen());
+}
+
+TEST_F(ArrearsWindowTest, StatisticsWindowRunsOnShow)
+{
+    const QString a = entry(QStringLiteral("张三"), 300);
+    entry(QStringLiteral("张三"), 500);
+    repay(a, 100);
+    auto w = std::make_unique<TFormqktj>();
+    showActive(w.get());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("欠款统计"));
+    EXPECT_EQ(w->Edit2->text(), today(-180));
+    EXPECT_FALSE(w->SpeedButton1->isVisible());
+    w->Edit2->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(w->SpeedButton1->isVisible());
+    EXPECT_EQ(w->DBGrid1->model()->rowCount(), 1);
+    EXPECT_EQ(w->panels[1]->text(), "1");
+    EXPECT_EQ(w->panels[3]->text(), "700");
+    EXPECT_EQ(w->ProgressBar1->value(), 0);
+    w->Edit1->setText(QStringLiteral("李"));
+    w->BitBtn1->click();
+    EXPECT_EQ(w->DBGrid1->model()->rowCount(), 0);
+    EXPECT_EQ(w->panels[3]->text(), "0");
+}
+
+TEST_F(ArrearsWindowTest, MenuItemsOpenTheWindows)
+{
+    for (const char *item : {"N11", "N12"}) {
+        const DispatchEntry *e = FindDispatchEntry(QString::fromLatin1(item));
+        ASSERT_NE(e, nullptr);
+        ASSERT_NE(e->open, nullptr) << item;
+        e->open();
+    }
+    // the second closed the first
+    QApplication::processEvents();
+    EXPECT_EQ(Formkhqkcx, nullptr);
+    ASSERT_NE(Formqktj, nullptr);
+    Formqktj->close();
+    QApplication::processEvents();
+    EXPECT_EQ(Formqktj, nullptr);
+    EXPECT_FALSE(dbhouse->qqktj.isOpen());
+}
+
+} // namespace

@@ -1,0 +1,505 @@
+#include "ModalHelper.h"
+#include "TestSupport.h"
+
+#include "core/DbGrid.h"
+#include "core/LoginState.h"
+#include "core/MainDispatch.h"
+#include "core/Msg.h"
+#include "core/SelectedRowId.h"
+#include "core/report/ReportEngine.h"
+#include "fees/FeeQueries.h"
+#include "fees/PaymentStatusQuery.h"
+#include "fees/TFormfycx.h"
+#include "fees/TFormgzsckbbtong1.h"
+#include "fees/TFormjfmxcx.h"
+#include "fees/TFormxyjfqkcx.h"
+#include "fees/TFormxyjftj.h"
+#include "fees/TFormxysfgl.h"
+#include "fees/TFormxzfy.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+const QString kId1 = QStringLiteral("110101199001011234");
+const QString kId2 = QStringLiteral("110101199202022345");
+const QString kId3 = QStringLiteral("110101199303033456");
+
+class FeeQueriesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CurrentOperatorCode = QStringLiteral("qmr");
+        CurrentOperatorId = QStringLiteral("007");
+        SelectedRowId = 0;
+        Msg::setAnswerer([this](const Msg::Shown &s) { return s.yesNo ? answerYes : true; });
+    }
+    void TearDown() override { Msg::setAnswerer(nullptr); }
+
+    void receipt(const QString &djh, const QString &date, const QString &payer, const QString &id, const QString &cls,
+                 const QString &kind, double total, const QString &voided = QStringLiteral("否"),
+                 const QString &flag = QStringLiteral("收入"))
+    {
+        p.exec("insert into jx_fyb(djh,djrq,sqr,sfzh,lxdh,bkcx,sfbk,zje,jsr,fybz,sfzf,fylx) "
+               "values(:djh,:djrq,:sqr,:sfzh,'13900000000',:bkcx,:sfbk,:zje,'lsj',:fybz,:sfzf,'学员交费')",
+               {{"djh", djh}, {"djrq", QDate::fromString(date, Qt::ISODate)}, {"sqr", payer}, {"sfzh", id},
+                {"bkcx", cls}, {"sfbk", kind}, {"zje", total}, {"fybz", flag}, {"sfzf", voided}});
+    }
+    void line(const QString &djh, const QString &student, const QString &item, double amount, const QString &date,
+              const QString &voided = QStringLiteral("否"))
+    {
+        p.exec("insert into jx_fymxb(djh,xyxm,cx,mc,dw,sl,dj,je,drq,bz,sfzf) "
+               "values(:djh,:xyxm,'C1',:mc,'次',1,:je,:je,:drq,'',:sfzf)",
+               {{"djh", djh}, {"xyxm", student}, {"mc", item}, {"je", amount},
+                {"drq", QDate::fromString(date, Qt::ISODate)}, {"sfzf", voided}});
+    }
+    // Three receipts of two students, the second one voided.
+    void sample()
+    {
+        receipt("CW250301007002", "2025-03-01", "张三", kId1, "C1", "否", 3000);
+        line("CW250301007002", "张三", "培训费", 2800, "2025-03-01");
+        line("CW250301007002", "张三", "资料费", 200, "2025-03-01");
+        receipt("CW250301007001", "2025-03-01", "李四", kId2, "B2", "是", 150, "是");
+        line("CW250301007001", "李四", "补考费", 150, "2025-03-01", "是");
+        receipt("CW250305007001", "2025-03-05", "张三", kId1, "C1", "其它", 50);
+        line("CW250305007001", "张三", "照相费", 50, "2025-03-05");
+    }
+    QStringList messages()
+    {
+        QStringList texts;
+        for (const Msg::Shown &s : Msg::log())
+            texts << s.text;
+        return texts;
+    }
+    static QStringList column(db::Query &q, const QString &field)
+    {
+        QStringList values;
+        if (!q.isOpen())
+            return values;
+        for (int r = 0; r < q.recordCount(); ++r)
+            values << db::Query::displayText(q.valueAt(r, q.fieldIndex(field)));
+        return values;
+    }
+    std::unique_ptr<TFormfycx> openHub()
+    {
+        std::unique_ptr<TFormfycx> hub(new TFormfycx);
+        hub->setAttribute(Qt::WA_DeleteOnClose, false);
+        showActive(hub.get());
+        return hub;
+    }
+
+    TempProgram p;
+    bool answerYes = false;
+};
+
+TEST_F(FeeQueriesTest, HubListsEveryReceiptWithCountTotalAndFirstLines)
+{
+    sample();
+    auto hub = openHub();
+    EXPECT_EQ(hub->windowTitle(), QStringLiteral("费用信息管理"));
+    EXPECT_EQ(hub->ComboBox1->currentText(), QStringLiteral("所有"));
+    EXPECT_FALSE(hub->BitBtn11->isVisible());
+    EXPECT_EQ(column(dbhouse->qfycx, "djh"),
+              (QStringList{"CW250301007001", "CW250301007002", "CW250305007001"}));
+    EXPECT_EQ(hub->DBGrid1->model()->rowCount(), 3);
+    EXPECT_EQ(hub->StatusPanel[0]->text(), QStringLiteral("记录数："));
+    EXPECT_EQ(hub->StatusPanel[1]->text(), "3");
+    EXPECT_EQ(hub->StatusPanel[2]->text(), QStringLiteral("总金额："));
+    EXPECT_EQ(hub->StatusPanel[3]->text(), "3200"); // the voided receipt counts here
+    EXPECT_EQ(column(dbhouse->qfymx, "mc"), QStringList{QStringLiteral("补考费")});
+
+    // the voided receipt is drawn red, the others black
+    auto *paint = qobject_cast<VoidedReceiptDelegate *>(hub->DBGrid1->itemDelegate());
+    ASSERT_NE(paint, nullptr);
+    EXPECT_EQ(paint->rowColor(0), QColor(Qt::red));
+    EXPECT_EQ(paint->rowColor(1), QColor(Qt::black));
+
+    // the last column repeats the fee kind; the hidden ones stay hidden
+    const int last = hub->DBGrid1->model()->columnCount() - 1;
+    EXPECT_EQ(hub->DBGrid1->model()->headerData(last, Qt::Horizontal).toString(), QStringLiteral("是否补考费"));
+    EXPECT_FALSE(hub->DBGrid1->isColumnHidden(last));
+    EXPECT_TRUE(hub->DBGrid1->isColumnHidden(10));
+}
+
+TEST_F(FeeQueriesTest, HubConditions)
+{
+    sample();
+    struct Case {
+        ReceiptFilter filter;
+        QStringList numbers;
+        double sum;
+    } cases[] = {
+        {{"", "", "C1", "所有"}, {"CW250301007002", "CW250305007001"}, 3050},
+        {{"", "", "c1", "所有"}, {"CW250301007002", "CW250305007001"}, 3050},
+        {{"", "", "张", "所有"}, {}, 0},
+        {{"", "", kId2, "所有"}, {"CW250301007001"}, 150},
+        {{"", "", "李四", "是"}, {"CW250301007001"}, 150},
+        {{"", "", "", "其它"}, {"CW250305007001"}, 50},
+        {{"2025-03-02", "", "", "所有"}, {"CW250305007001"}, 50},
+        {{"", "2025-03-01", "", "所有"}, {"CW250301007001", "CW250301007002"}, 3150},
+        {{"2025-03-01", "2025-03-05", "张三", "否"}, {"CW250301007002"}, 3000},
+    };
+    FeeQueries queries(p.dbh());
+    for (const Case &c : cases) {
+        SCOPED_TRACE((c.filter.from + "|" + c.filter.to + "|" + c.filter.text + "|" + c.filter.kind).toStdString());
+        const FeeQueries::Totals t = queries.openReceipts(c.filter);
+        EXPECT_EQ(column(dbhouse->qfycx, "djh"), c.numbers);
+        EXPECT_EQ(t.count, c.numbers.size());
+        EXPECT_DOUBLE_EQ(t.sum, c.sum);
+        EXPECT_FALSE(dbhouse->qsum.isOpen());
+    }
+}
+
+TEST_F(FeeQueriesTest, HubWithoutMatchAndWithABadDate)
+{
+    sample();
+    auto hub = openHub();
+    hub->Edit3->setText(QStringLiteral("王五"));
+    hub->BitBtn3->click();
+    EXPECT_EQ(hub->StatusPanel[1]->text(), "0");
+    EXPECT_EQ(hub->StatusPanel[3]->text(), "0");
+    EXPECT_EQ(hub->DBGrid2->model()->rowCount(), 0);
+    // with no rows, modify and the exports stop without a word
+    hub->BitBtn5->click();
+    hub->BitBtn6->click();
+    hub->BitBtn7->click();
+    EXPECT_TRUE(messages().isEmpty());
+
+    hub->Edit3->clear();
+    hub->Edit1->setText(QStringLiteral("2025-13-01"));
+    hub->BitBtn3->click();
+    ASSERT_EQ(Msg::log().size(), 1);
+    EXPECT_EQ(Msg::log().first().icon, Msg::Icon::Error);
+    EXPECT_TRUE(Msg::log().first().text.contains("2025-13-01"));
+    EXPECT_FALSE(dbhouse->qfycx.isOpen());
+    EXPECT_EQ(hub->DBGrid1->model()->rowCount(), 0);
+}
+
+TEST_F(FeeQueriesTest, ClickingAReceiptShowsItsLines)
+{
+    sample();
+    auto hub = openHub();
+    hub->DBGrid1->setCurrentRow(1);
+    const QRect cell = hub->DBGrid1->visualRect(hub->DBGrid1->model()->index(1, 1));
+    QTest::mouseClick(hub->DBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(SelectedRowId, p.scalar("select iid from jx_fyb where djh='CW250301007002'").toLongLong());
+    EXPECT_EQ(column(dbhouse->qfymx, "mc"), (QStringList{QStringLiteral("培训费"), QStringLiteral("资料费")}));
+    EXPECT_EQ(hub->DBGrid2->model()->rowCount(), 2);
+}
+
+TEST_F(FeeQueriesTest, ModifyFillsTheFeeWindowWithTheFirstSixLines)
+{
+    receipt("CW250301007009", "2025-03-01", "赵六", kId3, "B2", "是", 80);
+    for (int i = 1; i <= 8; ++i)
+        line("CW250301007009", "赵六", QStringLiteral("项目%1").arg(i), 10, "2025-03-01");
+    auto hub = openHub();
+    QStringList names;
+    QString date, number, drawer, address, kind;
+    whenModal([&](QWidget *d) {
+        auto *fee = qobject_cast<TFormxysfgl *>(d);
+        ASSERT_NE(fee, nullptr);
+        for (const TFormxysfgl::Line &l : fee->lines)
+            names << l.name->text();
+        date = fee->Edit1->text();
+        number = fee->Edit5->text();
+        drawer = fee->Edit2->text();
+        address = fee->Edit43->text();
+        kind = fee->ComboBox2->currentText();
+        fee->spSkinButton1->click();
+    });
+    hub->BitBtn5->click();
+    EXPECT_EQ(names, (QStringList{"项目1", "项目2", "项目3", "项目4", "项目5", "项目6"}));
+    EXPECT_EQ(date, "2025-03-01");
+    EXPECT_EQ(number, "CW250301007009");
+    EXPECT_EQ(drawer, "lsj");
+    EXPECT_EQ(kind, QStringLiteral("是"));
+    EXPECT_TRUE(address.isEmpty()); // not in the register
+}
+
+TEST_F(FeeQueriesTest, ModifiedReceiptIsStoredAnewAndTheListRefreshes)
+{
+    sample();
+    auto hub = openHub();
+    // remember the second receipt, as a click does
+    hub->DBGrid1->setCurrentRow(1);
+    hub->gridCellClick();
+    const qint64 oldIid = SelectedRowId;
+    whenModal([](QWidget *d) {
+        auto *fee = qobject_cast<TFormxysfgl *>(d);
+        ASSERT_NE(fee, nullptr);
+        fee->lines[1].price->setText("300");
+        fee->spSkinButton2->click();
+    });
+    hub->BitBtn5->click();
+    EXPECT_TRUE(messages().contains(QStringLiteral("修改成功！")));
+    EXPECT_EQ(p.scalar("select count(*) from jx_fyb where djh='CW250301007002'"), "1");
+    EXPECT_EQ(p.scalar("select zje from jx_fyb where djh='CW250301007002'"), "3100");
+    EXPECT_NE(p.scalar("select iid from jx_fyb where djh='CW250301007002'").toLongLong(), oldIid);
+    // the hub's own query was re-opened: still every receipt, in number order
+    EXPECT_TRUE(dbhouse->qfycx.sql().contains("1=1"));
+    EXPECT_EQ(hub->DBGrid1->model()->rowCount(), 3);
+    EXPECT_GE(hub->DBGrid1->currentRow(), 0);
+}
+
+TEST_F(FeeQueriesTest, NewReceiptKeepsTheHubQuery)
+{
+    sample();
+    auto hub = openHub();
+    hub->ComboBox1->setCurrentText(QStringLiteral("否"));
+    hub->BitBtn3->click();
+    ASSERT_EQ(hub->StatusPanel[1]->text(), "1");
+    QString number, date, drawer;
+    whenModal([&](QWidget *d) {
+        auto *fee = qobject_cast<TFormxysfgl *>(d);
+        ASSERT_NE(fee, nullptr);
+        number = fee->Edit5->text();
+        date = fee->Edit1->text();
+        drawer = fee->Edit2->text();
+        fee->spSkinButton1->click();
+    });
+    hub->BitBtn4->click();
+    EXPECT_EQ(number, QStringLiteral("CW") + QDate::currentDate().toString("yyMMdd") + "007001");
+    EXPECT_EQ(date, QDate::currentDate().toString("yyyy-MM-dd"));
+    EXPECT_EQ(drawer, "qmr");
+    EXPECT_TRUE(dbhouse->qfycx.isOpen());
+    EXPECT_EQ(column(dbhouse->qfycx, "djh"), QStringList{"CW250301007002"});
+}
+
+TEST_F(FeeQueriesTest, LineQuery)
+{
+    sample();
+    p.exec("insert into jx_fymcb(mc) values('资料费')");
+    p.exec("insert into jx_fymcb(mc) values('培训费')");
+    TFormjfmxcx dlg;
+    showActive(&dlg);
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("交费明细查询"));
+    EXPECT_EQ(dlg.ComboBox1->currentText(), QStringLiteral("所有"));
+    EXPECT_EQ(dlg.ComboBox1->count(), 3);
+    EXPECT_EQ(dlg.ComboBox1->itemText(1), QStringLiteral("培训费"));
+    EXPECT_EQ(dlg.Edit2->text(), QDate::currentDate().addDays(-180).toString("yyyy-MM-dd"));
+    EXPECT_EQ(dlg.Edit3->text(), QDate::currentDate().toString("yyyy-MM-dd"));
+    EXPECT_FALSE(dbhouse->qmxcx.isOpen()); // nothing runs before 查询
+    EXPECT_EQ(dlg.StatusPanel[0]->text(), QStringLiteral("合计金额"));
+
+    struct Case {
+        LineFilter filter;
+        QStringList items;
+        QString sum;
+    } cases[] = {
+        // voided lines count neither in the list nor in the total
+        {{"", "2025-01-01", "2025-12-31", "所有"}, {"培训费", "照相费", "资料费"}, "3050"},
+        {{"张", "2025-03-02", "", "所有"}, {"照相费"}, "50"},
+        {{"", "", "", "资料费"}, {"资料费"}, "200"},
+        {{"李", "", "", "所有"}, {}, "0"},
+    };
+    for (const Case &c : cases) {
+        dlg.Edit1->setText(c.filter.name);
+        dlg.Edit2->setText(c.filter.from);
+        dlg.Edit3->setText(c.filter.to);
+        dlg.ComboBox1->setEditText(c.filter.item);
+        dlg.BitBtn3->click();
+        EXPECT_EQ(column(dbhouse->qmxcx, "mc"), c.items) << c.filter.name.toStdString();
+        EXPECT_EQ(dlg.StatusPanel[1]->text(), c.sum);
+    }
+    dlg.BitBtn5->click();
+    EXPECT_FALSE(dbhouse->qmxcx.isOpen());
+}
+
+TEST_F(FeeQueriesTest, PaymentStatistics)
+{
+    sample();
+    receipt("CW250301007003", "2025-03-01", "张三", kId1, "否", "否", 500);
+    receipt("CW250301007004", "2025-03-01", "张三", kId1, "C1", "否", 900, "否", "支出");
+    receipt("CW250302007001", "2025-03-02", "王五", kId3, "C1", "否", 20);
+    FeeQueries queries(p.dbh());
+    struct Case {
+        StatsFilter filter;
+        QStringList rows; // payer/date/amount
+    } cases[] = {
+        {{"", "", "", "所有"}, {"张三/2025-03-01/3500", "张三/2025-03-05/50", "王五/2025-03-02/20"}},
+        {{"", "", "", "其它"}, {"张三/2025-03-05/50"}},
+        {{"110101199303", "", "", "所有"}, {"王五/2025-03-02/20"}},
+        {{"张", "2025-03-02", "2025-03-31", "所有"}, {"张三/2025-03-05/50"}},
+        {{"", "", "", "是"}, {}}, // the only retake receipt is voided
+    };
+    for (const Case &c : cases) {
+        queries.openPaymentStats(c.filter);
+        QStringList rows;
+        db::Query &q = dbhouse->qmthzcx;
+        for (q.first(); !q.eof(); q.next())
+            rows << q.text("sqr") + "/" + q.text("djrq").left(10) + "/" + q.text("expr1001");
+        EXPECT_EQ(rows, c.rows) << c.filter.text.toStdString();
+    }
+
+    TFormxyjftj dlg;
+    showActive(&dlg);
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("交费情况统计"));
+    EXPECT_EQ(dlg.Edit2->text(), QDate::currentDate().addDays(-180).toString("yyyy-MM-dd"));
+    dlg.Edit2->clear();
+    dlg.Edit3->clear();
+    dlg.BitBtn3->click();
+    EXPECT_EQ(dlg.DBGrid1->model()->rowCount(), 3);
+    EXPECT_EQ(dlg.DBGrid1->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("金额"));
+}
+
+TEST_F(FeeQueriesTest, PaymentPrintLayoutSumsEachIdNumber)
+{
+    sample();
+    receipt("CW250301007003", "2025-03-01", "张三", kId1, "C1", "否", 500);
+    receipt("CW250302007001", "2025-03-02", "王五", kId3, "C1", "否", 20.5);
+    FeeQueries(p.dbh()).openPaymentStats({"", "", "", "所有"});
+
+    const QString source = QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../report/gzsckbbtong1.rmf");
+    report::ReportEngine engine;
+    ASSERT_TRUE(engine.loadTemplate(source)) << engine.errorText().toStdString();
+    engine.setResolver(report::dbhouseResolver());
+    ASSERT_TRUE(engine.prepare()) << engine.errorText().toStdString();
+    QStringList texts;
+    for (const report::ReportPage &page : engine.prepared().pages)
+        for (const report::ReportObject &o : page.items)
+            if (!o.text.isEmpty())
+                texts << o.text;
+    const QString all = texts.join('|');
+    EXPECT_TRUE(all.startsWith(QStringLiteral("交费汇总明细表|")));
+    // kId1: 3500 on 03-01 and 50 on 03-05; kId3: 20.5
+    EXPECT_TRUE(all.contains(QStringLiteral("2025-03-01|3500.00|2025-03-05|50.00|合计栏：|3550.00"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("2025-03-02|20.50|合计栏：|20.50"))) << all.toStdString();
+    EXPECT_TRUE(all.endsWith(QStringLiteral("总计栏|3570.50"))) << all.toStdString();
+    EXPECT_EQ(engine.prepared().pages.size(), 1);
+}
+
+TEST_F(FeeQueriesTest, PaymentStatisticsPreviewNeedsRows)
+{
+    TFormxyjftj dlg;
+    showActive(&dlg);
+    dlg.BitBtn5->click(); // never queried: nothing happens
+    dlg.BitBtn3->click();
+    dlg.BitBtn5->click(); // no rows: nothing either
+    dlg.BitBtn4->click();
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+// Students' payment status.
+class PaymentStatusTest : public FeeQueriesTest {
+protected:
+    void student(const QString &name, const QString &id, const QString &phone, const QString &fixed,
+                 const QVariant &xfje, const QVariant &yfkje, const QVariant &qkje, double bkje, double qtje,
+                 const QString &date)
+    {
+        p.exec("insert into xjx_xyb(xyxm,sfzh,lxdh,gddh,xfje,yfkje,qkje,bkje,qtje,bmrq) "
+               "values(:xyxm,:sfzh,:lxdh,:gddh,:xfje,:yfkje,:qkje,:bkje,:qtje,:bmrq)",
+               {{"xyxm", name}, {"sfzh", id}, {"lxdh", phone}, {"gddh", fixed}, {"xfje", xfje}, {"yfkje", yfkje},
+                {"qkje", qkje}, {"bkje", bkje}, {"qtje", qtje}, {"bmrq", QDate::fromString(date, Qt::ISODate)}});
+    }
+    void fill()
+    {
+        student("甲", kId1, "13900000001", "", 3000.0, 3000.0, 0.0, 100, 0, "2025-01-01");
+        student("乙", kId2, "13800000002", "0311-1234", 3000.0, 3100.0, -100.0, 0, 20, "2025-01-02");
+        student("丙", kId3, "", "0311-5678", 3000.0, 2500.0, 500.0, 50, 0, "2025-01-03");
+        student("丁", "110101199404044567", "13900000004", "", QVariant(), QVariant(), QVariant(), 0, 5, "2025-01-04");
+    }
+};
+
+TEST_F(PaymentStatusTest, PaidUpOwingAndTheSums)
+{
+    fill();
+    PaymentStatusQuery q(p.dbh());
+    struct Case {
+        QString text;
+        PaymentStatusQuery::Paid paid;
+        QStringList names;
+        double owed;
+    } cases[] = {
+        {"", PaymentStatusQuery::Paid::All, {"甲", "乙", "丙", "丁"}, 400},
+        {"", PaymentStatusQuery::Paid::PaidUp, {"甲", "乙"}, -100},
+        {"", PaymentStatusQuery::Paid::Owing, {"丙"}, 500},
+        {"139", PaymentStatusQuery::Paid::All, {"甲", "丁"}, 0},
+        {"0311", PaymentStatusQuery::Paid::All, {"乙", "丙"}, 400},
+        {"乙", PaymentStatusQuery::Paid::Owing, {}, 0},
+    };
+    for (const Case &c : cases) {
+        const PaymentStatusQuery::Sums s = q.open(c.text, c.paid);
+        EXPECT_EQ(column(dbhouse->qjfqk, "xyxm"), c.names) << c.text.toStdString();
+        EXPECT_DOUBLE_EQ(s.owed, c.owed) << c.text.toStdString();
+    }
+}
+
+TEST_F(PaymentStatusTest, WindowRunsOnlyOnQueryAndFillsTheTenPanels)
+{
+    fill();
+    TFormxyjfqkcx w;
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    showActive(&w);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("学员缴费情况查询"));
+    EXPECT_TRUE(w.RadioButton1->isChecked());
+    EXPECT_FALSE(dbhouse->qjfqk.isOpen());
+    w.BitBtn2->click(); // nothing to export
+    EXPECT_TRUE(messages().isEmpty());
+
+    w.RadioButton3->setChecked(true);
+    w.BitBtn1->click();
+    EXPECT_EQ(w.DBGrid1->model()->rowCount(), 1);
+    QStringList panels;
+    for (QLabel *l : w.StatusPanel)
+        panels << l->text();
+    EXPECT_EQ(panels, (QStringList{"学费合计", "3000", "已付款金额合计", "2500", "欠款金额合计", "500", "补考费合计",
+                                   "50", "其它金额合计", "0"}));
+
+    w.Edit1->setText(QStringLiteral("无此人"));
+    w.RadioButton1->setChecked(true);
+    w.BitBtn1->click();
+    for (int i = 1; i < 10; i += 2)
+        EXPECT_EQ(w.StatusPanel[i]->text(), "0");
+}
+
+TEST_F(FeeQueriesTest, HiddenExpenseButtonOpensANewVoucher)
+{
+    p.exec("insert into jx_jlb(jlxm) values('王教练')");
+    p.exec("insert into jx_jlb(jlxm) values('艾教练')");
+    auto hub = openHub();
+    QStringList applicants;
+    QString number, handler;
+    whenModal([&](QWidget *d) {
+        auto *dlg = qobject_cast<TFormxzfy *>(d);
+        ASSERT_NE(dlg, nullptr);
+        for (int i = 0; i < dlg->ComboBox1->count(); ++i)
+            applicants << dlg->ComboBox1->itemText(i);
+        number = dlg->Edit1->text();
+        handler = dlg->Edit3->text();
+        dlg->BitBtn2->click();
+    });
+    hub->BitBtn11->click();
+    EXPECT_EQ(applicants, (QStringList{"王教练", "艾教练"})); // order of entry
+    EXPECT_FALSE(number.isEmpty());
+    EXPECT_EQ(handler, "qmr");
+}
+
+TEST_F(FeeQueriesTest, MenuItemsOpenTheWindows)
+{
+    Dispatch(QStringLiteral("s_fycxtj"));
+    ASSERT_NE(Formfycx, nullptr);
+    EXPECT_TRUE(dbhouse->qfycx.isOpen());
+    Dispatch(QStringLiteral("N17"));
+    EXPECT_EQ(Formfycx, nullptr);
+    ASSERT_NE(Formxyjfqkcx, nullptr);
+    Formxyjfqkcx->close();
+    EXPECT_EQ(Formxyjfqkcx, nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(dbhouse->qjfqk.isOpen());
+}
+
+} // namespace
