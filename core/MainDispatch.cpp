@@ -20,6 +20,7 @@
 #include "fees/TFormxyjfqkcx.h"
 #include "fees/TFormxysfgl.h"
 #include "students/TFormtxgl.h"
+#include "students/TFormxytkglcx.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -64,7 +65,7 @@ const QVector<DispatchEntry> &MainDispatchTable()
         {"N20", nullptr, nullptr},          // TFormyycx
         {"N101", nullptr, nullptr},         // TFormyycx2
         {"s_fpjl", nullptr, nullptr},       // TFormxyksqk
-        {"s_tkgl", "s_tkgl", nullptr},      // TFormxytkglcx
+        {"s_tkgl", "s_tkgl", [] { OpenChildWindow(Formxytkglcx); }},
         {"s_nsjl", nullptr, nullptr},       // TFormnjcx, InspectionMode false
         {"s_njjl", nullptr, nullptr},       // TFormnjcx, InspectionMode true
         {"s_bxjl", nullptr, nullptr},       // TFormbxcx
