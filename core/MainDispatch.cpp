@@ -1,5 +1,7 @@
 #include "core/MainDispatch.h"
 
+#include "basedata/TFormftgl.h"
+#include "basedata/TFormjlcx.h"
 #include "core/AppPaths.h"
 #include "core/ChildWindows.h"
 #include "core/MenuRights.h"
@@ -54,7 +56,7 @@ const QVector<DispatchEntry> &MainDispatchTable()
         {"s_xtbmsz", "s_xtbmsz", nullptr},  // TFormxtbmcx
         {"s_fwlxsz", "s_fwlxsz", nullptr},  // TFormfwlx
         {"s_xxcx", "s_xxcx", nullptr},      // TFormxxcx
-        {"s_jldj", "s_jldj", nullptr},      // TFormjlcx
+        {"s_jldj", "s_jldj", [] { OpenChildWindow(Formjlcx); }},
         {"s_clxxsz", "s_clxxsz", nullptr},  // TFormclcx
         {"N19", nullptr, nullptr},          // TFormbjgl
         {"N22", nullptr, nullptr},          // TFormfymcgl
@@ -95,7 +97,7 @@ const QVector<DispatchEntry> &MainDispatchTable()
         // 退出管理
         {"s_tc", nullptr, exitProgram},
         // tool buttons
-        {"spSkinSpeedButton1", nullptr, nullptr},              // TFormftgl
+        {"spSkinSpeedButton1", nullptr, OpenCoachGallery},
         {"spSkinSpeedButton4", nullptr, [] { clickMenuItem("s_xydj"); }},
         {"spSkinSpeedButton2", nullptr, [] { clickMenuItem("s_fycxtj"); }},
         {"spSkinSpeedButton6", "s_fpjl", nullptr},             // TFormxyksqk

@@ -1,0 +1,257 @@
+#include "basedata/Coaches.h"
+
+#include "core/Tdbhouse.h"
+#include "core/helpers/DateField.h"
+
+#include <QWidget>
+#include "core/helpers/Jpeg.h"
+#include "core/helpers/Pinyin.h"
+
+namespace {
+
+bool blank(const QString &s)
+{
+    return s.trimmed().isEmpty();
+}
+
+// A date column of a row as the field shows it; empty for Null.
+QString dateText(const db::Query &q, const QString &field)
+{
+    const QString t = q.text(field);
+    return t.isEmpty() ? QString() : DateField::toText(DateField::toDate(t.left(10)));
+}
+
+} // namespace
+
+namespace Coaches {
+
+void openAll(db::Query &list)
+{
+    list.close();
+    list.clearSql();
+    list.clearParams();
+    list.addSql(QStringLiteral("select * from jx_jlb  order by iid "));
+    list.open();
+}
+
+QString badDateMessage(const QString &text)
+{
+    return QStringLiteral("“%1”不是有效的日期（应为年-月-日，如2024-03-07）！").arg(text);
+}
+
+QString search(db::Query &list, const QString &name, const QString &from, const QString &to)
+{
+    QDate d0, d1;
+    if (!from.isEmpty() && !(d0 = DateField::toDate(from)).isValid())
+        return badDateMessage(from);
+    if (!to.isEmpty() && !(d1 = DateField::toDate(to)).isValid())
+        return badDateMessage(to);
+    list.close();
+    list.clearSql();
+    list.clearParams();
+    list.addSql(QStringLiteral("select * from jx_jlb where jlxm like :jlxm  "));
+    list.setParam(QStringLiteral("jlxm"), name + QLatin1Char('%'));
+    if (d0.isValid()) {
+        list.addSql(QStringLiteral(" and sgrq>= :rq0 "));
+        list.setParam(QStringLiteral("rq0"), d0);
+    }
+    if (d1.isValid()) {
+        list.addSql(QStringLiteral(" and sgrq<= :rq1 "));
+        list.setParam(QStringLiteral("rq1"), d1);
+    }
+    list.addSql(QStringLiteral(" order by iid "));
+    list.open();
+    return QString();
+}
+
+QStringList codeList(db::Query &q, const QString &category)
+{
+    q.close();
+    q.clearSql();
+    q.clearParams();
+    q.addSql(QStringLiteral("select * from jx_xtbmb where bz= :bz "));
+    q.setParam(QStringLiteral("bz"), category);
+    q.open();
+    QStringList items;
+    for (q.first(); !q.eof(); q.next())
+        items << q.text(QStringLiteral("bmmc"));
+    q.close();
+    return items;
+}
+
+QStringList licenceTypes(db::Query &q)
+{
+    q.close();
+    q.clearSql();
+    q.clearParams();
+    q.addSql(QStringLiteral("select * from jx_xxcxb order by xxcx  "));
+    q.open();
+    QStringList items;
+    for (q.first(); !q.eof(); q.next())
+        items << q.text(QStringLiteral("xxcx"));
+    q.close();
+    return items;
+}
+
+CoachProblem validate(const CoachFields &f, bool modify)
+{
+    if (blank(f.jlxm))
+        return {modify ? QStringLiteral("教练姓名不能为空！") : QStringLiteral("姓名不能为空！"), CoachField::Name};
+    if (blank(f.xb))
+        return {QStringLiteral("性别不能为空！"), CoachField::Sex};
+    if (blank(f.sgrq))
+        return {QStringLiteral("上岗日期不能为空！"), CoachField::StartDate};
+    if (blank(f.sfzh))
+        return {QStringLiteral("身份证号不能为空！"), CoachField::IdCard};
+    if (blank(f.zzzt))
+        return {QStringLiteral("在职状态不能为空！"), CoachField::State};
+    // dates are converted before anything is written
+    if (!DateField::toDate(f.sgrq).isValid())
+        return {badDateMessage(f.sgrq), CoachField::StartDate};
+    if (!f.csrq.isEmpty() && !DateField::toDate(f.csrq).isValid())
+        return {badDateMessage(f.csrq), CoachField::BirthDate};
+    return {};
+}
+
+QByteArray photoBytes(const QImage &shown, const QByteArray &sourceJpeg)
+{
+    if (!sourceJpeg.isEmpty())
+        return sourceJpeg;
+    if (shown.isNull())
+        return {};
+    return Jpeg::encode(shown);
+}
+
+void bindFields(db::Query &q, const CoachFields &f)
+{
+    auto set = [&q](const char *name, const QVariant &v) { q.setParam(QString::fromLatin1(name), v); };
+    set("jlbh", f.jlbh);
+    set("Jlxm", f.jlxm);
+    // the initials of the number, which holds no Chinese: the number itself
+    set("pyzjh", GetPinyinInitials(f.jlbh));
+    set("Xb", f.xb);
+    set("Csrq", f.csrq.isEmpty() ? QVariant() : QVariant(DateField::toDate(f.csrq)));
+    set("Sgrq", DateField::toDate(f.sgrq));
+    set("Jg", f.jg);
+    set("Mz", f.mz);
+    set("Zzzt", f.zzzt);
+    set("Jzlx", f.jzlx);
+    set("Jzbh", f.jzbh);
+    set("Sfzh", f.sfzh);
+    set("Zw", f.zw);
+    set("Zc", f.zc);
+    set("Lxdh", f.lxdh);
+    set("Cphm", f.cphm);
+    set("Zsaddr", f.zsaddr);
+    set("Lxdz", f.lxdz);
+    set("bz", f.bz.left(255));
+    set("Sfjl", f.sfjl ? QStringLiteral("是") : QStringLiteral("否"));
+    set("jlzh", QString());
+}
+
+void storePhoto(Tdbhouse &dm, const CoachFields &f, const QByteArray &jpeg)
+{
+    db::Query &del = dm.qup;
+    del.close();
+    del.clearSql();
+    del.clearParams();
+    del.addSql(QStringLiteral("delete from jx_jlzpb where Jzbh= :Jzbh "));
+    del.setParam(QStringLiteral("Jzbh"), f.jzbh.trimmed());
+    del.execSql();
+
+    db::Query &ins = dm.qsave2;
+    ins.close();
+    ins.clearSql();
+    ins.clearParams();
+    ins.addSql(QStringLiteral("insert into jx_jlzpb(Jzbh,jlxm,zzzt,cphm,Zppic) "));
+    ins.addSql(QStringLiteral(" values(:jzbh,:jlxm,:zzzt,:cphm,:Zppic)"));
+    ins.setParam(QStringLiteral("jzbh"), f.jzbh.trimmed());
+    ins.setParam(QStringLiteral("jlxm"), f.jlxm.trimmed());
+    ins.setParam(QStringLiteral("zzzt"), f.zzzt);
+    ins.setParam(QStringLiteral("cphm"), f.cphm);
+    ins.setParam(QStringLiteral("Zppic"), jpeg);
+    ins.execSql();
+}
+
+void insert(Tdbhouse &dm, const CoachFields &f, const CoachPhoto &photo)
+{
+    db::Transaction tx(dm.adoacccon);
+    db::Query &q = dm.qin;
+    q.close();
+    q.clearSql();
+    q.clearParams();
+    q.addSql(QStringLiteral("insert into jx_jlb(jlbh,Jlxm,pyzjh,Xb,Csrq,Sgrq,Jg,Mz,Zzzt,Jzlx,Jzbh,Sfzh,Zw,Zc,Lxdh,Cphm,"
+                            "Zsaddr,Lxdz,bz,Sfjl,jlzh )"));
+    q.addSql(QStringLiteral(" values(:jlbh,:Jlxm,:pyzjh,:Xb,:Csrq,:Sgrq,:Jg,:Mz,:Zzzt,:Jzlx,:Jzbh,:Sfzh,:Zw,:Zc,:Lxdh,"
+                            ":Cphm,:Zsaddr,:Lxdz,:bz,:Sfjl,:jlzh  )"));
+    bindFields(q, f);
+    q.execSql();
+    if (photo.store)
+        storePhoto(dm, f, photo.jpeg);
+    tx.commit();
+}
+
+void update(Tdbhouse &dm, qint64 iid, const CoachFields &f, const CoachPhoto &photo)
+{
+    db::Transaction tx(dm.adoacccon);
+    db::Query &q = dm.qin;
+    q.close();
+    q.clearSql();
+    q.clearParams();
+    q.addSql(QStringLiteral("update jx_jlb set jlbh= :jlbh,Jlxm= :jlxm,pyzjh= :pyzjh,Xb= :xb,Csrq= :csrq,"
+                            "Sgrq= :sgrq,Jg= :jg,Mz= :mz,Zzzt= :zzzt,Jzlx= :jzlx,Jzbh= :jzbh,Sfzh= :sfzh,Zw= :zw,"
+                            "Zc= :zc,Lxdh= :lxdh,Cphm= :cphm "));
+    q.addSql(QStringLiteral(" ,Zsaddr= :zsaddr,Lxdz= :lxdz,bz= :bz,Sfjl= :sfjl,jlzh= :jlzh where iid= :iid "));
+    bindFields(q, f);
+    q.setParam(QStringLiteral("iid"), iid);
+    q.execSql();
+    if (photo.store)
+        storePhoto(dm, f, photo.jpeg);
+    tx.commit();
+}
+
+QByteArray readPhoto(db::Query &qdctp, const QString &jzbh)
+{
+    qdctp.close();
+    qdctp.clearSql();
+    qdctp.clearParams();
+    qdctp.addSql(QStringLiteral("select * from jx_jlzpb where Jzbh= :Jzbh "));
+    qdctp.setParam(QStringLiteral("Jzbh"), jzbh.trimmed());
+    qdctp.open();
+    QByteArray bytes;
+    if (!qdctp.isEmpty()) {
+        qdctp.first();
+        bytes = qdctp.blob(QStringLiteral("Zppic"));
+    }
+    qdctp.close();
+    return bytes;
+}
+
+CoachFields fieldsOfRow(const db::Query &q)
+{
+    auto t = [&q](const char *name) { return q.text(QString::fromLatin1(name)); };
+    CoachFields f;
+    f.jlbh = t("jlbh");
+    f.jlxm = t("Jlxm");
+    f.xb = t("Xb");
+    f.csrq = dateText(q, QStringLiteral("Csrq"));
+    f.sgrq = dateText(q, QStringLiteral("Sgrq"));
+    f.jg = t("Jg");
+    f.mz = t("Mz");
+    f.zzzt = t("Zzzt");
+    f.jzlx = t("Jzlx");
+    f.jzbh = t("Jzbh");
+    f.sfzh = t("Sfzh");
+    f.zw = t("Zw");
+    f.zc = t("Zc");
+    f.lxdh = t("Lxdh");
+    f.cphm = t("Cphm");
+    f.zsaddr = t("Zsaddr");
+    f.lxdz = t("Lxdz");
+    f.bz = t("bz");
+    f.sfjl = t("Sfjl") == QStringLiteral("是");
+    f.jlzh = t("jlzh");
+    return f;
+}
+
+} // namespace Coaches
