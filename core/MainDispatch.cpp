@@ -21,6 +21,7 @@
 #include "fees/TFormqktj.h"
 #include "fees/TFormxyjfqkcx.h"
 #include "fees/TFormxysfgl.h"
+#include "students/TFormlnts.h"
 #include "students/TFormtxgl.h"
 #include "students/TFormxytkglcx.h"
 
@@ -103,10 +104,8 @@ const QVector<DispatchEntry> &MainDispatchTable()
         {"spSkinSpeedButton6", "s_fpjl", nullptr},             // TFormxyksqk
         {"spSkinSpeedButton7", nullptr, nullptr},              // TFormxycscx
         {"spSkinSpeedButton8", "s_dyjz", nullptr},             // TFormdyzl, modal
-        // TFormlnts: when open, nothing; else create it without closing the
-        // others, page "到期提示", click its query button; failures ignored.
-        // The reminder pop-up's click runs this entry too.
-        {"spSkinSpeedButton12", nullptr, nullptr},
+        // the reminder pop-up's click runs this entry too
+        {"spSkinSpeedButton12", nullptr, OpenExpiryReminderWindow},
         {"spSkinSpeedButton5", nullptr, [] { ShowModalDialog<TFormdwmcsz>(); }},
         {"spSkinSpeedButton3", "s_zlsl", nullptr},             // TFormxyzlsl
         {"BitBtn1", nullptr, nullptr},                         // TFormxyzlx
