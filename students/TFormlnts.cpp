@@ -8,6 +8,7 @@
 #include "core/Tdbhouse.h"
 #include "core/helpers/GridExport.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -122,6 +123,13 @@ TFormlnts::~TFormlnts()
 {
     if (Formlnts == this)
         Formlnts = nullptr;
+    if (dbhouse)
+        dbhouse->qcxxyx.close();
+}
+
+void TFormlnts::closeEvent(QCloseEvent *e)
+{
+    QWidget::closeEvent(e);
     if (dbhouse)
         dbhouse->qcxxyx.close();
 }

@@ -31,6 +31,7 @@ public:
     void spSkinButton3Click();  // 保存
 
 protected:
+    void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *e) override;
 

@@ -10,6 +10,7 @@
 #include "students/StatusPanels.h"
 #include "students/TFormbjtx.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -110,6 +111,13 @@ TFormtxgl::~TFormtxgl()
 {
     if (Formtxgl == this)
         Formtxgl = nullptr;
+    if (dbhouse)
+        dbhouse->qtxcx.close();
+}
+
+void TFormtxgl::closeEvent(QCloseEvent *e)
+{
+    QWidget::closeEvent(e);
     if (dbhouse)
         dbhouse->qtxcx.close();
 }

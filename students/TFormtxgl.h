@@ -27,6 +27,7 @@ public:
     void BitBtn5Click(); // 导出Excel
 
 protected:
+    void closeEvent(QCloseEvent *e) override;
     void showEvent(QShowEvent *e) override;
 
 private:

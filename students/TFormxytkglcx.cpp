@@ -11,6 +11,7 @@
 #include "students/StatusPanels.h"
 #include "students/TFormxztk.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -121,6 +122,13 @@ TFormxytkglcx::~TFormxytkglcx()
 {
     if (Formxytkglcx == this)
         Formxytkglcx = nullptr;
+    if (dbhouse)
+        dbhouse->qtkcx.close();
+}
+
+void TFormxytkglcx::closeEvent(QCloseEvent *e)
+{
+    QWidget::closeEvent(e);
     if (dbhouse)
         dbhouse->qtkcx.close();
 }

@@ -29,6 +29,7 @@ public:
     void gridClick();
 
 protected:
+    void closeEvent(QCloseEvent *e) override;
     void showEvent(QShowEvent *e) override;
 
 private:
