@@ -1,7 +1,16 @@
 #include "core/MainDispatch.h"
 
+#include "basedata/TFormbxcx.h"
+#include "basedata/TFormclcx.h"
+#include "basedata/TFormdqts.h"
+#include "basedata/TFormdyzl.h"
 #include "basedata/TFormftgl.h"
+#include "basedata/TFormfwlx.h"
 #include "basedata/TFormjlcx.h"
+#include "basedata/TFormnjcx.h"
+#include "basedata/TFormwbcx.h"
+#include "basedata/TFormxtbmcx.h"
+#include "basedata/TFormxxcx.h"
 #include "core/AppPaths.h"
 #include "core/ChildWindows.h"
 #include "core/MenuRights.h"
@@ -14,6 +23,9 @@
 #include "core/Tyhsqglfm.h"
 #include "core/helpers/TFormdwmcsz.h"
 #include "core/helpers/TFormzxbz.h"
+#include "basedata/TFormbjgl.h"
+#include "basedata/TFormfymcgl.h"
+#include "students/TFormxyzlx.h"
 #include "fees/TFormfycx.h"
 #include "fees/TFormfyzcgl.h"
 #include "fees/TFormkhqkcx.h"
@@ -54,26 +66,26 @@ const QVector<DispatchEntry> &MainDispatchTable()
 {
     static const QVector<DispatchEntry> table = {
         // 基础数据管理
-        {"s_xtbmsz", "s_xtbmsz", nullptr},  // TFormxtbmcx
-        {"s_fwlxsz", "s_fwlxsz", nullptr},  // TFormfwlx
-        {"s_xxcx", "s_xxcx", nullptr},      // TFormxxcx
+        {"s_xtbmsz", "s_xtbmsz", [] { OpenChildWindow(Formxtbmcx); }},
+        {"s_fwlxsz", "s_fwlxsz", [] { OpenChildWindow(Formfwlx); }},
+        {"s_xxcx", "s_xxcx", [] { OpenChildWindow(Formxxcx); }},
         {"s_jldj", "s_jldj", [] { OpenChildWindow(Formjlcx); }},
-        {"s_clxxsz", "s_clxxsz", nullptr},  // TFormclcx
-        {"N19", nullptr, nullptr},          // TFormbjgl
-        {"N22", nullptr, nullptr},          // TFormfymcgl
-        {"s_dyjz", "s_dyjz", nullptr},      // TFormdyzl, modal
+        {"s_clxxsz", "s_clxxsz", [] { OpenChildWindow(Formclcx); }},
+        {"N19", nullptr, [] { OpenChildWindow(Formbjgl); }},
+        {"N22", nullptr, [] { OpenChildWindow(Formfymcgl); }},
+        {"s_dyjz", "s_dyjz", [] { ShowModalDialog<TFormdyzl>(); }},
         // 日常处理
-        {"s_xydj", "s_xydj", nullptr},      // TFormxyzlx
+        {"s_xydj", "s_xydj", [] { OpenChildWindow(Formxyzlx); }},
         {"s_zlsl", nullptr, nullptr},       // TFormxyzlsl
         {"N20", nullptr, nullptr},          // TFormyycx
         {"N101", nullptr, nullptr},         // TFormyycx2
         {"s_fpjl", nullptr, nullptr},       // TFormxyksqk
         {"s_tkgl", "s_tkgl", [] { OpenChildWindow(Formxytkglcx); }},
-        {"s_nsjl", nullptr, nullptr},       // TFormnjcx, InspectionMode false
-        {"s_njjl", nullptr, nullptr},       // TFormnjcx, InspectionMode true
-        {"s_bxjl", nullptr, nullptr},       // TFormbxcx
-        {"s_wxjl", nullptr, nullptr},       // TFormwbcx
-        {"s_dqts", nullptr, nullptr},       // TFormdqts
+        {"s_nsjl", nullptr, [] { OpenChildWindow(Formnjcx, [] { InspectionMode = false; }); }},
+        {"s_njjl", nullptr, [] { OpenChildWindow(Formnjcx, [] { InspectionMode = true; }); }},
+        {"s_bxjl", nullptr, [] { OpenChildWindow(Formbxcx); }},
+        {"s_wxjl", nullptr, [] { OpenChildWindow(Formwbcx); }},
+        {"s_dqts", nullptr, [] { OpenChildWindow(Formdqts); }},
         {"N11", nullptr, [] { OpenChildWindow(Formkhqkcx); }},
         {"N12", nullptr, [] { OpenChildWindow(Formqktj); }},
         {"N15", nullptr, nullptr},          // TFormhggl
@@ -103,12 +115,12 @@ const QVector<DispatchEntry> &MainDispatchTable()
         {"spSkinSpeedButton2", nullptr, [] { clickMenuItem("s_fycxtj"); }},
         {"spSkinSpeedButton6", "s_fpjl", nullptr},             // TFormxyksqk
         {"spSkinSpeedButton7", nullptr, nullptr},              // TFormxycscx
-        {"spSkinSpeedButton8", "s_dyjz", nullptr},             // TFormdyzl, modal
+        {"spSkinSpeedButton8", "s_dyjz", [] { ShowModalDialog<TFormdyzl>(); }},
         // the reminder pop-up's click runs this entry too
         {"spSkinSpeedButton12", nullptr, OpenExpiryReminderWindow},
         {"spSkinSpeedButton5", nullptr, [] { ShowModalDialog<TFormdwmcsz>(); }},
         {"spSkinSpeedButton3", "s_zlsl", nullptr},             // TFormxyzlsl
-        {"BitBtn1", nullptr, nullptr},                         // TFormxyzlx
+        {"BitBtn1", nullptr, [] { OpenChildWindow(Formxyzlx); }},
     };
     return table;
 }

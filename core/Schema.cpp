@@ -118,6 +118,7 @@ struct IndexDef {
 
 const IndexDef Indexes[] = {
     {"xjx_xyb", "sfzh"},        {"xjx_xyb", "bmrq"},        {"xjx_xyb", "jlxm"},
+    {"xjx_xyb", "xyxm,bmrq"}, // the register list opens ordered by name
     {"jx_xyb", "xybh"},         {"jx_xyb", "bmrq"},         {"x_xpb", "sfzh"},
     {"x_txb", "sfzh"},          {"x_txb", "drq"},           {"jx_hgtjb", "djh"},
     {"jx_hgtjb", "drq"},        {"jx_jlb", "jlbh"},         {"jx_jlb", "Jlxm"},

@@ -7,6 +7,7 @@
 #include "core/TGlobal.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/GridExport.h"
+#include "students/StudentEditorOpeners.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -173,9 +174,10 @@ void TFormlnts::BitBtn1Click()
 
 void TFormlnts::BitBtn2Click()
 {
-    db::Query &q = dbhouse->qcxxyx;
-    if (!q.isOpen() || q.isEmpty() || q.recNo() < 0)
-        return;
+    // The shared opener keeps the ID field read-only here too: the editor's
+    // save is keyed by the ID, so an edited ID would leave the old row behind
+    // and replace another student's row without asking.
+    OpenStudentEditorOnCurrent(this, DBGrid1);
 }
 
 void TFormlnts::spSkinButton2Click()

@@ -8,6 +8,7 @@
 #include "core/Msg.h"
 #include "core/PopupNotice.h"
 #include "core/TFormmainjx.h"
+#include "students/StudentEditorState.h"
 #include "students/TFormlnts.h"
 #include "students/TFormtxgl.h"
 
@@ -201,6 +202,55 @@ TEST_F(ExpiryTest, ToolButtonAndPopUpOpenTheWindowOnceBesideOthers)
     EXPECT_TRUE(messages().isEmpty());
     delete main;
     QApplication::processEvents();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ExpiryTest, RecordHandOffRecomputesTotalsAndReopensTheList)
+{
+    student("old", "否", QDate::currentDate().addDays(-1500));
+    student("elder", "否", QDate::currentDate().addDays(-1600));
+    p.exec("update xjx_xyb set yfkje=9,qkje=9,bkje=9");
+    TFormlnts w;
+    showActive(&w);
+    w.spSkinButton1->click();
+    ASSERT_EQ(w.DBGrid1->model()->rowCount(), 2);
+    w.DBGrid1->setCurrentRow(1);
+    const QString chosen = dbhouse->qcxxyx.text("sfzh");
+    const QString other = chosen == "old" ? "elder" : "old";
+    SelectedStudentId = chosen;
+
+    QString editorClass;
+    bool idReadOnly = false;
+    whenModal([&](QWidget *d) {
+        editorClass = QString::fromLatin1(d->metaObject()->className());
+        if (auto *id = d->findChild<QLineEdit *>("Edit4"))
+            idReadOnly = id->isReadOnly();
+        d->close();
+    });
+    w.spSkinButton4->click();
+    EXPECT_EQ(editorClass, QStringLiteral("TFormxzxyqk"));
+    EXPECT_TRUE(idReadOnly);
+    for (const char *col : {"yfkje", "qkje", "bkje"})
+        EXPECT_EQ(p.scalar(QStringLiteral("select %1 from xjx_xyb where sfzh=:s").arg(col), {{"s", chosen}}),
+                  QString::fromLatin1(col) == "qkje" ? "3000" : "0")
+            << col;
+    EXPECT_EQ(p.scalar("select yfkje from xjx_xyb where sfzh=:s", {{"s", other}}), "9");
+    // re-queried and back on the student last chosen
+    EXPECT_TRUE(dbhouse->qcxxyx.isOpen());
+    EXPECT_EQ(dbhouse->qcxxyx.text("sfzh"), chosen);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('/').toStdString();
+
+    // A double click on the list runs the same hand-off.
+    editorClass.clear();
+    whenModal([&](QWidget *d) {
+        editorClass = QString::fromLatin1(d->metaObject()->className());
+        d->close();
+    });
+    Q_EMIT w.DBGrid1->doubleClicked(w.DBGrid1->model()->index(0, 1));
+    EXPECT_EQ(editorClass, QStringLiteral("TFormxzxyqk"));
 }
 
 } // namespace

@@ -1,0 +1,106 @@
+#include "basedata/InspectionRecords.h"
+
+QString InspectionRecords::kind(bool inspectionMode)
+{
+    return inspectionMode ? QStringLiteral("年检") : QStringLiteral("年审");
+}
+
+void InspectionRecords::openDefault(db::Query &list, bool inspectionMode, const QDate &today)
+{
+    list.close();
+    list.clearParams();
+    list.setSql(QStringLiteral("select * from cl_yjjlb where njrq>= :rq0 and njrq<= :rq1 and fs= :fs  order by iid "));
+    list.setParam(QStringLiteral("rq0"), today.addDays(-360));
+    list.setParam(QStringLiteral("rq1"), today);
+    list.setParam(QStringLiteral("fs"), kind(inspectionMode));
+    list.open();
+}
+
+void InspectionRecords::openQuery(db::Query &list, const QString &plate, bool inspectionMode, const QDate &from,
+                                  const QDate &to)
+{
+    list.close();
+    list.clearSql();
+    list.clearParams();
+    list.addSql(QStringLiteral("select * from cl_yjjlb where cphm like :cphm and fs= :fs "));
+    list.setParam(QStringLiteral("cphm"), plate + QLatin1Char('%'));
+    list.setParam(QStringLiteral("fs"), kind(inspectionMode));
+    if (from.isValid()) {
+        list.addSql(QStringLiteral(" and njrq>= :rq0 "));
+        list.setParam(QStringLiteral("rq0"), from);
+    }
+    if (to.isValid()) {
+        list.addSql(QStringLiteral(" and njrq<= :rq1 "));
+        list.setParam(QStringLiteral("rq1"), to);
+    }
+    list.addSql(QStringLiteral(" order by iid "));
+    list.open();
+}
+
+bool InspectionRecords::numberUsed(db::Query &qcx, const QString &njh)
+{
+    qcx.close();
+    qcx.clearParams();
+    qcx.setSql(QStringLiteral("select count(*) as expr1001 from cl_yjjlb where njh= :njh "));
+    qcx.setParam(QStringLiteral("njh"), njh);
+    qcx.open();
+    const bool used = qcx.integer(QStringLiteral("expr1001")) > 0;
+    qcx.close();
+    return used;
+}
+
+void InspectionRecords::insert(db::Query &qins, const InspectionRow &r, bool inspectionMode,
+                               const QString &operatorCode)
+{
+    qins.close();
+    qins.clearSql();
+    qins.clearParams();
+    qins.addSql(QStringLiteral("insert into cl_yjjlb(Cphm,Njh,Njrq,Njfy,Cgsmc,Jsr,Dqrq,Bz,sscd,czy,fs,jlxm)"));
+    qins.addSql(QStringLiteral(" values(:Cphm,:Njh,:Njrq,:Njfy,:Cgsmc,:Jsr,:Dqrq,:Bz,:sscd,:czy,:fs,:jlxm)"));
+    qins.setParam(QStringLiteral("Cphm"), r.cphm);
+    qins.setParam(QStringLiteral("Njh"), r.njh);
+    qins.setParam(QStringLiteral("Njrq"), r.njrq);
+    qins.setParam(QStringLiteral("Njfy"), r.njfy);
+    qins.setParam(QStringLiteral("Cgsmc"), r.cgsmc);
+    qins.setParam(QStringLiteral("Jsr"), r.jsr);
+    qins.setParam(QStringLiteral("Dqrq"), r.dqrq);
+    qins.setParam(QStringLiteral("Bz"), r.bz);
+    qins.setParam(QStringLiteral("sscd"), QString(QLatin1String("")));
+    qins.setParam(QStringLiteral("czy"), operatorCode);
+    qins.setParam(QStringLiteral("fs"), kind(inspectionMode));
+    qins.setParam(QStringLiteral("jlxm"), r.jlxm);
+    qins.execSql();
+}
+
+int InspectionRecords::update(db::Query &qins, qint64 iid, const InspectionRow &r, const QString &operatorCode)
+{
+    qins.close();
+    qins.clearSql();
+    qins.clearParams();
+    qins.addSql(QStringLiteral("update cl_yjjlb set Cphm= :cphm,Njh= :njh,Njrq= :njrq,Njfy= :njfy,Cgsmc= :cgsmc,"
+                               "Jsr= :jsr,Dqrq= :dqrq,Bz= :bz,czy= :czy,jlxm= :jlxm "));
+    qins.addSql(QStringLiteral(" where iid= :iid "));
+    qins.setParam(QStringLiteral("cphm"), r.cphm);
+    qins.setParam(QStringLiteral("njh"), r.njh);
+    qins.setParam(QStringLiteral("njrq"), r.njrq);
+    qins.setParam(QStringLiteral("njfy"), r.njfy);
+    qins.setParam(QStringLiteral("cgsmc"), r.cgsmc);
+    qins.setParam(QStringLiteral("jsr"), r.jsr);
+    qins.setParam(QStringLiteral("dqrq"), r.dqrq);
+    qins.setParam(QStringLiteral("bz"), r.bz);
+    qins.setParam(QStringLiteral("czy"), operatorCode);
+    qins.setParam(QStringLiteral("jlxm"), r.jlxm);
+    qins.setParam(QStringLiteral("iid"), iid);
+    qins.execSql();
+    return qins.rowsAffected();
+}
+
+int InspectionRecords::remove(db::Query &qup, qint64 iid)
+{
+    qup.close();
+    qup.clearParams();
+    qup.setSql(QStringLiteral("delete from cl_yjjlb where iid= :iid "));
+    qup.setParam(QStringLiteral("iid"), iid);
+    qup.execSql();
+    return qup.rowsAffected();
+}

@@ -1,0 +1,95 @@
+#include "basedata/InsuranceRecords.h"
+
+#include <QStringList>
+
+QStringList InsuranceRecords::fixedItemTypes()
+{
+    return {QStringLiteral("强制保险"), QStringLiteral("商业保险"), QStringLiteral("二级维护"), QStringLiteral("等评")};
+}
+
+void InsuranceRecords::openDefault(db::Query &list, const QDate &today, int days)
+{
+    list.close();
+    list.clearParams();
+    list.setSql(QStringLiteral("select * from cl_bxjlb where tbrq>= :rq0 and tbrq<= :rq1  order by iid "));
+    list.setParam(QStringLiteral("rq0"), today.addDays(-days));
+    list.setParam(QStringLiteral("rq1"), today);
+    list.open();
+}
+
+void InsuranceRecords::openQuery(db::Query &list, const QString &plate, const QDate &from, const QDate &to)
+{
+    list.close();
+    list.clearSql();
+    list.clearParams();
+    list.addSql(QStringLiteral("select * from cl_bxjlb where cphm like :cphm "));
+    list.setParam(QStringLiteral("cphm"), plate + QLatin1Char('%'));
+    if (from.isValid()) {
+        list.addSql(QStringLiteral(" and Tbrq>= :rq0 "));
+        list.setParam(QStringLiteral("rq0"), from);
+    }
+    if (to.isValid()) {
+        list.addSql(QStringLiteral(" and Tbrq<= :rq1 "));
+        list.setParam(QStringLiteral("rq1"), to);
+    }
+    list.addSql(QStringLiteral(" order by iid "));
+    list.open();
+}
+
+void InsuranceRecords::insert(db::Query &qins, const InsuranceRow &r, const QString &operatorCode)
+{
+    qins.close();
+    qins.clearSql();
+    qins.clearParams();
+    qins.addSql(QStringLiteral("insert into cl_bxjlb( Cphm,Bsdh,Tbrq,Bszl,Bsgsmc,Tbje,Jsr,Dqrq,sscd,bz,czy,jlxm ) "));
+    qins.addSql(QStringLiteral(" values(:Cphm,:Bsdh,:Tbrq,:Bszl,:Bsgsmc,:Tbje,:Jsr,:Dqrq,:sscd,:bz,:czy,:jlxm)"));
+    qins.setParam(QStringLiteral("Cphm"), r.cphm);
+    qins.setParam(QStringLiteral("Bsdh"), r.bsdh);
+    qins.setParam(QStringLiteral("Tbrq"), r.tbrq);
+    qins.setParam(QStringLiteral("Bszl"), r.bszl);
+    qins.setParam(QStringLiteral("Bsgsmc"), r.bsgsmc);
+    qins.setParam(QStringLiteral("Tbje"), r.tbje);
+    qins.setParam(QStringLiteral("Jsr"), r.jsr);
+    qins.setParam(QStringLiteral("Dqrq"), r.dqrq);
+    qins.setParam(QStringLiteral("sscd"), QString(QLatin1String("")));
+    qins.setParam(QStringLiteral("bz"), r.bz);
+    qins.setParam(QStringLiteral("czy"), operatorCode);
+    qins.setParam(QStringLiteral("jlxm"), r.jlxm);
+    qins.execSql();
+}
+
+int InsuranceRecords::update(db::Query &qins, qint64 iid, const InsuranceRow &r)
+{
+    qins.close();
+    qins.clearParams();
+    qins.setSql(QStringLiteral("update  cl_bxjlb set Cphm= :cphm,Bsdh= :bsdh,Tbrq= :rq,Bszl= :bszl,Bsgsmc= :bsgsmc,"
+                               "Tbje= :tbje,Jsr= :jsr,Dqrq= :dqrq,sscd= :sscd,bz= :bz where iid= :iid "));
+    qins.setParam(QStringLiteral("cphm"), r.cphm);
+    qins.setParam(QStringLiteral("bsdh"), r.bsdh);
+    qins.setParam(QStringLiteral("rq"), r.tbrq);
+    qins.setParam(QStringLiteral("bszl"), r.bszl);
+    qins.setParam(QStringLiteral("bsgsmc"), r.bsgsmc);
+    qins.setParam(QStringLiteral("tbje"), r.tbje);
+    qins.setParam(QStringLiteral("jsr"), r.jsr);
+    qins.setParam(QStringLiteral("dqrq"), r.dqrq);
+    qins.setParam(QStringLiteral("sscd"), QString(QLatin1String("")));
+    qins.setParam(QStringLiteral("bz"), r.bz);
+    qins.setParam(QStringLiteral("iid"), iid);
+    qins.execSql();
+    return qins.rowsAffected();
+}
+
+void InsuranceRecords::remove(db::Connection &c, db::Query &qup, qint64 iid)
+{
+    db::Transaction tx(c);
+    qup.close();
+    qup.clearParams();
+    qup.setSql(QStringLiteral("delete from cl_bxjlb where iid= :iid "));
+    qup.setParam(QStringLiteral("iid"), iid);
+    qup.execSql();
+    qup.clearParams();
+    qup.setSql(QStringLiteral("delete from cl_xhmxb where riid= :riid "));
+    qup.setParam(QStringLiteral("riid"), iid);
+    qup.execSql();
+    tx.commit();
+}

@@ -1,0 +1,78 @@
+#include "basedata/ServiceTypeDialog.h"
+
+#include "basedata/TFormfwlx.h"
+#include "core/Msg.h"
+#include "core/Tdbhouse.h"
+#include "core/helpers/Money.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+ServiceTypeDialog::ServiceTypeDialog(const char *objectName, const QString &title, QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QString::fromLatin1(objectName));
+    setWindowTitle(title);
+
+    auto makeEdit = [this](const char *name, int maxLength) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        if (maxLength)
+            e->setMaxLength(maxLength);
+        return e;
+    };
+    Edit2 = makeEdit("Edit2", 0);
+    Edit3 = makeEdit("Edit3", 0);
+    Edit4 = makeEdit("Edit4", 0);
+    Edit5 = makeEdit("Edit5", 255);
+    Edit6 = makeEdit("Edit6", 255);
+    NumericKeyFilter::install(Edit4);
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("类型名称"), Edit2);
+    form->addRow(QStringLiteral("拼音助记符"), Edit3);
+    form->addRow(QStringLiteral("收费标准"), Edit4);
+    form->addRow(QStringLiteral("服务标准"), Edit5);
+    form->addRow(QStringLiteral("    备注"), Edit6);
+
+    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    for (QPushButton *b : {BitBtn1, BitBtn2})
+        b->setAutoDefault(false);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+
+    auto *lay = new QVBoxLayout(this);
+    lay->addLayout(form);
+    lay->addLayout(buttons);
+
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { okClick(); });
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+ServiceTypes::Entry ServiceTypeDialog::entry() const
+{
+    return {Edit2->text(), Edit3->text(), Edit4->text(), Edit5->text(), Edit6->text()};
+}
+
+void ServiceTypeDialog::validate(bool checkDuplicate)
+{
+    const QString refusal = ServiceTypes::validate(dbhouse->adoacccon, entry(), checkDuplicate);
+    if (!refusal.isEmpty())
+        Msg::fail(this, refusal);
+}
+
+void ServiceTypeDialog::listReopened()
+{
+    if (auto *owner = qobject_cast<CodeListWindow *>(parentWidget()))
+        owner->listReopened();
+    else if (Formfwlx)
+        Formfwlx->listReopened();
+}

@@ -1,0 +1,81 @@
+#include "basedata/ServiceTypes.h"
+
+#include "basedata/NumberText.h"
+#include "core/Database.h"
+
+namespace ServiceTypes {
+
+void openAll(db::Query &list)
+{
+    list.close();
+    list.clearParams();
+    list.clearSql();
+    list.addSql(QStringLiteral("select * from jx_fwlxb order by lxmc "));
+    list.open();
+}
+
+void search(db::Query &list, const QString &text)
+{
+    list.close();
+    list.clearParams();
+    list.clearSql();
+    list.addSql(QStringLiteral("select * from jx_fwlxb where lxmc like :lxmc or pyzjh like :pyzjh  "));
+    list.setParam(QStringLiteral("lxmc"), text + QLatin1Char('%'));
+    list.setParam(QStringLiteral("pyzjh"), text + QLatin1Char('%'));
+    list.addSql(QStringLiteral(" order by iid "));
+    list.open();
+}
+
+void remove(db::Connection &c, qint64 iid)
+{
+    db::Query q(&c);
+    q.setSql(QStringLiteral("delete from jx_fwlxb where iid= :iid "));
+    q.setParam(QStringLiteral("iid"), iid);
+    q.execSql();
+}
+
+QString validate(db::Connection &c, const Entry &e, bool checkDuplicate)
+{
+    if (e.lxmc.isEmpty())
+        return QStringLiteral("类型名称不能为空！");
+    if (e.sfbz.isEmpty())
+        return QStringLiteral("收费标准不能为空！");
+    if (checkDuplicate) {
+        db::Query q(&c);
+        q.setSql(QStringLiteral("select count(*) as expr1001 from jx_fwlxb where lxmc= :lxmc "));
+        q.setParam(QStringLiteral("lxmc"), e.lxmc);
+        q.open();
+        if (q.integer(QStringLiteral("expr1001")) > 0)
+            return QStringLiteral("名称重复，不能保存！");
+    }
+    return {};
+}
+
+void insert(db::Connection &c, const Entry &e)
+{
+    const double sfbz = NumberText::toNumber(e.sfbz);
+    db::Query q(&c);
+    q.clearSql();
+    q.addSql(QStringLiteral("insert into jx_fwlxb(Lxmc,pyzjh,Fwbz,Sfbz,bz )"));
+    q.addSql(QStringLiteral(" values(:Lxmc,:pyzjh,:Fwbz,:Sfbz,:bz )"));
+    q.setParam(QStringLiteral("Lxmc"), e.lxmc);
+    q.setParam(QStringLiteral("pyzjh"), e.pyzjh);
+    q.setParam(QStringLiteral("Fwbz"), e.fwbz);
+    q.setParam(QStringLiteral("Sfbz"), sfbz);
+    q.setParam(QStringLiteral("bz"), e.bz);
+    q.execSql();
+}
+
+void update(db::Connection &c, qint64 iid, const Entry &e)
+{
+    const double sfbz = NumberText::toNumber(e.sfbz);
+    db::Query q(&c);
+    q.setSql(QStringLiteral("update jx_fwlxb set sfbz= :sfbz,fwbz= :fwbz,bz= :bz where iid= :iid "));
+    q.setParam(QStringLiteral("sfbz"), sfbz);
+    q.setParam(QStringLiteral("fwbz"), e.fwbz);
+    q.setParam(QStringLiteral("bz"), e.bz);
+    q.setParam(QStringLiteral("iid"), iid);
+    q.execSql();
+}
+
+} // namespace ServiceTypes

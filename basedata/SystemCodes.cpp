@@ -1,0 +1,83 @@
+#include "basedata/SystemCodes.h"
+
+#include "core/Database.h"
+
+namespace SystemCodes {
+
+QStringList categories()
+{
+    return {QStringLiteral("民族"), QStringLiteral("职称"), QStringLiteral("职务"), QStringLiteral("车型"),
+            QStringLiteral("车辆颜色")};
+}
+
+void openAll(db::Query &list)
+{
+    list.close();
+    list.clearParams();
+    list.clearSql();
+    list.addSql(QStringLiteral("select * from jx_xtbmb order by bmmc "));
+    list.open();
+}
+
+void search(db::Query &list, const QString &code, const QString &name)
+{
+    list.close();
+    list.clearParams();
+    list.clearSql();
+    list.addSql(QStringLiteral("select * from jx_xtbmb where xtbm like :xtbm "));
+    list.setParam(QStringLiteral("xtbm"), code + QLatin1Char('%'));
+    if (!name.isEmpty()) {
+        list.addSql(QStringLiteral(" and (bmmc like :bmmc or pyzjh like :pyzjh ) "));
+        list.setParam(QStringLiteral("bmmc"), name + QLatin1Char('%'));
+        list.setParam(QStringLiteral("pyzjh"), name + QLatin1Char('%'));
+    }
+    list.addSql(QStringLiteral(" order by bmmc "));
+    list.open();
+}
+
+void remove(db::Connection &c, qint64 iid)
+{
+    db::Query q(&c);
+    q.setSql(QStringLiteral("delete from jx_xtbmb where iid= :iid "));
+    q.setParam(QStringLiteral("iid"), iid);
+    q.execSql();
+}
+
+Check validate(db::Connection &c, const Entry &e)
+{
+    if (e.bmmc.isEmpty())
+        return Check::NameEmpty;
+    if (e.bz.isEmpty())
+        return Check::CategoryEmpty;
+    db::Query q(&c);
+    q.setSql(QStringLiteral("select count(*) as expr1001 from jx_xtbmb where bmmc= :bmmc "));
+    q.setParam(QStringLiteral("bmmc"), e.bmmc);
+    q.open();
+    if (q.integer(QStringLiteral("expr1001")) > 0)
+        return Check::NameDuplicate;
+    return Check::Ok;
+}
+
+QString message(Check check)
+{
+    switch (check) {
+    case Check::NameEmpty: return QStringLiteral("名称不能为空！");
+    case Check::CategoryEmpty: return QStringLiteral("名称类别不能为空！");
+    case Check::NameDuplicate: return QStringLiteral("名称重复，不能保存！");
+    case Check::Ok: break;
+    }
+    return {};
+}
+
+void insert(db::Connection &c, const Entry &e)
+{
+    db::Query q(&c);
+    q.setSql(QStringLiteral("insert into jx_xtbmb(xtbm,bmmc,pyzjh,bz) values(:xtbm,:bmmc,:pyzjh,:bz)"));
+    q.setParam(QStringLiteral("xtbm"), e.xtbm);
+    q.setParam(QStringLiteral("bmmc"), e.bmmc);
+    q.setParam(QStringLiteral("pyzjh"), e.pyzjh);
+    q.setParam(QStringLiteral("bz"), e.bz);
+    q.execSql();
+}
+
+} // namespace SystemCodes

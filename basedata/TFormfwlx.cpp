@@ -1,0 +1,107 @@
+#include "basedata/TFormfwlx.h"
+
+#include "core/SelectedRowId.h"
+#include "basedata/ServiceTypes.h"
+#include "basedata/TFormxgfwlx.h"
+#include "basedata/TFormxzfwlx.h"
+#include "core/DbGrid.h"
+#include "core/Msg.h"
+#include "core/Tdbhouse.h"
+#include "core/helpers/GridExport.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+TFormfwlx::TFormfwlx(QWidget *parent)
+    : CodeListWindow(&Tdbhouse::qfwcx, "Formfwlx", QStringLiteral("服务类型信息"), parent)
+{
+    Edit2 = addSearchEdit("Edit2", QStringLiteral("名称(助记符)"));
+    BitBtn1 = addButton("BitBtn1", QStringLiteral("查询"));
+    BitBtn2 = addButton("BitBtn2", QStringLiteral("新增"));
+    BitBtn3 = addButton("BitBtn3", QStringLiteral("修改"));
+    BitBtn4 = addButton("BitBtn4", QStringLiteral("删除"));
+    BitBtn5 = addButton("BitBtn5", QStringLiteral("导出Excel"));
+    BitBtn6 = addButton("BitBtn6", QStringLiteral("返回"));
+    DBGrid1->setQuery(&list(), {{QStringLiteral("lxbh"), QStringLiteral("类型编码"), 80, false},
+                                {QStringLiteral("lxmc"), QStringLiteral("类型名称"), 160},
+                                {QStringLiteral("sfbz"), QStringLiteral("收费金额"), 90},
+                                {QStringLiteral("fwbz"), QStringLiteral("服务标准"), 260},
+                                {QStringLiteral("bz"), QStringLiteral("备注"), 200}});
+
+    connect(BitBtn1, &QPushButton::clicked, this, &TFormfwlx::searchClick);
+    connect(BitBtn2, &QPushButton::clicked, this, &TFormfwlx::newClick);
+    connect(BitBtn3, &QPushButton::clicked, this, &TFormfwlx::modifyClick);
+    connect(BitBtn4, &QPushButton::clicked, this, &TFormfwlx::deleteClick);
+    connect(BitBtn5, &QPushButton::clicked, this, &TFormfwlx::exportClick);
+    connect(BitBtn6, &QPushButton::clicked, this, &QWidget::close);
+    connect(DBGrid1, &QAbstractItemView::clicked, this, &TFormfwlx::gridClick);
+}
+
+TFormfwlx::~TFormfwlx()
+{
+    if (Formfwlx == this)
+        Formfwlx = nullptr;
+}
+
+void TFormfwlx::firstShown()
+{
+    ServiceTypes::openAll(list());
+    listReopened();
+}
+
+void TFormfwlx::gridClick()
+{
+    if (listHasRows())
+        SelectedRowId = list().value(QStringLiteral("iid")).toLongLong();
+}
+
+void TFormfwlx::searchClick()
+{
+    Msg::guard(this, [this] {
+        ServiceTypes::search(list(), Edit2->text());
+        listReopened();
+    });
+}
+
+void TFormfwlx::newClick()
+{
+    Msg::guard(this, [this] {
+        TFormxzfwlx dlg(this);
+        dlg.exec();
+    });
+}
+
+void TFormfwlx::modifyClick()
+{
+    Msg::guard(this, [this] {
+        if (!listHasRows())
+            return;
+        {
+            TFormxgfwlx dlg(this);
+            dlg.loadFrom(list());
+            dlg.exec();
+        }
+        DBGrid1->locate(QStringLiteral("iid"), SelectedRowId);
+    });
+}
+
+void TFormfwlx::deleteClick()
+{
+    Msg::guard(this, [this] {
+        if (!listHasRows())
+            return;
+        if (!Msg::ask(this, QStringLiteral("您确定要删除") + list().text(QStringLiteral("lxmc"))))
+            return;
+        ServiceTypes::remove(dbhouse->adoacccon, list().value(QStringLiteral("iid")).toLongLong());
+        list().open();
+        listReopened();
+    });
+}
+
+void TFormfwlx::exportClick()
+{
+    Msg::guard(this, [this] {
+        if (listHasRows())
+            ExportGridToExcel(DBGrid1);
+    });
+}

@@ -1,0 +1,18 @@
+#pragma once
+// 编辑费用名称: the modify dialog of a fee item.
+
+#include <QDialog>
+
+class QComboBox;
+class QLineEdit;
+
+class TFormxgmc : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormxgmc(QWidget *owner = nullptr);
+
+    QLineEdit *Edit1; // 费用名称
+    QLineEdit *Edit2; // 拼音助记符 (follows the name)
+    QComboBox *ComboBox1; // 单位
+    QLineEdit *Edit3; // 单价
+};

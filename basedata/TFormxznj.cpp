@@ -1,0 +1,63 @@
+#include "basedata/TFormxznj.h"
+
+#include "basedata/VehicleFormKit.h"
+#include "core/ChildWindows.h"
+#include "core/LoginState.h"
+#include "core/Msg.h"
+#include "core/Tdbhouse.h"
+#include "core/helpers/DateField.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+TFormxznj::TFormxznj(QWidget *owner) : InspectionDialog(QStringLiteral("Formxznj"), QStringLiteral("新增年检"), owner)
+{
+    VehicleFormKit::enterMovesFocus({Cphm, Njh, Njrq, Njfy, Cgsmc, Jsr, Dqrq, Bz});
+}
+
+void TFormxznj::clearFields()
+{
+    for (QLineEdit *e : {Cphm, Njh, Njfy, Jsr, Dqrq, Bz, jlxm})
+        e->clear();
+    Cgsmc->setCurrentIndex(-1);
+    Cgsmc->setEditText(QString());
+    Njrq->setText(DateField::toText(QDate::currentDate()));
+}
+
+void TFormxznj::showEvent(QShowEvent *event)
+{
+    InspectionDialog::showEvent(event);
+    Msg::guard(this, [this] {
+        clearFields();
+        fillOfficeCombo();
+    });
+}
+
+void TFormxznj::save()
+{
+    if (Cphm->text().isEmpty())
+        Msg::fail(this, QStringLiteral("车牌号不能为空！"));
+    if (Njh->text().isEmpty())
+        Msg::fail(this, QStringLiteral("年检/年审号不能为空！"));
+    if (Njrq->text().isEmpty())
+        Msg::fail(this, QStringLiteral("年检/年审日期不能为空！"));
+    if (Dqrq->text().isEmpty())
+        Msg::fail(this, QStringLiteral("到期日期不能为空！"));
+    InspectionRow r;
+    r.njrq = DateField::toDate(Njrq->text());
+    if (!r.njrq.isValid())
+        Msg::fail(this, QStringLiteral("年检/年审日期格式不对！"));
+    if (InspectionRecords::numberUsed(dbhouse->qcx, Njh->text()))
+        Msg::fail(this, QStringLiteral("存在年检号相同记录，不能保存！"));
+    r.cphm = Cphm->text();
+    r.njh = Njh->text();
+    r.njfy = VehicleFormKit::numberOf(this, Njfy->text());
+    r.cgsmc = Cgsmc->currentText();
+    r.jsr = Jsr->text();
+    r.dqrq = VehicleFormKit::dateOf(this, Dqrq->text());
+    r.bz = Bz->text();
+    r.jlxm = jlxm->text();
+    InspectionRecords::insert(dbhouse->qins, r, InspectionMode, CurrentOperatorCode);
+    resetList();
+    clearFields();
+}

@@ -1,0 +1,110 @@
+#include "basedata/TFormxzxtbm.h"
+
+#include "basedata/EnterFocusChain.h"
+#include "basedata/SystemCodes.h"
+#include "basedata/TFormxtbmcx.h"
+#include "core/Msg.h"
+#include "core/Tdbhouse.h"
+#include "core/helpers/Pinyin.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFormxzxtbm::TFormxzxtbm(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Formxzxtbm"));
+    setWindowTitle(QStringLiteral("新增系统编码"));
+
+    auto makeEdit = [this](const char *name) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        return e;
+    };
+    Edit1 = makeEdit("Edit1");
+    Edit2 = makeEdit("Edit2");
+    Edit3 = makeEdit("Edit3");
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setEditable(true);
+    ComboBox1->addItems(SystemCodes::categories());
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("编码"), Edit1);
+    form->addRow(QStringLiteral("名称"), Edit2);
+    form->addRow(QStringLiteral("拼音助记符"), Edit3);
+    form->addRow(QStringLiteral("名称类别"), ComboBox1);
+
+    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    for (QPushButton *b : {BitBtn1, BitBtn2})
+        b->setAutoDefault(false);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+
+    auto *lay = new QVBoxLayout(this);
+    lay->addLayout(form);
+    lay->addLayout(buttons);
+
+    EnterFocusChain::install({Edit1, Edit2, Edit3, ComboBox1});
+    Edit2->installEventFilter(this);
+    Edit3->installEventFilter(this);
+    connect(BitBtn1, &QPushButton::clicked, this, &TFormxzxtbm::okClick);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFormxzxtbm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    ComboBox1->setEditText(QString());
+    Edit1->clear();
+    Edit2->clear();
+    Edit3->clear();
+    Edit1->setFocus();
+}
+
+bool TFormxzxtbm::eventFilter(QObject *watched, QEvent *event)
+{
+    // leaving the initials recomputes them too, so hand-typed initials do not stay
+    if (event->type() == QEvent::FocusOut && (watched == Edit2 || watched == Edit3))
+        presetInitials();
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormxzxtbm::presetInitials()
+{
+    if (!Edit2->text().isEmpty())
+        Edit3->setText(GetPinyinInitials(Edit2->text()));
+}
+
+void TFormxzxtbm::okClick()
+{
+    Msg::guard(this, [this] {
+        const SystemCodes::Entry e{Edit1->text(), Edit2->text(), Edit3->text(), ComboBox1->currentText()};
+        const SystemCodes::Check check = SystemCodes::validate(dbhouse->adoacccon, e);
+        switch (check) {
+        case SystemCodes::Check::NameEmpty: Msg::fail(this, SystemCodes::message(check), Edit2);
+        case SystemCodes::Check::CategoryEmpty: Msg::fail(this, SystemCodes::message(check), ComboBox1);
+        case SystemCodes::Check::NameDuplicate: Msg::fail(this, SystemCodes::message(check));
+        case SystemCodes::Check::Ok: break;
+        }
+        SystemCodes::insert(dbhouse->adoacccon, e);
+        SystemCodes::openAll(dbhouse->qbmcx);
+        if (auto *owner = qobject_cast<CodeListWindow *>(parentWidget()))
+            owner->listReopened();
+        else if (Formxtbmcx)
+            Formxtbmcx->listReopened();
+        Edit1->clear();
+        Edit2->clear();
+        Edit3->clear();
+        Edit1->setFocus();
+    });
+}

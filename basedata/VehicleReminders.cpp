@@ -1,0 +1,73 @@
+#include "basedata/VehicleReminders.h"
+
+QDate VehicleReminders::dueLimit(const QDate &today, int leadDays)
+{
+    return today.addDays(leadDays);
+}
+
+std::optional<int> VehicleReminders::leadDays(const QString &text)
+{
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return n;
+}
+
+void VehicleReminders::openInsuranceDue(db::Query &q, const QDate &limit, const QString &sfcl)
+{
+    q.close();
+    q.clearSql();
+    q.clearParams();
+    q.addSql(QStringLiteral("select * from cl_bxjlb where dqrq<= :dqrq and sfcl= :sfcl "));
+    q.addSql(QStringLiteral(" order by dqrq "));
+    q.setParam(QStringLiteral("dqrq"), limit);
+    q.setParam(QStringLiteral("sfcl"), sfcl);
+    q.open();
+}
+
+void VehicleReminders::openInspectionDue(db::Query &q, const QDate &limit, const QString &sfcl)
+{
+    q.close();
+    q.clearSql();
+    q.clearParams();
+    q.addSql(QStringLiteral("select * from cl_yjjlb where dqrq<= :dqrq and fs= :fs and sfcl= :sfcl  "));
+    q.addSql(QStringLiteral(" order by dqrq "));
+    q.setParam(QStringLiteral("dqrq"), limit);
+    q.setParam(QStringLiteral("fs"), QStringLiteral("年检"));
+    q.setParam(QStringLiteral("sfcl"), sfcl);
+    q.open();
+}
+
+void VehicleReminders::openReviewDue(db::Query &q, const QDate &limit)
+{
+    q.close();
+    q.clearSql();
+    q.clearParams();
+    q.addSql(QStringLiteral("select * from cl_yjjlb where dqrq<= :dqrq and fs= :fs "));
+    q.addSql(QStringLiteral(" order by dqrq "));
+    q.setParam(QStringLiteral("dqrq"), limit);
+    q.setParam(QStringLiteral("fs"), QStringLiteral("年审"));
+    q.open();
+}
+
+static int setFlag(db::Query &qup, const QString &sql, qint64 iid, bool processed)
+{
+    qup.close();
+    qup.clearParams();
+    qup.setSql(sql);
+    qup.setParam(QStringLiteral("sfcl"), processed ? QStringLiteral("是") : QStringLiteral("否"));
+    qup.setParam(QStringLiteral("iid"), iid);
+    qup.execSql();
+    return qup.rowsAffected();
+}
+
+int VehicleReminders::setInsuranceProcessed(db::Query &qup, qint64 iid, bool processed)
+{
+    return setFlag(qup, QStringLiteral("update cl_bxjlb set sfcl= :sfcl where iid= :iid "), iid, processed);
+}
+
+int VehicleReminders::setInspectionProcessed(db::Query &qup, qint64 iid, bool processed)
+{
+    return setFlag(qup, QStringLiteral("update cl_yjjlb set sfcl= :sfcl where iid= :iid "), iid, processed);
+}

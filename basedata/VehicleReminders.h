@@ -1,0 +1,25 @@
+#pragma once
+// The due-date lists of the vehicle reminders and the processed flag sfcl.
+
+#include "core/Database.h"
+
+#include <QDate>
+#include <optional>
+
+class VehicleReminders {
+public:
+    // today plus the lead days (negative days reach into the past).
+    static QDate dueLimit(const QDate &today, int leadDays);
+    // The lead-days text as an integer; nothing when it is not one.
+    static std::optional<int> leadDays(const QString &text);
+
+    // Insurance records due on or before limit with the processed flag, earliest due first.
+    static void openInsuranceDue(db::Query &q, const QDate &limit, const QString &sfcl);
+    // Inspection (年检) records due on or before limit with the processed flag.
+    static void openInspectionDue(db::Query &q, const QDate &limit, const QString &sfcl);
+    // Review (年审) records due on or before limit, processed or not.
+    static void openReviewDue(db::Query &q, const QDate &limit);
+
+    static int setInsuranceProcessed(db::Query &qup, qint64 iid, bool processed);
+    static int setInspectionProcessed(db::Query &qup, qint64 iid, bool processed);
+};

@@ -1,0 +1,350 @@
+#include "students/RegisterQuery.h"
+
+#include "core/Database.h"
+#include "students/StudentRecord.h"
+
+namespace RegisterQuery {
+
+namespace {
+
+// A missing result (Null) counts as "not passed", the same as an empty one.
+QString resultsOf(int subject)
+{
+    QStringList cols;
+    for (const StudentRecord::Slot &s : StudentRecord::slotsOf(subject))
+        cols.append(QStringLiteral("coalesce(%1,'')").arg(s.result));
+    return cols.join(QLatin1Char(','));
+}
+
+QString passed(int subject)
+{
+    return QStringLiteral("'是' in (%1)").arg(resultsOf(subject));
+}
+
+QString notPassed(int subject)
+{
+    return QStringLiteral("'是' not in (%1)").arg(resultsOf(subject));
+}
+
+QString anyDate(const QStringList &cols)
+{
+    QStringList parts;
+    for (const QString &c : cols)
+        parts.append(c + QStringLiteral(" = :v"));
+    return QLatin1Char('(') + parts.join(QStringLiteral(" or ")) + QLatin1Char(')');
+}
+
+QStringList examDates(int subject)
+{
+    QStringList cols;
+    for (const StudentRecord::Slot &s : StudentRecord::slotsOf(subject))
+        cols.append(s.date);
+    return cols;
+}
+
+// Subject 2 and 3 exam dates in the order the register print visits them.
+const QStringList &exam23Dates()
+{
+    static const QStringList cols = {
+        QStringLiteral("km2yyksrq"),  QStringLiteral("km3yyksrq"),  QStringLiteral("km2bkksrq1"),
+        QStringLiteral("km2bkksrq2"), QStringLiteral("km3bkksrq1"), QStringLiteral("km3bkksrq2"),
+        QStringLiteral("km2bkksrq3"), QStringLiteral("km2bkksrq4"), QStringLiteral("km3bkksrq3"),
+        QStringLiteral("km3bkksrq4")};
+    return cols;
+}
+
+const char *const Cls = "coalesce(bkcx,'') like :v";
+
+struct Holder {
+    QVector<QByteArray> conditions; // keeps the composed texts alive
+    QVector<Criterion> items;
+};
+
+const Holder &holder()
+{
+    static const Holder h = [] {
+        Holder h;
+        const QString cls = QLatin1String(Cls);
+        auto add = [&h](const char *text, const char *label, Bind bind, const QString &cond) {
+            h.conditions.append(cond.toUtf8());
+            h.items.append({text, label, bind, nullptr});
+        };
+        const char *in = "包含";
+        const char *cx = "车型";
+        add("姓名或拼音助记符", in, Bind::Prefix, QStringLiteral("(xyxm like :v or pyzjh like :v)"));
+        add("男", cx, Bind::Prefix, QStringLiteral("xb = '男' and ") + cls);
+        add("女", cx, Bind::Prefix, QStringLiteral("xb = '女' and ") + cls);
+        add("联系电话", in, Bind::Exact, QStringLiteral("lxdh = :v"));
+        add("身份证号", in, Bind::Contains, QStringLiteral("sfzh like :v"));
+        add("报考车型", in, Bind::Prefix, cls);
+        add("教练车号", in, Bind::Exact, QStringLiteral("jlcph = :v"));
+        add("教练姓名", in, Bind::Exact, QStringLiteral("(jlxm = :v or jlxm3 = :v)"));
+        add("本地", cx, Bind::Prefix, QStringLiteral("sfwd = '否' and ") + cls);
+        add("外地", cx, Bind::Prefix, QStringLiteral("sfwd = '是' and ") + cls);
+        for (int k = 1; k <= 3; ++k)
+            add(k == 1 ? "科目1培训未参加" : k == 2 ? "科目2培训未参加" : "科目3培训未参加", cx, Bind::Prefix,
+                QStringLiteral("coalesce(km%1pxcjf,'') in ('否','') and ").arg(k) + cls);
+        for (int k = 1; k <= 3; ++k)
+            add(k == 1 ? "科目1培训已参加" : k == 2 ? "科目2培训已参加" : "科目3培训已参加", cx, Bind::Prefix,
+                QStringLiteral("km%1pxcjf = '是' and ").arg(k) + cls);
+        add("科目1未通过", cx, Bind::Prefix, notPassed(1) + QStringLiteral(" and ") + cls);
+        add("科目2未通过", cx, Bind::Prefix, notPassed(2) + QStringLiteral(" and ") + passed(1) + QStringLiteral(" and ") + cls);
+        add("科目3未通过", cx, Bind::Prefix, notPassed(3) + QStringLiteral(" and ") + cls + QStringLiteral(" and ") + passed(2));
+        add("科目1已通过", cx, Bind::Prefix, passed(1) + QStringLiteral(" and ") + cls);
+        add("科目2已通过", cx, Bind::Prefix, passed(2) + QStringLiteral(" and ") + cls);
+        add("科目3已通过", cx, Bind::Prefix, passed(3) + QStringLiteral(" and ") + cls);
+        add("未领取驾驶证", cx, Bind::Prefix, QStringLiteral("sflq = '否' and ") + cls);
+        add("报名时间", in, Bind::Date, QStringLiteral("bmrq = :v"));
+        add("科目1受理时间", in, Bind::Date, QStringLiteral("km1slrq = :v"));
+        add("技能证时间", in, Bind::Date, QStringLiteral("km1jnzrq = :v"));
+        add("批班时间", in, Bind::Date, QStringLiteral("km1pbrq = :v"));
+        add("科目二三考试时间", in, Bind::Date, anyDate(exam23Dates()));
+        add("科目3培训时间", in, Bind::Date, QStringLiteral("km3pxrq = :v"));
+        add("备注", in, Bind::Exact, QStringLiteral("bzsm = :v"));
+        add("学员已学完", cx, Bind::Prefix, QStringLiteral("coalesce(jszcbrq,'') <> '' and ") + cls);
+        add("学员未学完", cx, Bind::Prefix, QStringLiteral("coalesce(jszcbrq,'') = '' and ") + cls);
+        add("科目一考试时间", in, Bind::Date, anyDate(examDates(1)));
+        add("科目4考试时间", in, Bind::Date, anyDate(examDates(4)));
+        add("科目4已通过", cx, Bind::Prefix, passed(4) + QStringLiteral(" and ") + cls);
+        add("科目4未通过", cx, Bind::Prefix, notPassed(4) + QStringLiteral(" and ") + cls + QStringLiteral(" and ") + passed(3));
+        add("科目二考试时间", in, Bind::Date, anyDate(examDates(2)));
+        add("科目三考试时间", in, Bind::Date, anyDate(examDates(3)));
+        add("学员退学", in, Bind::None, QStringLiteral("sftx = '是'"));
+        for (int i = 0; i < h.items.size(); ++i)
+            h.items[i].condition = h.conditions[i].constData();
+        return h;
+    }();
+    return h;
+}
+
+QString dayText(const QVariant &v)
+{
+    return db::Query::displayText(v).left(10);
+}
+
+} // namespace
+
+int criterionCount()
+{
+    return holder().items.size();
+}
+
+const Criterion &criterion(int item)
+{
+    return holder().items.at(item);
+}
+
+int criterionIndex(const QString &text)
+{
+    for (int i = 0; i < criterionCount(); ++i)
+        if (text == QString::fromUtf8(criterion(i).text))
+            return i;
+    return -1;
+}
+
+QStringList criterionTexts()
+{
+    QStringList out;
+    for (int i = 0; i < criterionCount(); ++i)
+        out.append(QString::fromUtf8(criterion(i).text));
+    return out;
+}
+
+bool isDateCriterion(int item)
+{
+    return item >= 0 && item < criterionCount() && criterion(item).bind == Bind::Date;
+}
+
+QString labelOnChoose(int item)
+{
+    if (item < 0 || item >= 32)
+        return QString();
+    return QString::fromUtf8(criterion(item).label);
+}
+
+QString Statement::sql() const
+{
+    QString s = QStringLiteral("select * from xjx_xyb");
+    if (!where.isEmpty())
+        s += QStringLiteral(" where ") + where;
+    if (!orderBy.isEmpty())
+        s += QStringLiteral(" order by ") + orderBy;
+    return s;
+}
+
+QString Statement::countSql() const
+{
+    QString s = QStringLiteral("select count(*) as n from xjx_xyb");
+    const QString w = countWhere.isEmpty() ? where : countWhere;
+    if (!w.isEmpty())
+        s += QStringLiteral(" where ") + w;
+    return s;
+}
+
+Statement defaultList(const QDate &today)
+{
+    Statement s;
+    // The list walks the name index in order and stops after its first screen;
+    // only the count reads the date index.
+    s.where = QStringLiteral("+bmrq >= :rq0 and +bmrq <= :rq1");
+    s.countWhere = QStringLiteral("bmrq >= :rq0 and bmrq <= :rq1");
+    s.params.insert(QStringLiteral("rq0"), today.addDays(-1600));
+    s.params.insert(QStringLiteral("rq1"), today);
+    s.orderBy = QStringLiteral("xyxm,bmrq");
+    return s;
+}
+
+Statement allStudents()
+{
+    Statement s;
+    s.orderBy = QStringLiteral("bmrq");
+    return s;
+}
+
+bool criterionStatement(int item, const QString &v, Statement *out, QString *error)
+{
+    if (item < 0 || item >= criterionCount()) {
+        if (error)
+            *error = QString();
+        return false;
+    }
+    const Criterion &c = criterion(item);
+    Statement s;
+    s.where = QString::fromUtf8(c.condition);
+    s.orderBy = QStringLiteral("bmrq");
+    switch (c.bind) {
+    case Bind::None:
+        break;
+    case Bind::Exact:
+        s.params.insert(QStringLiteral("v"), v);
+        break;
+    case Bind::Prefix:
+        s.params.insert(QStringLiteral("v"), v + QLatin1Char('%'));
+        break;
+    case Bind::Contains:
+        s.params.insert(QStringLiteral("v"), QLatin1Char('%') + v + QLatin1Char('%'));
+        break;
+    case Bind::Date: {
+        if (v.isEmpty()) {
+            if (error)
+                *error = QStringLiteral("日期不能为空！");
+            return false;
+        }
+        bool ok = false;
+        const QDate d = StudentRecord::parseDate(v, &ok);
+        if (!ok) {
+            if (error)
+                *error = QStringLiteral("“%1”不是有效的日期（应为年-月-日，如2024-03-07）！").arg(v);
+            return false;
+        }
+        s.params.insert(QStringLiteral("v"), d);
+        break;
+    }
+    }
+    *out = s;
+    return true;
+}
+
+Statement dateRange(const QDate &from, const QDate &to, const QString &fileNo, const QString &licenceClass)
+{
+    Statement s;
+    s.where = QStringLiteral("bmrq >= :rq0 and bmrq <= :rq1");
+    s.params.insert(QStringLiteral("rq0"), from);
+    s.params.insert(QStringLiteral("rq1"), to);
+    if (!fileNo.isEmpty()) {
+        s.where += QStringLiteral(" and dabh = :dabh");
+        s.params.insert(QStringLiteral("dabh"), fileNo);
+    }
+    if (licenceClass != QStringLiteral("所有")) {
+        s.where += QStringLiteral(" and bkcx = :bkcx");
+        s.params.insert(QStringLiteral("bkcx"), licenceClass);
+    }
+    s.orderBy = QStringLiteral("bmrq");
+    return s;
+}
+
+int count(db::Connection &c, const Statement &s)
+{
+    db::Query q(&c);
+    q.setSql(s.countSql());
+    for (auto it = s.params.begin(); it != s.params.end(); ++it)
+        q.setParam(it.key(), it.value());
+    q.open();
+    return q.integer(QStringLiteral("n"));
+}
+
+int run(db::Query &list, const Statement &s)
+{
+    list.close();
+    list.clearParams();
+    list.setSql(s.sql());
+    for (auto it = s.params.begin(); it != s.params.end(); ++it)
+        list.setParam(it.key(), it.value());
+    list.open();
+    return count(*list.connection(), s);
+}
+
+QString printedExamDate(const db::Query &row, int item, const QString &v)
+{
+    QStringList cols;
+    if (item == 27)
+        cols = exam23Dates();
+    else if (item == 32)
+        cols = examDates(1);
+    else
+        return dayText(row.value(QStringLiteral("km2yyksrq")));
+    const QString wanted = db::dateToStorage(StudentRecord::parseDate(v, nullptr));
+    QString found;
+    for (const QString &c : cols) {
+        const QString t = dayText(row.value(c));
+        if (!wanted.isEmpty() && t == wanted)
+            found = t;
+    }
+    return found;
+}
+
+bool fillPrintBuffer(db::Connection &c, db::Query &list, int item, const QString &v, int *rows, QString *error)
+{
+    if (rows)
+        *rows = 0;
+    if (item == 27 || item == 32) {
+        bool ok = false;
+        StudentRecord::parseDate(v, &ok);
+        if (!ok) {
+            if (error)
+                *error = v.isEmpty() ? QStringLiteral("日期不能为空！")
+                                     : QStringLiteral("“%1”不是有效的日期（应为年-月-日，如2024-03-07）！").arg(v);
+            return false;
+        }
+    }
+    static const char *const copied[] = {"xyxm",    "xb",       "sfzh",    "lxdh", "bkcx",   "jlcph", "jlxm",
+                                         "sfwd",    "km1slrq",  "km1jnzrq", "km1pbrq", "km3pxrq", "bzsm"};
+    db::Transaction tx(c);
+    db::Query q(&c);
+    q.setSql(QStringLiteral("delete from xjx_dyb"));
+    q.execSql();
+    q.setSql(QStringLiteral("insert into xjx_dyb(xh,xyxm,xb,sfzh,lxdh,bkcx,jlcph,jlxm,sfwd,km1slrq,km1jnzrq,km1pbrq,"
+                            "km3yyksrq,km3pxrq,bzsm) values(:xh,:xyxm,:xb,:sfzh,:lxdh,:bkcx,:jlcph,:jlxm,:sfwd,"
+                            ":km1slrq,:km1jnzrq,:km1pbrq,:km3yyksrq,:km3pxrq,:bzsm)"));
+    int n = 0;
+    for (list.first(); !list.eof(); list.next()) {
+        ++n;
+        q.setParam(QStringLiteral("xh"), n);
+        for (const char *col : copied) {
+            const QString name = QLatin1String(col);
+            QString t = db::Query::displayText(list.value(name));
+            if (list.fieldKind(list.fieldIndex(name)) == db::FieldKind::Date)
+                t = t.left(10);
+            q.setParam(name, t);
+        }
+        q.setParam(QStringLiteral("km3yyksrq"), printedExamDate(list, item, v));
+        q.execSql();
+    }
+    tx.commit();
+    list.first();
+    if (rows)
+        *rows = n;
+    return true;
+}
+
+} // namespace RegisterQuery

@@ -1,0 +1,78 @@
+#pragma once
+// The statements of the student register list: the default list, the 39
+// criteria (each a condition over xjx_xyb with its bound value), the
+// registration-date range, and the print buffer of the register print.
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace db {
+class Connection;
+class Query;
+} // namespace db
+
+namespace RegisterQuery {
+
+// How the criterion's value V is bound as :v.
+enum class Bind {
+    None,     // V is not used
+    Exact,    // V
+    Prefix,   // V%
+    Contains, // %V%
+    Date,     // V as a date
+};
+
+struct Criterion {
+    const char *text;      // item of the criteria combo
+    const char *label;     // caption of the value's label
+    Bind bind;
+    const char *condition; // where-clause over xjx_xyb using :v
+};
+
+int criterionCount(); // 39
+const Criterion &criterion(int item);
+// The item whose text equals the combo's text; -1 for any other text.
+int criterionIndex(const QString &text);
+QStringList criterionTexts();
+bool isDateCriterion(int item);
+// "包含", "车型", or empty when choosing the item leaves the label as it was.
+QString labelOnChoose(int item);
+
+// A list statement: condition and parameters, with its order.
+struct Statement {
+    QString where;       // empty: every student
+    QString countWhere;  // the count's condition when it differs from the list's
+    QVariantHash params;
+    QString orderBy;
+    QString sql() const;      // select * ...
+    QString countSql() const; // select count(*) ...
+};
+
+// Students registered from today - 1600 days to today, by name then date.
+Statement defaultList(const QDate &today = QDate::currentDate());
+// Every student by registration date (the query with no criterion chosen).
+Statement allStudents();
+// A criterion with the value V. False with *error set when V is refused
+// (a date criterion with an empty value or a value that is no date).
+bool criterionStatement(int item, const QString &v, Statement *out, QString *error);
+// The advanced query: fileNo empty and licenceClass "所有" add no condition.
+Statement dateRange(const QDate &from, const QDate &to, const QString &fileNo, const QString &licenceClass);
+
+// Closes the list, gives it the statement and opens it; returns the number of
+// students the statement lists (its own count statement).
+int run(db::Query &list, const Statement &s);
+// Rows the list's current statement lists (reopen-safe: counts with its SQL).
+int count(db::Connection &c, const Statement &s);
+
+// The exam date the register print shows for the list's current row under
+// the chosen criterion and value.
+QString printedExamDate(const db::Query &row, int item, const QString &v);
+// Refills xjx_dyb with one row per listed student (xh 1, 2, ... in list
+// order) in one transaction and moves the list back to its first row. Under
+// an exam-date criterion whose value is no date it refuses (error set) before
+// touching the buffer.
+bool fillPrintBuffer(db::Connection &c, db::Query &list, int item, const QString &v, int *rows, QString *error);
+
+} // namespace RegisterQuery

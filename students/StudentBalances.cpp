@@ -1,0 +1,55 @@
+#include "students/StudentBalances.h"
+
+#include "core/Database.h"
+#include "core/Tdbhouse.h"
+
+double StudentFeeTotal(db::Connection &c, const QString &sfzh, const QString &sfbk)
+{
+    db::Query q(&c);
+    q.setSql(QStringLiteral("select (select coalesce(sum(zje),0) from jx_fyb where sfzh= :sfzh and sfbk= :sfbk)"
+                            " + (select coalesce(sum(qcje),0) from x_qcjeb where sfzh= :sfzh and sfbk= :sfbk)"
+                            " as expr1001"));
+    q.setParam(QStringLiteral("sfzh"), sfzh);
+    q.setParam(QStringLiteral("sfbk"), sfbk);
+    q.open();
+    return q.number(QStringLiteral("expr1001"));
+}
+
+StudentBalances ComputeStudentBalances(db::Connection &c, const QString &sfzh, double xfje)
+{
+    StudentBalances b;
+    const double tuition = StudentFeeTotal(c, sfzh, QStringLiteral("否"));
+    b.yfkje = tuition;
+    b.qkje = xfje - tuition;
+    b.bkje = StudentFeeTotal(c, sfzh, QStringLiteral("是"));
+    b.qtje = StudentFeeTotal(c, sfzh, QStringLiteral("其它"));
+    return b;
+}
+
+StudentBalances RecomputeStudentBalances(db::Connection &c, const QString &sfzh)
+{
+    double xfje = 0;
+    {
+        db::Query q(&c);
+        q.setSql(QStringLiteral("select xfje from xjx_xyb where sfzh= :sfzh"));
+        q.setParam(QStringLiteral("sfzh"), sfzh);
+        q.open();
+        if (!q.isEmpty())
+            xfje = q.number(QStringLiteral("xfje"));
+    }
+    const StudentBalances b = ComputeStudentBalances(c, sfzh, xfje);
+    db::Query up(&c);
+    up.setSql(QStringLiteral("update xjx_xyb set yfkje= :yfkje,qkje= :qkje,bkje= :bkje,qtje= :qtje where sfzh= :sfzh"));
+    up.setParam(QStringLiteral("yfkje"), b.yfkje);
+    up.setParam(QStringLiteral("qkje"), b.qkje);
+    up.setParam(QStringLiteral("bkje"), b.bkje);
+    up.setParam(QStringLiteral("qtje"), b.qtje);
+    up.setParam(QStringLiteral("sfzh"), sfzh);
+    up.execSql();
+    return b;
+}
+
+StudentBalances RecomputeStudentBalances(const QString &sfzh)
+{
+    return RecomputeStudentBalances(dbhouse->adoacccon, sfzh);
+}

@@ -1,0 +1,66 @@
+#include "students/StudentEditorOpeners.h"
+
+#include "core/DbGrid.h"
+#include "core/Msg.h"
+#include "core/Tdbhouse.h"
+#include "students/StudentEditorState.h"
+#include "students/TFormxzxyqk.h"
+
+#include <memory>
+
+void OpenStudentEditorForNew(QWidget *owner, DbGrid *listGrid)
+{
+    StudentEditMode = false;
+    auto editor = std::make_unique<TFormxzxyqk>(owner);
+    editor->setListGrid(listGrid);
+    editor->bitiniClick();
+    editor->setIdReadOnly(false);
+    editor->exec();
+}
+
+void ReopenStudentListAt(const QString &id, DbGrid *listGrid)
+{
+    db::Query &q = dbhouse->qcxxyx;
+    if (q.sql().isEmpty())
+        return;
+    q.close();
+    q.open();
+    int found = -1;
+    if (!id.isEmpty()) {
+        const int f = q.fieldIndex(QStringLiteral("sfzh"));
+        for (int row = 0; f >= 0; ++row) {
+            if (row >= q.fetchedCount() && q.fetchMore(256) == 0)
+                break;
+            if (db::Query::displayText(q.valueAt(row, f)).startsWith(id, Qt::CaseInsensitive)) {
+                found = row;
+                break;
+            }
+        }
+    }
+    if (found >= 0)
+        q.setRecNo(found);
+    else
+        q.first();
+    if (listGrid)
+        listGrid->refresh();
+}
+
+void OpenStudentEditorOnCurrent(QWidget *owner, DbGrid *listGrid)
+{
+    Msg::guard(owner, [owner, listGrid] {
+        db::Query &q = dbhouse->qcxxyx;
+        if (!q.isOpen() || q.isEmpty() || q.recNo() < 0)
+            return;
+        RecomputeStudentBalances(q.text(QStringLiteral("sfzh")));
+        StudentEditMode = true;
+        {
+            auto editor = std::make_unique<TFormxzxyqk>(owner);
+            editor->setListGrid(listGrid);
+            editor->bitiniClick();
+            editor->LoadStudentIntoEditor();
+            editor->setIdReadOnly(true);
+            editor->exec();
+        }
+        ReopenStudentListAt(SelectedStudentId, listGrid);
+    });
+}

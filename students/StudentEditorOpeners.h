@@ -1,0 +1,18 @@
+#pragma once
+// How windows open the student record editor on the data module's student
+// list qcxxyx (the opener owns that list's statement).
+
+#include <QString>
+
+class DbGrid;
+class QWidget;
+
+// "新增": a new student; the ID can be typed.
+void OpenStudentEditorForNew(QWidget *owner, DbGrid *listGrid = nullptr);
+// "修改" / double click: the student at qcxxyx's current row, ID read-only.
+// Afterwards the list is re-opened and put back on SelectedStudentId (first
+// row when it is gone). Nothing happens on a closed or empty list.
+void OpenStudentEditorOnCurrent(QWidget *owner, DbGrid *listGrid = nullptr);
+// Re-opens qcxxyx with its statement and moves to the row whose sfzh begins
+// with id (case-insensitive); the first row when none does.
+void ReopenStudentListAt(const QString &id, DbGrid *listGrid = nullptr);

@@ -1,0 +1,332 @@
+#include "students/TFormxyzlx.h"
+
+#include "core/DbGrid.h"
+#include "core/Msg.h"
+#include "core/Tdbhouse.h"
+#include "core/helpers/DateField.h"
+#include "core/helpers/GridExport.h"
+#include "core/helpers/TFormgjcx.h"
+#include "core/report/ReportEngine.h"
+#include "students/RegisterQuery.h"
+#include "students/StudentEditorOpeners.h"
+#include "students/StudentEditorState.h"
+#include "students/StudentRecord.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+namespace {
+
+// Column 0 has no field: it shows the row's number in the list.
+class RowNumberDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->text = QString::number(index.row() + 1);
+        option->displayAlignment = Qt::AlignLeft | Qt::AlignTop;
+    }
+};
+
+QVector<GridColumn> registerColumns()
+{
+    static const char *const cols[][2] = {
+        {"dabh", "档案编号"}, {"xyxm", "学员姓名"}, {"bkcx", "报考车型"}, {"xb", "性别"}, {"sfzh", "身份证号"},
+        {"lxdh", "联系电话"}, {"gddh", "固定电话"}, {"jtaddr", "地址"}, {"yzbm", "邮政编码"}, {"bmrq", "报名日期"},
+        {"bjmc", "班型"}, {"xfje", "学费金额"}, {"jlcph", "教练车号(科目二)"}, {"jlxm", "教练姓名(科目二)"},
+        {"jlxm3", "教练姓名(科目三)"}, {"cphm3", "教练车号(科目三)"}, {"sfwd", "外地否"}, {"bzsm", "备注"},
+        {"km1hgsj", "科目1通过时间"}, {"km2hgsj", "科目2通过时间"}, {"km3hgsj", "科目3通过时间"},
+        {"km4hgsj", "科目4通过时间"}, {"km1slrq", "受理时间"}, {"km1jnzrq", "技能证时间"}, {"km1pbrq", "批班时间"},
+        {"km2yyksrq", "科目二三考试时间"}, {"km1yyksrq", "科目1预约考试时间"}, {"km3pxrq", "培训时间"},
+        {"km1pxrq", "科目1培训日期"}, {"km1pxcjf", "科目1培训参与否"}, {"km2pxrq", "科目2培训时间"},
+        {"km2pxcjf", "科目2培训参与否"}, {"km3pxcjf", "科目3培训参与否"}, {"km1yyksjgf", "科目1预考及格否"},
+        {"km1bkksrq1", "科目1补考时间1"}, {"km1bkksjgf1", "科目1补考及格否1"}, {"km1bkyy1", "科目1补考原因1"},
+        {"km1bkksrq2", "科目1补考时间2"}, {"km1bkksjgf2", "科目1补考及格否"}, {"km1bkyy2", "科目1补考原因2"},
+        {"ksxh2", "考试序号(科目二)"}, {"km2yyksjgf", "科目2预约考及格否"}, {"km2bkksrq1", "科目2补考时间1"},
+        {"km2bkksjgf1", "科目2补考及格否1"}, {"km2bkyy1", "科目2补考原因1"}, {"km2bkksrq2", "科目2补考时间2"},
+        {"km2bkksjgf2", "科目2补考及格否2"}, {"km2bkyy2", "科目2补考原因2"}, {"km2bkksrq3", "科目2补考日期3"},
+        {"km2bkksjgf3", "科目2补考及格否3"}, {"km2bkyy3", "科目2补考原因3"}, {"km2bkksrq4", "科目2补考日期4"},
+        {"km2bkksjgf4", "科目2补考及格否4"}, {"km2bkyy4", "科目2补考原因4"}, {"ksxh3", "考试序号(科目三)"},
+        {"km3yyksrq", "科目3预约考时间"}, {"km3yyksjgf", "科目3预约考及格否"}, {"km3bkksrq1", "科目3补考时间1"},
+        {"km3bkksjgf1", "科目3补考及格否1"}, {"km3bkyy1", "科目3补考原因1"}, {"km3bkksrq2", "科目3补考日期2"},
+        {"km3bkksjgf2", "科目3补考及格否2"}, {"km3bkyy2", "科目3补考原因2"}, {"km3bkksrq3", "科目3补考日期3"},
+        {"km3bkksjgf3", "科目3补考及格否3"}, {"km3bkyy3", "科目3补考原因3"}, {"km3bkksrq4", "科目3补考日期4"},
+        {"km3bkksjgf4", "科目3补考及格否4"}, {"km3bkyy4", "科目3补考4原因"}, {"km4yyksrq", "科目4预约考试日期"},
+        {"km4yyksjgf", "科目4预约考试及格否"}, {"km4bkksrq1", "科目4补考试日期1"},
+        {"km4bkksjgf1", "科目4补考试及格否1"}, {"km4bkyy1", "科目4补考原因1"}, {"km4bkksrq2", "科目四补考日期2"},
+        {"km4bkksjgf2", "科目四补考结果2"}, {"km4bkyy2", "科目四补考原因2"}, {"jszcbrq", "驾驶证出本日期"},
+        {"sflq", "领取否"}, {"lqr", "领取人"}, {"sftx", "是否退学"}};
+    QVector<GridColumn> out;
+    out.append({QString(), QStringLiteral("序号"), 40});
+    for (const auto &c : cols) {
+        GridColumn g{QLatin1String(c[0]), QString::fromUtf8(c[1]), 0};
+        g.visible = QLatin1String(c[0]) != QLatin1String("sfwd");
+        out.append(g);
+    }
+    return out;
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+} // namespace
+
+TFormxyzlx::TFormxyzlx(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Formxyzlx"));
+    setWindowTitle(QStringLiteral("学员信息查询"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    Formxyzlx = this;
+
+    auto *label1 = new QLabel(QStringLiteral("查询条件"), this);
+    label1->setObjectName(QStringLiteral("Label1"));
+    m_criteria = new QComboBox(this);
+    m_criteria->setObjectName(QStringLiteral("ComboBox1"));
+    m_criteria->setEditable(true);
+    m_criteria->addItems(RegisterQuery::criterionTexts());
+    m_criteria->setCurrentIndex(-1);
+    m_criteria->setMinimumWidth(150);
+    m_valueLabel = new QLabel(QStringLiteral("包含"), this);
+    m_valueLabel->setObjectName(QStringLiteral("Label2"));
+    m_value = new QLineEdit(this);
+    m_value->setObjectName(QStringLiteral("Edit1"));
+    m_dateButton = button(this, "brq", QStringLiteral("日期"));
+    DateField::attach(m_value, m_dateButton, DateField::AlwaysShown);
+    m_dateButton->hide();
+
+    auto *query = button(this, "spSkinButton1", QStringLiteral("查询"));
+    auto *advanced = button(this, "spSkinButton11", QStringLiteral("高级查询"));
+    auto *all = button(this, "spSkinButton10", QStringLiteral("全部"));
+    auto *add = button(this, "spSkinButton3", QStringLiteral("新增"));
+    auto *modify = button(this, "spSkinButton4", QStringLiteral("修改"));
+    auto *exportBtn = button(this, "spSkinButton6", QStringLiteral("导出Excel"));
+    auto *print = button(this, "spSkinButton8", QStringLiteral("打印"));
+    auto *back = button(this, "spSkinButton2", QStringLiteral("返回"));
+    auto *defaultList = button(this, "BitBtn1", QString());
+    defaultList->hide();
+    auto *edit = button(this, "BitBtn2", QString());
+    edit->hide();
+
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(label1);
+    bar->addWidget(m_criteria);
+    bar->addWidget(m_valueLabel);
+    bar->addWidget(m_value);
+    bar->addWidget(m_dateButton);
+    for (QPushButton *b : {query, advanced, all, add, modify, exportBtn, print, back})
+        bar->addWidget(b);
+    bar->addStretch();
+
+    m_grid = new DbGrid(this);
+    m_grid->setObjectName(QStringLiteral("DBGrid1"));
+    m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    m_grid->setItemDelegateForColumn(0, new RowNumberDelegate(m_grid));
+    m_grid->setQuery(&dbhouse->qcxxyx, registerColumns());
+
+    m_photo = new QLabel(this);
+    m_photo->setObjectName(QStringLiteral("Image1"));
+    m_photo->setFixedSize(120, 160);
+    m_photo->setFrameShape(QFrame::Box);
+    m_photo->setScaledContents(true);
+    auto *side = new QVBoxLayout;
+    side->addWidget(m_photo);
+    side->addStretch();
+
+    auto *middle = new QHBoxLayout;
+    middle->addWidget(m_grid, 1);
+    middle->addLayout(side);
+
+    auto *status = new QStatusBar(this);
+    status->setObjectName(QStringLiteral("sb1"));
+    status->setSizeGripEnabled(false);
+    status->addWidget(new QLabel(QStringLiteral("合计记录数："), status));
+    m_count = new QLabel(status);
+    m_count->setObjectName(QStringLiteral("sb1count"));
+    status->addWidget(m_count);
+
+    auto *top = new QVBoxLayout(this);
+    top->addLayout(bar);
+    top->addLayout(middle, 1);
+    top->addWidget(status);
+
+    connect(defaultList, &QPushButton::clicked, this, &TFormxyzlx::BitBtn1Click);
+    connect(all, &QPushButton::clicked, defaultList, &QPushButton::click);
+    connect(m_criteria, &QComboBox::currentTextChanged, this, &TFormxyzlx::ComboBox1Change);
+    connect(query, &QPushButton::clicked, this, &TFormxyzlx::spSkinButton1Click);
+    connect(advanced, &QPushButton::clicked, this, &TFormxyzlx::spSkinButton11Click);
+    connect(add, &QPushButton::clicked, this, &TFormxyzlx::spSkinButton3Click);
+    connect(modify, &QPushButton::clicked, edit, &QPushButton::click);
+    connect(edit, &QPushButton::clicked, this, &TFormxyzlx::BitBtn2Click);
+    connect(m_grid, &QAbstractItemView::clicked, this, &TFormxyzlx::DBGrid1CellClick);
+    connect(m_grid, &QAbstractItemView::doubleClicked, edit, &QPushButton::click);
+    connect(exportBtn, &QPushButton::clicked, this, &TFormxyzlx::spSkinButton6Click);
+    connect(print, &QPushButton::clicked, this, &TFormxyzlx::spSkinButton8Click);
+    connect(back, &QPushButton::clicked, this, &QWidget::close);
+}
+
+TFormxyzlx::~TFormxyzlx()
+{
+    if (Formxyzlx == this)
+        Formxyzlx = nullptr;
+    if (dbhouse)
+        dbhouse->qcxxyx.close();
+}
+
+void TFormxyzlx::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (m_shown)
+        return;
+    m_shown = true;
+    BitBtn1Click();
+}
+
+void TFormxyzlx::setCount(int n)
+{
+    m_count->setText(QString::number(n));
+}
+
+int TFormxyzlx::shownCount() const
+{
+    return m_count->text().toInt();
+}
+
+void TFormxyzlx::BitBtn1Click()
+{
+    Msg::guard(this, [this] {
+        setCount(RegisterQuery::run(dbhouse->qcxxyx, RegisterQuery::defaultList()));
+        m_grid->refresh();
+    });
+}
+
+void TFormxyzlx::ComboBox1Change()
+{
+    if (!m_value->text().isEmpty())
+        m_value->clear();
+    const int item = RegisterQuery::criterionIndex(m_criteria->currentText());
+    m_dateButton->setVisible(RegisterQuery::isDateCriterion(item));
+    const QString label = RegisterQuery::labelOnChoose(item);
+    if (!label.isEmpty())
+        m_valueLabel->setText(label);
+}
+
+void TFormxyzlx::spSkinButton1Click()
+{
+    Msg::guard(this, [this] {
+        const QString text = m_criteria->currentText();
+        RegisterQuery::Statement s;
+        if (text.isEmpty()) {
+            s = RegisterQuery::allStudents();
+        } else {
+            const int item = RegisterQuery::criterionIndex(text);
+            if (item < 0)
+                return; // a typed text that is no criterion changes nothing
+            m_valueLabel->setText(QString::fromUtf8(RegisterQuery::criterion(item).label));
+            QString error;
+            if (!RegisterQuery::criterionStatement(item, m_value->text(), &s, &error))
+                Msg::fail(this, error, m_value);
+        }
+        setCount(RegisterQuery::run(dbhouse->qcxxyx, s));
+        m_grid->refresh();
+    });
+}
+
+void TFormxyzlx::spSkinButton11Click()
+{
+    Msg::guard(this, [this] {
+        TFormgjcx dlg(this);
+        if (dlg.exec() != QDialog::Accepted)
+            return;
+        bool fromOk = false, toOk = false;
+        const QDate from = StudentRecord::parseDate(dlg.dateFromText(), &fromOk);
+        const QDate to = StudentRecord::parseDate(dlg.dateToText(), &toOk);
+        if (!fromOk || !toOk)
+            Msg::fail(this, QStringLiteral("“%1”不是有效的日期（应为年-月-日，如2024-03-07）！")
+                                .arg(fromOk ? dlg.dateToText() : dlg.dateFromText()));
+        setCount(RegisterQuery::run(dbhouse->qcxxyx,
+                                    RegisterQuery::dateRange(from, to, dlg.fileNo(), dlg.licenceClass())));
+        m_grid->refresh();
+    });
+}
+
+void TFormxyzlx::spSkinButton3Click()
+{
+    OpenStudentEditorForNew(this, m_grid);
+    m_grid->refresh();
+}
+
+void TFormxyzlx::BitBtn2Click()
+{
+    db::Query &q = dbhouse->qcxxyx;
+    if (!q.isOpen() || q.isEmpty() || q.recNo() < 0)
+        return;
+    // the list comes back to the student being modified
+    SelectedStudentId = q.text(QStringLiteral("sfzh"));
+    OpenStudentEditorOnCurrent(this, m_grid);
+}
+
+void TFormxyzlx::DBGrid1CellClick()
+{
+    Msg::guard(this, [this] {
+        db::Query &q = dbhouse->qcxxyx;
+        if (!q.isOpen() || q.isEmpty() || q.recNo() < 0)
+            return;
+        SelectedStudentId = q.text(QStringLiteral("sfzh"));
+        const QImage img = StudentRecord::loadPhoto(dbhouse->adoacccon, SelectedStudentId);
+        m_photo->setPixmap(img.isNull() ? QPixmap() : QPixmap::fromImage(img));
+    });
+}
+
+void TFormxyzlx::spSkinButton6Click()
+{
+    db::Query &q = dbhouse->qcxxyx;
+    if (!q.isOpen() || q.isEmpty())
+        return;
+    ExportGridToXlsSkipFirst(m_grid);
+}
+
+bool TFormxyzlx::preparePrint(QString *error)
+{
+    db::Query &list = dbhouse->qcxxyx;
+    if (!list.isOpen() || list.isEmpty())
+        return false;
+    const int item = RegisterQuery::criterionIndex(m_criteria->currentText());
+    int rows = 0;
+    if (!RegisterQuery::fillPrintBuffer(dbhouse->adoacccon, list, item, m_value->text(), &rows, error))
+        return false;
+    m_grid->refresh();
+    m_grid->setCurrentRow(0);
+    db::Query &print = dbhouse->qxdy;
+    print.close();
+    print.clearParams();
+    print.setSql(QStringLiteral("select * from xjx_dyb order by xh"));
+    return true;
+}
+
+void TFormxyzlx::spSkinButton8Click()
+{
+    Msg::guard(this, [this] {
+        QString error;
+        if (!preparePrint(&error)) {
+            if (!error.isEmpty())
+                Msg::fail(this, error, m_value);
+            return;
+        }
+        report::previewReport(report::templatePath(QStringLiteral("xydjb")), {}, this);
+        dbhouse->qxdy.close();
+    });
+}

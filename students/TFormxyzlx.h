@@ -1,0 +1,54 @@
+#pragma once
+// 学员信息查询: the student register list with its criteria, the photo of the
+// clicked student, the editor openers, export and the register print.
+
+#include <QWidget>
+
+class DbGrid;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStatusBar;
+
+class TFormxyzlx : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFormxyzlx(QWidget *parent = nullptr);
+    ~TFormxyzlx() override;
+
+    // Handlers, as the controls call them.
+    void BitBtn1Click();        // default list ("全部")
+    void ComboBox1Change();     // criterion chosen
+    void spSkinButton1Click();  // 查询
+    void spSkinButton11Click(); // 高级查询
+    void spSkinButton3Click();  // 新增
+    void BitBtn2Click();        // 修改 / double click
+    void DBGrid1CellClick();    // row click: remember the student, show the photo
+    void spSkinButton6Click();  // 导出Excel
+    void spSkinButton8Click();  // 打印
+
+    // The register print up to the report: fills xjx_dyb and prepares qxdy.
+    // False (and nothing to print) on a closed or empty list or a refused value.
+    bool preparePrint(QString *error);
+
+    DbGrid *grid() const { return m_grid; }
+    int shownCount() const;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
+    void setCount(int n);
+
+    QComboBox *m_criteria;
+    QLabel *m_valueLabel;
+    QLineEdit *m_value;
+    QPushButton *m_dateButton;
+    DbGrid *m_grid;
+    QLabel *m_photo;
+    QLabel *m_count;
+    bool m_shown = false;
+};
+
+inline TFormxyzlx *Formxyzlx = nullptr;

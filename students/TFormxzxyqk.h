@@ -1,0 +1,56 @@
+#pragma once
+// 学员信息管理: the student record editor. It works on the data module's
+// student list qcxxyx: the opener positions it, the editor steps through it
+// and re-opens it after a save.
+
+#include "students/StudentRecord.h"
+
+#include <QDialog>
+#include <QImage>
+
+class DbGrid;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+class TFormxzxyqk : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormxzxyqk(QWidget *owner = nullptr);
+
+    // Handlers, as the buttons call them.
+    void bitiniClick();       // reset for a new entry
+    void BitBtn16Click();     // 保存
+    void ComboBox31Change();  // class type sets the tuition
+    void BitBtn34Click();     // 前一条记录
+    void BitBtn35Click();     // 后一条记录
+    void BitBtn52Click();     // 选择照片
+    void BitBtn44Click();     // hidden 收款录入
+    void LoadStudentIntoEditor();
+
+    // The photo box: a picture file loads as the file dialog's choice does.
+    bool loadPhotoFile(const QString &path);
+    QImage photo() const { return m_photo; }
+    void setPhoto(const QImage &img);
+
+    StudentRecord::Values values() const;
+    void setValues(const StudentRecord::Values &v);
+    void setIdReadOnly(bool readOnly);
+
+    // The list grid that shows qcxxyx follows the navigation.
+    void setListGrid(DbGrid *grid) { m_listGrid = grid; }
+
+private:
+    QWidget *control(const QString &name) const;
+    void setText(const QString &control, const QString &text);
+    void stepTo(int row);
+    void fillClassTypes();
+
+    QHash<QString, QWidget *> m_controls;
+    QLabel *m_photoBox = nullptr;
+    QImage m_photo;
+    DbGrid *m_listGrid = nullptr;
+};

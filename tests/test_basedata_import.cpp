@@ -1,0 +1,286 @@
+#include "ModalHelper.h"
+#include "TestSupport.h"
+
+#include "basedata/BaseDataImport.h"
+#include "basedata/TFormdyzl.h"
+#include "core/ChildWindows.h"
+#include "core/MainDispatch.h"
+#include "core/Msg.h"
+#include "core/helpers/Spreadsheet.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+using BaseDataImport::Kind;
+
+namespace {
+
+Spreadsheet sheetOf(const QVector<QStringList> &rows)
+{
+    Spreadsheet s;
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c)
+            s.setCellText(r + 1, c + 1, rows[r][c]);
+    return s;
+}
+
+class ImportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Msg::setAnswerer([this](const Msg::Shown &s) { return s.yesNo ? answerYes : true; });
+    }
+    void TearDown() override { Msg::setAnswerer(nullptr); }
+
+    QStringList rows(const QString &sql)
+    {
+        db::Query q(&p.conn());
+        q.setSql(sql);
+        q.open();
+        QStringList out;
+        for (q.first(); !q.eof(); q.next()) {
+            QStringList cells;
+            for (int i = 0; i < q.fieldCount(); ++i)
+                cells << db::Query::displayText(q.value(q.fieldName(i)));
+            out << cells.join('|');
+        }
+        return out;
+    }
+    QStringList messages()
+    {
+        QStringList texts;
+        for (const Msg::Shown &s : Msg::log())
+            texts << s.text;
+        return texts;
+    }
+
+    TempProgram p;
+    bool answerYes = true;
+};
+
+TEST_F(ImportTest, ServiceTypesReplaceTheirKeysAndStopAtAnEmptyKey)
+{
+    p.exec("insert into jx_fwlxb(lxmc,pyzjh,fwbz,sfbz,bz,lxbh) values('普通班','ptb','旧',3000,'旧备注','01')");
+    p.exec("insert into jx_fwlxb(lxmc,pyzjh,fwbz,sfbz,bz) values('夜班','yb','',1000,'')");
+    const Spreadsheet sheet = sheetOf({{"类型名称", "服务标准", "收费标准", "备注"},
+                                       {" 普通班 ", "新标准", "3500", "新备注"},
+                                       {"周末班", "周六周日", "", ""},
+                                       {"VIP班", "", "6800.5", "含接送"},
+                                       {"", "空键之后的行不读", "1", ""},
+                                       {"快班", "", "1", ""}});
+    QVector<int> steps;
+    int maximum = -1;
+    BaseDataImport::Progress progress{[&](int m) { maximum = m; }, [&](int pos) { steps << pos; }};
+    EXPECT_EQ(BaseDataImport::importSheet(p.conn(), sheet, Kind::ServiceTypes, progress), 3);
+    EXPECT_EQ(maximum, 6);
+    EXPECT_EQ(steps, (QVector<int>{2, 3, 4, 5, 6}));
+    EXPECT_EQ(rows("select lxmc,pyzjh,fwbz,sfbz,bz from jx_fwlxb order by lxmc"),
+              (QStringList{"VIP班|VIPb||6800.5|含接送", "周末班|zmb|周六周日|0|", "夜班|yb||1000|", "普通班|ptb|新标准|3500|新备注"}));
+}
+
+TEST_F(ImportTest, LearnerVehicleTypesKeepTheirCapOutOfTheImport)
+{
+    p.exec("insert into jx_xxcxb(xxcx,sfbz,bz,sx) values('C1',3000,'旧',5)");
+    p.exec("insert into jx_xxcxb(xxcx,sfbz,bz,sx) values('A1',9000,'',3)");
+    const Spreadsheet sheet = sheetOf({{"学习车型", "收费标准", "备注", "不读"},
+                                       {"C1", "3800", "小型汽车", "99"},
+                                       {"C2", "", "", ""},
+                                       {"B2", "6500", "大型货车", ""}});
+    EXPECT_EQ(BaseDataImport::importSheet(p.conn(), sheet, Kind::LearnerVehicleTypes), 3);
+    EXPECT_EQ(rows("select xxcx,sfbz,bz,sx from jx_xxcxb order by xxcx"),
+              (QStringList{"A1|9000||3", "B2|6500|大型货车|", "C1|3800|小型汽车|", "C2|0||"}));
+}
+
+TEST_F(ImportTest, EdgesOfTheSheet)
+{
+    struct Case {
+        const char *what;
+        QVector<QStringList> sheet;
+        int written;
+    } cases[] = {
+        {"empty workbook", {}, 0},
+        {"title row alone", {{"学习车型", "收费标准"}}, 0},
+        {"empty first data row", {{"学习车型"}, {"", "100"}, {"C1", "100"}}, 0},
+        {"row 5 empty", {{"t"}, {"C1"}, {"C2"}, {"C3"}, {"", "1"}, {"C5"}}, 3},
+    };
+    for (const Case &c : cases) {
+        p.exec("delete from jx_xxcxb");
+        EXPECT_EQ(BaseDataImport::importSheet(p.conn(), sheetOf(c.sheet), Kind::LearnerVehicleTypes), c.written) << c.what;
+        EXPECT_EQ(p.count("jx_xxcxb"), c.written) << c.what;
+    }
+}
+
+TEST_F(ImportTest, BadFeeStopsAtItsRowAndKeepsThatRowsOldEntry)
+{
+    p.exec("insert into jx_fwlxb(lxmc,pyzjh,fwbz,sfbz,bz) values('周末班','zmb','旧',4000,'')");
+    const Spreadsheet sheet = sheetOf({{"类型名称", "服务标准", "收费标准", "备注"},
+                                       {"普通班", "", "3500", ""},
+                                       {"周末班", "新", "四千", ""},
+                                       {"VIP班", "", "6800", ""}});
+    EXPECT_THROW(BaseDataImport::importSheet(p.conn(), sheet, Kind::ServiceTypes), db::DbError);
+    EXPECT_EQ(rows("select lxmc,fwbz,sfbz from jx_fwlxb order by lxmc"), (QStringList{"周末班|旧|4000", "普通班||3500"}));
+}
+
+TEST_F(ImportTest, ShippedSamplesImport)
+{
+    const QString folder = QStringLiteral(TEST_DATA_DIR "/../../install-files/excel/dygs/");
+    struct Case {
+        Kind kind;
+        const char *table;
+    } cases[] = {{Kind::ServiceTypes, "jx_fwlxb"}, {Kind::LearnerVehicleTypes, "jx_xxcxb"}};
+    for (const Case &c : cases) {
+        Spreadsheet sheet;
+        ASSERT_TRUE(sheet.open(folder + BaseDataImport::sampleFileName(c.kind))) << sheet.errorString().toStdString();
+        EXPECT_GE(sheet.usedRows(), 2);
+        const int written = BaseDataImport::importSheet(p.conn(), sheet, c.kind);
+        EXPECT_EQ(written, sheet.usedRows() - 1);
+        EXPECT_EQ(p.count(QString::fromLatin1(c.table)), written);
+    }
+    EXPECT_EQ(BaseDataImport::samplePath(Kind::ServiceTypes), p.dir() + QStringLiteral("/excel/dygs/学员信息.xls"));
+    EXPECT_EQ(BaseDataImport::samplePath(Kind::LearnerVehicleTypes), p.dir() + QStringLiteral("/excel/dygs/学习车型.xls"));
+}
+
+// The window: a workbook on disk chosen in op1.
+class ImportWindowTest : public ImportTest {
+protected:
+    void SetUp() override
+    {
+        ImportTest::SetUp();
+        QDir(p.dir()).mkpath("excel/dygs");
+    }
+    QString writeBook(const QString &name, const QVector<QStringList> &rows)
+    {
+        const QString path = p.file("excel/dygs/" + name);
+        Spreadsheet s = sheetOf(rows);
+        EXPECT_TRUE(s.saveAs(path));
+        return path;
+    }
+    // Runs an import button with op1 answered by path (empty: cancelled).
+    void runImport(TFormdyzl &w, QPushButton *button, const QString &path)
+    {
+        whenModal([this, path, &w](QWidget *m) {
+            auto *fd = qobject_cast<QFileDialog *>(m);
+            ASSERT_EQ(fd, w.op1);
+            dialogFolder = fd->directory().absolutePath();
+            if (path.isEmpty()) {
+                fd->reject();
+                return;
+            }
+            // typed into the name field, as an operator would
+            auto *name = fd->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(path);
+            QMetaObject::invokeMethod(fd, "accept");
+            if (fd->isVisible()) { // refused: do not hang the test
+                ADD_FAILURE() << "file dialog refused " << path.toStdString();
+                fd->reject();
+            }
+        });
+        button->click();
+    }
+    QString dialogFolder;
+};
+
+TEST_F(ImportWindowTest, ControlsAndHiddenSteps)
+{
+    TFormdyzl w;
+    w.show();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("导入资料信息"));
+    EXPECT_TRUE(w.pg1->isVisible());
+    for (QWidget *hidden : {static_cast<QWidget *>(w.BitBtn1), static_cast<QWidget *>(w.BitBtn2),
+                            static_cast<QWidget *>(w.Label3), static_cast<QWidget *>(w.Label4)})
+        EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
+    EXPECT_EQ(w.BitBtn1->text(), QStringLiteral("导入学员信息"));
+    EXPECT_EQ(w.BitBtn2->text(), QStringLiteral("导入学习车型信息"));
+    EXPECT_TRUE(w.BitBtn3->isVisible());
+    EXPECT_EQ(w.op1->nameFilters(), QStringList{"excel (*.xls)"});
+}
+
+TEST_F(ImportWindowTest, ImportServiceTypesThroughTheWindow)
+{
+    p.exec("insert into jx_fwlxb(lxmc,pyzjh,fwbz,sfbz,bz) values('普通班','ptb','旧',3000,'')");
+    const QString book = writeBook("学员信息.xls", {{"类型名称", "服务标准", "收费标准", "备注"},
+                                                  {"普通班", "新", "3500", ""},
+                                                  {"周末班", "", "", ""}});
+    TFormdyzl w;
+    w.show();
+
+    // No at the question: no file dialog, nothing imported
+    answerYes = false;
+    w.BitBtn1->click();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("您确定要重新导入服务类型信息数据吗，如果是则原有服务类型数据会被清除")});
+    EXPECT_EQ(Msg::log().last().title, QStringLiteral("询问"));
+    EXPECT_EQ(p.count("jx_fwlxb"), 1);
+
+    // the file dialog cancelled
+    answerYes = true;
+    Msg::log().clear();
+    runImport(w, w.BitBtn1, QString());
+    EXPECT_EQ(QDir(dialogFolder), QDir(p.file("excel/dygs")));
+    EXPECT_EQ(messages().size(), 1);
+    EXPECT_EQ(p.count("jx_fwlxb"), 1);
+
+    Msg::log().clear();
+    runImport(w, w.BitBtn1, book);
+    EXPECT_EQ(messages().last(), QStringLiteral("导入成功！"));
+    EXPECT_EQ(w.pg1->value(), 0);
+    EXPECT_EQ(w.pg1->maximum(), 3);
+    EXPECT_EQ(rows("select lxmc,fwbz,sfbz from jx_fwlxb order by lxmc"), (QStringList{"周末班||0", "普通班|新|3500"}));
+}
+
+TEST_F(ImportWindowTest, TitleRowAloneStillReportsSuccess)
+{
+    const QString book = writeBook("车型.xls", {{"学习车型", "收费标准", "备注"}});
+    TFormdyzl w;
+    w.show();
+    runImport(w, w.BitBtn2, book);
+    EXPECT_EQ(messages().first(), QStringLiteral("您确定要重新导入学习车型信息数据吗，如果是则原有学习车型数据会被清除"));
+    EXPECT_EQ(messages().last(), QStringLiteral("导入成功！"));
+    EXPECT_EQ(p.count("jx_xxcxb"), 0);
+}
+
+TEST_F(ImportWindowTest, FailuresShowTheirErrorAndNoSuccess)
+{
+    const QString bad = writeBook("坏.xls", {{"学习车型", "收费标准"}, {"C1", "3800"}, {"C2", "abc"}, {"C3", "1"}});
+    const QString notABook = p.file("excel/dygs/not.xls");
+    {
+        QFile f(notABook);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("this is no workbook");
+    }
+    TFormdyzl w;
+    w.show();
+    for (const QString &path : {bad, notABook}) {
+        Msg::log().clear();
+        runImport(w, w.BitBtn2, path);
+        ASSERT_EQ(messages().size(), 2) << path.toStdString();
+        EXPECT_EQ(Msg::log().last().icon, Msg::Icon::Error);
+        EXPECT_FALSE(messages().contains(QStringLiteral("导入成功！")));
+    }
+    EXPECT_EQ(rows("select xxcx from jx_xxcxb"), QStringList{"C1"});
+}
+
+TEST_F(ImportWindowTest, MenuItemAndToolButtonOpenTheWindowModally)
+{
+    for (const char *name : {"s_dyjz", "spSkinSpeedButton8"}) {
+        bool seen = false;
+        whenModal([&](QWidget *m) {
+            seen = qobject_cast<TFormdyzl *>(m) != nullptr;
+            static_cast<QDialog *>(m)->reject();
+        });
+        Dispatch(QString::fromLatin1(name));
+        EXPECT_TRUE(seen) << name;
+    }
+}
+
+} // namespace

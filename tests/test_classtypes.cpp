@@ -1,0 +1,101 @@
+#include "StudentFixture.h"
+
+#include "basedata/ClassTypes.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+class CatalogueTest : public ::testing::Test {
+protected:
+    void SetUp() override { fixture::createTables(p); }
+    TempProgram p;
+};
+} // namespace
+
+TEST_F(CatalogueTest, ClassTypeSaveReplacesByName)
+{
+    EXPECT_EQ(ClassTypes::save(p.conn(), "", "100"), "班型名称不能为空！");
+    EXPECT_EQ(ClassTypes::save(p.conn(), "C1", ""), "");
+    EXPECT_EQ(p.scalar("select dj from jx_bjb where bjmc='C1'"), "0");
+    EXPECT_EQ(ClassTypes::save(p.conn(), "C1", "2800"), "");
+    EXPECT_EQ(ClassTypes::save(p.conn(), "B2", "2850.5"), "");
+    EXPECT_EQ(p.scalar("select count(*) from jx_bjb where bjmc='C1'"), "1");
+    EXPECT_EQ(ClassTypes::tuitionText(p.conn(), "C1"), "2800");
+    EXPECT_EQ(ClassTypes::tuitionText(p.conn(), "B2"), "2850.5");
+    EXPECT_EQ(ClassTypes::tuitionText(p.conn(), ""), "0");
+    EXPECT_EQ(ClassTypes::tuitionText(p.conn(), "没有"), "0");
+    EXPECT_EQ(ClassTypes::names(p.conn()), QStringList({"B2", "C1"}));
+    // a bad amount is refused before anything is written
+    EXPECT_FALSE(ClassTypes::save(p.conn(), "C1", "28OO").isEmpty());
+    EXPECT_EQ(ClassTypes::tuitionText(p.conn(), "C1"), "2800");
+    ClassTypes::remove(p.conn(), "C1");
+    EXPECT_EQ(ClassTypes::names(p.conn()), QStringList({"B2"}));
+}
+
+TEST_F(CatalogueTest, FeeItemsKeepInitialsOfTheirName)
+{
+    EXPECT_EQ(FeeItems::add(p.conn(), "", "本", "5"), "费用名称不能为空！");
+    EXPECT_EQ(FeeItems::add(p.conn(), "教材费", "本", "50"), "");
+    EXPECT_EQ(FeeItems::add(p.conn(), "教材费", "套", ""), "");
+    EXPECT_EQ(p.scalar("select count(*) from jx_fymcb where mc='教材费' and pyzjh='jcf'"), "2");
+    EXPECT_EQ(p.scalar("select dj from jx_fymcb where dw='套'"), "0");
+    EXPECT_EQ(FeeItems::units(p.conn()).size(), 2);
+    const qint64 iid = p.scalar("select iid from jx_fymcb where dw='本'").toLongLong();
+    // a renamed item is found by its new initials, not the old ones
+    EXPECT_EQ(FeeItems::update(p.conn(), iid, "体检费", "次", "30.5"), "");
+    EXPECT_EQ(p.scalar("select mc||pyzjh||dw||dj from jx_fymcb where iid=:i", {{"i", iid}}), "体检费tjf次30.5");
+    EXPECT_EQ(p.scalar("select count(*) from jx_fymcb where pyzjh like 'tj%'"), "1");
+    EXPECT_FALSE(FeeItems::update(p.conn(), iid, "体检费", "次", "abc").isEmpty());
+    EXPECT_EQ(p.scalar("select dj from jx_fymcb where iid=:i", {{"i", iid}}), "30.5");
+    FeeItems::remove(p.conn(), iid);
+    EXPECT_EQ(p.count("jx_fymcb"), 1);
+}
+
+#include "basedata/TFormbjgl.h"
+#include "basedata/TFormfymcgl.h"
+#include "basedata/TFormxgmc.h"
+#include "core/DbGrid.h"
+#include "core/Msg.h"
+#include "core/Tdbhouse.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+TEST_F(CatalogueTest, WindowsSaveAndRenameThroughTheirButtons)
+{
+    Msg::setAnswerer([](const Msg::Shown &) { return true; });
+    auto *bj = new TFormbjgl;
+    bj->show();
+    bj->findChild<QLineEdit *>("Edit1")->setText("C1");
+    bj->findChild<QLineEdit *>("Edit2")->setText("");
+    bj->findChild<QPushButton *>("BitBtn1")->click();
+    EXPECT_EQ(p.scalar("select dj from jx_bjb where bjmc='C1'"), "0");
+    bj->findChild<QPushButton *>("BitBtn1")->click(); // empty name now
+    EXPECT_EQ(Msg::log().last().text, "班型名称不能为空！");
+    delete bj;
+
+    auto *fy = new TFormfymcgl;
+    fy->show();
+    auto *name = fy->findChild<QLineEdit *>("Edit1");
+    name->setText("教材费");
+    EXPECT_EQ(fy->findChild<QLineEdit *>("Edit2")->text(), "jcf");
+    fy->findChild<QLineEdit *>("Edit3")->setText("50");
+    fy->findChild<QPushButton *>("BitBtn1")->click();
+    EXPECT_EQ(p.scalar("select mc||pyzjh||dw from jx_fymcb"), "教材费jcf");
+    EXPECT_EQ(p.scalar("select dj from jx_fymcb"), "50");
+    p.dbh().qmccx.first();
+    QTimer::singleShot(0, [] {
+        auto *dlg = qobject_cast<TFormxgmc *>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(dlg->Edit2->text(), "jcf");
+        dlg->Edit1->setText("资料费");
+        dlg->accept();
+    });
+    fy->findChild<QPushButton *>("BitBtn3")->click();
+    EXPECT_EQ(p.scalar("select mc||pyzjh from jx_fymcb"), "资料费zlf");
+    delete fy;
+    Msg::setAnswerer(nullptr);
+}

@@ -1,0 +1,355 @@
+#include "StudentFixture.h"
+
+#include "students/RegisterQuery.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+using namespace RegisterQuery;
+
+namespace {
+
+class RegisterTest : public ::testing::Test {
+protected:
+    void SetUp() override { fixture::createTables(p); }
+
+    // Inserts a student; every column not given stays Null.
+    void add(const QString &sfzh, const QVariantHash &cols)
+    {
+        QVariantHash all = cols;
+        all.insert("sfzh", sfzh);
+        QStringList names, params;
+        for (auto it = all.begin(); it != all.end(); ++it) {
+            names << it.key();
+            params << ":" + it.key();
+        }
+        p.exec(QStringLiteral("insert into xjx_xyb(%1) values(%2)").arg(names.join(','), params.join(',')), all);
+    }
+
+    // The ID numbers a statement lists, in order, and checks its count.
+    QStringList ids(const Statement &s)
+    {
+        db::Query &list = p.dbh().qcxxyx;
+        const int n = run(list, s);
+        QStringList out;
+        for (list.first(); !list.eof(); list.next())
+            out << list.text("sfzh");
+        EXPECT_EQ(n, out.size()) << s.sql().toStdString();
+        return out;
+    }
+
+    QStringList byCriterion(const QString &text, const QString &v = QString())
+    {
+        Statement s;
+        QString error;
+        const int item = criterionIndex(text);
+        EXPECT_GE(item, 0) << text.toStdString();
+        EXPECT_TRUE(criterionStatement(item, v, &s, &error)) << error.toStdString();
+        return ids(s);
+    }
+
+    TempProgram p;
+};
+
+} // namespace
+
+TEST_F(RegisterTest, ThirtyNineCriteriaWithLabels)
+{
+    ASSERT_EQ(criterionCount(), 39);
+    EXPECT_EQ(criterionIndex("姓名或拼音助记符"), 0);
+    EXPECT_EQ(criterionIndex("学员退学"), 38);
+    EXPECT_EQ(criterionIndex("科目二三考试时间"), 27);
+    EXPECT_EQ(criterionIndex("随便打的"), -1);
+    const QList<int> dates = {23, 24, 25, 26, 27, 28, 32, 33, 36, 37};
+    for (int i = 0; i < 39; ++i)
+        EXPECT_EQ(isDateCriterion(i), dates.contains(i)) << i;
+    EXPECT_EQ(labelOnChoose(0), "包含");
+    EXPECT_EQ(labelOnChoose(5), "包含");
+    EXPECT_EQ(labelOnChoose(29), "包含");
+    EXPECT_EQ(labelOnChoose(1), "车型");
+    EXPECT_EQ(labelOnChoose(22), "车型");
+    EXPECT_EQ(labelOnChoose(31), "车型");
+    EXPECT_EQ(labelOnChoose(34), "");
+    EXPECT_EQ(QString::fromUtf8(criterion(34).label), "车型");
+    EXPECT_EQ(QString::fromUtf8(criterion(36).label), "包含");
+}
+
+TEST_F(RegisterTest, DefaultListAndAll)
+{
+    const QDate today(2024, 6, 1);
+    add("A", {{"xyxm", "王五"}, {"bmrq", "2024-05-01"}});
+    add("B", {{"xyxm", "李四"}, {"bmrq", "2020-01-01"}}); // more than 1600 days ago
+    add("C", {{"xyxm", "李四"}, {"bmrq", "2023-01-01"}});
+    add("D", {{"xyxm", "张三"}, {"bmrq", today.addDays(-1600)}});
+    add("E", {{"xyxm", "赵六"}, {"bmrq", "2024-06-02"}}); // tomorrow
+    add("F", {{"xyxm", "李四"}, {"bmrq", "2022-01-01"}});
+    // by name (张 < 李 < 王 as stored text), the same name by registration date
+    EXPECT_EQ(ids(defaultList(today)), QStringList({"D", "F", "C", "A"}));
+    EXPECT_EQ(ids(allStudents()), QStringList({"B", "D", "F", "C", "A", "E"}));
+}
+
+TEST_F(RegisterTest, TextCriteria)
+{
+    add("110101199001011234", {{"xyxm", "张三"}, {"pyzjh", "zs"}, {"bmrq", "2024-01-02"}, {"bkcx", "C1"}, {"xb", "男"},
+                               {"lxdh", "138"}, {"jlxm", "刘教练"}, {"sfwd", "否"}});
+    add("220101199001015678", {{"xyxm", "李张"}, {"pyzjh", "lz"}, {"bmrq", "2024-01-01"}, {"bkcx", "B2"}, {"xb", "女"},
+                               {"jlxm3", "刘教练"}, {"sfwd", "是"}});
+    add("330101199001019999", {{"bmrq", "2024-01-03"}, {"xb", "男"}}); // no name, no class
+    EXPECT_EQ(byCriterion("姓名或拼音助记符", "张"), QStringList({"110101199001011234"}));
+    EXPECT_EQ(byCriterion("姓名或拼音助记符", "l"), QStringList({"220101199001015678"}));
+    EXPECT_EQ(byCriterion("姓名或拼音助记符", ""), QStringList({"220101199001015678", "110101199001011234"}));
+    EXPECT_EQ(byCriterion("身份证号", "0101199001015"), QStringList({"220101199001015678"}));
+    EXPECT_EQ(byCriterion("身份证号", "1234"), QStringList({"110101199001011234"}));
+    EXPECT_EQ(byCriterion("联系电话", "13"), QStringList());
+    EXPECT_EQ(byCriterion("联系电话", "138"), QStringList({"110101199001011234"}));
+    EXPECT_EQ(byCriterion("教练姓名", "刘教练"), QStringList({"220101199001015678", "110101199001011234"}));
+    EXPECT_EQ(byCriterion("男", "c"), QStringList({"110101199001011234"}));
+    EXPECT_EQ(byCriterion("男", ""), QStringList({"110101199001011234", "330101199001019999"}));
+    EXPECT_EQ(byCriterion("外地", ""), QStringList({"220101199001015678"}));
+    EXPECT_EQ(byCriterion("本地", "B"), QStringList());
+    // a value with like wildcards or quotes is only ever a bound value
+    EXPECT_EQ(byCriterion("联系电话", "' or 1=1 --"), QStringList());
+}
+
+TEST_F(RegisterTest, ResultCriteriaWithEmptyAndNullResults)
+{
+    // P1: passed subject 1 in retake 2; subject 2 results empty texts
+    add("P1", {{"bmrq", "2024-01-01"}, {"km1yyksjgf", "否"}, {"km1bkksjgf1", ""}, {"km1bkksjgf2", "是"},
+               {"km2yyksjgf", ""}, {"km2bkksjgf1", ""}, {"km2bkksjgf2", ""}, {"km2bkksjgf3", ""}, {"km2bkksjgf4", ""}});
+    // P2: subject 1 results empty texts (never passed)
+    add("P2", {{"bmrq", "2024-01-02"}, {"km1yyksjgf", ""}, {"km1bkksjgf1", ""}, {"km1bkksjgf2", ""}});
+    // P3: a registered student whose result columns were never written (Null)
+    add("P3", {{"bmrq", "2024-01-03"}});
+    // P4: passed 1, 2 and 3, subject 4 failed once and otherwise Null
+    add("P4", {{"bmrq", "2024-01-04"}, {"km1yyksjgf", "是"}, {"km2bkksjgf4", "是"}, {"km3yyksjgf", "是"},
+               {"km4yyksjgf", "否"}, {"km1pxcjf", "是"}, {"km2pxcjf", "否"}});
+
+    EXPECT_EQ(byCriterion("科目1已通过"), QStringList({"P1", "P4"}));
+    EXPECT_EQ(byCriterion("科目1未通过"), QStringList({"P2", "P3"}));
+    // not passed 2 needs passed 1: P2 and P3 are not listed though their subject-2 results are empty
+    EXPECT_EQ(byCriterion("科目2未通过"), QStringList({"P1"}));
+    EXPECT_EQ(byCriterion("科目2已通过"), QStringList({"P4"}));
+    EXPECT_EQ(byCriterion("科目3未通过"), QStringList());
+    EXPECT_EQ(byCriterion("科目3已通过"), QStringList({"P4"}));
+    EXPECT_EQ(byCriterion("科目4未通过"), QStringList({"P4"}));
+    EXPECT_EQ(byCriterion("科目4已通过"), QStringList());
+    EXPECT_EQ(byCriterion("科目1培训已参加"), QStringList({"P4"}));
+    EXPECT_EQ(byCriterion("科目1培训未参加"), QStringList({"P1", "P2", "P3"}));
+    EXPECT_EQ(byCriterion("科目2培训未参加"), QStringList({"P1", "P2", "P3", "P4"}));
+    // the licence class test is part of every result criterion
+    EXPECT_EQ(byCriterion("科目1未通过", "C"), QStringList());
+}
+
+TEST_F(RegisterTest, FinishedDroppedOutAndLicence)
+{
+    add("F1", {{"bmrq", "2024-01-01"}, {"jszcbrq", "2024-05-05"}, {"sflq", "是"}, {"bkcx", "C1"}});
+    add("F2", {{"bmrq", "2024-01-02"}, {"jszcbrq", ""}, {"sflq", "否"}, {"bkcx", "C2"}, {"sftx", "是"}});
+    add("F3", {{"bmrq", "2024-01-03"}}); // jszcbrq Null: not finished either
+    EXPECT_EQ(byCriterion("学员已学完"), QStringList({"F1"}));
+    EXPECT_EQ(byCriterion("学员未学完"), QStringList({"F2", "F3"}));
+    EXPECT_EQ(byCriterion("学员未学完", "C2"), QStringList({"F2"}));
+    EXPECT_EQ(byCriterion("未领取驾驶证"), QStringList({"F2"}));
+    EXPECT_EQ(byCriterion("学员退学", "ignored"), QStringList({"F2"}));
+}
+
+TEST_F(RegisterTest, DateCriteria)
+{
+    add("D1", {{"bmrq", "2024-01-01"}, {"km2bkksrq3", "2024-03-07"}, {"km1pbrq", "2024-02-02"}});
+    add("D2", {{"bmrq", "2024-01-02"}, {"km3yyksrq", "2024-03-07"}, {"km1bkksrq2", "2024-03-07"}});
+    add("D3", {{"bmrq", "2024-03-07"}, {"km4bkksrq2", "2024-03-07"}});
+    EXPECT_EQ(byCriterion("科目二三考试时间", "2024-03-07"), QStringList({"D1", "D2"}));
+    EXPECT_EQ(byCriterion("科目二三考试时间", "2024-3-7"), QStringList({"D1", "D2"}));
+    EXPECT_EQ(byCriterion("科目一考试时间", "2024-03-07"), QStringList({"D2"}));
+    EXPECT_EQ(byCriterion("科目4考试时间", "2024-03-07"), QStringList({"D3"}));
+    EXPECT_EQ(byCriterion("科目二考试时间", "2024-03-07"), QStringList({"D1"}));
+    EXPECT_EQ(byCriterion("科目三考试时间", "2024-03-07"), QStringList({"D2"}));
+    EXPECT_EQ(byCriterion("报名时间", "2024-03-07"), QStringList({"D3"}));
+    EXPECT_EQ(byCriterion("批班时间", "2024-02-02"), QStringList({"D1"}));
+
+    Statement s;
+    QString error;
+    EXPECT_FALSE(criterionStatement(criterionIndex("报名时间"), "", &s, &error));
+    EXPECT_EQ(error, "日期不能为空！");
+    EXPECT_FALSE(criterionStatement(criterionIndex("报名时间"), "2024-02-30", &s, &error));
+    EXPECT_TRUE(error.contains("2024-02-30"));
+    EXPECT_FALSE(criterionStatement(-1, "x", &s, &error));
+}
+
+TEST_F(RegisterTest, DateRange)
+{
+    add("R1", {{"bmrq", "2024-01-01"}, {"bkcx", "C1"}, {"dabh", "001"}});
+    add("R2", {{"bmrq", "2024-01-15"}, {"bkcx", "B2"}, {"dabh", "002"}});
+    add("R3", {{"bmrq", "2024-02-01"}, {"bkcx", "C1"}});
+    EXPECT_EQ(ids(dateRange(QDate(2024, 1, 1), QDate(2024, 1, 31), "", "所有")), QStringList({"R1", "R2"}));
+    EXPECT_EQ(ids(dateRange(QDate(2024, 1, 1), QDate(2024, 2, 1), "", "C1")), QStringList({"R1", "R3"}));
+    EXPECT_EQ(ids(dateRange(QDate(2024, 1, 1), QDate(2024, 2, 1), "002", "所有")), QStringList({"R2"}));
+    EXPECT_EQ(ids(dateRange(QDate(2024, 1, 1), QDate(2024, 2, 1), "", "")), QStringList());
+}
+
+TEST_F(RegisterTest, PrintBufferNumbersRowsAndPicksTheExamDate)
+{
+    add("B1", {{"bmrq", "2024-01-01"}, {"xyxm", "甲"}, {"km2yyksrq", "2024-03-01"}, {"km2bkksrq3", "2024-03-07"},
+               {"km1slrq", "2024-01-05"}});
+    add("B2", {{"bmrq", "2024-01-02"}, {"xyxm", "乙"}, {"km3bkksrq1", "2024-03-07"}, {"km1yyksrq", "2024-03-07"}});
+    add("B3", {{"bmrq", "2024-01-03"}, {"xyxm", "丙"}});
+    db::Query &list = p.dbh().qcxxyx;
+    auto printed = [&](int item, const QString &v) {
+        run(list, allStudents());
+        int rows = 0;
+        QString error;
+        EXPECT_TRUE(fillPrintBuffer(p.conn(), list, item, v, &rows, &error)) << error.toStdString();
+        EXPECT_EQ(rows, 3);
+        EXPECT_EQ(list.recNo(), 0);
+        return p.scalar("select group_concat(xh || ':' || xyxm || ':' || km3yyksrq, '|') from "
+                        "(select * from xjx_dyb order by xh)");
+    };
+    EXPECT_EQ(printed(27, "2024-03-07"), "1:甲:2024-03-07|2:乙:2024-03-07|3:丙:");
+    EXPECT_EQ(printed(32, "2024-03-07"), "1:甲:|2:乙:2024-03-07|3:丙:");
+    EXPECT_EQ(printed(0, ""), "1:甲:2024-03-01|2:乙:|3:丙:");
+    EXPECT_EQ(p.scalar("select km1slrq || '/' || coalesce(km1pbrq,'null') from xjx_dyb where xh=1"), "2024-01-05/");
+
+    // a print whose exam date is no date refuses before emptying the buffer
+    run(list, allStudents());
+    int rows = 0;
+    QString error;
+    EXPECT_FALSE(fillPrintBuffer(p.conn(), list, 27, "07.03.2024", &rows, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(p.count("xjx_dyb"), 3);
+}
+
+// ------------------------------------------------------------ the list window
+
+#include "core/Msg.h"
+#include "core/DbGrid.h"
+#include "core/helpers/GridExport.h"
+#include "core/report/ReportEngine.h"
+#include "students/StudentEditorState.h"
+#include "students/TFormxyzlx.h"
+#include "core/helpers/Jpeg.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+class ListWindowTest : public RegisterTest {
+protected:
+    void SetUp() override
+    {
+        RegisterTest::SetUp();
+        Msg::setAnswerer([](const Msg::Shown &) { return true; });
+        const QDate today = QDate::currentDate();
+        add("110101199001011111", {{"xyxm", "甲"}, {"bmrq", today.addDays(-10)}, {"km2yyksrq", "2024-03-01"},
+                                   {"sfwd", "否"}});
+        add("110101199001012222", {{"xyxm", "乙"}, {"bmrq", today.addDays(-5)}, {"bkcx", "C1"}});
+        add("110101199001013333", {{"xyxm", "丙"}, {"bmrq", today.addDays(-2000)}});
+        p.exec("insert into x_xpb(sfzh,xp) values('110101199001012222', :xp)",
+               {{"xp", Jpeg::encode(fixture::smallPhoto(Qt::green))}});
+    }
+    void TearDown() override { Msg::setAnswerer(nullptr); }
+    template <class T>
+    T *child(QWidget *w, const char *name) { return w->findChild<T *>(name); }
+};
+} // namespace
+
+TEST_F(ListWindowTest, OpensOnRecentStudentsAndQueries)
+{
+    auto *w = new TFormxyzlx;
+    w->show();
+    EXPECT_EQ(w->shownCount(), 2);
+    EXPECT_EQ(w->grid()->model()->rowCount(), 2);
+    EXPECT_EQ(w->grid()->model()->headerData(0, Qt::Horizontal).toString(), "序号");
+    EXPECT_TRUE(w->grid()->isColumnHidden(17)); // 外地否
+
+    auto *combo = child<QComboBox>(w, "ComboBox1");
+    auto *value = child<QLineEdit>(w, "Edit1");
+    auto *brq = child<QPushButton>(w, "brq");
+    value->setText("x");
+    combo->setCurrentIndex(23);
+    EXPECT_TRUE(brq->isVisibleTo(w));
+    EXPECT_EQ(value->text(), "");
+    EXPECT_EQ(child<QLabel>(w, "Label2")->text(), "包含");
+    child<QPushButton>(w, "spSkinButton1")->click();
+    EXPECT_EQ(Msg::log().last().text, "日期不能为空！");
+    EXPECT_EQ(w->shownCount(), 2);
+    combo->setCurrentIndex(1);
+    EXPECT_FALSE(brq->isVisibleTo(w));
+    EXPECT_EQ(child<QLabel>(w, "Label2")->text(), "车型");
+
+    combo->setEditText("");
+    child<QPushButton>(w, "spSkinButton1")->click();
+    EXPECT_EQ(w->shownCount(), 3); // no criterion: every student
+
+    combo->setEditText("不是条件");
+    value->setText("C");
+    child<QPushButton>(w, "spSkinButton1")->click();
+    EXPECT_EQ(w->shownCount(), 3);
+    EXPECT_EQ(w->grid()->model()->rowCount(), 3);
+
+    combo->setCurrentIndex(5); // 报考车型
+    value->setText("C");
+    child<QPushButton>(w, "spSkinButton1")->click();
+    EXPECT_EQ(w->shownCount(), 1);
+
+    child<QPushButton>(w, "spSkinButton10")->click(); // 全部: the opening list again
+    EXPECT_EQ(w->shownCount(), 2);
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Formxyzlx, nullptr);
+    EXPECT_FALSE(p.dbh().qcxxyx.isOpen());
+}
+
+TEST_F(ListWindowTest, RowClickShowsPhotoAndExportSkipsRowNumbers)
+{
+    auto *w = new TFormxyzlx;
+    w->show();
+    DbGrid *g = w->grid();
+    const int row = p.dbh().qcxxyx.text("sfzh") == "110101199001012222" ? 0 : 1;
+    g->setCurrentRow(row);
+    w->DBGrid1CellClick();
+    EXPECT_EQ(SelectedStudentId, "110101199001012222");
+    auto *photo = child<QLabel>(w, "Image1");
+    EXPECT_FALSE(photo->pixmap().isNull());
+    g->setCurrentRow(1 - row);
+    w->DBGrid1CellClick();
+    EXPECT_TRUE(photo->pixmap().isNull()); // no photo row: an empty box
+
+    const QVector<ExportColumn> cols = XlsExportColumns(g, true);
+    ASSERT_FALSE(cols.isEmpty());
+    EXPECT_EQ(cols.first().title, "档案编号");
+    delete w;
+}
+
+TEST_F(ListWindowTest, RegisterPrintTitledWithTheSchool)
+{
+    GlobalSettings->str_jxmc = "红星驾校";
+    QDir().mkpath(p.file("report"));
+    ASSERT_TRUE(QFile::copy(QDir::cleanPath(QStringLiteral(TEST_DATA_DIR "/../../report/xydjb.rmf")),
+                            report::templatePath("xydjb")));
+    auto *w = new TFormxyzlx;
+    w->show();
+    QString error;
+    ASSERT_TRUE(w->preparePrint(&error)) << error.toStdString();
+    EXPECT_EQ(p.scalar("select group_concat(xh, ',') from xjx_dyb"), "1,2");
+
+    report::ReportEngine e;
+    ASSERT_TRUE(e.loadTemplate(report::templatePath("xydjb"))) << e.errorText().toStdString();
+    e.setResolver(report::dbhouseResolver());
+    ASSERT_TRUE(e.prepare()) << e.errorText().toStdString();
+    EXPECT_TRUE(e.prepared().landscape);
+    ASSERT_EQ(e.prepared().pages.size(), 1);
+    QStringList texts;
+    for (const auto &o : e.prepared().pages[0].items)
+        texts << o.text;
+    EXPECT_TRUE(texts.contains("红星驾校驾驶员申请登记表"));
+    EXPECT_TRUE(texts.contains("110101199001011111"));
+    EXPECT_TRUE(texts.contains("2024-03-01"));
+    const QString pdf = p.file("xydjb.pdf");
+    EXPECT_TRUE(e.exportPdf(pdf)) << e.errorText().toStdString();
+    EXPECT_GT(QFileInfo(pdf).size(), 1000);
+    delete w;
+}

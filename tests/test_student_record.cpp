@@ -1,0 +1,561 @@
+#include "StudentFixture.h"
+
+#include "core/AppPaths.h"
+#include "core/Msg.h"
+#include "core/helpers/Jpeg.h"
+#include "students/StudentBalances.h"
+#include "students/StudentRecord.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace StudentRecord;
+
+namespace {
+
+struct Saved {
+    Problem problem;
+    StudentBalances balances;
+};
+
+Saved save(TempProgram &p, const Values &v)
+{
+    Prepared prep;
+    Saved out;
+    out.problem = prepare(v, prep);
+    if (out.problem.ok())
+        out.balances = write(p.conn(), prep);
+    return out;
+}
+
+class StudentRecordTest : public ::testing::Test {
+protected:
+    void SetUp() override { fixture::createTables(p); }
+    TempProgram p;
+};
+
+} // namespace
+
+TEST_F(StudentRecordTest, ValidationInOrder)
+{
+    struct Case {
+        const char *column;
+        QString value;
+        QString message;
+    };
+    const Case cases[] = {
+        {"xyxm", "", "姓名不能为空！"},
+        {"bmrq", "", "报名日期不能为空！"},
+        {"sfzh", "", "身份证号不能为空！"},
+        {"sfzh", "12345678901234", "身份证号长度应为15位或18位！"},      // 14
+        {"sfzh", "1234567890123456", "身份证号长度应为15位或18位！"},    // 16
+        {"sfzh", "12345678901234567", "身份证号长度应为15位或18位！"},   // 17
+        {"sfzh", "1234567890123456789", "身份证号长度应为15位或18位！"}, // 19
+        {"sfzh", "123456789012345", ""},
+        {"sfzh", "12345678901234567X", ""},
+        {"sfzh", "1234567890123张", ""},   // 13 + 2 GBK bytes = 15
+        {"sfzh", "12345678901234张", "身份证号长度应为15位或18位！"}, // 16 bytes
+        {"xfje", "", "学费不能为空！"},
+        {"xfje", "0", "学费不能为0"},
+        {"xfje", "0.0", "学费不能为0"},
+        {"xfje", "00", "学费不能为0"},
+        {"xfje", "1.2.3", "学费不是有效的数字！"},
+        {"xfje", "2850.5", ""},
+    };
+    for (const Case &c : cases) {
+        Values v = fixture::student("110101199001011234");
+        v.set(c.column, c.value);
+        Problem pr = validate(v);
+        EXPECT_EQ(pr.message, c.message) << c.column << " = " << c.value.toStdString();
+    }
+    // the first failing check wins
+    Values v;
+    v.set("xfje", "0");
+    EXPECT_EQ(validate(v).message, QStringLiteral("姓名不能为空！"));
+    v.set("xyxm", "王五");
+    v.set("bmrq", "2024-01-01");
+    EXPECT_EQ(validate(v).message, QStringLiteral("身份证号不能为空！"));
+    EXPECT_EQ(validate(v).control, QStringLiteral("Edit4"));
+}
+
+TEST_F(StudentRecordTest, BadDateOrMoneyNamesTheFieldAndWritesNothing)
+{
+    struct Case {
+        const char *column;
+        QString value;
+        QString named;
+    };
+    const Case cases[] = {
+        {"bmrq", "2024-13-01", "报名日期"},
+        {"km2bkksrq1", "昨天", "科目2补考考试时间1"},
+        {"km1slrq", "2024/03/07", "科目1受理时间"},
+        {"km2bkje3", "12a", "科目2补考金额3"},
+        {"km1bkje1", "1.2.3", "科目1补考金额1"},
+        {"yfkje", "x", "已付款金额"},
+    };
+    for (const Case &c : cases) {
+        Values v = fixture::student("110101199001011234");
+        v.photo = fixture::smallPhoto();
+        v.set(c.column, c.value);
+        Saved s = save(p, v);
+        EXPECT_FALSE(s.problem.ok());
+        EXPECT_TRUE(s.problem.message.contains(c.named)) << s.problem.message.toStdString();
+        EXPECT_EQ(s.problem.control, QLatin1String(fieldByColumn(c.column)->control));
+    }
+    EXPECT_EQ(p.count("xjx_xyb"), 0);
+    EXPECT_EQ(p.count("x_xpb"), 0);
+    EXPECT_EQ(p.count("xjx_bkyyb"), 0);
+}
+
+TEST_F(StudentRecordTest, SavedKindsOfValues)
+{
+    Values v = fixture::student("110101199001011234");
+    v.photo = fixture::smallPhoto();
+    v.set("csrq", "1990-1-1");         // date text: unchanged
+    v.set("km1slrq", "2024-3-9");      // date: converted
+    v.set("km1bkje1", "");             // money or Null
+    v.set("km2bkje1", "");             // money default 0
+    v.set("km2bkje2", "15.5");
+    v.set("sflq", "是");
+    v.set("jszcbrq", "2025-01-02");
+    ASSERT_TRUE(save(p, v).problem.ok());
+    EXPECT_EQ(p.scalar("select csrq from xjx_xyb"), "1990-1-1");
+    EXPECT_EQ(p.scalar("select km1slrq from xjx_xyb"), "2024-03-09");
+    EXPECT_EQ(p.scalar("select bmrq from xjx_xyb"), "2024-03-07");
+    EXPECT_EQ(p.scalar("select count(*) from xjx_xyb where km1bkje1 is null and km1pbrq is null"), "1");
+    EXPECT_EQ(p.scalar("select km2bkje1 from xjx_xyb"), "0");
+    EXPECT_EQ(p.scalar("select km2bkje2 from xjx_xyb"), "15.5");
+    EXPECT_EQ(p.scalar("select sflq from xjx_xyb"), "是");
+    EXPECT_EQ(p.scalar("select pyzjh from xjx_xyb"), "zs");
+    EXPECT_EQ(p.scalar("select xfje from xjx_xyb"), "3000");
+}
+
+TEST_F(StudentRecordTest, PassDatesLastPassedSlotWins)
+{
+    struct Case {
+        QVector<QPair<QString, QString>> results; // result column -> text
+        QString km2;
+    };
+    const QString d0 = "2024-04-01", d1 = "2024-05-01", d2 = "2024-06-01", d4 = "2024-08-01";
+    const Case cases[] = {
+        {{{"km2bkksjgf1", "是"}, {"km2bkksjgf2", "否"}}, d1},
+        {{{"km2bkksjgf1", "是"}, {"km2bkksjgf2", "是"}}, d2},
+        {{{"km2yyksjgf", "是"}}, d0},
+        {{{"km2yyksjgf", "否"}, {"km2bkksjgf4", "是"}}, d4},
+        {{{"km2yyksjgf", "是 "}, {"km2bkksjgf1", "yes"}}, ""}, // only exactly 是 counts
+        {{}, ""},
+    };
+    for (const Case &c : cases) {
+        Values v = fixture::student("110101199001011234");
+        v.photo = fixture::smallPhoto();
+        v.set("km2yyksrq", d0);
+        v.set("km2bkksrq1", d1);
+        v.set("km2bkksrq2", d2);
+        v.set("km2bkksrq4", d4);
+        for (const auto &r : c.results)
+            v.set(r.first, r.second);
+        EXPECT_EQ(passDates(v)[1], c.km2);
+        ASSERT_TRUE(save(p, v).problem.ok());
+        EXPECT_EQ(p.scalar("select km2hgsj from xjx_xyb"), c.km2);
+        EXPECT_EQ(p.scalar("select count(*) from xjx_xyb where km1hgsj is null and km3hgsj is null and km4hgsj is null"), "1");
+    }
+    // a later save without any 是 clears dates set earlier
+    Values v = fixture::student("110101199001011234");
+    v.photo = fixture::smallPhoto();
+    v.set("km1yyksjgf", "是");
+    v.set("km1yyksrq", "2024-02-02");
+    v.set("km4bkksjgf2", "是");
+    v.set("km4bkksrq2", "2024-09-09");
+    ASSERT_TRUE(save(p, v).problem.ok());
+    EXPECT_EQ(p.scalar("select km1hgsj || '/' || km4hgsj from xjx_xyb"), "2024-02-02/2024-09-09");
+    v.set("km1yyksjgf", "");
+    v.set("km4bkksjgf2", "否");
+    ASSERT_TRUE(save(p, v).problem.ok());
+    EXPECT_EQ(p.scalar("select count(*) from xjx_xyb where km1hgsj is null and km4hgsj is null"), "1");
+    // 是 in a slot without a date: the save completes, the pass date stays empty
+    v.set("km3bkksjgf3", "是");
+    ASSERT_TRUE(save(p, v).problem.ok());
+    EXPECT_EQ(p.scalar("select coalesce(km3hgsj,'') from xjx_xyb"), "");
+}
+
+TEST_F(StudentRecordTest, ReasonsListedOnceAndOnlyFromTheListedFields)
+{
+    Values v = fixture::student("110101199001011234");
+    v.photo = fixture::smallPhoto();
+    v.set("km1bkyy1", "紧张");
+    v.set("km2bkyy1", "紧张"); // same text in two fields of one save
+    v.set("km3bkyy2", "压线");
+    v.set("km2bkyy3", "不在列表");
+    v.set("km4bkyy1", "也不在");
+    ASSERT_TRUE(save(p, v).problem.ok());
+    ASSERT_TRUE(save(p, v).problem.ok());
+    EXPECT_EQ(p.scalar("select group_concat(bkyy, '|') from (select bkyy from xjx_bkyyb order by iid)"), "紧张||压线");
+    EXPECT_EQ(p.scalar("select count(*) from xjx_bkyyb where bkyy = ''"), "1");
+    EXPECT_EQ(p.count("xjx_bkyyb"), 3);
+}
+
+TEST_F(StudentRecordTest, ReplaceKeepsOneRowWithNewIidAndCarriedColumns)
+{
+    Values v = fixture::student("110101199001011234");
+    v.photo = fixture::smallPhoto();
+    ASSERT_TRUE(save(p, v).problem.ok());
+    const QString iid1 = p.scalar("select iid from xjx_xyb");
+    p.exec("update xjx_xyb set sftx='是', czy='admin', sffk='否', sylx='a', xxmc='b', nj='c', bj='d', tjr='e', "
+           "sfmq='f', tjje=12.5");
+    v.set("xyxm", "李四");
+    v.set("sfzh", "110101199001011234");
+    ASSERT_TRUE(save(p, v).problem.ok());
+    EXPECT_EQ(p.count("xjx_xyb"), 1);
+    EXPECT_NE(p.scalar("select iid from xjx_xyb"), iid1);
+    EXPECT_EQ(p.scalar("select xyxm || pyzjh from xjx_xyb"), "李四ls");
+    EXPECT_EQ(p.scalar("select sftx||czy||sffk||sylx||xxmc||nj||bj||tjr||sfmq||tjje from xjx_xyb"),
+              "是admin否abcdef12.5");
+    EXPECT_EQ(p.count("x_xpb"), 1);
+}
+
+TEST_F(StudentRecordTest, UnreadablePhotoLeavesTheStoredStudentAsItWas)
+{
+    Values v = fixture::student("110101199001011234");
+    v.photo = fixture::smallPhoto(Qt::blue);
+    v.set("km1bkyy1", "旧原因");
+    ASSERT_TRUE(save(p, v).problem.ok());
+    const QString before = p.scalar("select iid||xyxm||xfje||yfkje||qkje from xjx_xyb");
+    const QByteArray photoBefore = p.scalar("select hex(xp) from x_xpb").toLatin1();
+
+    // No photo chosen and the default picture is no picture: nothing changes.
+    QFile f(defaultPhotoPath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a bitmap");
+    f.close();
+    Values changed = v;
+    changed.photo = QImage();
+    changed.set("xyxm", "改名");
+    changed.set("xfje", "5000");
+    changed.set("km1bkyy1", "新原因");
+    Saved s = save(p, changed);
+    EXPECT_FALSE(s.problem.ok());
+    EXPECT_TRUE(s.problem.message.contains("zhaop.bmp"));
+    EXPECT_EQ(p.scalar("select iid||xyxm||xfje||yfkje||qkje from xjx_xyb"), before);
+    EXPECT_EQ(p.scalar("select hex(xp) from x_xpb").toLatin1(), photoBefore);
+    EXPECT_EQ(p.count("xjx_bkyyb"), 2); // 旧原因 and the empty reason of the first save
+    EXPECT_EQ(p.scalar("select count(*) from xjx_bkyyb where bkyy='新原因'"), "0");
+}
+
+TEST_F(StudentRecordTest, DatabaseFailureMidwayRollsBackEverything)
+{
+    Values v = fixture::student("110101199001011234");
+    v.photo = fixture::smallPhoto();
+    ASSERT_TRUE(save(p, v).problem.ok());
+    const QString before = p.scalar("select iid||xyxm from xjx_xyb");
+    // the photo table refuses the insert: the row, reasons and photo stay as they were
+    p.exec("create trigger refuse before insert on x_xpb begin select raise(abort, 'disk full'); end");
+    Values changed = v;
+    changed.set("xyxm", "改名");
+    changed.set("km1bkyy1", "新原因");
+    Prepared prep;
+    ASSERT_TRUE(prepare(changed, prep).ok());
+    EXPECT_THROW(write(p.conn(), prep), db::DbError);
+    EXPECT_EQ(p.scalar("select iid||xyxm from xjx_xyb"), before);
+    EXPECT_EQ(p.count("xjx_bkyyb"), 1); // the empty reason of the first save only
+    EXPECT_EQ(p.count("x_xpb"), 1);
+    EXPECT_EQ(p.conn().transactionDepth(), 0);
+}
+
+TEST_F(StudentRecordTest, DefaultPhotoStoredWhenNoneChosen)
+{
+    ASSERT_TRUE(QFile::copy(QDir::cleanPath(QStringLiteral(TEST_DATA_DIR "/../../install-files/zhaop.bmp")), defaultPhotoPath()));
+    Values v = fixture::student("110101199001011234");
+    ASSERT_TRUE(save(p, v).problem.ok());
+    QImage stored = loadPhoto(p.conn(), "110101199001011234");
+    ASSERT_FALSE(stored.isNull());
+    EXPECT_EQ(stored.size(), QImage(defaultPhotoPath()).size());
+}
+
+TEST_F(StudentRecordTest, BalancesFromReceiptsAndOpeningBalances)
+{
+    const QString id = "110101199001011234";
+    Values v = fixture::student(id);
+    v.photo = fixture::smallPhoto();
+    v.set("yfkje", "999"); // stale hidden fields are not what gets stored
+    v.set("qkje", "999");
+    Saved s = save(p, v);
+    ASSERT_TRUE(s.problem.ok());
+    // a new student owes his tuition
+    EXPECT_EQ(p.scalar("select yfkje||'/'||qkje||'/'||bkje||'/'||qtje from xjx_xyb"), "0.0/3000.0/0.0/0.0");
+
+    p.exec("insert into jx_fyb(djh,sfzh,sfbk,zje) values('CW1',:s,'否',600),('CW2',:s,'否',400),"
+           "('CW3',:s,'是',200),('CW4',:s,'其它',30),('CW5','other','否',7000)", {{"s", id}});
+    p.exec("insert into x_qcjeb(sfzh,qcje,sfbk) values(:s,500,'否'),(:s,50,'其它'),(:s,25,'是')", {{"s", id}});
+    s = save(p, v);
+    ASSERT_TRUE(s.problem.ok());
+    EXPECT_DOUBLE_EQ(s.balances.yfkje, 1500);
+    EXPECT_DOUBLE_EQ(s.balances.qkje, 1500);
+    EXPECT_DOUBLE_EQ(s.balances.bkje, 225);
+    EXPECT_DOUBLE_EQ(s.balances.qtje, 80);
+    EXPECT_EQ(p.scalar("select yfkje||'/'||qkje||'/'||bkje||'/'||qtje from xjx_xyb"), "1500.0/1500.0/225.0/80.0");
+
+    // a changed tuition changes what he owes
+    v.set("xfje", "3500");
+    ASSERT_TRUE(save(p, v).problem.ok());
+    EXPECT_EQ(p.scalar("select qkje from xjx_xyb"), "2000");
+
+    // the shared recompute after a receipt elsewhere
+    p.exec("insert into jx_fyb(djh,sfzh,sfbk,zje) values('CW6',:s,'否',2100)", {{"s", id}});
+    StudentBalances b = RecomputeStudentBalances(p.conn(), id);
+    EXPECT_DOUBLE_EQ(b.qkje, -100);
+    EXPECT_EQ(p.scalar("select yfkje||'/'||qkje from xjx_xyb"), "3600.0/-100.0");
+}
+
+TEST_F(StudentRecordTest, RegisteredNameFindsTheStudent)
+{
+    bool found = true;
+    EXPECT_EQ(registeredName(p.conn(), "110101199001011234", &found), QString());
+    EXPECT_FALSE(found);
+    Values v = fixture::student("11010119900101123X", "王小二");
+    v.photo = fixture::smallPhoto();
+    ASSERT_TRUE(save(p, v).problem.ok());
+    EXPECT_EQ(registeredName(p.conn(), "11010119900101123x", &found), QStringLiteral("王小二"));
+    EXPECT_TRUE(found);
+    EXPECT_TRUE(replaceQuestion("11010119900101123X", "王小二").contains("王小二"));
+}
+
+TEST(Jpeg, RoundTrip)
+{
+    QImage img(40, 30, QImage::Format_RGB32);
+    img.fill(QColor(200, 30, 40));
+    for (int y = 16; y < 24; ++y)
+        for (int x = 0; x < 40; ++x)
+            img.setPixelColor(x, y, QColor(10, 200, 10));
+    const QByteArray bytes = Jpeg::encode(img);
+    ASSERT_GT(bytes.size(), 4);
+    EXPECT_EQ(quint8(bytes[0]), 0xFF);
+    EXPECT_EQ(quint8(bytes[1]), 0xD8);
+    QImage back = Jpeg::decode(bytes);
+    ASSERT_EQ(back.size(), img.size());
+    const QColor c = back.pixelColor(5, 5);
+    EXPECT_NEAR(c.red(), 200, 8);
+    EXPECT_NEAR(c.green(), 30, 8);
+    EXPECT_NEAR(c.blue(), 40, 8);
+    EXPECT_GT(back.pixelColor(20, 20).green(), 170);
+    // Qt's own reader agrees the bytes are a JPEG
+    EXPECT_EQ(QImage::fromData(bytes, "JPEG").size(), img.size());
+}
+
+TEST(Jpeg, GarbageDecodesToNull)
+{
+    EXPECT_TRUE(Jpeg::decode(QByteArray()).isNull());
+    EXPECT_TRUE(Jpeg::decode(QByteArray("not a jpeg at all")).isNull());
+    QByteArray cut = Jpeg::encode(fixture::smallPhoto()).left(20);
+    EXPECT_TRUE(Jpeg::decode(cut).isNull() || Jpeg::decode(cut).width() == 8); // a cut file never crashes
+    EXPECT_TRUE(Jpeg::encode(QImage()).isEmpty());
+}
+
+// ------------------------------------------------------------ the editor window
+
+#include "core/Msg.h"
+#include "core/Tdbhouse.h"
+#include "students/StudentEditorOpeners.h"
+#include "students/StudentEditorState.h"
+#include "students/TFormxzxyqk.h"
+#include "students/RegisterQuery.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+class EditorTest : public StudentRecordTest {
+protected:
+    void SetUp() override
+    {
+        StudentRecordTest::SetUp();
+        Msg::setAnswerer([this](const Msg::Shown &) { return answer; });
+    }
+    void TearDown() override { Msg::setAnswerer(nullptr); }
+
+    static QLineEdit *edit(QWidget *w, const char *name) { return w->findChild<QLineEdit *>(name); }
+    static void click(QWidget *w, const char *name) { w->findChild<QPushButton *>(name)->click(); }
+    static void fill(TFormxzxyqk &e, const QString &sfzh, const QString &name)
+    {
+        edit(&e, "Edit1")->setText(name);
+        edit(&e, "Edit4")->setText(sfzh);
+        edit(&e, "Edit8")->setText("3000");
+        e.setPhoto(fixture::smallPhoto());
+    }
+    QStringList texts() const
+    {
+        QStringList out;
+        for (const Msg::Shown &s : Msg::log())
+            out << s.text;
+        return out;
+    }
+
+    bool answer = true;
+};
+
+} // namespace
+
+TEST_F(EditorTest, NewStudentSavedAndWindowResetForTheNext)
+{
+    p.exec("insert into jx_bjb(bjmc,dj) values('C1',2850.5),('B2',5000)");
+    StudentEditMode = false;
+    TFormxzxyqk e;
+    e.bitiniClick();
+    auto *classType = e.findChild<QComboBox *>("ComboBox31");
+    ASSERT_EQ(classType->count(), 2);
+    EXPECT_EQ(classType->currentText(), "");
+    EXPECT_EQ(edit(&e, "Edit3")->text(), QDate::currentDate().toString("yyyy-MM-dd"));
+    classType->setCurrentIndex(classType->findText("C1"));
+    EXPECT_EQ(edit(&e, "Edit8")->text(), "2850.5");
+    classType->setEditText("");
+    EXPECT_EQ(edit(&e, "Edit8")->text(), "0");
+
+    fill(e, "110101199001011234", "张三");
+    edit(&e, "Edit8")->clear();
+    click(&e, "BitBtn16");
+    EXPECT_EQ(texts(), QStringList({"学费不能为空！"}));
+    EXPECT_EQ(p.count("xjx_xyb"), 0);
+
+    edit(&e, "Edit8")->setText("3000");
+    e.findChild<QComboBox *>("ComboBox10")->setEditText("是");
+    edit(&e, "Edit22")->setText("2024-05-06");
+    click(&e, "BitBtn16");
+    EXPECT_EQ(Msg::log().last().text, "新增成功！");
+    EXPECT_EQ(p.scalar("select xyxm||pyzjh||km2hgsj||qkje from xjx_xyb"), "张三zs2024-05-063000.0");
+    EXPECT_EQ(edit(&e, "Edit1")->text(), "");
+    EXPECT_EQ(edit(&e, "Edit65")->text(), "0");
+    EXPECT_EQ(edit(&e, "Edit66")->text(), "0");
+    EXPECT_TRUE(e.photo().isNull());
+    EXPECT_FALSE(edit(&e, "Edit4")->isReadOnly());
+}
+
+TEST_F(EditorTest, NewEntryWithRegisteredIdAsksAndNoChangesNothing)
+{
+    Values v = fixture::student("110101199001011234", "王小二");
+    v.photo = fixture::smallPhoto(Qt::blue);
+    ASSERT_TRUE(save(p, v).problem.ok());
+    const QString before = p.scalar("select iid||xyxm from xjx_xyb");
+
+    StudentEditMode = false;
+    TFormxzxyqk e;
+    e.bitiniClick();
+    fill(e, "110101199001011234", "李四");
+    answer = false;
+    click(&e, "BitBtn16");
+    ASSERT_EQ(Msg::log().size(), 1);
+    EXPECT_EQ(Msg::log()[0].title, "询问");
+    EXPECT_TRUE(Msg::log()[0].yesNo);
+    EXPECT_TRUE(Msg::log()[0].text.contains("王小二"));
+    EXPECT_EQ(p.scalar("select iid||xyxm from xjx_xyb"), before);
+    EXPECT_EQ(edit(&e, "Edit1")->text(), "李四"); // the entry stays as typed
+
+    answer = true;
+    Msg::log().clear();
+    click(&e, "BitBtn16");
+    EXPECT_EQ(texts().last(), "新增成功！");
+    EXPECT_EQ(p.scalar("select xyxm from xjx_xyb"), "李四");
+    EXPECT_EQ(p.count("xjx_xyb"), 1);
+}
+
+TEST_F(EditorTest, ModifyOpenerLoadsWithReadOnlyIdAndKeepsTheListOnTheStudent)
+{
+    for (const char *id : {"110101199001011111", "110101199001012222", "110101199001013333"}) {
+        Values v = fixture::student(id, QString("学员") + QString(id).right(1));
+        v.photo = fixture::smallPhoto();
+        ASSERT_TRUE(save(p, v).problem.ok());
+    }
+    p.exec("insert into jx_fyb(djh,sfzh,sfbk,zje) values('CW1','110101199001012222','否',1000)");
+    p.exec("insert into x_qcjeb(sfzh,qcje,sfbk) values('110101199001012222',500,'否')");
+    db::Query &list = p.dbh().qcxxyx;
+    RegisterQuery::run(list, RegisterQuery::allStudents());
+    list.setRecNo(1);
+    SelectedStudentId = "110101199001012222";
+
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        auto *e = qobject_cast<TFormxzxyqk *>(QApplication::activeModalWidget());
+        ASSERT_NE(e, nullptr);
+        EXPECT_TRUE(edit(e, "Edit4")->isReadOnly());
+        EXPECT_EQ(edit(e, "Edit4")->text(), "110101199001012222");
+        EXPECT_EQ(edit(e, "Edit65")->text(), "1500");
+        EXPECT_EQ(edit(e, "Edit66")->text(), "1500");
+        EXPECT_FALSE(e->photo().isNull());
+        // stepping: the first row has nothing before it
+        click(e, "BitBtn34");
+        EXPECT_EQ(edit(e, "Edit4")->text(), "110101199001011111");
+        click(e, "BitBtn34");
+        EXPECT_EQ(Msg::log().last().text, "已是第一条记录了！");
+        EXPECT_EQ(edit(e, "Edit4")->text(), "110101199001011111");
+        click(e, "BitBtn35");
+        click(e, "BitBtn35");
+        EXPECT_EQ(edit(e, "Edit4")->text(), "110101199001013333");
+        click(e, "BitBtn35");
+        EXPECT_EQ(Msg::log().last().text, "已是最后一条记录了！");
+        edit(e, "Edit1")->setText("改过");
+        click(e, "BitBtn16");
+        EXPECT_EQ(Msg::log().last().text, "修改成功！");
+        checked = true;
+    });
+    OpenStudentEditorOnCurrent(nullptr);
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(StudentEditMode);
+    EXPECT_EQ(p.scalar("select xyxm from xjx_xyb where sfzh='110101199001013333'"), "改过");
+    EXPECT_EQ(p.count("xjx_xyb"), 3);
+    ASSERT_TRUE(list.isOpen());
+    EXPECT_EQ(list.text("sfzh"), "110101199001012222");
+}
+
+TEST_F(EditorTest, NavigationMakesTheIdReadOnlySoAModifyCannotDuplicate)
+{
+    for (const char *id : {"110101199001011111", "110101199001012222"}) {
+        Values v = fixture::student(id);
+        v.photo = fixture::smallPhoto();
+        ASSERT_TRUE(save(p, v).problem.ok());
+    }
+    RegisterQuery::run(p.dbh().qcxxyx, RegisterQuery::allStudents());
+    StudentEditMode = false;
+    TFormxzxyqk e;
+    e.bitiniClick();
+    click(&e, "BitBtn35");
+    EXPECT_TRUE(StudentEditMode);
+    EXPECT_TRUE(edit(&e, "Edit4")->isReadOnly());
+    EXPECT_EQ(edit(&e, "Edit4")->text(), "110101199001012222");
+}
+
+TEST_F(EditorTest, HandOffOpensTheReceiptOnTheStudentAndRecomputesAllTotals)
+{
+    Values v = fixture::student("110101199001011234", "张三");
+    v.photo = fixture::smallPhoto();
+    v.set("lxdh", "13800000000");
+    ASSERT_TRUE(save(p, v).problem.ok());
+    RegisterQuery::run(p.dbh().qcxxyx, RegisterQuery::allStudents());
+    StudentEditMode = true;
+    TFormxzxyqk e;
+    e.bitiniClick();
+    e.LoadStudentIntoEditor();
+    QString shownName, shownId, shownPhone;
+    QTimer::singleShot(0, [&] {
+        QWidget *receipt = QApplication::activeModalWidget();
+        ASSERT_NE(receipt, nullptr);
+        shownName = receipt->findChild<QLineEdit *>("Edit3")->text();
+        shownId = receipt->findChild<QLineEdit *>("Edit4")->text();
+        shownPhone = receipt->findChild<QLineEdit *>("Edit41")->text();
+        // a receipt written meanwhile, of every kind
+        p.exec("insert into jx_fyb(djh,sfzh,sfbk,zje) values('CW1',:s,'否',1000),('CW2',:s,'其它',40)",
+               {{"s", "110101199001011234"}});
+        static_cast<QDialog *>(receipt)->reject();
+    });
+    click(&e, "BitBtn44");
+    EXPECT_EQ(shownName, "张三");
+    EXPECT_EQ(shownId, "110101199001011234");
+    EXPECT_EQ(shownPhone, "13800000000");
+    EXPECT_EQ(edit(&e, "Edit65")->text(), "1000");
+    EXPECT_EQ(edit(&e, "Edit66")->text(), "2000");
+    EXPECT_EQ(edit(&e, "Edit68")->text(), "40");
+    EXPECT_EQ(p.scalar("select qtje from xjx_xyb"), "40");
+    EXPECT_TRUE(p.dbh().qfycx.isOpen());
+}

@@ -1,0 +1,186 @@
+// Times the student register list over 100,000 students: opening the window
+// until its first screen is painted, and a criterion query until its rows are
+// on screen. Usage: bench-register [students]
+
+#include "core/AppPaths.h"
+#include "core/DatabaseKey.h"
+#include "core/DbGrid.h"
+#include "core/Msg.h"
+#include "core/Schema.h"
+#include "core/TGlobal.h"
+#include "core/Tdbhouse.h"
+#include "students/RegisterQuery.h"
+#include "students/TFormxyzlx.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+
+static void fill(db::Connection &c, int students)
+{
+    static const QString family = QStringLiteral("王李张刘陈杨黄赵吴周徐孙马朱胡郭何高林罗");
+    static const QString given = QStringLiteral("伟芳娜敏静丽强磊军洋勇艳杰娟涛明超秀霞平刚桂英");
+    static const char *const classes[] = {"C1", "C2", "B2", "A1", "增C1"};
+    QRandomGenerator rng(7);
+    const QDate today = QDate::currentDate();
+    db::Transaction tx(c);
+    db::Query q(&c);
+    q.setSql(QStringLiteral("insert into xjx_xyb(xyxm,pyzjh,xb,sfzh,bkcx,bmrq,xfje,jlxm,sfwd,km1yyksrq,km1yyksjgf,"
+                            "km1bkksjgf1,km1bkksjgf2,km2yyksrq,km2yyksjgf,km2bkksrq1,km2bkksjgf1,km2bkksjgf2,"
+                            "km2bkksjgf3,km2bkksjgf4,km3yyksjgf,jszcbrq,sflq,lxdh,bzsm) values(:xyxm,:pyzjh,:xb,"
+                            ":sfzh,:bkcx,:bmrq,:xfje,:jlxm,:sfwd,:d1,:r1,:r11,:r12,:d2,:r2,:d21,:r21,:r22,:r23,:r24,"
+                            ":r3,:jszcbrq,:sflq,:lxdh,:bzsm)"));
+    auto result = [&rng] {
+        const int r = int(rng.bounded(3));
+        return r == 0 ? QStringLiteral("是") : r == 1 ? QStringLiteral("否") : QString();
+    };
+    for (int i = 0; i < students; ++i) {
+        const QString name = QString(family.at(int(rng.bounded(family.size())))) + given.at(int(rng.bounded(given.size())))
+                           + given.at(int(rng.bounded(given.size())));
+        q.setParam(QStringLiteral("xyxm"), name);
+        q.setParam(QStringLiteral("pyzjh"), QStringLiteral("x%1").arg(i % 977));
+        q.setParam(QStringLiteral("xb"), i % 3 ? QStringLiteral("男") : QStringLiteral("女"));
+        q.setParam(QStringLiteral("sfzh"), QStringLiteral("1101011990%1").arg(i, 8, 10, QLatin1Char('0')));
+        q.setParam(QStringLiteral("bkcx"), QString::fromUtf8(classes[i % 5]));
+        q.setParam(QStringLiteral("bmrq"), today.addDays(-int(rng.bounded(1500))));
+        q.setParam(QStringLiteral("xfje"), 3000.0);
+        q.setParam(QStringLiteral("jlxm"), QStringLiteral("教练%1").arg(i % 40));
+        q.setParam(QStringLiteral("sfwd"), i % 4 ? QStringLiteral("否") : QStringLiteral("是"));
+        q.setParam(QStringLiteral("d1"), today.addDays(-int(rng.bounded(900))));
+        q.setParam(QStringLiteral("d2"), today.addDays(-int(rng.bounded(900))));
+        q.setParam(QStringLiteral("d21"), today.addDays(-int(rng.bounded(900))));
+        for (const char *r : {"r1", "r11", "r12", "r2", "r21", "r22", "r23", "r24", "r3"})
+            q.setParam(QLatin1String(r), result());
+        q.setParam(QStringLiteral("jszcbrq"), i % 5 ? QString() : QStringLiteral("2024-01-01"));
+        q.setParam(QStringLiteral("sflq"), i % 5 ? QStringLiteral("否") : QStringLiteral("是"));
+        q.setParam(QStringLiteral("lxdh"), QStringLiteral("138%1").arg(i, 8, 10, QLatin1Char('0')));
+        q.setParam(QStringLiteral("bzsm"), QString());
+        q.execSql();
+    }
+    tx.commit();
+}
+
+static double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int students = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
+    QTemporaryDir dir;
+    AppPaths::setProgramDir(dir.path());
+    QDir(dir.path()).mkpath(QStringLiteral("dat"));
+    const QString err = Schema::initDatabase(AppPaths::databaseFile(), DatabaseKey::password());
+    if (!err.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(err));
+        return 1;
+    }
+    TGlobal settings;
+    GlobalSettings = &settings;
+    Tdbhouse house;
+    dbhouse = &house;
+    house.openConnection();
+    Msg::setAnswerer([](const Msg::Shown &s) {
+        std::fprintf(stderr, "message: %s\n", qPrintable(s.text));
+        return true;
+    });
+
+    QElapsedTimer t;
+    t.start();
+    fill(house.adoacccon, students);
+    std::printf("filled %d students in %lld ms, database file %.1f MB\n", students, t.elapsed(),
+                QFileInfo(AppPaths::databaseFile()).size() / 1048576.0);
+    if (qEnvironmentVariableIsSet("BENCH_NAME_INDEX"))
+        house.adoacccon.exec(QStringLiteral("create index bench_xyxm on xjx_xyb(xyxm,bmrq)"));
+
+    {
+        QElapsedTimer s;
+        s.start();
+        db::Query q(&house.adoacccon);
+        const RegisterQuery::Statement st = RegisterQuery::defaultList();
+        q.setSql(st.sql());
+        for (auto it = st.params.begin(); it != st.params.end(); ++it)
+            q.setParam(it.key(), it.value());
+        q.open();
+        std::printf("default list open: %.1f ms\n", s.nsecsElapsed() / 1e6);
+        s.restart();
+        const int n = RegisterQuery::count(house.adoacccon, st);
+        std::printf("default list count: %.1f ms (%d rows)\n", s.nsecsElapsed() / 1e6, n);
+        db::Query plan(&house.adoacccon);
+        plan.setSql(QStringLiteral("explain query plan ") + st.sql());
+        for (auto it = st.params.begin(); it != st.params.end(); ++it)
+            plan.setParam(it.key(), it.value());
+        plan.open();
+        for (plan.first(); !plan.eof(); plan.next())
+            std::printf("  plan: %s\n", qPrintable(plan.text(QStringLiteral("detail"))));
+    }
+    {
+        RegisterQuery::Statement st;
+        QString error;
+        RegisterQuery::criterionStatement(RegisterQuery::criterionIndex(QStringLiteral("科目2未通过")), QStringLiteral("C"), &st, &error);
+        QElapsedTimer s;
+        s.start();
+        db::Query q(&house.adoacccon);
+        q.setSql(st.sql());
+        for (auto it = st.params.begin(); it != st.params.end(); ++it)
+            q.setParam(it.key(), it.value());
+        q.open();
+        std::printf("criterion open: %.1f ms\n", s.nsecsElapsed() / 1e6);
+        s.restart();
+        RegisterQuery::count(house.adoacccon, st);
+        std::printf("criterion count: %.1f ms\n", s.nsecsElapsed() / 1e6);
+    }
+    std::vector<double> open, criterion, nameSearch;
+    for (int run = 0; run < 7; ++run) {
+        t.restart();
+        auto *w = new TFormxyzlx;
+        w->resize(1280, 800);
+        w->show();
+        w->grid()->viewport()->repaint();
+        app.processEvents();
+        open.push_back(t.nsecsElapsed() / 1e6);
+        const int listed = w->shownCount();
+
+        auto *combo = w->findChild<QComboBox *>(QStringLiteral("ComboBox1"));
+        auto *value = w->findChild<QLineEdit *>(QStringLiteral("Edit1"));
+        combo->setCurrentIndex(RegisterQuery::criterionIndex(QStringLiteral("科目2未通过")));
+        value->setText(QStringLiteral("C"));
+        t.restart();
+        w->findChild<QPushButton *>(QStringLiteral("spSkinButton1"))->click();
+        w->grid()->viewport()->repaint();
+        app.processEvents();
+        criterion.push_back(t.nsecsElapsed() / 1e6);
+        const int found = w->shownCount();
+
+        combo->setCurrentIndex(0);
+        value->setText(QStringLiteral("王"));
+        t.restart();
+        w->findChild<QPushButton *>(QStringLiteral("spSkinButton1"))->click();
+        w->grid()->viewport()->repaint();
+        app.processEvents();
+        nameSearch.push_back(t.nsecsElapsed() / 1e6);
+        if (run == 0)
+            std::printf("default list %d rows, 科目2未通过+C %d rows, 姓名 王 %d rows\n", listed, found,
+                        w->shownCount());
+        delete w;
+    }
+    std::printf("open register list (first screen): median %.1f ms\n", median(open));
+    std::printf("criterion 科目2未通过 with class C:  median %.1f ms\n", median(criterion));
+    std::printf("criterion 姓名 王:                 median %.1f ms\n", median(nameSearch));
+    dbhouse = nullptr;
+    GlobalSettings = nullptr;
+    return 0;
+}
