@@ -18,17 +18,23 @@ QDate ExpiryReminder::latestDueDate(const QDate &today, int leadDays)
     return today.addDays(qint64(leadDays) - RegistrationDays - 1);
 }
 
+void ExpiryReminder::openDue(db::Query &q, int leadDays, const QDate &today)
+{
+    q.close();
+    q.clearSql();
+    q.clearParams();
+    q.addSql(QStringLiteral("select * from xjx_xyb where sflq= :sflq  and bmrq<= :bmrq  "));
+    q.setParam(QStringLiteral("sflq"), QStringLiteral("否"));
+    q.setParam(QStringLiteral("bmrq"), latestDueDate(today, leadDays));
+    q.open();
+}
+
 int ExpiryReminder::countDue(Tdbhouse &dbh, int leadDays, const QDate &today)
 {
     db::Query &q = dbh.qts;
     int count = -1;
     try {
-        q.close();
-        q.clearSql();
-        q.addSql(QStringLiteral("select * from xjx_xyb where sflq= :sflq  and bmrq<= :bmrq  "));
-        q.setParam(QStringLiteral("sflq"), QStringLiteral("否"));
-        q.setParam(QStringLiteral("bmrq"), latestDueDate(today, leadDays));
-        q.open();
+        openDue(q, leadDays, today);
         count = q.recordCount();
     } catch (const db::DbError &) {
         count = -1;

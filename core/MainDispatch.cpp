@@ -37,8 +37,11 @@
 #include "fees/TFormxyjfqkcx.h"
 #include "fees/TFormxysfgl.h"
 #include "students/ExamWindowParts.h"
+#include "students/TFormlnts.h"
+#include "students/TFormtxgl.h"
 #include "students/TFormxycscx.h"
 #include "students/TFormxyksqk.h"
+#include "students/TFormxytkglcx.h"
 #include "students/TFormyycx.h"
 #include "students/TFormyycx2.h"
 
@@ -97,7 +100,7 @@ const QVector<DispatchEntry> &MainDispatchTable()
         {"N20", nullptr, openBookingWindow},
         {"N101", nullptr, openRetakeBookingWindow},
         {"s_fpjl", nullptr, openExamResultsWindow},
-        {"s_tkgl", "s_tkgl", nullptr},      // TFormxytkglcx
+        {"s_tkgl", "s_tkgl", [] { OpenChildWindow(Formxytkglcx); }},
         {"s_nsjl", nullptr, [] { OpenChildWindow(Formnjcx, [] { InspectionMode = false; }); }},
         {"s_njjl", nullptr, [] { OpenChildWindow(Formnjcx, [] { InspectionMode = true; }); }},
         {"s_bxjl", nullptr, [] { OpenChildWindow(Formbxcx); }},
@@ -106,7 +109,7 @@ const QVector<DispatchEntry> &MainDispatchTable()
         {"N11", nullptr, [] { OpenChildWindow(Formkhqkcx); }},
         {"N12", nullptr, [] { OpenChildWindow(Formqktj); }},
         {"N15", nullptr, [] { OpenChildWindow(Formhggl); }},
-        {"N24", nullptr, nullptr},          // TFormtxgl
+        {"N24", nullptr, [] { OpenChildWindow(Formtxgl); }},
         // 费用管理
         {"N18", nullptr, [] { OpenChildWindow(Formqcjegl); }},
         {"N13", nullptr, [] { CloseChildForms(); OpenFeeReceiptWindow(ChildWindows::owner()); }},
@@ -133,10 +136,8 @@ const QVector<DispatchEntry> &MainDispatchTable()
         {"spSkinSpeedButton6", "s_fpjl", openExamResultsWindow},
         {"spSkinSpeedButton7", nullptr, openAttemptCountWindow},
         {"spSkinSpeedButton8", "s_dyjz", [] { ShowModalDialog<TFormdyzl>(); }},
-        // TFormlnts: when open, nothing; else create it without closing the
-        // others, page "到期提示", click its query button; failures ignored.
-        // The reminder pop-up's click runs this entry too.
-        {"spSkinSpeedButton12", nullptr, nullptr},
+        // the reminder pop-up's click runs this entry too
+        {"spSkinSpeedButton12", nullptr, OpenExpiryReminderWindow},
         {"spSkinSpeedButton5", nullptr, [] { ShowModalDialog<TFormdwmcsz>(); }},
         {"spSkinSpeedButton3", "s_zlsl", [] { OpenChildWindow(Formxyzlsl); }},
         {"BitBtn1", nullptr, [] { OpenChildWindow(Formxyzlx); }},

@@ -1,0 +1,216 @@
+#include "students/DropOutService.h"
+
+#include "core/Tdbhouse.h"
+#include "core/helpers/DateField.h"
+
+#include <QWidget>
+#include "core/helpers/Money.h"
+#include "fees/ReceiptService.h"
+
+namespace {
+
+const QString kListSql = QStringLiteral("select * from x_txb where (sfzh like :sfzh or xyxm like :xyxm )");
+const QString kSumSql =
+    QStringLiteral("select sum(tkje) as expr1001 from x_txb where (sfzh like :sfzh or xyxm like :xyxm )");
+
+struct Converted {
+    double amount = 0;
+    QDate date;
+};
+
+std::optional<Converted> convert(const DropOutForm &f, DropOuts::Problem *problem)
+{
+    Converted c;
+    const std::optional<double> amount = ReceiptMath::toNumber(f.amount);
+    if (!amount) {
+        *problem = {DropOuts::notANumber(f.amount), DropOuts::Field::Amount};
+        return std::nullopt;
+    }
+    c.amount = *amount;
+    c.date = DateField::toDate(f.date);
+    if (!c.date.isValid()) {
+        *problem = {DropOuts::notADate(f.date), DropOuts::Field::Date};
+        return std::nullopt;
+    }
+    return c;
+}
+
+void bindRow(db::Query &q, const DropOutForm &f, const Converted &c, const QString &operatorName)
+{
+    q.setParam(QStringLiteral("sfzh"), f.idNumber);
+    q.setParam(QStringLiteral("xyxm"), f.name);
+    q.setParam(QStringLiteral("bmrq"), f.enrolDate);
+    q.setParam(QStringLiteral("drq"), c.date);
+    q.setParam(QStringLiteral("bkcx"), f.licenceClass);
+    q.setParam(QStringLiteral("txsm"), f.note);
+    q.setParam(QStringLiteral("tkje"), c.amount);
+    q.setParam(QStringLiteral("czy"), operatorName);
+}
+
+void setStudentFlag(db::Query &q, const QString &idNumber, const QString &flag)
+{
+    q.close();
+    q.setSql(QStringLiteral("update xjx_xyb set sftx= :t0 where sfzh= :sfzh "));
+    q.setParam(QStringLiteral("t0"), flag);
+    q.setParam(QStringLiteral("sfzh"), idNumber);
+    q.execSql();
+}
+
+} // namespace
+
+QString DropOuts::notADate(const QString &text)
+{
+    return QStringLiteral("'%1'不是有效的日期！").arg(text);
+}
+
+QString DropOuts::notANumber(const QString &text)
+{
+    return QStringLiteral("'%1'不是有效的数字！").arg(text);
+}
+
+std::optional<DropOuts::ListTotals> DropOuts::runList(Tdbhouse &dbh, const QString &text, const QString &from,
+                                                      const QString &to, QString *problem)
+{
+    QDate rq0, rq1;
+    if (!from.isEmpty()) {
+        rq0 = DateField::toDate(from);
+        if (!rq0.isValid()) {
+            *problem = notADate(from);
+            return std::nullopt;
+        }
+    }
+    if (!to.isEmpty()) {
+        rq1 = DateField::toDate(to);
+        if (!rq1.isValid()) {
+            *problem = notADate(to);
+            return std::nullopt;
+        }
+    }
+
+    const QString pattern = text + QStringLiteral("%");
+    db::Query &list = dbh.qtxcx;
+    db::Query &sum = dbh.qsum;
+    for (db::Query *q : {&list, &sum}) {
+        q->close();
+        q->clearParams();
+        q->setSql(q == &list ? kListSql : kSumSql);
+        q->setParam(QStringLiteral("sfzh"), pattern);
+        q->setParam(QStringLiteral("xyxm"), pattern);
+        if (rq0.isValid()) {
+            q->addSql(QStringLiteral(" and drq>= :rq0 "));
+            q->setParam(QStringLiteral("rq0"), rq0);
+        }
+        if (rq1.isValid()) {
+            q->addSql(QStringLiteral(" and drq<= :rq1 "));
+            q->setParam(QStringLiteral("rq1"), rq1);
+        }
+    }
+    list.addSql(QStringLiteral(" order by drq,xyxm "));
+    list.open();
+    sum.open();
+
+    ListTotals t;
+    t.count = list.recordCount();
+    list.first();
+    if (!sum.isEmpty() && !sum.isNull(QStringLiteral("expr1001")))
+        t.total = db::Query::displayText(sum.number(QStringLiteral("expr1001")));
+    sum.close();
+    return t;
+}
+
+std::optional<DropOuts::Problem> DropOuts::check(const DropOutForm &f)
+{
+    if (f.name.isEmpty())
+        return Problem{QStringLiteral("学员姓名不能为空！"), Field::Name};
+    if (f.idNumber.isEmpty())
+        return Problem{QStringLiteral("身份证号不能为空！"), Field::IdNumber};
+    if (f.amount.isEmpty())
+        return Problem{QStringLiteral("退款金额不能为空！"), Field::Amount};
+    Problem p;
+    if (!convert(f, &p))
+        return p;
+    return std::nullopt;
+}
+
+DropOuts::Saved DropOuts::save(Tdbhouse &dbh, const DropOutForm &f, const QString &operatorName)
+{
+    Problem p;
+    const std::optional<Converted> c = convert(f, &p);
+    if (!c)
+        throw db::DbError(p.message);
+
+    db::Transaction tx(dbh.adoacccon);
+    db::Query &cx = dbh.qcx;
+    cx.close();
+    cx.clearParams();
+    cx.setSql(QStringLiteral("select count(*) as expr1001 from x_txb where sfzh= :sfzh "));
+    cx.setParam(QStringLiteral("sfzh"), f.idNumber);
+    cx.open();
+    const bool existed = cx.integer(QStringLiteral("expr1001")) > 0;
+    cx.close();
+
+    db::Query &up = dbh.qup;
+    if (existed) {
+        up.close();
+        up.clearParams();
+        up.setSql(QStringLiteral("delete from x_txb where sfzh= :sfzh "));
+        up.setParam(QStringLiteral("sfzh"), f.idNumber);
+        up.execSql();
+    }
+
+    db::Query &in = dbh.qin;
+    in.close();
+    in.clearParams();
+    in.setSql(QStringLiteral("insert into x_txb(sfzh,xyxm,bmrq,drq,bkcx,txsm,tkje,czy)"));
+    in.addSql(QStringLiteral(" values(:sfzh,:xyxm,:bmrq,:drq,:bkcx,:txsm,:tkje,:czy) "));
+    bindRow(in, f, *c, operatorName);
+    in.execSql();
+
+    up.clearParams();
+    setStudentFlag(up, f.idNumber, QStringLiteral("是"));
+    tx.commit();
+    return existed ? Saved::Changed : Saved::Added;
+}
+
+void DropOuts::remove(Tdbhouse &dbh, const QString &idNumber)
+{
+    db::Transaction tx(dbh.adoacccon);
+    db::Query &up = dbh.qup;
+    up.clearParams();
+    setStudentFlag(up, idNumber, QStringLiteral("否"));
+    up.close();
+    up.setSql(QStringLiteral("delete from x_txb where sfzh= :sfzh "));
+    up.execSql();
+    tx.commit();
+}
+
+void DropOuts::fillNotice(Tdbhouse &dbh, const DropOutForm &f, const QString &operatorName)
+{
+    Problem p;
+    const std::optional<Converted> c = convert(f, &p);
+    if (!c)
+        throw db::DbError(p.message);
+
+    db::Transaction tx(dbh.adoacccon);
+    db::Query &in = dbh.qin;
+    in.close();
+    in.clearParams();
+    in.setSql(QStringLiteral("delete from x_txbdy  "));
+    in.execSql();
+    in.setSql(QStringLiteral("insert into x_txbdy(sfzh,xyxm,bmrq,drq,bkcx,txsm,tkje,czy,jedx)"));
+    in.addSql(QStringLiteral(" values(:sfzh,:xyxm,:bmrq,:drq,:bkcx,:txsm,:tkje,:czy,:jedx ) "));
+    bindRow(in, f, *c, operatorName);
+    in.setParam(QStringLiteral("jedx"), AmountInCapitals(f.amount));
+    in.execSql();
+    tx.commit();
+    dbh.qkdst2.close();
+}
+
+void DropOuts::reopenList(Tdbhouse &dbh)
+{
+    db::Query &q = dbh.qtxcx;
+    if (q.sql().isEmpty())
+        return;
+    q.close();
+    q.open();
+}

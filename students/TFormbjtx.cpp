@@ -1,0 +1,210 @@
+#include "students/TFormbjtx.h"
+
+#include "core/DbGrid.h"
+#include "core/LoginState.h"
+#include "core/Msg.h"
+#include "core/Tdbhouse.h"
+#include "core/helpers/DateField.h"
+#include "core/helpers/DateText.h"
+#include "core/helpers/TFormdcxy.h"
+#include "core/report/ReportPreview.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kReportName = QStringLiteral("sttz");
+
+QLineEdit *edit(QWidget *parent, const char *name, bool readOnly = false)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setReadOnly(readOnly);
+    return e;
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+TFormbjtx::TFormbjtx(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("Formbjtx"));
+    setWindowTitle(QStringLiteral("退学管理"));
+
+    Edit1 = edit(this, "Edit1");
+    Edit2 = edit(this, "Edit2", true);
+    Edit3 = edit(this, "Edit3", true);
+    Edit4 = edit(this, "Edit4", true);
+    Edit5 = edit(this, "Edit5");
+    Edit6 = edit(this, "Edit6");
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setFixedHeight(90);
+    BitBtn4 = DateField::makeButton(this, QStringLiteral("BitBtn4"), DateField::AlwaysShown);
+    BitBtn5 = DateField::makeButton(this, QStringLiteral("BitBtn5"), DateField::AlwaysShown);
+
+    auto *form = new QGridLayout;
+    int row = 0;
+    auto addRow = [&](const QString &caption, QWidget *field, QWidget *extra = nullptr) {
+        form->addWidget(new QLabel(caption, this), row, 0);
+        form->addWidget(field, row, 1);
+        if (extra)
+            form->addWidget(extra, row, 2);
+        ++row;
+    };
+    addRow(QStringLiteral("学员姓名"), Edit1, BitBtn4);
+    addRow(QStringLiteral("身份证号"), Edit2);
+    addRow(QStringLiteral("报名日期"), Edit3);
+    addRow(QStringLiteral("报考车型"), Edit4);
+    addRow(QStringLiteral("退学说明"), Memo1);
+    addRow(QStringLiteral("退款金额"), Edit5);
+    addRow(QStringLiteral("日期"), Edit6, BitBtn5);
+
+    auto *buttons = new QHBoxLayout;
+    BitBtn1 = button(this, "BitBtn1", QStringLiteral("重填"));
+    BitBtn2 = button(this, "BitBtn2", QStringLiteral("保存"));
+    BitBtn6 = button(this, "BitBtn6", QStringLiteral("打印预览"));
+    BitBtn7 = button(this, "BitBtn7", QStringLiteral("报表设计"));
+    BitBtn3 = button(this, "BitBtn3", QStringLiteral("返回"));
+    for (QPushButton *b : {BitBtn1, BitBtn2, BitBtn6, BitBtn7, BitBtn3})
+        buttons->addWidget(b);
+
+    auto *lay = new QVBoxLayout(this);
+    lay->addLayout(form);
+    lay->addLayout(buttons);
+    setFixedSize(460, 400);
+
+    // the dialog's date button is always shown and only fills the date
+    DateField::attach(Edit6, BitBtn5, DateField::AlwaysShown);
+    connect(BitBtn1, &QPushButton::clicked, this, &TFormbjtx::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TFormbjtx::BitBtn2Click);
+    connect(BitBtn4, &QPushButton::clicked, this, &TFormbjtx::BitBtn4Click);
+    connect(BitBtn6, &QPushButton::clicked, this, &TFormbjtx::BitBtn6Click);
+    connect(BitBtn7, &QPushButton::clicked, this, &TFormbjtx::BitBtn7Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+DropOutForm TFormbjtx::readForm() const
+{
+    DropOutForm f;
+    f.name = Edit1->text();
+    f.idNumber = Edit2->text();
+    f.enrolDate = Edit3->text();
+    f.licenceClass = Edit4->text();
+    f.note = Memo1->toPlainText();
+    f.amount = Edit5->text();
+    f.date = Edit6->text();
+    return f;
+}
+
+void TFormbjtx::BitBtn1Click()
+{
+    for (QLineEdit *e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6})
+        e->clear();
+    Memo1->clear();
+    Edit6->setText(DateText(QDate::currentDate()));
+}
+
+void TFormbjtx::fillFromStudentRow()
+{
+    db::Query &q = dbhouse->qdcxy;
+    Edit1->setText(q.text(QStringLiteral("xyxm")));
+    Edit2->setText(q.text(QStringLiteral("sfzh")));
+    Edit4->setText(q.text(QStringLiteral("bkcx")));
+    Edit3->setText(DateField::toText(DateField::toDate(q.text(QStringLiteral("bmrq")).left(10))));
+}
+
+void TFormbjtx::BitBtn4Click()
+{
+    db::Query &q = dbhouse->qdcxy;
+    Msg::guard(this, [&] {
+        q.close();
+        q.clearParams();
+        q.setSql(QStringLiteral("select * from xjx_xyb where xyxm like :xyxm or pyzjh like :pyzjh "));
+        const QString pattern = Edit1->text() + QStringLiteral("%");
+        q.setParam(QStringLiteral("xyxm"), pattern);
+        q.setParam(QStringLiteral("pyzjh"), pattern);
+        q.open();
+        if (q.isEmpty()) {
+            q.close();
+            Msg::show(this, QStringLiteral("没有查询到您要的数据！"));
+            return;
+        }
+        const bool several = q.setRecNo(1);
+        q.first();
+        if (!several) {
+            fillFromStudentRow();
+        } else {
+            TFormdcxy dlg(this);
+            if (dlg.exec() == QDialog::Accepted && q.isOpen() && !q.eof())
+                fillFromStudentRow();
+        }
+        q.close();
+    });
+    if (q.isOpen())
+        q.close();
+}
+
+void TFormbjtx::BitBtn2Click()
+{
+    Msg::guard(this, [this] {
+        const DropOutForm f = readForm();
+        if (const auto problem = DropOuts::check(f)) {
+            Msg::show(this, problem->message);
+            return;
+        }
+        const DropOuts::Saved saved = DropOuts::save(*dbhouse, f, CurrentOperatorName);
+        DropOuts::reopenList(*dbhouse);
+        if (m_listGrid)
+            m_listGrid->refresh();
+        if (saved == DropOuts::Saved::Changed) {
+            Msg::show(this, QStringLiteral("修改成功！"));
+            accept();
+        } else {
+            BitBtn1Click();
+            Msg::show(this, QStringLiteral("新增成功！"));
+        }
+    });
+}
+
+void TFormbjtx::BitBtn6Click()
+{
+    Msg::guard(this, [this] {
+        const DropOutForm f = readForm();
+        if (const auto problem = DropOuts::check(f)) {
+            Msg::show(this, problem->message);
+            return;
+        }
+        DropOuts::fillNotice(*dbhouse, f, CurrentOperatorName);
+        // a missing template is no error: the engine keeps what it last held
+        m_report.setResolver(report::dbhouseResolver());
+        if (!m_report.loadTemplate(report::templatePath(kReportName)))
+            m_report.setTemplate(report::ReportTemplate(m_report.reportTemplate()));
+        if (!m_report.prepare()) {
+            Msg::error(this, m_report.errorText());
+            return;
+        }
+        report::ReportPreview preview(m_report.prepared(), this);
+        preview.exec();
+    });
+}
+
+void TFormbjtx::BitBtn7Click()
+{
+    QString error;
+    if (!report::designReport(report::templatePath(kReportName), {}, this, &error, report::dbhouseResolver()))
+        Msg::error(this, error);
+}

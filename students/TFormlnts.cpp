@@ -1,0 +1,216 @@
+#include "students/TFormlnts.h"
+
+#include "core/ChildWindows.h"
+#include "core/DbGrid.h"
+#include "core/ExpiryReminder.h"
+#include "core/Msg.h"
+#include "core/TGlobal.h"
+#include "core/Tdbhouse.h"
+#include "core/helpers/GridExport.h"
+#include "students/StudentEditorOpeners.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton *button(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QVector<GridColumn> dueColumns()
+{
+    static const char *const cols[][2] = {
+        {"xyxm", "学员姓名"},       {"xb", "性别"},           {"sfzh", "身份证号"},   {"lxdh", "联系电话"},
+        {"bkcx", "报考车型"},       {"jlcph", "教练车号"},    {"jlxm", "教练姓名"},   {"sfwd", "外地否"},
+        {"km1slrq", "受理时间"},    {"km1jnzrq", "技能证时间"}, {"km1pbrq", "批班时间"}, {"km2yyksrq", "考试时间"},
+        {"km3pxrq", "培训时间"},    {"jtaddr", "地址"},       {"bmrq", "报名日期"},   {"xfje", "学费金额"},
+        {"jszcbrq", "驾驶证出本日期"}, {"bzsm", "备注"}};
+    QVector<GridColumn> out{{QString(), QStringLiteral("序号"), 40}};
+    for (const auto &c : cols)
+        out.append({QLatin1String(c[0]), QString::fromUtf8(c[1]), 0});
+    return out;
+}
+
+} // namespace
+
+TFormlnts::TFormlnts(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Formlnts"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("到期提示"));
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    TabSheet1 = new QWidget;
+    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+    TabSheet2 = new QWidget;
+    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
+    PageControl1->addTab(TabSheet1, QStringLiteral("到期提示"));
+    PageControl1->addTab(TabSheet2, QStringLiteral("提前天数设置"));
+
+    Edit1 = new QLineEdit(TabSheet1);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setFixedWidth(60);
+    spSkinButton1 = button(TabSheet1, "spSkinButton1", QStringLiteral("查询"));
+    spSkinButton2 = button(TabSheet1, "spSkinButton2", QStringLiteral("导出Excel"));
+    spSkinButton4 = button(TabSheet1, "spSkinButton4", QStringLiteral("详细信息"));
+    BitBtn1 = button(TabSheet1, "BitBtn1", QString());
+    BitBtn2 = button(TabSheet1, "BitBtn2", QString());
+    BitBtn1->hide();
+    BitBtn2->hide();
+    DBGrid1 = new DbGrid(TabSheet1);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setToolTip(QStringLiteral("双击可以查询详细信息"));
+    DBGrid1->setQuery(&dbhouse->qcxxyx, dueColumns());
+
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(new QLabel(QStringLiteral("提前"), TabSheet1));
+    bar->addWidget(Edit1);
+    bar->addWidget(new QLabel(QStringLiteral("天"), TabSheet1));
+    bar->addWidget(new QLabel(QStringLiteral("(0为不提前天数)"), TabSheet1));
+    for (QPushButton *b : {spSkinButton1, spSkinButton2, spSkinButton4})
+        bar->addWidget(b);
+    bar->addStretch(1);
+    auto *page1 = new QVBoxLayout(TabSheet1);
+    page1->addLayout(bar);
+    page1->addWidget(DBGrid1, 1);
+
+    Edit2 = new QLineEdit(TabSheet2);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit2->setFixedWidth(60);
+    spSkinButton3 = button(TabSheet2, "spSkinButton3", QStringLiteral("保存"));
+    auto *row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("提前提醒天数"), TabSheet2));
+    row->addWidget(Edit2);
+    row->addWidget(spSkinButton3);
+    row->addStretch(1);
+    auto *page2 = new QVBoxLayout(TabSheet2);
+    page2->addLayout(row);
+    page2->addStretch(1);
+
+    auto *lay = new QVBoxLayout(this);
+    lay->addWidget(PageControl1);
+
+    Edit1->installEventFilter(this);
+    Edit2->installEventFilter(this);
+    // presets before any opener clicks the query
+    if (GlobalSettings) {
+        Edit1->setText(GlobalSettings->str_tqs);
+        Edit2->setText(GlobalSettings->str_tqs);
+    }
+
+    connect(BitBtn1, &QPushButton::clicked, this, &TFormlnts::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TFormlnts::BitBtn2Click);
+    connect(spSkinButton1, &QPushButton::clicked, BitBtn1, &QPushButton::click);
+    connect(spSkinButton4, &QPushButton::clicked, BitBtn2, &QPushButton::click);
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, BitBtn2, &QPushButton::click);
+    connect(spSkinButton2, &QPushButton::clicked, this, &TFormlnts::spSkinButton2Click);
+    connect(spSkinButton3, &QPushButton::clicked, this, &TFormlnts::spSkinButton3Click);
+}
+
+TFormlnts::~TFormlnts()
+{
+    if (Formlnts == this)
+        Formlnts = nullptr;
+    if (dbhouse)
+        dbhouse->qcxxyx.close();
+}
+
+void TFormlnts::closeEvent(QCloseEvent *e)
+{
+    QWidget::closeEvent(e);
+    if (dbhouse)
+        dbhouse->qcxxyx.close();
+}
+
+void TFormlnts::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (m_shown)
+        return;
+    m_shown = true;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        sub->showMaximized();
+}
+
+bool TFormlnts::eventFilter(QObject *watched, QEvent *event)
+{
+    // digits, Backspace and Esc only
+    if (event->type() == QEvent::KeyPress && (watched == Edit1 || watched == Edit2)) {
+        auto *ke = static_cast<QKeyEvent *>(event);
+        const QString t = ke->text();
+        if (!(ke->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) && !t.isEmpty() && t.at(0).unicode() >= 32
+            && !(t.at(0) >= u'0' && t.at(0) <= u'9'))
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFormlnts::runQuery()
+{
+    QString lead = Edit1->text();
+    const int a = ExpiryReminder::leadDays(lead);
+    Edit1->setText(lead);
+    ExpiryReminder::openDue(dbhouse->qcxxyx, a, QDate::currentDate());
+    DBGrid1->refresh();
+}
+
+void TFormlnts::BitBtn1Click()
+{
+    Msg::guard(this, [this] { runQuery(); });
+}
+
+void TFormlnts::BitBtn2Click()
+{
+    // The shared opener keeps the ID field read-only here too: the editor's
+    // save is keyed by the ID, so an edited ID would leave the old row behind
+    // and replace another student's row without asking.
+    OpenStudentEditorOnCurrent(this, DBGrid1);
+}
+
+void TFormlnts::spSkinButton2Click()
+{
+    db::Query &q = dbhouse->qcxxyx;
+    if (!q.isOpen() || q.isEmpty())
+        return;
+    ExportGridToExcelAsText(DBGrid1);
+}
+
+void TFormlnts::spSkinButton3Click()
+{
+    if (Edit2->text().isEmpty())
+        Edit2->setText(QStringLiteral("0"));
+    if (GlobalSettings)
+        GlobalSettings->str_tqs = Edit2->text();
+    Msg::show(this, QStringLiteral("保存成功"));
+}
+
+void OpenExpiryReminderWindow()
+{
+    if (Formlnts)
+        return;
+    try {
+        auto *w = new TFormlnts();
+        Formlnts = w;
+        ChildWindows::attach(w, [w] {
+            if (Formlnts == w)
+                Formlnts = nullptr;
+        });
+        w->PageControl1->setCurrentWidget(w->TabSheet1);
+        w->runQuery();
+    } catch (...) {
+        // the reminder never stands in the operator's way
+    }
+}

@@ -1,0 +1,232 @@
+#include "ModalHelper.h"
+#include "TestSupport.h"
+
+#include "core/DbGrid.h"
+#include "core/MainDispatch.h"
+#include "core/Msg.h"
+#include "core/SelectedRowId.h"
+#include "students/LegacyRefunds.h"
+#include "students/StatusPanels.h"
+#include "students/TFormxytkglcx.h"
+#include "students/TFormxztk.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+class RefundTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Msg::log().clear();
+        Msg::setAnswerer([](const Msg::Shown &) { return true; });
+        const QDate today = QDate::currentDate();
+        legacy("X001", "张三", "zs", "110", today.addDays(-10), 3000, QVariant(), "否");
+        legacy("X002", "张四", "zs2", "111", today.addDays(-200), 2000, 300.25, "是");
+        legacy("X003", "李五", "lw", "112", today.addDays(-5), 1500, 100.5, "是");
+        legacy("X004", "王六", "wl", "113", today.addDays(-1), 1000, QVariant(), QVariant());
+        legacy("X005", "赵七", "zq", "114", today.addDays(-2), 1000, QVariant(), "");
+    }
+    void TearDown() override
+    {
+        Msg::setAnswerer(nullptr);
+        Msg::log().clear();
+    }
+    void legacy(const char *no, const char *name, const char *py, const char *id, const QDate &bmrq, double sfbz,
+                const QVariant &tkje, const QVariant &sftf)
+    {
+        p.exec("insert into jx_xyb(xybh,xyxm,pyzjh,sfzh,bmrq,sfbz,tkje,sftf) values(:no,:n,:py,:id,:b,:s,:t,:f)",
+               {{"no", no}, {"n", QString::fromUtf8(name)}, {"py", py}, {"id", id}, {"b", bmrq}, {"s", sfbz},
+                {"t", tkje}, {"f", sftf.isValid() ? QVariant(QString::fromUtf8(sftf.toByteArray())) : QVariant()}});
+    }
+    QStringList messages() const
+    {
+        QStringList t;
+        for (const Msg::Shown &s : Msg::log())
+            t << s.text;
+        return t;
+    }
+    QStringList listedNumbers()
+    {
+        QStringList out;
+        db::Query &q = dbhouse->qtkcx;
+        const int f = q.fieldIndex("xybh");
+        for (int r = 0; r < q.recordCount(); ++r)
+            out << db::Query::displayText(q.valueAt(r, f));
+        return out;
+    }
+
+    TempProgram p;
+};
+
+TEST_F(RefundTest, QueryFiltersAndTotalsExactlyTheListedRows)
+{
+    using R = LegacyRefunds::Refunded;
+    struct Case {
+        const char *text;
+        bool range;
+        const char *id;
+        R refunded;
+        const char *numbers;
+        const char *total;
+    } cases[] = {
+        {"", false, "", R::All, "X001 X002 X003 X004 X005", "400.75"},
+        {"", true, "", R::All, "X001 X003 X004 X005", "100.5"},
+        {"张", false, "", R::All, "X001 X002", "300.25"},
+        {"zs", false, "", R::All, "X001 X002", "300.25"},
+        {"", false, "112", R::All, "X003", "100.5"},
+        {"", false, "11", R::All, "", "0"},
+        {"", false, "", R::Yes, "X002 X003", "400.75"},
+        {"", false, "", R::No, "X001", "0"},
+    };
+    const QDate today = QDate::currentDate();
+    for (const Case &c : cases) {
+        LegacyRefunds::Criteria cr;
+        cr.text = QString::fromUtf8(c.text);
+        if (c.range) {
+            cr.from = today.addDays(-180).toString("yyyy-MM-dd");
+            cr.to = today.toString("yyyy-MM-dd");
+        }
+        cr.idNumber = c.id;
+        cr.refunded = c.refunded;
+        QString problem;
+        const auto t = LegacyRefunds::run(p.dbh(), cr, &problem);
+        ASSERT_TRUE(t.has_value());
+        const QString numbers = listedNumbers().join(' ');
+        EXPECT_EQ(numbers, QString::fromLatin1(c.numbers)) << c.text << "/" << c.id;
+        EXPECT_EQ(t->count, numbers.isEmpty() ? 0 : numbers.count(' ') + 1);
+        EXPECT_EQ(t->total, QString::fromLatin1(c.total)) << c.text << "/" << c.id;
+        EXPECT_FALSE(dbhouse->qsum.isOpen());
+    }
+    LegacyRefunds::Criteria bad;
+    bad.to = "2024-99-01";
+    QString problem;
+    EXPECT_FALSE(LegacyRefunds::run(p.dbh(), bad, &problem).has_value());
+    EXPECT_EQ(problem, QStringLiteral("'2024-99-01'不是有效的日期！"));
+}
+
+TEST_F(RefundTest, AmountChecksAndTheRecordedRefund)
+{
+    struct Case {
+        const char *amount;
+        const char *message;
+    } cases[] = {{"", "退款金额不能为空！"}, {"0", "退款金额不能为零！"}, {"0.00", "退款金额不能为零！"},
+                 {"-", "'-'不是有效的数字！"}, {"1.2.3", "'1.2.3'不是有效的数字！"}};
+    for (const Case &c : cases)
+        EXPECT_EQ(LegacyRefunds::checkAmount(c.amount).value_or(QString()), QString::fromUtf8(c.message)) << c.amount;
+    EXPECT_FALSE(LegacyRefunds::checkAmount("-20").has_value()); // a negative amount is accepted
+
+    LegacyRefunds::record(p.dbh(), "X001", 3000, "500", QStringLiteral("转学"));
+    EXPECT_EQ(p.scalar("select tkje from jx_xyb where xybh='X001'"), "500");
+    EXPECT_EQ(p.scalar("select ssje from jx_xyb where xybh='X001'"), "2500");
+    EXPECT_EQ(p.scalar("select tkyy||sftf from jx_xyb where xybh='X001'"), QStringLiteral("转学是"));
+    // A second refund overwrites the first.
+    LegacyRefunds::record(p.dbh(), "X001", 3000, "700", QString());
+    EXPECT_EQ(p.scalar("select ssje from jx_xyb where xybh='X001'"), "2300");
+    EXPECT_EQ(p.scalar("select tkje from jx_xyb where xybh='X002'"), "300.25");
+}
+
+TEST_F(RefundTest, ListWindowRefundsTheCurrentStudent)
+{
+    auto *w = new TFormxytkglcx;
+    Formxytkglcx = w;
+    showActive(w);
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(w->Edit2->text(), today.addDays(-180).toString("yyyy-MM-dd"));
+    EXPECT_EQ(w->Edit3->text(), today.toString("yyyy-MM-dd"));
+    EXPECT_TRUE(w->rbb3->isChecked());
+    EXPECT_EQ(w->sb1->text(1), "4");
+    EXPECT_EQ(w->sb1->text(3), ""); // the total waits for the first query
+    EXPECT_EQ(listedNumbers().join(' '), "X001 X003 X004 X005");
+
+    // Click the second row (X003), then refund it.
+    const QRect cell = w->DBGrid1->visualRect(w->DBGrid1->model()->index(1, 1));
+    QTest::mouseClick(w->DBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(SelectedRowId, p.scalar("select iid from jx_xyb where xybh='X003'").toLongLong());
+
+    QStringList shown;
+    whenModal([&](QWidget *d) {
+        auto *dlg = qobject_cast<TFormxztk *>(d);
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("新增退款"));
+        shown = {dlg->Edit1->text(), dlg->Edit2->text(), dlg->Edit3->text(), dlg->Edit4->text()};
+        EXPECT_TRUE(dlg->Edit1->isReadOnly() && dlg->Edit2->isReadOnly());
+        dlg->Edit3->clear();
+        dlg->spSkinButton2Click();
+        EXPECT_EQ(dlg->focusWidget(), dlg->Edit3);
+        dlg->Edit3->setText("0");
+        dlg->spSkinButton2Click();
+        dlg->Edit3->setText("500");
+        dlg->Edit4->setText(QStringLiteral("转学"));
+        dlg->spSkinButton2Click();
+        EXPECT_FALSE(dlg->isVisible());
+    });
+    w->spSkinButton9->click();
+    EXPECT_EQ(shown, (QStringList{"X003", QStringLiteral("李五"), "100.5", ""}));
+    EXPECT_EQ(messages(), (QStringList{"退款金额不能为空！", "退款金额不能为零！", "退款成功！"}));
+    EXPECT_EQ(p.scalar("select ssje from jx_xyb where xybh='X003'"), "1000");
+    // The list was re-opened and stands on the refunded student again.
+    EXPECT_EQ(dbhouse->qtkcx.text("xybh"), "X003");
+    EXPECT_EQ(w->DBGrid1->currentRow(), 1);
+
+    // Cancel writes nothing.
+    whenModal([](QWidget *d) { qobject_cast<TFormxztk *>(d)->spSkinButton1->click(); });
+    w->spSkinButton9->click();
+    EXPECT_EQ(p.scalar("select tkje from jx_xyb where xybh='X003'"), "500");
+
+    // Filter "未退费学员" then query.
+    w->rbb2->setChecked(true);
+    w->spSkinButton1->click();
+    EXPECT_EQ(listedNumbers().join(' '), "X001");
+    EXPECT_EQ(w->sb1->text(1), "1");
+    EXPECT_EQ(w->sb1->text(3), "0");
+
+    // Refund and export on an empty list do nothing.
+    w->Edit4->setText("nobody");
+    w->spSkinButton1->click();
+    Msg::log().clear();
+    w->spSkinButton9->click();
+    w->spSkinButton6->click();
+    EXPECT_TRUE(messages().isEmpty());
+
+    w->close();
+    QApplication::processEvents();
+    EXPECT_EQ(Formxytkglcx, nullptr);
+    EXPECT_FALSE(dbhouse->qtkcx.isOpen());
+}
+
+TEST_F(RefundTest, DialogKeysAndEnter)
+{
+    TFormxztk d;
+    showActive(&d);
+    d.Edit3->setFocus();
+    QTest::keyClicks(d.Edit3, "-12a.5 ,");
+    EXPECT_EQ(d.Edit3->text(), "-12.5");
+    QTest::keyClick(d.Edit3, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), d.Edit4);
+    d.Edit1->setFocus();
+    QTest::keyClick(d.Edit1, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), d.Edit2);
+}
+
+TEST_F(RefundTest, HiddenMenuItemOpensTheList)
+{
+    Dispatch(QStringLiteral("s_tkgl"));
+    ASSERT_NE(Formxytkglcx, nullptr);
+    EXPECT_EQ(Formxytkglcx->windowTitle(), QStringLiteral("学员退款信息管理"));
+    Formxytkglcx->close();
+    QApplication::processEvents();
+    EXPECT_EQ(Formxytkglcx, nullptr);
+}
+
+} // namespace
