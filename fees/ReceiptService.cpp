@@ -1,5 +1,7 @@
 #include "fees/ReceiptService.h"
 
+#include "students/StudentBalances.h"
+
 #include "core/LoginState.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/Gbk.h"
@@ -384,19 +386,7 @@ ReceiptService::SaveResult ReceiptService::save(ReceiptForm &f)
 
 double ReceiptService::kindTotal(const QString &idNumber, const QString &kind)
 {
-    double t = 0;
-    db::Query &q = m_dbh.qsum;
-    for (const char *sql : {"select sum(zje) as expr1001 from jx_fyb where sfzh= :sfzh and sfbk= :sfbk ",
-                            "select sum(qcje) as expr1001 from x_qcjeb where sfzh= :sfzh and sfbk= :sfbk "}) {
-        q.close();
-        q.setSql(QString::fromLatin1(sql));
-        q.setParam(QStringLiteral("sfzh"), idNumber);
-        q.setParam(QStringLiteral("sfbk"), kind);
-        q.open();
-        t += q.number(QStringLiteral("expr1001"));
-        q.close();
-    }
-    return t;
+    return StudentFeeTotal(m_dbh.adoacccon, idNumber, kind);
 }
 
 void ReceiptService::recomputeTotals(const QString &idNumber, const QString &kind)
