@@ -4,6 +4,7 @@
 // amount per customer rebuilt into x_khqkb.
 
 #include "core/Database.h"
+#include "core/helpers/ConversionError.h"
 
 #include <QDate>
 #include <QString>
@@ -15,12 +16,6 @@ class Tdbhouse;
 // The zddh of the ledger row last clicked; the ledger returns to it after a change.
 inline QString SelectedArrearsNo;
 
-// A field text that is no number or no date: the save or query stops before
-// anything is written, with this message.
-class ConversionError : public db::DbError {
-public:
-    explicit ConversionError(const QString &message) : db::DbError(message) {}
-};
 
 namespace Conv {
 // Decimal text, blanks around it allowed; ConversionError otherwise.

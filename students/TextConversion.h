@@ -4,14 +4,11 @@
 // message, which Msg::guard shows like any failed statement.
 
 #include "core/Database.h"
+#include "core/helpers/ConversionError.h"
 
 #include <QDate>
 #include <QString>
 
-class ConversionError : public db::DbError {
-public:
-    explicit ConversionError(const QString &message) : db::DbError(message) {}
-};
 
 namespace TextConversion {
 
