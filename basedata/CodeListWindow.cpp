@@ -1,5 +1,6 @@
 #include "basedata/CodeListWindow.h"
 
+#include "core/ChildWindows.h"
 #include "core/DbGrid.h"
 #include "core/Msg.h"
 #include "core/Tdbhouse.h"
@@ -95,7 +96,6 @@ void CodeListWindow::showEvent(QShowEvent *event)
         return;
     m_shown = true;
     m_bar->addStretch();
-    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        frame->showMaximized();
+    MaximiseInFrame(this);
     Msg::guard(this, [this] { firstShown(); });
 }

@@ -202,8 +202,5 @@ void OpenCoachGallery()
     OpenChildWindow(Formftgl);
     if (!Formftgl)
         return;
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(Formftgl->parentWidget()))
-        sub->showMaximized();
-    else
-        Formftgl->showMaximized();
+    MaximiseInFrame(Formftgl, true);
 }

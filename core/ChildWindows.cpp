@@ -73,6 +73,14 @@ void ChildWindows::attach(QWidget *window, std::function<void()> clear)
     }
 }
 
+void MaximiseInFrame(QWidget *window, bool orSelf)
+{
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
+        frame->showMaximized();
+    else if (orSelf)
+        window->showMaximized();
+}
+
 void CloseChildForms()
 {
     QList<QPointer<QWidget>> forms;

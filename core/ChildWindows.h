@@ -23,6 +23,10 @@ inline bool InspectionMode = false;
 // Closes every window but the main window: MDI children and other top-level windows.
 void CloseChildForms();
 
+// A list window fills the main window: maximises its MDI frame. A window
+// without a frame is maximised itself only when orSelf is set.
+void MaximiseInFrame(QWidget *window, bool orSelf = false);
+
 namespace ChildWindows {
 // Puts a new working window into the main window's MDI area (a plain top-level
 // window when there is no main window) and shows it; clear runs once the

@@ -15,22 +15,7 @@ namespace ReceiptMath {
 
 QString shortestText(double x)
 {
-    if (x == 0 || !std::isfinite(x))
-        return QStringLiteral("0");
-    QString s = QString::number(x, 'g', 15);
-    if (!s.contains(QLatin1Char('e')))
-        return s;
-    // An amount field never shows an exponent: write the same 15 digits out.
-    int exponent = int(std::floor(std::log10(std::fabs(x))));
-    int decimals = std::clamp(14 - exponent, 0, 40);
-    s = QString::number(x, 'f', decimals);
-    if (s.contains(QLatin1Char('.'))) {
-        while (s.endsWith(QLatin1Char('0')))
-            s.chop(1);
-        if (s.endsWith(QLatin1Char('.')))
-            s.chop(1);
-    }
-    return s;
+    return ShortestNumberText(x);
 }
 
 std::optional<double> toNumber(const QString &text)

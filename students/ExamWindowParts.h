@@ -2,6 +2,8 @@
 // Pieces the exam windows share: the maximised child frame and the
 // progress callback that drives a window's progress bar.
 
+#include "core/ChildWindows.h"
+
 #include <QCoreApplication>
 #include <QMdiSubWindow>
 #include <QProgressBar>
@@ -19,10 +21,7 @@ void openListedStudent(QWidget *owner, ExamBookingService &service);
 // The exam windows are maximised children of the main window.
 inline void showMaximized(QWidget *w)
 {
-    if (auto *frame = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
-        frame->showMaximized();
-    else
-        w->showMaximized();
+    MaximiseInFrame(w, true);
 }
 
 // pump: let the window repaint after each step (no operator input meanwhile).

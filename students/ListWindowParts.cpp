@@ -46,12 +46,6 @@ QStatusBar *statusBar(QWidget *parent, const QStringList &panels, QVector<QLabel
     return bar;
 }
 
-void maximiseInFrame(QWidget *window)
-{
-    if (auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
-        frame->showMaximized();
-}
-
 void RowNumberDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);

@@ -1,4 +1,6 @@
 #pragma once
+
+#include "core/ChildWindows.h"
 // Small pieces the student query windows build themselves from: named
 // buttons and edits, the record-number column and the status bar panels.
 
@@ -21,9 +23,6 @@ QPushButton *dateButton(QWidget *parent, const char *name);
 
 // The status bar sb1 with one label per panel, named sb1_0, sb1_1, ...
 QStatusBar *statusBar(QWidget *parent, const QStringList &panels, QVector<QLabel *> *labels);
-
-// Makes a child window fill its MDI frame once shown.
-void maximiseInFrame(QWidget *window);
 
 // The record number of the row, drawn in a column that has no field.
 class RowNumberDelegate : public QStyledItemDelegate {

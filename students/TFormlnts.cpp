@@ -141,8 +141,7 @@ void TFormlnts::showEvent(QShowEvent *e)
     if (m_shown)
         return;
     m_shown = true;
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->showMaximized();
+    MaximiseInFrame(this);
 }
 
 bool TFormlnts::eventFilter(QObject *watched, QEvent *event)

@@ -1,5 +1,6 @@
 #include "students/TFormtxgl.h"
 
+#include "core/ChildWindows.h"
 #include "core/DbGrid.h"
 #include "core/Msg.h"
 #include "core/Tdbhouse.h"
@@ -128,8 +129,7 @@ void TFormtxgl::showEvent(QShowEvent *e)
     if (m_shown)
         return;
     m_shown = true;
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->showMaximized();
+    MaximiseInFrame(this);
     Edit1->clear();
     const QDate today = QDate::currentDate();
     Edit2->setText(DateText(today.addDays(-30)));

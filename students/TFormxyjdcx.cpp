@@ -108,7 +108,7 @@ void TFormxyjdcx::showEvent(QShowEvent *e)
     if (m_shown)
         return;
     m_shown = true;
-    maximiseInFrame(this);
+    MaximiseInFrame(this);
     Msg::guard(this, [this] {
         const QDate today = QDate::currentDate();
         Edit2->setText(DateText(today.addDays(-180)));

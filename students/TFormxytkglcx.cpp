@@ -1,5 +1,6 @@
 #include "students/TFormxytkglcx.h"
 
+#include "core/ChildWindows.h"
 #include "core/DbGrid.h"
 #include "core/Msg.h"
 #include "core/SelectedRowId.h"
@@ -139,8 +140,7 @@ void TFormxytkglcx::showEvent(QShowEvent *e)
     if (m_shown)
         return;
     m_shown = true;
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->showMaximized();
+    MaximiseInFrame(this);
     const QDate today = QDate::currentDate();
     Edit2->setText(DateText(today.addDays(-180)));
     Edit3->setText(DateText(today));

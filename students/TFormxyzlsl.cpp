@@ -174,7 +174,7 @@ void TFormxyzlsl::showEvent(QShowEvent *e)
     if (m_shown)
         return;
     m_shown = true;
-    maximiseInFrame(this);
+    MaximiseInFrame(this);
     // the list stays empty until the operator asks
     dbhouse->qcxxyx.close();
     DBGrid1->refresh();

@@ -1,6 +1,7 @@
 #include "students/TextConversion.h"
 
 #include "core/helpers/DateField.h"
+#include "core/helpers/Money.h"
 
 #include <QWidget>
 
@@ -27,9 +28,7 @@ double toNumber(const QString &text)
 
 QString floatText(double value)
 {
-    if (value == 0)
-        return QStringLiteral("0");
-    return QString::number(value, 'g', 15);
+    return ShortestNumberText(value);
 }
 
 } // namespace TextConversion

@@ -1,10 +1,12 @@
 #include "core/helpers/Money.h"
 
+
 #include <QCoreApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <cmath>
 
 double RoundTo(int n, double x)
@@ -252,4 +254,24 @@ bool NumericKeyFilter::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QObject::eventFilter(watched, event);
+}
+
+QString ShortestNumberText(double x)
+{
+    if (x == 0 || !std::isfinite(x))
+        return QStringLiteral("0");
+    QString s = QString::number(x, 'g', 15);
+    if (!s.contains(QLatin1Char('e')))
+        return s;
+    // An amount field never shows an exponent: write the same 15 digits out.
+    int exponent = int(std::floor(std::log10(std::fabs(x))));
+    int decimals = std::clamp(14 - exponent, 0, 40);
+    s = QString::number(x, 'f', decimals);
+    if (s.contains(QLatin1Char('.'))) {
+        while (s.endsWith(QLatin1Char('0')))
+            s.chop(1);
+        if (s.endsWith(QLatin1Char('.')))
+            s.chop(1);
+    }
+    return s;
 }

@@ -22,6 +22,8 @@ void FilterNumericKey(QChar &key);
 
 // x rounded to cents as "0.00" text.
 QString FormatMoney2(double x);
+// The shortest text of a number as a field shows it: 2800, 2850.5, 0; never an exponent.
+QString ShortestNumberText(double x);
 
 class QLineEdit;
 
