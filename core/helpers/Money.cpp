@@ -1,6 +1,5 @@
 #include "core/helpers/Money.h"
 
-
 #include <QCoreApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
