@@ -1,5 +1,6 @@
 #include "core/ChildWindows.h"
 
+#include "core/ProgramLook.h"
 #include "core/TFormmainjx.h"
 
 #include <QApplication>
@@ -59,6 +60,7 @@ void ChildWindows::attach(QWidget *window, std::function<void()> clear)
     if (Formmainjx) {
         QMdiSubWindow *sub = Formmainjx->mdiArea()->addSubWindow(window);
         sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->setWindowIcon(ProgramIcon());
         // the frame goes with the window, whoever closes it
         QPointer<QMdiSubWindow> frame(sub);
         QObject::connect(window, &QObject::destroyed, [frame] {
@@ -75,10 +77,13 @@ void ChildWindows::attach(QWidget *window, std::function<void()> clear)
 
 void MaximiseInFrame(QWidget *window, bool orSelf)
 {
-    if (auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget())) {
+        // a maximised working window has no border icons: it goes by its own "返回"
+        frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         frame->showMaximized();
-    else if (orSelf)
+    } else if (orSelf) {
         window->showMaximized();
+    }
 }
 
 void CloseChildForms()

@@ -23,8 +23,9 @@ inline bool InspectionMode = false;
 // Closes every window but the main window: MDI children and other top-level windows.
 void CloseChildForms();
 
-// A list window fills the main window: maximises its MDI frame. A window
-// without a frame is maximised itself only when orSelf is set.
+// A list window fills the main window: maximises its MDI frame, which then
+// shows no border icons. A window without a frame is maximised itself only
+// when orSelf is set.
 void MaximiseInFrame(QWidget *window, bool orSelf = false);
 
 namespace ChildWindows {

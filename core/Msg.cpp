@@ -29,7 +29,7 @@ bool present(QWidget *parent, const Msg::Shown &s)
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.button(QMessageBox::Yes)->setText(QStringLiteral("是(&Y)"));
         box.button(QMessageBox::No)->setText(QStringLiteral("否(&N)"));
-        box.setDefaultButton(QMessageBox::Yes);
+        box.setDefaultButton(s.defaultNo ? QMessageBox::No : QMessageBox::Yes);
         return box.exec() == QMessageBox::Yes;
     }
     box.setStandardButtons(QMessageBox::Ok);
@@ -84,6 +84,17 @@ bool ask(QWidget *parent, const QString &text, const QString &title)
 void confirmOrAbort(QWidget *parent, const QString &text, const QString &title)
 {
     if (!ask(parent, text, title))
+        abort();
+}
+
+bool askDestructive(QWidget *parent, const QString &text, const QString &title)
+{
+    return present(parent, {titleOr(title), text, Icon::Question, true, true});
+}
+
+void confirmDestructiveOrAbort(QWidget *parent, const QString &text, const QString &title)
+{
+    if (!askDestructive(parent, text, title))
         abort();
 }
 

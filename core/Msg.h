@@ -21,6 +21,7 @@ struct Shown {
     QString text;
     Icon icon = Icon::None;
     bool yesNo = false;
+    bool defaultNo = false; // Enter answers No
 };
 
 QString appTitle(); // "devadurudu"
@@ -34,6 +35,11 @@ void error(QWidget *parent, const QString &text, const QString &title = QString(
 bool ask(QWidget *parent, const QString &text, const QString &title = QStringLiteral("询问"));
 // ask(), and on No the silent abort.
 void confirmOrAbort(QWidget *parent, const QString &text, const QString &title = QStringLiteral("询问"));
+// The questions whose Yes destroys data (deletes, initialisation, restore):
+// the default button is No, so a stray Enter keeps the data.
+bool askDestructive(QWidget *parent, const QString &text, const QString &title = QStringLiteral("询问"));
+void confirmDestructiveOrAbort(QWidget *parent, const QString &text,
+                               const QString &title = QStringLiteral("询问"));
 
 // Shows the message, focuses the field (when given) and ends the handler.
 [[noreturn]] void fail(QWidget *parent, const QString &text, QWidget *focus = nullptr);

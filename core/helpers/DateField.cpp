@@ -1,9 +1,8 @@
 #include "core/helpers/DateField.h"
 
+#include "core/FormKit.h"
 #include "core/helpers/TBrDateForm.h"
 
-#include <QApplication>
-#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -12,7 +11,7 @@ DateField::DateField(QLineEdit *edit, QPushButton *button, Mode mode, QWidget *n
 {
     m_button->setVisible(mode == AlwaysShown);
     if (mode == ShowOnEnter)
-        m_edit->installEventFilter(this);
+        FormKit::showWhileFocused(m_edit, m_button);
     connect(m_button, &QPushButton::clicked, this, [this] { pick(); });
 }
 
@@ -62,20 +61,4 @@ bool DateField::pick()
     if (m_mode == ShowOnEnter)
         m_button->hide();
     return written;
-}
-
-bool DateField::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_edit) {
-        if (event->type() == QEvent::FocusIn) {
-            m_button->show();
-        } else if (event->type() == QEvent::FocusOut) {
-            const auto reason = static_cast<QFocusEvent *>(event)->reason();
-            // the picker or a message taking the window's focus is no leaving
-            const bool windowChange = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
-            if (!windowChange && QApplication::focusWidget() != m_button)
-                m_button->hide();
-        }
-    }
-    return QObject::eventFilter(watched, event);
 }

@@ -38,9 +38,6 @@ public:
 Q_SIGNALS:
     void picked(const QDate &date);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     DateField(QLineEdit *edit, QPushButton *button, Mode mode, QWidget *next);
 

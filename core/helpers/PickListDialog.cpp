@@ -1,6 +1,7 @@
 #include "core/helpers/PickListDialog.h"
 
 #include "core/DbGrid.h"
+#include "core/FormKit.h"
 #include "core/Msg.h"
 #include "core/Tdbhouse.h"
 
@@ -10,33 +11,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
-
-namespace {
-// The record number written at the top left of the field-less first column.
-class RowNumberDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->features |= QStyleOptionViewItem::HasDisplay;
-        option->text = QString::number(index.row() + 1);
-        option->displayAlignment = Qt::AlignLeft | Qt::AlignTop;
-    }
-};
-
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-} // namespace
 
 PickListDialog::PickListDialog(const Setup &setup, QWidget *owner) : QDialog(owner), m_setup(setup)
 {
@@ -49,18 +24,18 @@ PickListDialog::PickListDialog(const Setup &setup, QWidget *owner) : QDialog(own
     label->setObjectName(QStringLiteral("Label1"));
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("Edit1"));
-    QPushButton *query = makeButton(this, "btnQuery", QStringLiteral("查询"));
+    QPushButton *query = FormKit::button(this, QStringLiteral("btnQuery"), QStringLiteral("查询"));
 
     m_grid = new DbGrid(this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setQuery(setup.query, setup.columns);
     if (setup.rowNumbers) {
-        m_grid->setItemDelegateForColumn(0, new RowNumberDelegate(m_grid));
+        m_grid->setItemDelegateForColumn(0, new FormKit::RowNumberDelegate(m_grid));
         m_grid->setColumnWidth(0, 40);
     }
 
-    QPushButton *selectBtn = makeButton(this, "btnSelect", setup.selectText);
-    QPushButton *back = makeButton(this, "btnBack", QStringLiteral("返回"));
+    QPushButton *selectBtn = FormKit::button(this, QStringLiteral("btnSelect"), setup.selectText);
+    QPushButton *back = FormKit::button(this, QStringLiteral("btnBack"), QStringLiteral("返回"));
 
     auto *bar = new QHBoxLayout;
     bar->addWidget(label);
@@ -77,7 +52,7 @@ PickListDialog::PickListDialog(const Setup &setup, QWidget *owner) : QDialog(own
     buttons->addStretch();
     buttons->addWidget(selectBtn);
     if (!setup.deleteSql.isEmpty()) {
-        QPushButton *del = makeButton(this, "btnDelete", QStringLiteral("删除"));
+        QPushButton *del = FormKit::button(this, QStringLiteral("btnDelete"), QStringLiteral("删除"));
         buttons->addWidget(del);
         connect(del, &QPushButton::clicked, this, &PickListDialog::deleteRow);
     }
@@ -134,7 +109,7 @@ void PickListDialog::deleteRow()
         db::Query &list = *m_setup.query;
         if (!PickList::hasRows(list))
             return;
-        if (!m_setup.deleteQuestion.isEmpty() && !Msg::ask(this, m_setup.deleteQuestion))
+        if (!m_setup.deleteQuestion.isEmpty() && !Msg::askDestructive(this, m_setup.deleteQuestion))
             return;
         PickList::deleteCurrent(list, dbhouse->qup, m_setup.deleteSql);
     });

@@ -1,5 +1,7 @@
 #include "core/helpers/TBrDateForm.h"
 
+#include "core/FormKit.h"
+
 #include <QCalendarWidget>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -10,14 +12,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 QLabel *makeLabel(QWidget *parent, const char *name)
 {
     auto *l = new QLabel(parent);
@@ -43,13 +37,13 @@ TBrDateForm::TBrDateForm(QWidget *owner) : QDialog(owner)
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     m_calendar->setSelectedDate(QDate::currentDate());
 
-    QPushButton *priorYear = makeButton(this, "prioryear", QStringLiteral("上年&P"));
-    QPushButton *nextYear = makeButton(this, "nextyear", QStringLiteral("下年&N"));
-    QPushButton *priorMonth = makeButton(this, "PrevMonthBtn", QStringLiteral("上月&S"));
-    QPushButton *nextMonth = makeButton(this, "NextMonthBtn", QStringLiteral("下月&X"));
-    m_ok = makeButton(this, "OKBtn", QStringLiteral("确定&Y"));
+    QPushButton *priorYear = FormKit::button(this, QStringLiteral("prioryear"), QStringLiteral("上年&P"));
+    QPushButton *nextYear = FormKit::button(this, QStringLiteral("nextyear"), QStringLiteral("下年&N"));
+    QPushButton *priorMonth = FormKit::button(this, QStringLiteral("PrevMonthBtn"), QStringLiteral("上月&S"));
+    QPushButton *nextMonth = FormKit::button(this, QStringLiteral("NextMonthBtn"), QStringLiteral("下月&X"));
+    m_ok = FormKit::button(this, QStringLiteral("OKBtn"), QStringLiteral("确定&Y"));
     m_ok->setDefault(true);
-    QPushButton *cancel = makeButton(this, "cancelBtn", QStringLiteral("关闭&C "));
+    QPushButton *cancel = FormKit::button(this, QStringLiteral("cancelBtn"), QStringLiteral("关闭&C "));
 
     m_nf = makeLabel(this, "nf");
     m_yf = makeLabel(this, "yf");

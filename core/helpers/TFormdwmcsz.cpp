@@ -1,6 +1,7 @@
 #include "core/helpers/TFormdwmcsz.h"
 
 #include "core/DbGrid.h"
+#include "core/FormKit.h"
 #include "core/Msg.h"
 #include "core/TGlobal.h"
 #include "core/Tdbhouse.h"
@@ -17,16 +18,6 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-namespace {
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-} // namespace
-
 TFormdwmcsz::TFormdwmcsz(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("Formdwmcsz"));
@@ -36,19 +27,19 @@ TFormdwmcsz::TFormdwmcsz(QWidget *owner) : QDialog(owner)
 
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("Edit1"));
-    QPushButton *saveName = makeButton(this, "BitBtn1", QStringLiteral("保存"));
+    QPushButton *saveName = FormKit::button(this, QStringLiteral("BitBtn1"), QStringLiteral("保存"));
 
     auto *group = new QGroupBox(QStringLiteral("支出费用设置"), this);
     group->setObjectName(QStringLiteral("GroupBox1"));
     m_type = new QLineEdit(group);
     m_type->setObjectName(QStringLiteral("Edit2"));
-    QPushButton *saveType = makeButton(group, "BitBtn2", QStringLiteral("保存"));
-    QPushButton *del = makeButton(group, "BitBtn3", QStringLiteral("删除"));
+    QPushButton *saveType = FormKit::button(group, QStringLiteral("BitBtn2"), QStringLiteral("保存"));
+    QPushButton *del = FormKit::button(group, QStringLiteral("BitBtn3"), QStringLiteral("删除"));
     m_grid = new DbGrid(group);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setQuery(&dbhouse->qzcfy, {{QStringLiteral("fylx"), QStringLiteral("支出费用"), 240}});
 
-    QPushButton *back = makeButton(this, "BitBtn4", QStringLiteral("返回"));
+    QPushButton *back = FormKit::button(this, QStringLiteral("BitBtn4"), QStringLiteral("返回"));
 
     auto *nameRow = new QHBoxLayout;
     nameRow->addWidget(new QLabel(QStringLiteral("单位名称"), this));
@@ -126,7 +117,7 @@ void TFormdwmcsz::deleteExpenseType()
     Msg::guard(this, [this] {
         if (!PickList::hasRows(dbhouse->qzcfy))
             return;
-        if (!Msg::ask(this, QStringLiteral("您确定要删除你选择的这条记录吗？")))
+        if (!Msg::askDestructive(this, QStringLiteral("您确定要删除你选择的这条记录吗？")))
             return;
         SchoolSettings::deleteCurrentExpenseType();
     });

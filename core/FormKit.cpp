@@ -1,0 +1,237 @@
+#include "core/FormKit.h"
+
+#include "core/helpers/DateField.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+namespace {
+
+class EnterChain : public QObject {
+public:
+    EnterChain(const QVector<QWidget *> &chain, bool swallowLast) : QObject(chain.first()), m_swallowLast(swallowLast)
+    {
+        for (QWidget *w : chain) {
+            m_chain << w;
+            w->installEventFilter(this);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter)
+            return false;
+        const int i = m_chain.indexOf(qobject_cast<QWidget *>(watched));
+        if (i < 0)
+            return false;
+        if (i + 1 >= m_chain.size())
+            return m_swallowLast;
+        if (m_chain[i + 1])
+            m_chain[i + 1]->setFocus(Qt::TabFocusReason);
+        // the key must not also press the dialog's default button
+        return true;
+    }
+
+private:
+    QVector<QPointer<QWidget>> m_chain;
+    bool m_swallowLast;
+};
+
+class FocusShows : public QObject {
+public:
+    FocusShows(QLineEdit *edit, QPushButton *button) : QObject(edit), m_button(button)
+    {
+        button->hide();
+        edit->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (!m_button)
+            return false;
+        if (event->type() == QEvent::FocusIn) {
+            m_button->show();
+        } else if (event->type() == QEvent::FocusOut) {
+            const auto reason = static_cast<QFocusEvent *>(event)->reason();
+            // the picker or a message taking the window's focus is no leaving
+            const bool windowChange = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+            if (!windowChange && QApplication::focusWidget() != m_button)
+                m_button->hide();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QPushButton> m_button;
+};
+
+} // namespace
+
+namespace FormKit {
+
+QPushButton *button(QWidget *parent, const QString &name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLineEdit *edit(QWidget *parent, const QString &name, int fitDigits)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(name);
+    if (fitDigits > 0) {
+        QStyleOptionFrame opt;
+        opt.initFrom(e);
+        const QSize text(e->fontMetrics().horizontalAdvance(QString(fitDigits, QLatin1Char('8'))) + 8,
+                         e->fontMetrics().height());
+        e->setMinimumWidth(e->style()->sizeFromContents(QStyle::CT_LineEdit, &opt, text, e).width());
+    }
+    return e;
+}
+
+QLineEdit *passwordEdit(QWidget *parent, const QString &name, int maxLength)
+{
+    QLineEdit *e = edit(parent, name);
+    e->setEchoMode(QLineEdit::Password);
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
+    return e;
+}
+
+QComboBox *combo(QWidget *parent, const QString &name, bool editable)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(name);
+    c->setEditable(editable);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    // the longest entry decides the width, so no code is cut off
+    c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    return c;
+}
+
+void fill(QComboBox *combo, const QStringList &items)
+{
+    combo->clear();
+    combo->addItems(items);
+    combo->setCurrentIndex(-1);
+    combo->setEditText(QString());
+}
+
+QLabel *label(QWidget *parent, const QString &text, const QString &name)
+{
+    auto *l = new QLabel(text, parent);
+    if (!name.isEmpty())
+        l->setObjectName(name);
+    return l;
+}
+
+QPushButton *dateButton(QLineEdit *edit, const QString &name, bool alwaysShown)
+{
+    const DateField::Mode mode = alwaysShown ? DateField::AlwaysShown : DateField::ShowOnEnter;
+    QPushButton *b = DateField::makeButton(edit->parentWidget(), name, mode);
+    DateField::attach(edit, b, mode);
+    return b;
+}
+
+QLabel *addRow(QGridLayout *form, int row, const QString &caption, QWidget *field, QWidget *extra, int column)
+{
+    auto *l = new QLabel(caption, field->parentWidget());
+    l->setBuddy(field);
+    form->addWidget(l, row, column);
+    form->addWidget(field, row, column + 1);
+    if (extra)
+        form->addWidget(extra, row, column + 2);
+    form->setColumnStretch(column + 1, 1);
+    return l;
+}
+
+void enterMovesFocus(const QVector<QWidget *> &chain, bool swallowLast)
+{
+    if (!chain.isEmpty())
+        new EnterChain(chain, swallowLast);
+}
+
+void showWhileFocused(QLineEdit *edit, QPushButton *button)
+{
+    new FocusShows(edit, button);
+}
+
+std::function<void(int, int)> progressOf(QProgressBar *bar, bool pump)
+{
+    return [bar = QPointer<QProgressBar>(bar), pump](int done, int total) {
+        if (!bar)
+            return;
+        if (done == 0) {
+            bar->setMinimum(0);
+            bar->setMaximum(qMax(total, 1));
+        }
+        // the last step ends the run: the bar goes back to its start
+        bar->setValue(done >= total ? bar->minimum() : done);
+        if (pump) {
+            bar->repaint();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+    };
+}
+
+void resetProgress(QProgressBar *bar)
+{
+    if (bar)
+        bar->setValue(bar->minimum());
+}
+
+void RowNumberDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->features |= QStyleOptionViewItem::HasDisplay;
+    option->text = QString::number(index.row() + 1);
+    option->displayAlignment = Qt::AlignLeft | Qt::AlignTop;
+}
+
+} // namespace FormKit
+
+PanelBar::PanelBar(const QString &objectName, const QStringList &texts, QWidget *parent, const QStringList &names)
+    : QStatusBar(parent)
+{
+    setObjectName(objectName);
+    setSizeGripEnabled(false);
+    for (int i = 0; i < texts.size(); ++i) {
+        auto *l = new QLabel(texts.at(i), this);
+        l->setObjectName(i < names.size() ? names.at(i) : objectName + QLatin1Char('_') + QString::number(i));
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+        l->setMinimumWidth(80);
+        addWidget(l, 1);
+        m_panels.append(l);
+    }
+}
+
+QString PanelBar::text(int index) const
+{
+    QLabel *l = m_panels.value(index);
+    return l ? l->text() : QString();
+}
+
+void PanelBar::setText(int index, const QString &text)
+{
+    if (QLabel *l = m_panels.value(index))
+        l->setText(text);
+}

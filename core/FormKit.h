@@ -1,0 +1,85 @@
+#pragma once
+// The one set of builders every window is made of: named controls, labelled
+// rows in a grid layout, the date ">>>" button, a status bar of named panels,
+// Enter moving the focus, the record-number column and the progress bar.
+// Everything goes into layouts; no control is given a pixel position.
+
+#include <QStatusBar>
+#include <QString>
+#include <QStringList>
+#include <QStyledItemDelegate>
+#include <QVector>
+#include <functional>
+
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QWidget;
+
+namespace FormKit {
+
+// A push button that never becomes the default button by taking the focus.
+QPushButton *button(QWidget *parent, const QString &name, const QString &caption);
+// fitDigits: the edit is never narrower than that many digits (18 for an ID-card number).
+QLineEdit *edit(QWidget *parent, const QString &name, int fitDigits = 0);
+// A password edit: digits shown as "*", at most maxLength characters (0: no limit).
+QLineEdit *passwordEdit(QWidget *parent, const QString &name, int maxLength = 0);
+// Editable by default: a code list that still allows free text.
+QComboBox *combo(QWidget *parent, const QString &name, bool editable = true);
+// Empties the list and the text, then adds the items.
+void fill(QComboBox *combo, const QStringList &items);
+QLabel *label(QWidget *parent, const QString &text, const QString &name = QString());
+
+// The ">>>" button of a date edit, wired to the date picker; shown only while
+// the edit is entered unless alwaysShown.
+QPushButton *dateButton(QLineEdit *edit, const QString &name, bool alwaysShown = false);
+
+// A labelled row of a form: label in column `column`, field next to it and an
+// optional extra (a ">>>" button) after the field. The field stretches.
+QLabel *addRow(QGridLayout *form, int row, const QString &caption, QWidget *field, QWidget *extra = nullptr,
+               int column = 0);
+
+// Enter in one widget of the chain moves the focus to the next. Enter in the
+// last one is swallowed when swallowLast, else it goes on (to a default button).
+void enterMovesFocus(const QVector<QWidget *> &chain, bool swallowLast = false);
+// Shows the button only while the edit (or the button itself) has the focus.
+void showWhileFocused(QLineEdit *edit, QPushButton *button);
+
+// A progress callback (done, total) that drives the bar and resets it after
+// the last step; pump lets the window repaint after each step (no operator
+// input meanwhile).
+std::function<void(int, int)> progressOf(QProgressBar *bar, bool pump = false);
+// After a run: the bar back at its start.
+void resetProgress(QProgressBar *bar);
+
+// The record number of the row (1 for the first), written at the top left of
+// a column that has no field.
+class RowNumberDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+};
+
+} // namespace FormKit
+
+// A status bar of fixed panels, each a sunken label named "<bar>_<index>"
+// unless names are given; the panels share the bar's width.
+class PanelBar : public QStatusBar {
+    Q_OBJECT
+public:
+    PanelBar(const QString &objectName, const QStringList &texts, QWidget *parent = nullptr,
+             const QStringList &names = {});
+
+    QLabel *panel(int index) const { return m_panels.value(index); }
+    QString text(int index) const;
+    void setText(int index, const QString &text);
+    int panelCount() const { return int(m_panels.size()); }
+
+private:
+    QVector<QLabel *> m_panels;
+};

@@ -1,0 +1,176 @@
+#include "core/ListWindow.h"
+
+#include "core/ChildWindows.h"
+#include "core/DbGrid.h"
+#include "core/FormKit.h"
+#include "core/Msg.h"
+#include "core/SelectedRowId.h"
+#include "core/Tdbhouse.h"
+
+#include <QDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+ListWindow::ListWindow(const Setup &setup, QWidget *parent) : QWidget(parent), m_setup(setup)
+{
+    setObjectName(setup.objectName);
+    setWindowTitle(setup.title);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    m_body = new QVBoxLayout(this);
+    m_bars = new QVBoxLayout;
+    if (setup.queryGroup.isEmpty()) {
+        m_body->addLayout(m_bars);
+    } else {
+        GroupBox1 = new QGroupBox(setup.queryGroup, this);
+        GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+        GroupBox1->setLayout(m_bars);
+        m_body->addWidget(GroupBox1);
+    }
+    m_bar = addQueryRow();
+
+    DBGrid1 = new DbGrid(this);
+    DBGrid1->setObjectName(setup.gridName);
+    m_body->addWidget(DBGrid1, 1);
+
+    StatusBar1 = nullptr;
+    if (!setup.panels.isEmpty()) {
+        StatusBar1 = new PanelBar(setup.statusName, setup.panels, this, setup.panelNames);
+        m_body->addWidget(StatusBar1);
+    }
+}
+
+ListWindow::~ListWindow()
+{
+    if (dbhouse && m_setup.list)
+        list().close();
+}
+
+db::Query &ListWindow::list() const
+{
+    return dbhouse->*(m_setup.list);
+}
+
+bool ListWindow::listHasRows() const
+{
+    db::Query &q = list();
+    return q.isOpen() && !q.isEmpty() && q.recNo() >= 0;
+}
+
+void ListWindow::listReopened()
+{
+    DBGrid1->refresh();
+    refreshTotals();
+}
+
+void ListWindow::refreshTotals()
+{
+    if (!StatusBar1 || m_setup.countPanel < 0)
+        return;
+    db::Query &q = list();
+    StatusBar1->setText(m_setup.countPanel, q.isOpen() ? QString::number(q.recordCount()) : QString());
+}
+
+void ListWindow::rememberCurrentRow()
+{
+    if (!m_setup.rowIdField.isEmpty() && listHasRows())
+        SelectedRowId = list().value(m_setup.rowIdField).toLongLong();
+}
+
+bool ListWindow::relocate()
+{
+    if (m_setup.rowIdField.isEmpty() || SelectedRowId == 0 || !list().isOpen()
+        || list().fieldIndex(m_setup.rowIdField) < 0)
+        return false;
+    return DBGrid1->locate(m_setup.rowIdField, SelectedRowId);
+}
+
+int ListWindow::runDialog(QDialog &dialog)
+{
+    rememberCurrentRow();
+    const int result = dialog.exec();
+    // the dialog may have saved and reopened the list, or failed half way
+    Msg::guard(this, [this] {
+        DBGrid1->refresh();
+        relocate();
+        refreshTotals();
+    });
+    return result;
+}
+
+bool ListWindow::deleteCurrent(const QString &question, const std::function<void()> &remove,
+                               const std::function<void()> &reopen)
+{
+    if (!listHasRows())
+        return false;
+    bool tried = false, removed = false;
+    Msg::guard(this, [&] {
+        if (!Msg::askDestructive(this, question))
+            return;
+        tried = true;
+        remove();
+        removed = true;
+    });
+    // a delete that failed half way may still have changed the rows
+    Msg::guard(this, [&] {
+        if (tried)
+            reopen();
+        listReopened();
+    });
+    return removed;
+}
+
+QHBoxLayout *ListWindow::addQueryRow()
+{
+    auto *row = new QHBoxLayout;
+    m_bars->addLayout(row);
+    return row;
+}
+
+QLineEdit *ListWindow::addSearchEdit(const QString &name, const QString &caption)
+{
+    QLineEdit *e = FormKit::edit(this, name);
+    m_bar->addWidget(FormKit::label(this, caption));
+    m_bar->addWidget(e);
+    return e;
+}
+
+QLineEdit *ListWindow::addDateEdit(const QString &name, const QString &buttonName, const QString &caption)
+{
+    QLineEdit *e = addSearchEdit(name, caption);
+    m_bar->addWidget(FormKit::dateButton(e, buttonName));
+    return e;
+}
+
+QPushButton *ListWindow::addButton(const QString &name, const QString &caption)
+{
+    QPushButton *b = FormKit::button(this, name, caption);
+    m_bar->addWidget(b);
+    return b;
+}
+
+void ListWindow::addToBar(QWidget *widget)
+{
+    m_bar->addWidget(widget);
+}
+
+void ListWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    for (int i = 0; i < m_bars->count(); ++i)
+        if (auto *row = qobject_cast<QHBoxLayout *>(m_bars->itemAt(i)->layout()))
+            row->addStretch();
+    if (m_setup.maximised)
+        MaximiseInFrame(this);
+    Msg::guard(this, [this] {
+        firstShown();
+        listReopened();
+    });
+}

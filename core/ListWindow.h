@@ -1,0 +1,111 @@
+#pragma once
+// The one list window: a query bar of edits and buttons, the grid over the
+// list's data-module query and a status bar of panels. It opens maximised in
+// the main window, closes its list query when it goes, and recomputes its
+// totals after every change it makes or hands off to a dialog.
+//
+// A window states its statements, columns and dialogs: it builds the bar with
+// addSearchEdit/addDateEdit/addButton, binds DBGrid1 with setQuery, overrides
+// refreshTotals() when it shows more than the record count, and runs its
+// dialogs through runDialog() and its deletes through deleteCurrent().
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+
+class DbGrid;
+class PanelBar;
+class QDialog;
+class QGroupBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+class Tdbhouse;
+namespace db {
+class Query;
+}
+
+class ListWindow : public QWidget {
+    Q_OBJECT
+public:
+    using ListMember = db::Query Tdbhouse::*;
+
+    struct Setup {
+        ListMember list = nullptr;
+        QString objectName;
+        QString title;
+        QString gridName = QStringLiteral("DBGrid1");
+        QString statusName = QStringLiteral("StatusBar1");
+        // The status panels' first texts; empty: no status bar.
+        QStringList panels = {QStringLiteral("记录数："), QString()};
+        // The panels' objectNames; empty: "<statusName>_<index>".
+        QStringList panelNames;
+        // The panel that shows the record count by default; -1: none.
+        int countPanel = 1;
+        bool maximised = true;
+        // When set, the query bar sits in a group box of that title (objectName GroupBox1).
+        QString queryGroup;
+        // The list field that SelectedRowId holds, for re-locating the row.
+        QString rowIdField = QStringLiteral("iid");
+    };
+
+    ~ListWindow() override;
+
+    DbGrid *DBGrid1;
+    PanelBar *StatusBar1; // nullptr when the window has no panels
+    QGroupBox *GroupBox1 = nullptr; // the query bar's group box, when it has one
+
+    // The list query of the data module.
+    db::Query &list() const;
+    // The list is open and holds rows: the condition of modify, delete and export.
+    bool listHasRows() const;
+
+    // After the list query was reopened or closed: the grid shows it and the
+    // totals are fresh.
+    void listReopened();
+    // The status panels. By default the record count of the list.
+    virtual void refreshTotals();
+
+    // Remembers the current row's id (SelectedRowId) for re-locating.
+    void rememberCurrentRow();
+    // Makes the remembered row current when it is still listed.
+    bool relocate();
+
+    // Runs a modal dialog that may change the list; afterwards the grid shows
+    // the list again on the row that was current, and the totals are fresh.
+    int runDialog(QDialog &dialog);
+    // The delete of the current row: nothing on an empty list; the question
+    // (default answer No); remove(); then the list's reopen(). The totals
+    // follow whatever happened. True when remove() ran.
+    bool deleteCurrent(const QString &question, const std::function<void()> &remove,
+                       const std::function<void()> &reopen);
+
+protected:
+    ListWindow(const Setup &setup, QWidget *parent);
+
+    // The row of the query bar; addQueryRow() starts another under it.
+    QHBoxLayout *queryBar() const { return m_bar; }
+    QHBoxLayout *addQueryRow();
+    // The window's column: bar rows, then the grid (stretching), then the status bar.
+    QVBoxLayout *body() const { return m_body; }
+
+    QLineEdit *addSearchEdit(const QString &name, const QString &caption);
+    // A date edit with its ">>>" button (shown while the edit is entered).
+    QLineEdit *addDateEdit(const QString &name, const QString &buttonName, const QString &caption);
+    QPushButton *addButton(const QString &name, const QString &caption);
+    void addToBar(QWidget *widget);
+
+    void showEvent(QShowEvent *event) override;
+    // Runs once, when the window is first shown (guarded: a failure shows its message).
+    virtual void firstShown() {}
+
+private:
+    Setup m_setup;
+    QVBoxLayout *m_body;
+    QVBoxLayout *m_bars;
+    QHBoxLayout *m_bar;
+    bool m_shown = false;
+};

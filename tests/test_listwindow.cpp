@@ -1,0 +1,317 @@
+// The list window base and the form kit: a list opens maximised in the main
+// window without border icons, its grid fills it, and its totals follow every
+// change it makes or hands off.
+#include "ModalHelper.h"
+#include "TestSupport.h"
+
+#include "core/ChildWindows.h"
+#include "core/DbGrid.h"
+#include "core/FormKit.h"
+#include "core/ListWindow.h"
+#include "core/Msg.h"
+#include "core/SelectedRowId.h"
+#include "core/TFormmainjx.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A list of the system codes with a count and a second panel: the rows of one kind.
+class CodesList : public ListWindow {
+public:
+    CodesList()
+        : ListWindow({&Tdbhouse::qbmcx, QStringLiteral("CodesList"), QStringLiteral("编码"),
+                      QStringLiteral("DBGrid1"), QStringLiteral("StatusBar1"),
+                      {QStringLiteral("记录数："), QString(), QStringLiteral("民族："), QString()}},
+                     nullptr)
+    {
+        search = addSearchEdit(QStringLiteral("Edit1"), QStringLiteral("名称"));
+        addButton(QStringLiteral("BitBtn1"), QStringLiteral("查询"));
+        DBGrid1->setQuery(&list(), {{QStringLiteral("xtbm"), QStringLiteral("编码")},
+                                    {QStringLiteral("bmmc"), QStringLiteral("名称")},
+                                    {QStringLiteral("bz"), QStringLiteral("类别")}});
+    }
+
+    void open()
+    {
+        list().close();
+        list().clearParams();
+        list().setSql(QStringLiteral("select * from jx_xtbmb where bmmc like :m order by iid"));
+        list().setParam(QStringLiteral("m"), search->text() + QLatin1Char('%'));
+        list().open();
+    }
+
+    void refreshTotals() override
+    {
+        ListWindow::refreshTotals();
+        int kind = 0;
+        if (list().isOpen())
+            for (int r = 0; r < list().recordCount(); ++r)
+                kind += list().valueAt(r, list().fieldIndex(QStringLiteral("bz"))).toString() == QStringLiteral("民族");
+        StatusBar1->setText(3, QString::number(kind));
+    }
+
+    QLineEdit *search;
+
+protected:
+    void firstShown() override { open(); }
+};
+
+struct Fixture {
+    TempProgram tp;
+    TFormmainjx main;
+    CodesList *w = nullptr;
+
+    Fixture()
+    {
+        for (const char *name : {"汉族", "回族", "工程师"})
+            tp.exec(QStringLiteral("insert into jx_xtbmb(xtbm,bmmc,bz) values(:c,:m,:b)"),
+                    {{QStringLiteral("c"), QStringLiteral("0%1").arg(tp.count(QStringLiteral("jx_xtbmb")))},
+                     {QStringLiteral("m"), QString::fromUtf8(name)},
+                     {QStringLiteral("b"), QString::fromUtf8(name).endsWith(QStringLiteral("族"))
+                                               ? QStringLiteral("民族")
+                                               : QStringLiteral("职称")}});
+        main.resize(1000, 700);
+        main.show();
+        main.loginTimer()->stop();
+        w = new CodesList;
+        ChildWindows::attach(w, [] {});
+        QCoreApplication::processEvents();
+    }
+    ~Fixture()
+    {
+        CloseChildForms();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Msg::setAnswerer(nullptr);
+    }
+    QString count() const { return w->StatusBar1->text(1); }
+    QString kinds() const { return w->StatusBar1->text(3); }
+};
+
+} // namespace
+
+TEST(ListWindow, OpensMaximisedWithoutBorderIconsAndTheGridFillsIt)
+{
+    Fixture f;
+    auto *frame = qobject_cast<QMdiSubWindow *>(f.w->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->isMaximized());
+    const Qt::WindowFlags flags = frame->windowFlags();
+    EXPECT_FALSE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMinMaxButtonsHint);
+    EXPECT_FALSE(flags & Qt::WindowSystemMenuHint);
+    EXPECT_GE(f.w->DBGrid1->width(), f.w->width() - 40);
+    EXPECT_GE(f.w->DBGrid1->height(), f.w->height() / 2);
+    EXPECT_EQ(f.count(), QStringLiteral("3"));
+}
+
+// Each kind of change: the totals in the panels afterwards.
+TEST(ListWindow, TotalsAreFreshAfterEveryChange)
+{
+    Fixture f;
+    struct Case {
+        const char *what;
+        std::function<void(Fixture &)> change;
+        QString count, kinds;
+    };
+    const Case cases[] = {
+        {"search", [](Fixture &f) {
+             f.w->search->setText(QStringLiteral("回"));
+             f.w->open();
+             f.w->listReopened();
+         }, QStringLiteral("1"), QStringLiteral("1")},
+        {"dialog that saves and reopens the list", [](Fixture &f) {
+             f.w->search->clear();
+             QDialog dlg(f.w);
+             whenModal([&](QWidget *) {
+                 f.tp.exec(QStringLiteral("insert into jx_xtbmb(xtbm,bmmc,bz) values('09','壮族','民族')"));
+                 f.w->open();
+                 dlg.accept();
+             });
+             f.w->runDialog(dlg);
+         }, QStringLiteral("4"), QStringLiteral("3")},
+        {"dialog closed without a change", [](Fixture &f) {
+             QDialog dlg(f.w);
+             whenModal([&](QWidget *) { dlg.reject(); });
+             f.w->runDialog(dlg);
+         }, QStringLiteral("4"), QStringLiteral("3")},
+        {"delete answered No", [](Fixture &f) {
+             f.w->open();
+             f.w->listReopened();
+             Msg::setAnswerer([](const Msg::Shown &) { return false; });
+             f.w->deleteCurrent(QStringLiteral("删除吗？"), [&] { ADD_FAILURE() << "removed on No"; },
+                                [&] { f.w->open(); });
+         }, QStringLiteral("4"), QStringLiteral("3")},
+        {"delete answered Yes", [](Fixture &f) {
+             Msg::setAnswerer([](const Msg::Shown &) { return true; });
+             f.w->DBGrid1->setCurrentRow(0);
+             f.w->deleteCurrent(QStringLiteral("删除吗？"), [&] {
+                 f.tp.exec(QStringLiteral("delete from jx_xtbmb where iid=:i"),
+                           {{QStringLiteral("i"), f.w->list().value(QStringLiteral("iid"))}});
+             }, [&] { f.w->open(); });
+         }, QStringLiteral("3"), QStringLiteral("2")},
+        {"delete that fails half way", [](Fixture &f) {
+             Msg::setAnswerer([](const Msg::Shown &) { return true; });
+             f.w->deleteCurrent(QStringLiteral("删除吗？"), [&] {
+                 f.tp.exec(QStringLiteral("delete from jx_xtbmb"));
+                 f.tp.exec(QStringLiteral("delete from no_such_table"));
+             }, [&] { f.w->open(); });
+         }, QStringLiteral("0"), QStringLiteral("0")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change(f);
+        EXPECT_EQ(f.count(), c.count);
+        EXPECT_EQ(f.kinds(), c.kinds);
+        EXPECT_EQ(f.w->DBGrid1->model()->rowCount(), c.count.toInt());
+    }
+}
+
+TEST(ListWindow, DeleteQuestionDefaultsToNoAndNothingHappensOnAnEmptyList)
+{
+    Fixture f;
+    Msg::setAnswerer([](const Msg::Shown &) { return false; });
+    f.w->deleteCurrent(QStringLiteral("您确定要删除你选择的这条记录吗？"), [] {}, [] {});
+    ASSERT_EQ(Msg::log().size(), 1);
+    EXPECT_TRUE(Msg::log().first().yesNo);
+    EXPECT_TRUE(Msg::log().first().defaultNo);
+    EXPECT_EQ(Msg::log().first().title, QStringLiteral("询问"));
+
+    f.w->list().close();
+    f.w->listReopened();
+    Msg::log().clear();
+    EXPECT_FALSE(f.w->deleteCurrent(QStringLiteral("删除吗？"), [] { ADD_FAILURE(); }, [] {}));
+    EXPECT_TRUE(Msg::log().isEmpty());
+    EXPECT_EQ(f.count(), QString());
+}
+
+TEST(ListWindow, RowCurrentBeforeADialogIsCurrentAgainAfterTheListWasReopened)
+{
+    Fixture f;
+    f.w->DBGrid1->setCurrentRow(2);
+    const qint64 third = f.w->list().value(QStringLiteral("iid")).toLongLong();
+    QDialog dlg(f.w);
+    whenModal([&](QWidget *) {
+        f.w->open(); // a save reopens the list on its first row
+        dlg.accept();
+    });
+    f.w->runDialog(dlg);
+    EXPECT_EQ(SelectedRowId, third);
+    EXPECT_EQ(f.w->DBGrid1->currentRow(), 2);
+    EXPECT_EQ(f.w->list().value(QStringLiteral("iid")).toLongLong(), third);
+}
+
+TEST(FormKit, BuildersNameTheirControlsAndLayOutRows)
+{
+    QWidget w;
+    auto *grid = new QGridLayout(&w);
+    QLineEdit *id = FormKit::edit(&w, QStringLiteral("Edit1"), 18);
+    QLineEdit *day = FormKit::edit(&w, QStringLiteral("Edit2"));
+    QComboBox *kind = FormKit::combo(&w, QStringLiteral("ComboBox1"));
+    QPushButton *pick = FormKit::dateButton(day, QStringLiteral("Button1"));
+    FormKit::addRow(grid, 0, QStringLiteral("身份证号"), id);
+    FormKit::addRow(grid, 1, QStringLiteral("日期"), day, pick);
+    FormKit::addRow(grid, 0, QStringLiteral("类别"), kind, nullptr, 3);
+    FormKit::fill(kind, {QStringLiteral("民族"), QStringLiteral("职称")});
+
+    EXPECT_EQ(w.findChild<QLineEdit *>(QStringLiteral("Edit2")), day);
+    EXPECT_EQ(grid->itemAtPosition(1, 2)->widget(), pick);
+    EXPECT_EQ(grid->itemAtPosition(0, 4)->widget(), kind);
+    EXPECT_EQ(kind->count(), 2);
+    EXPECT_EQ(kind->currentText(), QString());
+    EXPECT_FALSE(FormKit::button(&w, QStringLiteral("b"), QStringLiteral("保存"))->autoDefault());
+
+    // an 18-digit ID is not clipped once the form is laid out
+    id->setText(QStringLiteral("110101199003074514"));
+    w.show();
+    w.adjustSize();
+    EXPECT_GE(id->width(), id->fontMetrics().horizontalAdvance(id->text()) + 4);
+    // the longest entry of a combo is shown whole
+    kind->addItem(QStringLiteral("大型客车(A1)增驾小型汽车(C1)"));
+    w.adjustSize();
+    EXPECT_GE(kind->width(), kind->fontMetrics().horizontalAdvance(kind->itemText(2)));
+}
+
+TEST(FormKit, DateButtonShowsWhileItsEditIsEntered)
+{
+    QWidget w;
+    auto *grid = new QGridLayout(&w);
+    QLineEdit *first = FormKit::edit(&w, QStringLiteral("Edit1"));
+    QLineEdit *day = FormKit::edit(&w, QStringLiteral("Edit2"));
+    QPushButton *pick = FormKit::dateButton(day, QStringLiteral("Button1"));
+    FormKit::addRow(grid, 0, QStringLiteral("姓名"), first);
+    FormKit::addRow(grid, 1, QStringLiteral("日期"), day, pick);
+    ASSERT_TRUE(showActive(&w));
+    EXPECT_FALSE(pick->isVisible());
+    day->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(pick->isVisible());
+    first->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(pick->isVisible());
+}
+
+TEST(FormKit, EnterMovesTheFocusAlongTheChain)
+{
+    for (const bool swallow : {false, true}) {
+        SCOPED_TRACE(swallow);
+        QDialog d;
+        auto *grid = new QGridLayout(&d);
+        QLineEdit *a = FormKit::edit(&d, QStringLiteral("a"));
+        QLineEdit *b = FormKit::edit(&d, QStringLiteral("b"));
+        QPushButton *ok = new QPushButton(QStringLiteral("确定"), &d);
+        ok->setDefault(true);
+        bool pressed = false;
+        QObject::connect(ok, &QPushButton::clicked, [&] { pressed = true; });
+        grid->addWidget(a, 0, 0);
+        grid->addWidget(b, 1, 0);
+        grid->addWidget(ok, 2, 0);
+        FormKit::enterMovesFocus({a, b}, swallow);
+        ASSERT_TRUE(showActive(&d));
+        a->setFocus();
+        QTest::keyClick(a, Qt::Key_Return);
+        EXPECT_TRUE(b->hasFocus());
+        EXPECT_FALSE(pressed);
+        QTest::keyClick(b, Qt::Key_Return);
+        EXPECT_EQ(pressed, !swallow);
+    }
+}
+
+TEST(FormKit, PanelsAndProgress)
+{
+    PanelBar bar(QStringLiteral("sb1"), {QStringLiteral("记录数："), QString()});
+    ASSERT_EQ(bar.panelCount(), 2);
+    EXPECT_EQ(bar.panel(1)->objectName(), QStringLiteral("sb1_1"));
+    bar.setText(1, QStringLiteral("12"));
+    EXPECT_EQ(bar.text(1), QStringLiteral("12"));
+    PanelBar named(QStringLiteral("StatusBar1"), {QString(), QString()}, nullptr,
+                   {QStringLiteral("StatusPanel0"), QStringLiteral("StatusPanel1")});
+    EXPECT_EQ(named.panel(1)->objectName(), QStringLiteral("StatusPanel1"));
+
+    QProgressBar pg;
+    auto step = FormKit::progressOf(&pg);
+    for (int i = 0; i < 7; ++i)
+        step(i, 7);
+    EXPECT_EQ(pg.value(), 6);
+    EXPECT_EQ(pg.maximum(), 7);
+    step(7, 7); // the run is over
+    EXPECT_EQ(pg.value(), pg.minimum());
+    pg.setValue(5);
+    FormKit::resetProgress(&pg);
+    EXPECT_EQ(pg.value(), pg.minimum());
+
+    QWidget w;
+    QLineEdit *pw = FormKit::passwordEdit(&w, QStringLiteral("Edit1"), 7);
+    EXPECT_EQ(pw->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(pw->maxLength(), 7);
+}
