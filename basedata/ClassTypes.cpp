@@ -24,7 +24,7 @@ namespace ClassTypes {
 QStringList names(db::Connection &c)
 {
     db::Query q(&c);
-    q.setSql(QStringLiteral("select * from jx_bjb order by bjmc"));
+    q.setSql(QStringLiteral("select * from jx_bjb order by bjmc collate PINYIN"));
     q.open();
     QStringList out;
     for (q.first(); !q.eof(); q.next())
@@ -79,7 +79,7 @@ namespace FeeItems {
 QStringList units(db::Connection &c)
 {
     db::Query q(&c);
-    q.setSql(QStringLiteral("select distinct dw  from jx_fymcb order by dw "));
+    q.setSql(QStringLiteral("select distinct dw  from jx_fymcb order by dw collate PINYIN "));
     q.open();
     QStringList out;
     for (q.first(); !q.eof(); q.next())

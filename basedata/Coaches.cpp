@@ -84,7 +84,7 @@ QStringList licenceTypes(db::Query &q)
     q.close();
     q.clearSql();
     q.clearParams();
-    q.addSql(QStringLiteral("select * from jx_xxcxb order by xxcx  "));
+    q.addSql(QStringLiteral("select * from jx_xxcxb order by xxcx collate PINYIN  "));
     q.open();
     QStringList items;
     for (q.first(); !q.eof(); q.next())

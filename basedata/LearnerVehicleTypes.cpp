@@ -10,7 +10,7 @@ void openAll(db::Query &list)
     list.close();
     list.clearParams();
     list.clearSql();
-    list.addSql(QStringLiteral("select * from jx_xxcxb order by xxcx "));
+    list.addSql(QStringLiteral("select * from jx_xxcxb order by xxcx collate PINYIN "));
     list.open();
 }
 
@@ -27,7 +27,7 @@ void search(db::Query &list, const QString &type, const QString &fee)
         list.addSql(QStringLiteral(" and sfbz= :sfbz "));
         list.setParam(QStringLiteral("sfbz"), sfbz);
     }
-    list.addSql(QStringLiteral(" order by xxcx "));
+    list.addSql(QStringLiteral(" order by xxcx collate PINYIN "));
     list.open();
 }
 

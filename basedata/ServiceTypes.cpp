@@ -10,7 +10,7 @@ void openAll(db::Query &list)
     list.close();
     list.clearParams();
     list.clearSql();
-    list.addSql(QStringLiteral("select * from jx_fwlxb order by lxmc "));
+    list.addSql(QStringLiteral("select * from jx_fwlxb order by lxmc collate PINYIN "));
     list.open();
 }
 

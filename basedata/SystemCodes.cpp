@@ -15,7 +15,7 @@ void openAll(db::Query &list)
     list.close();
     list.clearParams();
     list.clearSql();
-    list.addSql(QStringLiteral("select * from jx_xtbmb order by bmmc "));
+    list.addSql(QStringLiteral("select * from jx_xtbmb order by bmmc collate PINYIN "));
     list.open();
 }
 
@@ -31,7 +31,7 @@ void search(db::Query &list, const QString &code, const QString &name)
         list.setParam(QStringLiteral("bmmc"), name + QLatin1Char('%'));
         list.setParam(QStringLiteral("pyzjh"), name + QLatin1Char('%'));
     }
-    list.addSql(QStringLiteral(" order by bmmc "));
+    list.addSql(QStringLiteral(" order by bmmc collate PINYIN "));
     list.open();
 }
 

@@ -72,7 +72,7 @@ void TFormbjgl::openList()
     db::Query &q = dbhouse->qbjcx;
     q.close();
     q.clearParams();
-    q.setSql(QStringLiteral("select * from jx_bjb order by bjmc "));
+    q.setSql(QStringLiteral("select * from jx_bjb order by bjmc collate PINYIN "));
     q.open();
     m_grid->refresh();
 }
@@ -95,7 +95,7 @@ void TFormbjgl::remove()
         db::Query &q = dbhouse->qbjcx;
         if (!q.isOpen() || q.isEmpty() || q.recNo() < 0)
             return;
-        if (!Msg::ask(this, QStringLiteral("您确定要删除你选择的这条记录吗？")))
+        if (!Msg::askDestructive(this, QStringLiteral("您确定要删除你选择的这条记录吗？")))
             return;
         ClassTypes::remove(dbhouse->adoacccon, q.text(QStringLiteral("bjmc")));
         openList();

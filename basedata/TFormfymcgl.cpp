@@ -111,7 +111,7 @@ void TFormfymcgl::openList()
     db::Query &q = dbhouse->qmccx;
     q.close();
     q.clearParams();
-    q.setSql(QStringLiteral("select * from jx_fymcb order by mc "));
+    q.setSql(QStringLiteral("select * from jx_fymcb order by mc collate PINYIN "));
     q.open();
     m_grid->refresh();
     m_count->setText(QString::number(q.recordCount()));
@@ -152,7 +152,7 @@ void TFormfymcgl::remove()
         db::Query &q = dbhouse->qmccx;
         if (!q.isOpen() || q.isEmpty() || q.recNo() < 0)
             return;
-        if (!Msg::ask(this, QStringLiteral("您确定要删除你选择的这条记录吗？")))
+        if (!Msg::askDestructive(this, QStringLiteral("您确定要删除你选择的这条记录吗？")))
             return;
         FeeItems::remove(dbhouse->adoacccon, q.value(QStringLiteral("iid")).toLongLong());
         fillUnits(m_unit);

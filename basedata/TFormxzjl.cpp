@@ -93,7 +93,7 @@ void TFormxzjl::vehicleClick()
         q.close();
         q.clearSql();
         q.clearParams();
-        q.addSql(QStringLiteral("select * from jx_clb  order by cphm"));
+        q.addSql(QStringLiteral("select * from jx_clb  order by cphm collate PINYIN"));
         q.open();
         if (q.isEmpty()) {
             Msg::show(this, QStringLiteral("没有您需要查询的数据！"));

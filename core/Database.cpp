@@ -1,5 +1,7 @@
 #include "core/Database.h"
 
+#include "core/helpers/Pinyin.h"
+
 #include <sqlite3.h>
 
 #include <QRegularExpression>
@@ -11,6 +13,13 @@ namespace db {
 DbError::DbError(const QString &message, const QString &sql)
     : std::runtime_error(message.toStdString()), m_message(message), m_sql(sql)
 {
+}
+
+// Collation PINYIN: names and texts in the order a Chinese office expects.
+static int pinyinCollation(void *, int lenA, const void *a, int lenB, const void *b)
+{
+    return ComparePinyin(QStringView(static_cast<const char16_t *>(a), lenA / 2),
+                         QStringView(static_cast<const char16_t *>(b), lenB / 2));
 }
 
 static QString engineMessage(sqlite3 *h)
@@ -49,6 +58,7 @@ void Connection::open(const QString &path, const QString &key, bool create)
         sqlite3_close(h);
         throw DbError(msg);
     }
+    sqlite3_create_collation(h, "PINYIN", SQLITE_UTF16_ALIGNED, nullptr, pinyinCollation);
     sqlite3_exec(h, "PRAGMA journal_mode=DELETE; PRAGMA cache_size=-32000; PRAGMA temp_store=MEMORY;",
                  nullptr, nullptr, nullptr);
     m_db = h;

@@ -77,7 +77,7 @@ void ArrearsService::openList(const ArrearsFilter &f)
         q.addSql(QStringLiteral(" and whkje> :whkje "));
     if (f.state != ArrearsState::All)
         q.setParam(QStringLiteral("whkje"), 0.0);
-    q.addSql(QStringLiteral(" order by  khmc,djrq "));
+    q.addSql(QStringLiteral(" order by  khmc collate PINYIN,djrq "));
     q.open();
     q.first();
 }
@@ -311,7 +311,7 @@ ArrearsTotals ArrearsService::runStatistics(const QString &name, const QString &
         groups.addSql(QStringLiteral("select khmc,lxdh,sfzh, sum(qkje) as expr1001 from x_khqkmxb where khmc like :khmc "));
         groups.setParam(QStringLiteral("khmc"), name + QStringLiteral("%"));
         addDateRange(groups, rq0, rq1);
-        groups.addSql(QStringLiteral(" group by khmc,lxdh,sfzh order by khmc "));
+        groups.addSql(QStringLiteral(" group by khmc,lxdh,sfzh order by khmc collate PINYIN "));
         groups.open();
         const int count = groups.recordCount();
         if (progress)
@@ -335,7 +335,7 @@ ArrearsTotals ArrearsService::runStatistics(const QString &name, const QString &
             repaid.addSql(QStringLiteral("select khmc,lxdh,sfzh, sum(hkje) as expr1001 from x_hkb   where khmc= :khmc  "));
             repaid.setParam(QStringLiteral("khmc"), khmc);
             addDateRange(repaid, rq0, rq1);
-            repaid.addSql(QStringLiteral(" group by khmc,lxdh,sfzh order by khmc "));
+            repaid.addSql(QStringLiteral(" group by khmc,lxdh,sfzh order by khmc collate PINYIN "));
             repaid.open();
             // A repayment carries the telephone and ID number of its entry, so
             // two customers of one name each get only their own repayments.

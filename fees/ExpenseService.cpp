@@ -31,12 +31,12 @@ QStringList ExpenseService::builtInTypes()
 
 QStringList ExpenseService::expenseTypes()
 {
-    return firstColumn(m_dbh.qcx, QStringLiteral("select fylx from jx_fylxb order by fylx "));
+    return firstColumn(m_dbh.qcx, QStringLiteral("select fylx from jx_fylxb order by fylx collate PINYIN "));
 }
 
 QStringList ExpenseService::coachNames(bool byName)
 {
-    return firstColumn(m_dbh.qcx, byName ? QStringLiteral("select jlxm from jx_jlb order by jlxm ")
+    return firstColumn(m_dbh.qcx, byName ? QStringLiteral("select jlxm from jx_jlb order by jlxm collate PINYIN ")
                                          : QStringLiteral("select jlxm from jx_jlb order by iid "));
 }
 

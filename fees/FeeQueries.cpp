@@ -93,7 +93,7 @@ void FeeQueries::openReceiptLines(const QString &number)
 QStringList FeeQueries::feeItems()
 {
     db::Query &q = m_dbh.qcx;
-    start(q, QStringLiteral("select * from jx_fymcb  order by mc  "));
+    start(q, QStringLiteral("select * from jx_fymcb  order by mc collate PINYIN  "));
     q.open();
     QStringList names;
     for (q.first(); !q.eof(); q.next())
@@ -117,7 +117,7 @@ double FeeQueries::openLines(const LineFilter &f)
         addBoth({&list, &sum}, QStringLiteral(" and mc= :mc "), QStringLiteral("mc"), f.item);
     // voided lines count neither in the list nor in the total
     addBoth({&list, &sum}, QStringLiteral(" and sfzf= :sfzf "), QStringLiteral("sfzf"), QStringLiteral("否"));
-    list.addSql(QStringLiteral("  order by mc,xyxm "));
+    list.addSql(QStringLiteral("  order by mc collate PINYIN,xyxm collate PINYIN "));
     list.open();
     return takeSum(sum);
 }

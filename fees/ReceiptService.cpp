@@ -408,7 +408,7 @@ QStringList ReceiptService::classTypes()
     QStringList names;
     db::Query &q = m_dbh.qcx;
     q.close();
-    q.setSql(QStringLiteral("select * from jx_bjb   order by bjmc "));
+    q.setSql(QStringLiteral("select * from jx_bjb   order by bjmc collate PINYIN "));
     q.open();
     for (q.first(); !q.eof(); q.next())
         names << q.text(QStringLiteral("bjmc"));

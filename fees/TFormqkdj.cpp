@@ -117,7 +117,7 @@ void PickMemoPhrase(QWidget *owner, QLineEdit *memo)
     Msg::guard(owner, [&] {
         q.close();
         q.clearParams();
-        q.setSql(QStringLiteral("select * from x_zyb where zymc like :zymc order by zymc "));
+        q.setSql(QStringLiteral("select * from x_zyb where zymc like :zymc order by zymc collate PINYIN "));
         q.setParam(QStringLiteral("zymc"), memo->text() + QStringLiteral("%"));
         q.open();
         if (q.isEmpty())

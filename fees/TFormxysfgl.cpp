@@ -377,7 +377,7 @@ void TFormxysfgl::pickFeeItem(int i)
     db::Query &q = dbhouse->qdcsp;
     Msg::guard(this, [&] {
         q.close();
-        q.setSql(QStringLiteral("select * from jx_fymcb  where mc like :mc or pyzjh like :pyzjh  order by mc "));
+        q.setSql(QStringLiteral("select * from jx_fymcb  where mc like :mc or pyzjh like :pyzjh  order by mc collate PINYIN "));
         const QString pattern = l.name->text() + QStringLiteral("%");
         q.setParam(QStringLiteral("mc"), pattern);
         q.setParam(QStringLiteral("pyzjh"), pattern);

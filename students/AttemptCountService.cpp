@@ -42,7 +42,7 @@ int AttemptCountService::run(const AttemptFilter &f, const Progress &progress)
             students.addSql(QStringLiteral(" and bmrq<= :rq1 "));
             students.setParam(QStringLiteral("rq1"), Conv::date(f.to));
         }
-        students.addSql(QStringLiteral(" order by xyxm "));
+        students.addSql(QStringLiteral(" order by xyxm collate PINYIN "));
         students.open();
         const int total = students.recordCount();
         if (progress)
@@ -100,7 +100,7 @@ int AttemptCountService::run(const AttemptFilter &f, const Progress &progress)
     }
 
     list.clearParams();
-    list.setSql(QStringLiteral("select * from x_kscsb order by xyxm,sfzh "));
+    list.setSql(QStringLiteral("select * from x_kscsb order by xyxm collate PINYIN,sfzh "));
     list.open();
     return list.recordCount();
 }

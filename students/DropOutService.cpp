@@ -105,7 +105,7 @@ std::optional<DropOuts::ListTotals> DropOuts::runList(Tdbhouse &dbh, const QStri
             q->setParam(QStringLiteral("rq1"), rq1);
         }
     }
-    list.addSql(QStringLiteral(" order by drq,xyxm "));
+    list.addSql(QStringLiteral(" order by drq,xyxm collate PINYIN "));
     list.open();
     sum.open();
 

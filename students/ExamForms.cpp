@@ -86,7 +86,7 @@ void queryStudents(db::Query &list, const Criteria &c)
         list.addSql(QStringLiteral(" and sfzh= :sfzh "));
         list.setParam(QStringLiteral("sfzh"), c.sfzh);
     }
-    list.addSql(QStringLiteral(" order by xyxm,bmrq "));
+    list.addSql(QStringLiteral(" order by xyxm collate PINYIN,bmrq "));
     list.open();
 }
 

@@ -123,7 +123,7 @@ ExamResultsCounts ExamResultsService::run(const ExamResultsFilter &f, const QStr
     list.clearParams();
     list.clearSql();
     list.addSql(QStringLiteral("select * from x_ksjgb where kmmc like :kmmc   and ksjg<> :ksjg   "));
-    list.addSql(QStringLiteral(" order by xyxm,ksrq"));
+    list.addSql(QStringLiteral(" order by xyxm collate PINYIN,ksrq"));
     list.setParam(QStringLiteral("kmmc"), subjectLike);
     list.setParam(QStringLiteral("ksjg"), QString());
     list.open();

@@ -141,12 +141,12 @@ bool save(Tdbhouse &dbh, Record r)
 
 QStringList subjects(db::Query &q)
 {
-    return distinctTexts(q, QStringLiteral("select distinct kmmc from jx_hgtjb order by kmmc "));
+    return distinctTexts(q, QStringLiteral("select distinct kmmc from jx_hgtjb order by kmmc collate PINYIN "));
 }
 
 QStringList branches(db::Query &q)
 {
-    return distinctTexts(q, QStringLiteral("select distinct fdmc from jx_hgtjb order by fdmc "));
+    return distinctTexts(q, QStringLiteral("select distinct fdmc from jx_hgtjb order by fdmc collate PINYIN "));
 }
 
 Totals openList(Tdbhouse &dbh, const Criteria &c)

@@ -77,7 +77,7 @@ void openCoachStudents(db::Query &list, const CoachCriteria &c)
         list.addSql(QStringLiteral(" and jszcbrq= :jszcbrq "));
         list.setParam(QStringLiteral("jszcbrq"), QString(QLatin1String("")));
     }
-    list.addSql(QStringLiteral(" order by xyxm,bmrq "));
+    list.addSql(QStringLiteral(" order by xyxm collate PINYIN,bmrq "));
     list.open();
 }
 

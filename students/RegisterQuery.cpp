@@ -190,7 +190,7 @@ Statement defaultList(const QDate &today)
     s.countWhere = QStringLiteral("bmrq >= :rq0 and bmrq <= :rq1");
     s.params.insert(QStringLiteral("rq0"), today.addDays(-1600));
     s.params.insert(QStringLiteral("rq1"), today);
-    s.orderBy = QStringLiteral("xyxm,bmrq");
+    s.orderBy = QStringLiteral("xyxm collate PINYIN,bmrq");
     return s;
 }
 

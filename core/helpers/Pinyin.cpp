@@ -2,6 +2,11 @@
 
 #include "core/helpers/Gbk.h"
 
+#include <QList>
+#include <QStringDecoder>
+
+#include <array>
+#include <memory>
 #include <string_view>
 
 namespace {
@@ -143,4 +148,73 @@ QString GetPinyinInitials(const QByteArray &gbk)
 QString GetPinyinInitials(const QString &text)
 {
     return GetPinyinInitials(Gbk::encode(text));
+}
+
+namespace {
+
+bool isHan(char32_t c)
+{
+    return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0xF900 && c <= 0xFAFF);
+}
+
+// Sort key of a character: Han with a reading above every other character,
+// ordered by syllable, then GBK code; the rest by case-folded code point.
+class PinyinKeys {
+public:
+    PinyinKeys()
+    {
+        QStringDecoder dec("GBK");
+        for (int lead = 0x81; lead <= 0xFE; ++lead) {
+            for (int trail = 0x40; trail <= 0xFE; ++trail) {
+                const quint16 syllable = PinyinIndex[(lead - 0x81) * 191 + (trail - 0x40)];
+                if (trail == 0x7F || syllable == 0 || syllable > PinyinSyllableCount)
+                    continue;
+                const char bytes[2] = {char(lead), char(trail)};
+                const QString u = dec.decode(QByteArrayView(bytes, 2));
+                if (u.size() != 1 || !isHan(u.at(0).unicode()))
+                    continue;
+                quint32 &k = m_han[u.at(0).unicode()];
+                if (k == 0)
+                    k = HanWithReading | quint32(syllable) << 16 | quint32(lead << 8 | trail);
+            }
+        }
+    }
+
+    quint32 key(char32_t c) const
+    {
+        if (c < 0x10000 && m_han[c])
+            return m_han[c];
+        if (isHan(c))
+            return HanWithoutReading | quint32(c);
+        return quint32(QChar::toCaseFolded(c));
+    }
+
+private:
+    static constexpr quint32 HanWithReading = 1u << 30;
+    static constexpr quint32 HanWithoutReading = 1u << 31;
+    std::array<quint32, 0x10000> m_han {};
+};
+
+const PinyinKeys &pinyinKeys()
+{
+    static const std::unique_ptr<PinyinKeys> keys = std::make_unique<PinyinKeys>();
+    return *keys;
+}
+
+} // namespace
+
+int ComparePinyin(QStringView a, QStringView b)
+{
+    const PinyinKeys &keys = pinyinKeys();
+    const auto ua = a.toUcs4(), ub = b.toUcs4();
+    const qsizetype n = qMin(ua.size(), ub.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const quint32 ka = keys.key(ua[i]), kb = keys.key(ub[i]);
+        if (ka != kb)
+            return ka < kb ? -1 : 1;
+    }
+    if (ua.size() != ub.size())
+        return ua.size() < ub.size() ? -1 : 1;
+    // equal but for case: a fixed order all the same
+    return a.compare(b);
 }

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 #include <QtGlobal>
 
 // Built-in tables (PinyinTable.cpp, made by tools/gen-pinyin.py).
@@ -23,3 +24,8 @@ QString GetCharInitial(const char *bytes, int count);
 QString GetPinyinInitials(const QByteArray &gbk);
 // The program holds QStrings: encode to GBK first.
 QString GetPinyinInitials(const QString &text);
+
+// Order of texts as a Chinese office sorts names: Latin letters, digits and
+// other signs first (letters without regard to case), then Chinese characters
+// by their pinyin, characters of one reading in GBK order. <0, 0 or >0.
+int ComparePinyin(QStringView a, QStringView b);

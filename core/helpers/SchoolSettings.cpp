@@ -14,7 +14,7 @@ bool saveSchoolName(const QString &name)
 
 void openExpenseTypes()
 {
-    PickList::load(dbhouse->qzcfy, QStringLiteral("select * from jx_fylxb order by fylx "));
+    PickList::load(dbhouse->qzcfy, QStringLiteral("select * from jx_fylxb order by fylx collate PINYIN "));
 }
 
 void addExpenseType(const QString &fylx)

@@ -1,0 +1,69 @@
+// Names and texts in pinyin order, in the comparison and in the statements
+// that order by them.
+#include "TestSupport.h"
+
+#include "core/helpers/Pinyin.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList pinyinSorted(QStringList l)
+{
+    std::stable_sort(l.begin(), l.end(), [](const QString &a, const QString &b) { return ComparePinyin(a, b) < 0; });
+    return l;
+}
+
+QStringList ordered(TempProgram &tp, const QString &sql)
+{
+    db::Query q(&tp.conn());
+    q.setSql(sql);
+    q.open();
+    QStringList out;
+    for (int r = 0; r < q.recordCount(); ++r)
+        out << q.valueAt(r, 0).toString();
+    return out;
+}
+
+const QStringList Shuffled = {u"张三"_qs, u"乙"_qs, u"zhou"_qs, u"王五"_qs, u"甲"_qs, u"Li Ming"_qs,
+                              u"赵六"_qs, u"李四"_qs, u"abc"_qs, u"张"_qs, u"ABD"_qs, u"12"_qs};
+const QStringList InPinyinOrder = {u"12"_qs, u"abc"_qs, u"ABD"_qs, u"Li Ming"_qs, u"zhou"_qs, u"甲"_qs,
+                                   u"李四"_qs, u"王五"_qs, u"乙"_qs, u"张"_qs, u"张三"_qs, u"赵六"_qs};
+
+} // namespace
+
+TEST(PinyinOrder, Pairs)
+{
+    const struct { const char16_t *a, *b; int sign; } cases[] = {
+        {u"张", u"李", 1},       // zhang after li, though 张 has the smaller code
+        {u"乙", u"甲", 1},       // yi after jia
+        {u"王", u"赵", -1},
+        {u"李四", u"李", 1},     // a prefix goes first
+        {u"李明", u"黎明", 1},   // one reading: GBK order, the same every time
+        {u"a", u"B", -1},        // letters without regard to case
+        {u"Z", u"阿", -1},       // Latin text before Chinese
+        {u"A", u"a", -1},        // equal but for case: still a fixed order
+        {u"", u"阿", -1},
+        {u"张三", u"张三", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.a).toStdString() + " / " + QString::fromUtf16(c.b).toStdString());
+        const int r = ComparePinyin(QString::fromUtf16(c.a), QString::fromUtf16(c.b));
+        EXPECT_EQ((r > 0) - (r < 0), c.sign);
+        const int back = ComparePinyin(QString::fromUtf16(c.b), QString::fromUtf16(c.a));
+        EXPECT_EQ((back > 0) - (back < 0), -c.sign);
+    }
+    EXPECT_EQ(pinyinSorted(Shuffled), InPinyinOrder);
+}
+
+TEST(PinyinOrder, StatementsOrderByTheCollation)
+{
+    TempProgram tp;
+    for (const QString &name : Shuffled)
+        tp.exec(QStringLiteral("insert into jx_xtbmb(xtbm,bmmc,bz) values('1',:m,'民族')"), {{QStringLiteral("m"), name}});
+    EXPECT_EQ(ordered(tp, QStringLiteral("select bmmc from jx_xtbmb order by bmmc collate PINYIN")), InPinyinOrder);
+    EXPECT_EQ(ordered(tp, QStringLiteral("select bmmc from jx_xtbmb order by bmmc collate PINYIN desc")).first(),
+              u"赵六"_qs);
+}
