@@ -1,5 +1,6 @@
 #include "core/PopupNotice.h"
 
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLinearGradient>
@@ -47,6 +48,24 @@ PopupNotice::PopupNotice(QWidget *parent)
     m_close->setText(QStringLiteral("×"));
     connect(m_close, &QToolButton::clicked, this, &PopupNotice::closeNotice);
 
+    // the icon at (8, 8), the title beside it, the close button in the corner, the text below
+    auto *icon = new QLabel(this);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
+    icon->setContentsMargins(0, 8 - Margin, 0, 0);
+    m_title->setContentsMargins(0, 8 - Margin, 0, 0);
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(8, Margin, Margin, 8);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(8);
+    grid->addWidget(icon, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+    grid->addWidget(m_title, 0, 1);
+    grid->addWidget(m_close, 0, 2, Qt::AlignRight | Qt::AlignTop);
+    grid->addWidget(m_text, 1, 0, 1, 3);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(1, 1);
+    // the caller gives the notice its size; long text wraps inside it
+    grid->setSizeConstraint(QLayout::SetNoConstraint);
+
     m_slide = new QPropertyAnimation(this, "pos", this);
     m_hideTimer = new QTimer(this);
     m_hideTimer->setSingleShot(true);
@@ -62,11 +81,6 @@ void PopupNotice::setTimeout(qint64 ms) { m_timeout = ms; }
 
 void PopupNotice::slideIn()
 {
-    // the icon sits at (8, 8), the title beside it, the text below
-    m_title->setGeometry(8 + 32 + 6, 8, width() - 8 - 32 - 6 - 24, 32);
-    m_close->setGeometry(width() - 22 - Margin, Margin, 22, 22);
-    m_text->setGeometry(8, 8 + 32 + 8, width() - 16, height() - 8 - 32 - 8 - 8);
-
     QScreen *screen = QGuiApplication::primaryScreen();
     QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     QPoint end(area.right() - width() - Margin + 1, area.bottom() - height() - Margin + 1);
@@ -101,7 +115,6 @@ void PopupNotice::paintEvent(QPaintEvent *)
     p.fillRect(rect(), g);
     p.setPen(QColor(0x66, 0x99, 0xCC));
     p.drawRect(rect().adjusted(0, 0, -1, -1));
-    style()->standardIcon(QStyle::SP_MessageBoxInformation).paint(&p, QRect(8, 8, 32, 32));
 }
 
 void PopupNotice::mousePressEvent(QMouseEvent *e)

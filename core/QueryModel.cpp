@@ -51,12 +51,31 @@ int QueryModel::columnCount(const QModelIndex &parent) const
 
 QVariant QueryModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || role != Qt::DisplayRole)
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::TextAlignmentRole))
         return QVariant();
     int f = fieldOfColumn(index.column());
     if (f < 0)
         return QVariant();
-    return db::Query::displayText(m_query->valueAt(index.row(), f));
+    const QVariant v = m_query->valueAt(index.row(), f);
+    if (role == Qt::TextAlignmentRole)
+        return isNumeric(f, v) ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
+    return db::Query::displayText(v);
+}
+
+bool QueryModel::isNumeric(int field, const QVariant &value) const
+{
+    switch (m_query->fieldKind(field)) {
+    case db::FieldKind::Number:
+    case db::FieldKind::Integer:
+        return true;
+    case db::FieldKind::Unknown: {
+        // counts and sums of a statement have no declared type: go by the value
+        const int type = value.metaType().id();
+        return type == QMetaType::Double || type == QMetaType::LongLong || type == QMetaType::Int;
+    }
+    default:
+        return false;
+    }
 }
 
 QVariant QueryModel::headerData(int section, Qt::Orientation o, int role) const

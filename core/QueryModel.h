@@ -26,6 +26,8 @@ public:
     void refresh();
 
     int fieldOfColumn(int column) const; // index into the query's fields, -1 if absent
+    // Counts and amounts are right-aligned.
+    bool isNumeric(int field, const QVariant &value) const;
     bool isColumnVisible(int column) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;

@@ -7,6 +7,7 @@
 #include "core/MainDispatch.h"
 #include "core/MenuDefinition.h"
 #include "core/PopupNotice.h"
+#include "core/ProgramLook.h"
 #include "core/TGlobal.h"
 #include "core/Tdbhouse.h"
 #include "core/Tloginfm.h"
@@ -16,7 +17,6 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QPushButton>
@@ -33,13 +33,8 @@ TFormmainjx::TFormmainjx(QWidget *parent) : QMainWindow(parent)
     Formmainjx = this;
     setWindowState(Qt::WindowMaximized);
 
-    m_mdi = new QMdiArea(this);
+    m_mdi = new Backdrop(this);
     m_mdi->setObjectName(QStringLiteral("MDIClient"));
-    QLinearGradient bg(0, 0, 0, 1);
-    bg.setCoordinateMode(QGradient::ObjectMode);
-    bg.setColorAt(0, QColor(0xDD, 0xEE, 0xFF));
-    bg.setColorAt(1, QColor(0x88, 0xAA, 0xCC));
-    m_mdi->setBackground(bg);
     setCentralWidget(m_mdi);
 
     buildMenu();

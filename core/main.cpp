@@ -1,5 +1,6 @@
 #include "core/AppPaths.h"
 #include "core/DatabaseKey.h"
+#include "core/ProgramLook.h"
 #include "core/Schema.h"
 #include "core/TFormmainjx.h"
 #include "core/TGlobal.h"
@@ -9,10 +10,7 @@
 #include <QScreen>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QTextStream>
-#include <QTranslator>
 #include <cstdio>
 #include <memory>
 #include <iostream>
@@ -82,13 +80,9 @@ int main(int argc, char *argv[])
     if (parser.isSet(rekey))
         return changeDatabasePassword();
 
-    QTranslator qtbase;
-    if (qtbase.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(&qtbase);
+    PrepareApplication(static_cast<QApplication &>(app));
 
     GlobalSettings = new TGlobal();
-    QApplication::setApplicationName(QStringLiteral("devadurudu"));
     // The main window comes before the data module and must not touch the
     // database; its first showing starts the login one second later.
     Formmainjx = new TFormmainjx();
