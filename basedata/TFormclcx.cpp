@@ -76,7 +76,7 @@ void TFormclcx::deleteClick()
     Msg::guard(this, [this] {
         const bool row = listHasRows() && list().recNo() >= 0;
         const QString plate = row ? list().text(QStringLiteral("cphm")) : QString();
-        Msg::confirmOrAbort(this, QStringLiteral("您确定要删除车牌号码为：") + plate + QStringLiteral("的记录吗？"));
+        Msg::confirmDestructiveOrAbort(this, QStringLiteral("您确定要删除车牌号码为：") + plate + QStringLiteral("的记录吗？"));
         if (row)
             removeRecord(list().value(QStringLiteral("iid")).toLongLong());
         PickList::reopen(list());

@@ -102,7 +102,7 @@ void TFormdyzl::openSample(Kind kind)
 void TFormdyzl::importClick(Kind kind)
 {
     Msg::guard(this, [this, kind] {
-        if (!Msg::ask(this, BaseDataImport::confirmText(kind)))
+        if (!Msg::askDestructive(this, BaseDataImport::confirmText(kind)))
             return;
         op1->setDirectory(BaseDataImport::sampleFolder());
         op1->selectFile(QString());

@@ -90,7 +90,7 @@ void TFormfwlx::deleteClick()
     Msg::guard(this, [this] {
         if (!listHasRows())
             return;
-        if (!Msg::ask(this, QStringLiteral("您确定要删除") + list().text(QStringLiteral("lxmc"))))
+        if (!Msg::askDestructive(this, QStringLiteral("您确定要删除") + list().text(QStringLiteral("lxmc"))))
             return;
         ServiceTypes::remove(dbhouse->adoacccon, list().value(QStringLiteral("iid")).toLongLong());
         list().open();

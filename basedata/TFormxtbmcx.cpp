@@ -65,7 +65,7 @@ void TFormxtbmcx::deleteClick()
     Msg::guard(this, [this] {
         if (!listHasRows())
             return;
-        if (!Msg::ask(this, QStringLiteral("您确定要删除") + list().text(QStringLiteral("bmmc")) +
+        if (!Msg::askDestructive(this, QStringLiteral("您确定要删除") + list().text(QStringLiteral("bmmc")) +
                                 QStringLiteral("记录吗？")))
             return;
         SystemCodes::remove(dbhouse->adoacccon, list().value(QStringLiteral("iid")).toLongLong());

@@ -64,7 +64,7 @@ void TFormxxcx::deleteClick()
     Msg::guard(this, [this] {
         if (!listHasRows())
             return;
-        if (!Msg::ask(this, QStringLiteral("您确定要删除") + list().text(QStringLiteral("xxcx")) +
+        if (!Msg::askDestructive(this, QStringLiteral("您确定要删除") + list().text(QStringLiteral("xxcx")) +
                                 QStringLiteral("记录吗？")))
             return;
         LearnerVehicleTypes::remove(dbhouse->adoacccon, list().value(QStringLiteral("iid")).toLongLong());

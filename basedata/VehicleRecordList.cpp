@@ -165,7 +165,7 @@ void VehicleRecordList::deleteClick()
     Msg::guard(this, [this] {
         if (!listHasRows())
             return;
-        Msg::confirmOrAbort(this, QStringLiteral("您确定要删除") + m_list.text(QStringLiteral("cphm")) +
+        Msg::confirmDestructiveOrAbort(this, QStringLiteral("您确定要删除") + m_list.text(QStringLiteral("cphm")) +
                                       QStringLiteral("记录吗？"));
         removeRecord(m_list.value(QStringLiteral("iid")).toLongLong());
         PickList::reopen(m_list);

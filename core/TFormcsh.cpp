@@ -49,7 +49,7 @@ TFormcsh::~TFormcsh()
 void TFormcsh::initClick()
 {
     Msg::guard(this, [this] {
-        if (!Msg::ask(this, QStringLiteral("您确定要初始化吗？"), QStringLiteral("提示")))
+        if (!Msg::askDestructive(this, QStringLiteral("您确定要初始化吗？"), QStringLiteral("提示")))
             return;
         ProgressBar1->setRange(0, 100);
         DatabaseInitializer::run(*dbhouse, [this](int value) { ProgressBar1->setValue(value); });

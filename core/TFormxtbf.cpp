@@ -220,7 +220,7 @@ void TFormxtbf::restoreClick()
             return;
         if (!RadioButton3->isChecked() || Edit2->text().isEmpty())
             Msg::fail(this, QStringLiteral("请您先选择需恢复的源数据路径！"));
-        if (!Msg::ask(this,
+        if (!Msg::askDestructive(this,
                       QStringLiteral("您确定要恢复数据吗?数据如果被恢复,则原有的数据将被覆盖,且不可重新恢复!"),
                       Title))
             return;

@@ -251,7 +251,7 @@ void Tuserfm::deleteClick()
             Msg::info(this, QStringLiteral("没有数据记录可删除了!"), Title);
             return;
         }
-        if (!Msg::ask(this, QStringLiteral("您确定要删除该记录吗？!"), Title))
+        if (!Msg::askDestructive(this, QStringLiteral("您确定要删除该记录吗？!"), Title))
             return;
         if (m_editor.state() == OperatorEditor::State::New) {
             // the pending new row is what goes, as it was never saved

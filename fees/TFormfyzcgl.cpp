@@ -161,7 +161,7 @@ void TFormfyzcgl::deleteClick()
     Msg::guard(this, [this] {
         if (!listHasRows())
             return;
-        Msg::confirmOrAbort(this, QStringLiteral("您确定要删除你选择的这条记录吗？"));
+        Msg::confirmDestructiveOrAbort(this, QStringLiteral("您确定要删除你选择的这条记录吗？"));
         m_service.deleteVoucher(dbhouse->qfyzc.value(QStringLiteral("iid")).toLongLong());
         queryClick();
     });

@@ -233,7 +233,7 @@ void TFormkhqkcx::deleteClick()
             return;
         db::Query &q = dbhouse->qqkmxcx;
         const QString number = q.text(QStringLiteral("zddh"));
-        Msg::confirmOrAbort(this, QStringLiteral("您确定要删除自动单号为：") + number + QStringLiteral("记录吗？"));
+        Msg::confirmDestructiveOrAbort(this, QStringLiteral("您确定要删除自动单号为：") + number + QStringLiteral("记录吗？"));
         m_service.deleteEntry(number, q.value(QStringLiteral("iid")).toLongLong());
         PickList::reopen(q);
         DBGrid1->refresh();
@@ -283,7 +283,7 @@ void TFormkhqkcx::deleteRepaymentClick()
         if (!hasRows(r))
             return;
         const QString number = r.text(QStringLiteral("zddh"));
-        Msg::confirmOrAbort(this, QStringLiteral("您确定要删除自动单号为：") + number + QStringLiteral("记录吗？"));
+        Msg::confirmDestructiveOrAbort(this, QStringLiteral("您确定要删除自动单号为：") + number + QStringLiteral("记录吗？"));
         m_service.deleteRepayment(number, r.text(QStringLiteral("qkdh")), r.number(QStringLiteral("hkje")));
         PickList::reopen(dbhouse->qqkmxcx);
         relocate();

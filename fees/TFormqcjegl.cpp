@@ -144,7 +144,7 @@ void TFormqcjegl::deleteClick()
     if (!hasRows(q))
         return;
     Msg::guard(this, [&] {
-        Msg::confirmOrAbort(this, QStringLiteral("您确定要删除你选择的这条记录吗？"));
+        Msg::confirmDestructiveOrAbort(this, QStringLiteral("您确定要删除你选择的这条记录吗？"));
         struct Refresh {
             DbGrid *g;
             ~Refresh() { g->refresh(); }

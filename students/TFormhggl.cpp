@@ -171,7 +171,7 @@ void TFormhggl::spSkinButton5Click()
         db::Query &list = dbhouse->qhgtj;
         if (!list.isOpen() || list.isEmpty() || list.recNo() < 0)
             return;
-        Msg::confirmOrAbort(this, QStringLiteral("您确定要删除你选择的这条记录吗？"));
+        Msg::confirmDestructiveOrAbort(this, QStringLiteral("您确定要删除你选择的这条记录吗？"));
         PassRateRecords::deleteCurrent(*dbhouse);
         BitBtn3Click();
     });

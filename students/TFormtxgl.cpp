@@ -189,7 +189,7 @@ void TFormtxgl::BitBtn4Click()
     if (!listHasRows())
         return;
     Msg::guard(this, [this] {
-        Msg::confirmOrAbort(this, QStringLiteral("您确定要删除你选择的这条记录吗？"));
+        Msg::confirmDestructiveOrAbort(this, QStringLiteral("您确定要删除你选择的这条记录吗？"));
         DropOuts::remove(*dbhouse, dbhouse->qtxcx.text(QStringLiteral("sfzh")));
         BitBtn8Click();
     });

@@ -449,7 +449,7 @@ void TFormxzxyqk::BitBtn16Click()
             // a new entry never silently replaces a registered student
             bool found = false;
             const QString name = StudentRecord::registeredName(c, v.get(QStringLiteral("sfzh")), &found);
-            if (found && !Msg::ask(this, StudentRecord::replaceQuestion(v.get(QStringLiteral("sfzh")), name)))
+            if (found && !Msg::askDestructive(this, StudentRecord::replaceQuestion(v.get(QStringLiteral("sfzh")), name)))
                 Msg::abort();
         }
         StudentRecord::Prepared prepared;
