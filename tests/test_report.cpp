@@ -29,8 +29,8 @@ namespace {
 
 QString sourceFile(const QString &relative)
 {
-    // the repository root, from where this file was compiled
-    return QDir(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/..")).absoluteFilePath(relative);
+    // the repository root: the test data folder's parent (absolute, whatever the compiler made of __FILE__)
+    return QDir(QStringLiteral(TEST_DATA_DIR "/../..")).absoluteFilePath(relative);
 }
 
 QString pdfText(const QString &pdf, bool layout = true)
