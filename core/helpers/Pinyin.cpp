@@ -147,7 +147,7 @@ QString GetPinyinInitials(const QByteArray &gbk)
 
 QString GetPinyinInitials(const QString &text)
 {
-    return GetPinyinInitials(Gbk::encode(text));
+    return GetPinyinInitials(Gbk::encodeKnown(text));
 }
 
 namespace {
