@@ -305,7 +305,7 @@ TEST_F(CodesTest, ServiceTypeSearchMatchesNameOrInitialsInEntryOrder)
         ServiceTypes::insert(p.conn(), {QString::fromUtf8(n), GetPinyinInitials(QString::fromUtf8(n)), "1", "", ""});
     db::Query &q = p.dbh().qfwcx;
     ServiceTypes::openAll(q);
-    EXPECT_EQ(column(q, "lxmc"), (QStringList{"VIP班", "周末班", "早班", "普通班"}));
+    EXPECT_EQ(column(q, "lxmc"), (QStringList{"VIP班", "普通班", "早班", "周末班"}));
     ServiceTypes::search(q, "z");
     EXPECT_EQ(column(q, "lxmc"), (QStringList{"周末班", "早班"}));
     ServiceTypes::search(q, QStringLiteral("普"));

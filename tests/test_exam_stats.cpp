@@ -117,7 +117,7 @@ TEST_F(ExamResultsTest, StudentFilters)
         QString name, fileNo, coach;
         QStringList names;
     } cases[] = {
-        {"everybody", "", "", "", {"张三", "张三丰", "李四"}},
+        {"everybody", "", "", "", {"李四", "张三", "张三丰"}},
         {"name prefix", "张三", "", "", {"张三", "张三丰"}},
         {"pinyin prefix, any case", "zsf", "", "", {"张三丰"}},
         {"not the middle of a name", "三", "", "", {}},

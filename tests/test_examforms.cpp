@@ -107,11 +107,11 @@ TEST_F(ExamFormsTest, QueryCriteria)
         QStringList expected;
     } cases[] = {
         // an empty name matches everyone; name, then registration date
-        {{}, {"张三/2024-01-15", "张三/2024-03-01", "李四/2024-02-01"}},
+        {{}, {"李四/2024-02-01", "张三/2024-01-15", "张三/2024-03-01"}},
         {{QStringLiteral("张")}, {"张三/2024-01-15", "张三/2024-03-01"}},
         {{"l"}, {"李四/2024-02-01"}},
-        {{"", "2024-02-01", ""}, {"张三/2024-03-01", "李四/2024-02-01"}},
-        {{"", "", "2024-02-01"}, {"张三/2024-01-15", "李四/2024-02-01"}},
+        {{"", "2024-02-01", ""}, {"李四/2024-02-01", "张三/2024-03-01"}},
+        {{"", "", "2024-02-01"}, {"李四/2024-02-01", "张三/2024-01-15"}},
         {{"", "2024-01-20", "2024-02-20"}, {"李四/2024-02-01"}},
         {{"", "", "", kId15}, {"李四/2024-02-01"}},
         {{"", "", "", "11010119900101123x"}, {"张三/2024-03-01"}},
@@ -153,7 +153,7 @@ TEST_F(ExamFormsTest, SinglePrintWritesTheCurrentStudent)
 {
     addThree();
     ExamForms::queryStudents(dbhouse->qcxxyx, {});
-    dbhouse->qcxxyx.setRecNo(2); // 李四, 15-character ID
+    dbhouse->qcxxyx.setRecNo(0); // 李四, 15-character ID
     EXPECT_EQ(ExamForms::fillBuffer(*dbhouse, dbhouse->qcxxyx, false), 1);
     EXPECT_EQ(p.count("tb_sqb"), 1);
     EXPECT_EQ(p.scalar("select xm||'|'||xb||'|'||csrq||'|'||cx||'|'||addr||'|'||lxdh||'|'||gddh||'|'||yzbm from tb_sqb"),
@@ -161,7 +161,7 @@ TEST_F(ExamFormsTest, SinglePrintWritesTheCurrentStudent)
     EXPECT_EQ(p.scalar("select hm1||hm2||hm3||hm4||hm5||hm6||hm7||hm8||hm9||hm10||hm11||hm12||hm13||hm14||hm15 from tb_sqb"),
               kId15);
     EXPECT_EQ(p.scalar("select count(*) from tb_sqb where hm16='' and hm17='' and hm18=''"), "1");
-    EXPECT_EQ(dbhouse->qcxxyx.recNo(), 2);
+    EXPECT_EQ(dbhouse->qcxxyx.recNo(), 0);
 }
 
 TEST_F(ExamFormsTest, OtherIdLengthLeavesTheBoxesNull)

@@ -248,7 +248,7 @@ TEST_F(PassRateWindowTest, NewRecordThroughTheDialog)
     EXPECT_EQ(failed, "1");
     EXPECT_EQ(rate, "85.71");
     EXPECT_EQ(messageAfterSave, QStringLiteral("新增成功！"));
-    EXPECT_EQ(subjects, QStringList({QStringLiteral("科目一"), QStringLiteral("科目三"), QStringLiteral("科目二")}));
+    EXPECT_EQ(subjects, QStringList({QStringLiteral("科目二"), QStringLiteral("科目三"), QStringLiteral("科目一")}));
     EXPECT_EQ(p.scalar("select hgl from jx_hgtjb where jlxm='赵教练'"), "85.71");
     EXPECT_EQ(dbhouse->qhgtj.recordCount(), 3); // the list ran again
     EXPECT_EQ(panel(1), "22");

@@ -133,7 +133,7 @@ TEST_F(SchoolDialogTest, ExpenseTypesAreAddedTwiceAndDeletedByIidAfterAsking)
         QTest::mouseClick(button(&d, "BitBtn2"), Qt::LeftButton);
         EXPECT_TRUE(edit(&d, "Edit2")->text().isEmpty());
     }
-    EXPECT_EQ(listed(), (QStringList{QStringLiteral("油费"), QStringLiteral("油费"), QStringLiteral("维修费")}));
+    EXPECT_EQ(listed(), (QStringList{QStringLiteral("维修费"), QStringLiteral("油费"), QStringLiteral("油费")}));
     EXPECT_EQ(grid->model()->rowCount(), 3);
 
     Msg::log().clear();
@@ -152,7 +152,7 @@ TEST_F(SchoolDialogTest, ExpenseTypesAreAddedTwiceAndDeletedByIidAfterAsking)
     EXPECT_EQ(p.count(QStringLiteral("jx_fylxb")), 2);
     EXPECT_EQ(p.scalar(QStringLiteral("select count(*) from jx_fylxb where iid=:iid"), {{QStringLiteral("iid"), iid.toInt()}}),
               QStringLiteral("0"));
-    EXPECT_EQ(listed(), (QStringList{QStringLiteral("油费"), QStringLiteral("维修费")}));
+    EXPECT_EQ(listed(), (QStringList{QStringLiteral("维修费"), QStringLiteral("油费")}));
 
     QTest::mouseClick(button(&d, "BitBtn4"), Qt::LeftButton);
     EXPECT_FALSE(d.isVisible());
