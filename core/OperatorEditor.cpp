@@ -2,6 +2,9 @@
 
 #include "core/PasswordHash.h"
 
+// The rights rows of the operator :olddm, spelt as codes are compared.
+static const QString RightsOf = QStringLiteral("upper(trim(loginuser))=upper(trim(:olddm))");
+
 OperatorEditor::OperatorEditor(Tdbhouse &dbh) : m_dbh(dbh) {}
 
 void OperatorEditor::openList()
@@ -108,6 +111,14 @@ bool OperatorEditor::post(const Fields &f, const QString &password)
             q.execSql();
             q.clearParams(); // the hash does not linger in the shared query
             ok = q.rowsAffected() == 1;
+            // the rights are kept under the code: they follow a renamed operator
+            if (ok && m_state == State::Edit && code != m_originalCode) {
+                q.setSql(QStringLiteral("update yhqxb set loginuser=:dm where ") + RightsOf);
+                q.setParam(QStringLiteral("dm"), code);
+                q.setParam(QStringLiteral("olddm"), m_originalCode);
+                q.execSql();
+                q.clearParams();
+            }
             if (ok)
                 t.commit();
         }
@@ -133,11 +144,18 @@ int OperatorEditor::operatorCount()
 void OperatorEditor::remove(const QString &code)
 {
     db::Query &q = m_dbh.pub;
+    db::Transaction t(m_dbh.adoacccon);
     q.close();
     q.setSql(QStringLiteral("delete from userk where dm=:dm"));
     q.setParam(QStringLiteral("dm"), code);
     q.execSql();
     q.clearParams();
+    // a later operator given the same code must not inherit these rights
+    q.setSql(QStringLiteral("delete from yhqxb where ") + RightsOf);
+    q.setParam(QStringLiteral("olddm"), code);
+    q.execSql();
+    q.clearParams();
+    t.commit();
 }
 
 bool OperatorEditor::changePassword(const QString &code, const QString &oldPassword, const QString &newPassword)
