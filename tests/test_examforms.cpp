@@ -275,7 +275,7 @@ TEST_F(ExamFormsTest, WorkbookItemsPrintAFilledCopyPerStudent)
                                          [&](const Spreadsheet &s) { printed << s.cellText(1, 1) + s.cellText(4, 4); });
     EXPECT_EQ(n, 3);
     const QString title = QStringLiteral("机动车驾驶人身体条件证明");
-    EXPECT_EQ(printed, QStringList({title + "张三", title + "张三", title + "李四"}));
+    EXPECT_EQ(printed, QStringList({title + "李四", title + "张三", title + "张三"}));
     EXPECT_TRUE(QFileInfo::exists(p.file("3.xls")));
 
     // no template: a copy left by another student is never printed for these

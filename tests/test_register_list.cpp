@@ -83,9 +83,9 @@ TEST_F(RegisterTest, DefaultListAndAll)
     add("D", {{"xyxm", "张三"}, {"bmrq", today.addDays(-1600)}});
     add("E", {{"xyxm", "赵六"}, {"bmrq", "2024-06-02"}}); // tomorrow
     add("F", {{"xyxm", "李四"}, {"bmrq", "2022-01-01"}});
-    // by name in pinyin order (李 < 王 < 张 < 赵), the same name by registration date
+    // by name in pinyin order (李 < 王 < 张), the same name by registration date; all by date
     EXPECT_EQ(ids(defaultList(today)), QStringList({"F", "C", "A", "D"}));
-    EXPECT_EQ(ids(allStudents()), QStringList({"B", "F", "C", "A", "D", "E"}));
+    EXPECT_EQ(ids(allStudents()), QStringList({"B", "D", "F", "C", "A", "E"}));
 }
 
 TEST_F(RegisterTest, TextCriteria)

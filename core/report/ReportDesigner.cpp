@@ -644,7 +644,7 @@ void ReportDesigner::onDeleteBand()
         return;
     }
     if (!m_t.bands[m_band].objects.isEmpty()
-        && !Msg::ask(this, QStringLiteral("确定要删除这个带区及其中的全部对象吗？")))
+        && !Msg::askDestructive(this, QStringLiteral("确定要删除这个带区及其中的全部对象吗？")))
         return;
     deleteBand();
 }
