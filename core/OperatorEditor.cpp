@@ -1,6 +1,7 @@
 #include "core/OperatorEditor.h"
 
 #include "core/PasswordHash.h"
+#include "core/helpers/TypedText.h"
 
 // The rights rows of the operator :olddm, spelt as codes are compared.
 static const QString RightsOf = QStringLiteral("upper(trim(loginuser))=upper(trim(:olddm))");
@@ -40,11 +41,11 @@ bool OperatorEditor::isSuperUser(const QString &code)
 
 OperatorEditor::Check OperatorEditor::validate(const Fields &f)
 {
-    if (f.dm.trimmed().isEmpty())
+    if (!TypedText::name(f.dm))
         return Check::CodeEmpty;
-    if (f.loginuser.trimmed().isEmpty())
+    if (!TypedText::name(f.loginuser))
         return Check::NameEmpty;
-    const QString id = f.userid.trimmed();
+    const QString id = TypedText::name(f.userid).value_or(QString());
     if (id.isEmpty())
         return Check::IdEmpty;
     if (id.size() != 3)
@@ -89,7 +90,7 @@ bool OperatorEditor::post(const Fields &f, const QString &password)
 {
     if (m_state == State::Browse)
         return false;
-    const QString code = f.dm.trimmed();
+    const QString code = TypedText::name(f.dm).value_or(QString());
     bool ok = false;
     try {
         db::Transaction t(m_dbh.adoacccon);
@@ -105,8 +106,8 @@ bool OperatorEditor::post(const Fields &f, const QString &password)
                 q.setParam(QStringLiteral("olddm"), m_originalCode);
             }
             q.setParam(QStringLiteral("dm"), code);
-            q.setParam(QStringLiteral("loginuser"), f.loginuser.trimmed());
-            q.setParam(QStringLiteral("userid"), f.userid.trimmed());
+            q.setParam(QStringLiteral("loginuser"), TypedText::name(f.loginuser).value_or(QString()));
+            q.setParam(QStringLiteral("userid"), TypedText::name(f.userid).value_or(QString()));
             q.setParam(QStringLiteral("pd"), PasswordHash::make(password));
             q.execSql();
             q.clearParams(); // the hash does not linger in the shared query

@@ -43,6 +43,8 @@ TFormzxbz::TFormzxbz(QWidget *parent) : QWidget(parent)
     m_contacts = SupportContacts::read(GlobalSettings ? GlobalSettings->SettingsFilePath : QString());
 
     auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(18, 16, 18, 16);
+    layout->setSpacing(12);
     for (int i = 0; i < m_contacts.lines.size(); ++i) {
         auto *l = new QLabel(m_contacts.lines[i], this);
         l->setObjectName(QStringLiteral("Label%1").arg(i + 1));
