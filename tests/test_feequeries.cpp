@@ -18,6 +18,9 @@
 #include "fees/TFormxzfy.h"
 
 #include <QComboBox>
+#include <QSet>
+#include <QFontMetricsF>
+#include <QFont>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -449,6 +452,48 @@ TEST_F(FeeQueriesTest, PaymentPrintLayoutSumsEachIdNumber)
     EXPECT_TRUE(all.contains(QStringLiteral("2025-03-02|20.50|合计栏：|20.50"))) << all.toStdString();
     EXPECT_TRUE(all.endsWith(QStringLiteral("总计栏|3570.50"))) << all.toStdString();
     EXPECT_EQ(engine.prepared().pages.size(), 1);
+}
+
+TEST_F(FeeQueriesTest, PaymentPrintShowsTheWholeIdAndRepeatsItWhereAGroupGoesOn)
+{
+    // one payer with more days than a column holds
+    for (int d = 0; d < 70; ++d)
+        receipt(QStringLiteral("CW2501010070%1").arg(d, 2, 10, QLatin1Char('0')),
+                QDate(2025, 1, 1).addDays(d).toString("yyyy-MM-dd"), "王五", kId3, "C1", "否", 10);
+    FeeQueries(p.dbh()).openPaymentStats({"", "", "", "所有"});
+
+    const QString source = QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../report/gzsckbbtong1.rmf");
+    report::ReportEngine engine;
+    ASSERT_TRUE(engine.loadTemplate(source)) << engine.errorText().toStdString();
+    engine.setResolver(report::dbhouseResolver());
+    ASSERT_TRUE(engine.prepare()) << engine.errorText().toStdString();
+    int ids = 0;
+    QSet<QPair<int, int>> columnsWithRows; // (page, column left in mm) holding a day row
+    QSet<QPair<int, int>> columnsWithId;
+    for (int pg = 0; pg < engine.prepared().pages.size(); ++pg) {
+        const auto &items = engine.prepared().pages[pg].items;
+        for (int i = 0; i < items.size(); ++i) {
+            const report::ReportObject &o = items[i];
+            const int col = o.rect.left() < 100 ? 0 : 1;
+            if (o.text.startsWith(QLatin1String("2025-")))
+                columnsWithRows.insert({pg, col});
+            if (o.text != kId3)
+                continue;
+            ++ids;
+            columnsWithId.insert({pg, col});
+            ASSERT_GE(i, 2);
+            EXPECT_EQ(items[i - 1].text, QStringLiteral("身份证号:"));
+            EXPECT_EQ(items[i - 2].text, QStringLiteral("王五"));
+            // all 18 characters fit their box at the printed size
+            QFont f(o.fontFamily.isEmpty() ? QStringLiteral("WenQuanYi Micro Hei") : o.fontFamily);
+            f.setPointSizeF(o.fontSize);
+            const double mm = QFontMetricsF(f).horizontalAdvance(kId3) / 72.0 * 25.4 * 72.0
+                              / QFontMetricsF(f).fontDpi();
+            EXPECT_LE(mm, o.rect.width()) << o.rect.width();
+        }
+    }
+    EXPECT_GE(ids, 2); // the group went on into another column
+    EXPECT_EQ(columnsWithId, columnsWithRows);
 }
 
 TEST_F(FeeQueriesTest, PaymentStatisticsPreviewNeedsRows)
