@@ -97,6 +97,14 @@ protected:
             values << db::Query::displayText(q.valueAt(r, q.fieldIndex(field)));
         return values;
     }
+    // The shipped payment statistics layout over qmthzcx as it stands.
+    void preparePaymentPrint(report::ReportEngine &engine)
+    {
+        const QString source = QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../report/gzsckbbtong1.rmf");
+        ASSERT_TRUE(engine.loadTemplate(source)) << engine.errorText().toStdString();
+        engine.setResolver(report::dbhouseResolver());
+        ASSERT_TRUE(engine.prepare()) << engine.errorText().toStdString();
+    }
     std::unique_ptr<TFormfycx> openHub()
     {
         std::unique_ptr<TFormfycx> hub(new TFormfycx);
@@ -435,11 +443,10 @@ TEST_F(FeeQueriesTest, PaymentPrintLayoutSumsEachIdNumber)
     receipt("CW250302007001", "2025-03-02", "王五", kId3, "C1", "否", 20.5);
     FeeQueries(p.dbh()).openPaymentStats({"", "", "", "所有"});
 
-    const QString source = QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../report/gzsckbbtong1.rmf");
     report::ReportEngine engine;
-    ASSERT_TRUE(engine.loadTemplate(source)) << engine.errorText().toStdString();
-    engine.setResolver(report::dbhouseResolver());
-    ASSERT_TRUE(engine.prepare()) << engine.errorText().toStdString();
+    preparePaymentPrint(engine);
+    if (HasFatalFailure())
+        return;
     QStringList texts;
     for (const report::ReportPage &page : engine.prepared().pages)
         for (const report::ReportObject &o : page.items)
@@ -462,11 +469,10 @@ TEST_F(FeeQueriesTest, PaymentPrintShowsTheWholeIdAndRepeatsItWhereAGroupGoesOn)
                 QDate(2025, 1, 1).addDays(d).toString("yyyy-MM-dd"), "王五", kId3, "C1", "否", 10);
     FeeQueries(p.dbh()).openPaymentStats({"", "", "", "所有"});
 
-    const QString source = QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../report/gzsckbbtong1.rmf");
     report::ReportEngine engine;
-    ASSERT_TRUE(engine.loadTemplate(source)) << engine.errorText().toStdString();
-    engine.setResolver(report::dbhouseResolver());
-    ASSERT_TRUE(engine.prepare()) << engine.errorText().toStdString();
+    preparePaymentPrint(engine);
+    if (HasFatalFailure())
+        return;
     int ids = 0;
     QSet<QPair<int, int>> columnsWithRows; // (page, column left in mm) holding a day row
     QSet<QPair<int, int>> columnsWithId;
