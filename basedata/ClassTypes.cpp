@@ -2,20 +2,19 @@
 
 #include "core/Database.h"
 #include "core/helpers/Pinyin.h"
+#include "core/helpers/TypedText.h"
 
-#include <cmath>
-
-static bool toAmount(const QString &text, double *out)
+// An empty amount or price reads as 0.
+static bool toAmount(const QString &text, double *out, const TypedText::NumberRule &rule)
 {
-    if (text.trimmed().isEmpty()) {
+    if (TypedText::isBlank(text)) {
         *out = 0;
         return true;
     }
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v))
+    const std::optional<double> v = TypedText::tryNumber(text, rule);
+    if (!v)
         return false;
-    *out = v;
+    *out = *v;
     return true;
 }
 
@@ -47,15 +46,16 @@ QString tuitionText(db::Connection &c, const QString &bjmc)
 
 QString save(db::Connection &c, const QString &bjmc, const QString &amount)
 {
-    if (bjmc.isEmpty())
+    const std::optional<QString> name = TypedText::name(bjmc);
+    if (!name)
         return QStringLiteral("班型名称不能为空！");
     double dj = 0;
-    if (!toAmount(amount, &dj))
-        return QStringLiteral("金额“%1”不是有效的数字！").arg(amount);
+    if (!toAmount(amount, &dj, TypedText::moneyRule()))
+        return TypedText::refusal(QStringLiteral("金额"), amount, TypedText::moneyRule().kind);
     db::Transaction tx(c);
     db::Query q(&c);
-    q.setSql(QStringLiteral("delete from jx_bjb where bjmc= :bjmc "));
-    q.setParam(QStringLiteral("bjmc"), bjmc);
+    q.setSql(QStringLiteral("delete from jx_bjb where trim(bjmc)= :bjmc collate nocase "));
+    q.setParam(QStringLiteral("bjmc"), *name);
     q.execSql();
     q.setSql(QStringLiteral("insert into jx_bjb(bjmc,dj) values(:bjmc,:dj)"));
     q.setParam(QStringLiteral("dj"), dj);
@@ -92,7 +92,7 @@ QString add(db::Connection &c, const QString &mc, const QString &dw, const QStri
     if (mc.isEmpty())
         return QStringLiteral("费用名称不能为空！");
     double dj = 0;
-    if (!toAmount(price, &dj))
+    if (!toAmount(price, &dj, TypedText::decimalRule()))
         return QStringLiteral("单价“%1”不是有效的数字！").arg(price);
     db::Query q(&c);
     q.setSql(QStringLiteral("insert into jx_fymcb(mc,dw,dj,pyzjh) values(:mc,:dw,:dj,:pyzjh)"));
@@ -109,7 +109,7 @@ QString update(db::Connection &c, qint64 iid, const QString &mc, const QString &
     if (mc.isEmpty())
         return QStringLiteral("费用名称不能为空！");
     double dj = 0;
-    if (!toAmount(price, &dj))
+    if (!toAmount(price, &dj, TypedText::decimalRule()))
         return QStringLiteral("单价“%1”不是有效的数字！").arg(price);
     db::Query q(&c);
     q.setSql(QStringLiteral("update jx_fymcb set mc= :mc,pyzjh= :pyzjh ,dw= :dw,dj= :dj where iid= :iid "));

@@ -326,9 +326,9 @@ TEST_F(CodesTest, NewServiceTypeDialog)
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("新增服务类型"));
     EXPECT_EQ(QApplication::focusWidget(), dlg.Edit2);
 
-    // the fee field drops what the numeric key filter refuses
+    // the fee field drops what can never make an amount
     dlg.Edit4->setFocus();
-    QTest::keyClicks(dlg.Edit4, "3a8,0 0");
+    QTest::keyClicks(dlg.Edit4, "3a8,0e0");
     EXPECT_EQ(dlg.Edit4->text(), "3800");
 
     const QVector<QPair<QString, QString>> refusals = {

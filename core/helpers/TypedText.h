@@ -14,6 +14,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QWidget>
 #include <optional>
 
 class QLineEdit;
@@ -73,6 +74,20 @@ std::optional<QDateTime> dateTimeOrEmpty(const QString &text, const QString &fie
 
 // Names and codes: trimmed; nullopt when only blanks remain.
 std::optional<QString> name(const QString &text);
+
+// Reads one field: a refused text focuses the field, then the refusal goes
+// on to the handler's guard. inField(Edit4, [&] { return money(Edit4->text()); })
+template <class Read>
+auto inField(QWidget *field, Read &&read) -> decltype(read())
+{
+    try {
+        return read();
+    } catch (const ConversionError &) {
+        if (field)
+            field->setFocus();
+        throw;
+    }
+}
 
 // Validators on an edit: what could not be typed cannot be pasted or dropped
 // either. An edit keeps any text that can still grow into a valid value.
