@@ -4,20 +4,6 @@
 #include "core/helpers/Pinyin.h"
 #include "core/helpers/TypedText.h"
 
-// An empty amount or price reads as 0.
-static bool toAmount(const QString &text, double *out, const TypedText::NumberRule &rule)
-{
-    if (TypedText::isBlank(text)) {
-        *out = 0;
-        return true;
-    }
-    const std::optional<double> v = TypedText::tryNumber(text, rule);
-    if (!v)
-        return false;
-    *out = *v;
-    return true;
-}
-
 namespace ClassTypes {
 
 QStringList names(db::Connection &c)
@@ -49,9 +35,10 @@ QString save(db::Connection &c, const QString &bjmc, const QString &amount)
     const std::optional<QString> name = TypedText::name(bjmc);
     if (!name)
         return QStringLiteral("班型名称不能为空！");
-    double dj = 0;
-    if (!toAmount(amount, &dj, TypedText::moneyRule()))
+    if (!TypedText::isBlank(amount) && !TypedText::tryNumber(amount, TypedText::moneyRule()))
         return TypedText::refusal(QStringLiteral("金额"), amount, TypedText::moneyRule().kind);
+    // an empty amount stores 0
+    const double dj = TypedText::moneyOrEmpty(amount).value_or(0);
     db::Transaction tx(c);
     db::Query q(&c);
     q.setSql(QStringLiteral("delete from jx_bjb where trim(bjmc)= :bjmc collate nocase "));
@@ -87,36 +74,47 @@ QStringList units(db::Connection &c)
     return out;
 }
 
-QString add(db::Connection &c, const QString &mc, const QString &dw, const QString &price)
+QString check(const QString &mc, const QString &price)
 {
-    if (mc.isEmpty())
+    if (TypedText::isBlank(mc))
         return QStringLiteral("费用名称不能为空！");
-    double dj = 0;
-    if (!toAmount(price, &dj, TypedText::decimalRule()))
-        return QStringLiteral("单价“%1”不是有效的数字！").arg(price);
+    if (!TypedText::isBlank(price) && !TypedText::tryNumber(price, TypedText::moneyRule()))
+        return TypedText::refusal(QStringLiteral("单价"), price, QStringLiteral("金额"));
+    return {};
+}
+
+static double priceOf(const QString &price)
+{
+    return TypedText::moneyOrEmpty(price, TypedText::Sign::Any, QStringLiteral("单价")).value_or(0);
+}
+
+QString add(db::Connection &c, const QString &mc, const QString &dw, const QString &price, const QString &pyzjh)
+{
+    const QString problem = check(mc, price);
+    if (!problem.isEmpty())
+        return problem;
     db::Query q(&c);
     q.setSql(QStringLiteral("insert into jx_fymcb(mc,dw,dj,pyzjh) values(:mc,:dw,:dj,:pyzjh)"));
     q.setParam(QStringLiteral("mc"), mc);
     q.setParam(QStringLiteral("dw"), dw);
-    q.setParam(QStringLiteral("dj"), dj);
-    q.setParam(QStringLiteral("pyzjh"), GetPinyinInitials(mc));
+    q.setParam(QStringLiteral("dj"), priceOf(price));
+    q.setParam(QStringLiteral("pyzjh"), pyzjh);
     q.execSql();
     return {};
 }
 
-QString update(db::Connection &c, qint64 iid, const QString &mc, const QString &dw, const QString &price)
+QString update(db::Connection &c, qint64 iid, const QString &mc, const QString &pyzjh, const QString &dw,
+               const QString &price)
 {
-    if (mc.isEmpty())
-        return QStringLiteral("费用名称不能为空！");
-    double dj = 0;
-    if (!toAmount(price, &dj, TypedText::decimalRule()))
-        return QStringLiteral("单价“%1”不是有效的数字！").arg(price);
+    const QString problem = check(mc, price);
+    if (!problem.isEmpty())
+        return problem;
     db::Query q(&c);
     q.setSql(QStringLiteral("update jx_fymcb set mc= :mc,pyzjh= :pyzjh ,dw= :dw,dj= :dj where iid= :iid "));
     q.setParam(QStringLiteral("mc"), mc);
-    q.setParam(QStringLiteral("pyzjh"), GetPinyinInitials(mc));
+    q.setParam(QStringLiteral("pyzjh"), pyzjh);
     q.setParam(QStringLiteral("dw"), dw);
-    q.setParam(QStringLiteral("dj"), dj);
+    q.setParam(QStringLiteral("dj"), priceOf(price));
     q.setParam(QStringLiteral("iid"), iid);
     q.execSql();
     return {};

@@ -90,8 +90,8 @@ InsuranceRow InsuranceDialog::readRow(const QDate &tbrq, const QDate &dqrq)
     r.bszl = Bszl->currentText();
     r.bsgsmc = Bsgsmc->currentText();
     // a cost: never negative
-    r.tbje = TypedText::inField(Tbje, [this] {
-        return TypedText::money(Tbje->text(), TypedText::Sign::NotNegative, QStringLiteral("金额"));
+    r.tbje = TypedText::inField(this, Tbje, [](const QString &t) {
+        return TypedText::money(t, TypedText::Sign::NotNegative, QStringLiteral("金额"));
     });
     r.jsr = Jsr->text();
     r.dqrq = dqrq;

@@ -90,8 +90,8 @@ RepairRow RepairDialog::checkedRow()
     r.sxyy = Sxyy->text();
     r.bz = bz->text();
     r.jlxm = jlxm->text();
-    r.sfje = TypedText::inField(sfje, [this] {
-        return TypedText::money(sfje->text(), TypedText::Sign::NotNegative, QStringLiteral("金额"));
+    r.sfje = TypedText::inField(this, sfje, [](const QString &t) {
+        return TypedText::money(t, TypedText::Sign::NotNegative, QStringLiteral("金额"));
     });
     return r;
 }

@@ -67,7 +67,7 @@ void ServiceTypeDialog::validate(bool checkDuplicate)
     const QString refusal = ServiceTypes::validate(dbhouse->adoacccon, entry(), checkDuplicate);
     if (!refusal.isEmpty())
         Msg::fail(this, refusal);
-    TypedText::inField(Edit4, [this] { return ServiceTypes::fee(entry()); });
+    TypedText::inField(this, Edit4, [this](const QString &) { return ServiceTypes::fee(entry()); });
 }
 
 void ServiceTypeDialog::listReopened()

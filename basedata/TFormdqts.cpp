@@ -227,12 +227,8 @@ QDate TFormdqts::dueLimit(QLineEdit *edit)
 {
     if (edit->text().isEmpty())
         edit->setText(QStringLiteral("0"));
-    try {
-        return VehicleReminders::dueLimit(QDate::currentDate(), edit->text());
-    } catch (const ConversionError &) {
-        edit->setFocus();
-        throw;
-    }
+    return TypedText::inField(this, edit,
+                              [](const QString &t) { return VehicleReminders::dueLimit(QDate::currentDate(), t); });
 }
 
 void TFormdqts::insuranceQuery()

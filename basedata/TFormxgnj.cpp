@@ -48,7 +48,9 @@ void TFormxgnj::save()
         Msg::fail(this, QStringLiteral("到期日期格式不对！"));
     r.cphm = Cphm->text().trimmed();
     r.njh = Njh->text().trimmed();
-    r.njfy = TypedText::inField(Njfy, [this] { return TypedText::money(Njfy->text(), TypedText::Sign::Any, labelNjfy->text()); });
+    r.njfy = TypedText::inField(this, Njfy, [this](const QString &t) {
+        return TypedText::money(t, TypedText::Sign::Any, labelNjfy->text());
+    });
     r.cgsmc = Cgsmc->currentText();
     r.jsr = Jsr->text();
     r.bz = Bz->text();

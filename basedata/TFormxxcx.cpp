@@ -48,7 +48,7 @@ void TFormxxcx::firstShown()
 void TFormxxcx::searchClick()
 {
     Msg::guard(this, [this] {
-        TypedText::inField(Edit2, [this] { LearnerVehicleTypes::search(list(), Edit1->text(), Edit2->text()); });
+        TypedText::inField(this, Edit2, [this](const QString &fee) { LearnerVehicleTypes::search(list(), Edit1->text(), fee); });
         listReopened();
     });
 }

@@ -85,8 +85,8 @@ void TFormxzcx::okClick()
             QWidget *focus = !TypedText::name(e.xxcx) ? Edit1 : TypedText::isBlank(e.sfbz) ? Edit2 : nullptr;
             Msg::fail(this, refusal, focus);
         }
-        TypedText::inField(Edit2, [&e] { return LearnerVehicleTypes::fee(e); });
-        TypedText::inField(Edit4, [&e] { return LearnerVehicleTypes::cap(e); });
+        TypedText::inField(this, Edit2, [&e](const QString &) { return LearnerVehicleTypes::fee(e); });
+        TypedText::inField(this, Edit4, [&e](const QString &) { return LearnerVehicleTypes::cap(e); });
         LearnerVehicleTypes::insert(dbhouse->adoacccon, e);
         LearnerVehicleTypes::openAll(dbhouse->qxxcx);
         if (auto *owner = qobject_cast<CodeListWindow *>(parentWidget()))

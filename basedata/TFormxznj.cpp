@@ -53,10 +53,12 @@ void TFormxznj::save()
         Msg::fail(this, QStringLiteral("存在年检号相同记录，不能保存！"));
     r.cphm = Cphm->text().trimmed();
     r.njh = Njh->text().trimmed();
-    r.njfy = TypedText::inField(Njfy, [this] { return TypedText::money(Njfy->text(), TypedText::Sign::Any, labelNjfy->text()); });
+    r.njfy = TypedText::inField(this, Njfy, [this](const QString &t) {
+        return TypedText::money(t, TypedText::Sign::Any, labelNjfy->text());
+    });
     r.cgsmc = Cgsmc->currentText();
     r.jsr = Jsr->text();
-    r.dqrq = TypedText::inField(Dqrq, [this] { return TypedText::date(Dqrq->text(), QStringLiteral("到期日期")); });
+    r.dqrq = TypedText::inField(this, Dqrq, [](const QString &t) { return TypedText::date(t, QStringLiteral("到期日期")); });
     r.bz = Bz->text();
     r.jlxm = jlxm->text();
     InspectionRecords::insert(dbhouse->qins, r, InspectionMode, CurrentOperatorCode);

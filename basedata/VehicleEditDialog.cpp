@@ -57,9 +57,7 @@ VehicleRow VehicleEditDialog::readRow()
     v.cphm = cphm->text().trimmed();
     v.cx = cx->currentText();
     v.clmc = clmc->text();
-    v.gmrq = TypedText::inField(Gmrq, [this] {
-        return TypedText::dateOrEmpty(Gmrq->text(), QStringLiteral("购买日期")).value_or(QDate());
-    });
+    v.gmrq = TypedText::fieldDateOrEmpty(this, Gmrq, QStringLiteral("购买日期")).value_or(QDate());
     v.fdjh = Fdjh->text();
     v.cjh = Cjh->text();
     v.syr = syr->currentText();

@@ -137,12 +137,8 @@ void VehicleRecordList::queryClick()
     Msg::guard(this, [this] {
         m_list.close();
         listChanged();
-        const QDate from = TypedText::inField(Edit2, [this] {
-            return TypedText::dateOrEmpty(Edit2->text(), QStringLiteral("日期从")).value_or(QDate());
-        });
-        const QDate to = TypedText::inField(Edit3, [this] {
-            return TypedText::dateOrEmpty(Edit3->text(), QStringLiteral("到")).value_or(QDate());
-        });
+        const QDate from = TypedText::fieldDateOrEmpty(this, Edit2, QStringLiteral("日期从")).value_or(QDate());
+        const QDate to = TypedText::fieldDateOrEmpty(this, Edit3, QStringLiteral("到")).value_or(QDate());
         runQuery(Edit1->text(), from, to);
         listChanged();
     });

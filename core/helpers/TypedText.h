@@ -17,7 +17,7 @@
 #include <QWidget>
 #include <optional>
 
-class QLineEdit;
+#include <QLineEdit>
 
 namespace TypedText {
 
@@ -75,20 +75,6 @@ std::optional<QDateTime> dateTimeOrEmpty(const QString &text, const QString &fie
 // Names and codes: trimmed; nullopt when only blanks remain.
 std::optional<QString> name(const QString &text);
 
-// Reads one field: a refused text focuses the field, then the refusal goes
-// on to the handler's guard. inField(Edit4, [&] { return money(Edit4->text()); })
-template <class Read>
-auto inField(QWidget *field, Read &&read) -> decltype(read())
-{
-    try {
-        return read();
-    } catch (const ConversionError &) {
-        if (field)
-            field->setFocus();
-        throw;
-    }
-}
-
 // Validators on an edit: what could not be typed cannot be pasted or dropped
 // either. An edit keeps any text that can still grow into a valid value.
 void acceptNumbers(QLineEdit *edit, const NumberRule &rule);
@@ -96,5 +82,22 @@ void acceptMoney(QLineEdit *edit, Sign sign = Sign::Any);
 void acceptDecimal(QLineEdit *edit, Sign sign = Sign::Any);
 void acceptCount(QLineEdit *edit);
 void acceptDate(QLineEdit *edit, bool withTime = false);
+
+// A window's conversion of one field: convert(field's text), and on a refusal
+// its message is shown, the field focused and the handler ended (Msg::fail).
+[[noreturn]] void refuseField(QWidget *window, QWidget *field, const QString &message);
+template <class Convert>
+auto inField(QWidget *window, QLineEdit *field, Convert convert) -> decltype(convert(QString()))
+{
+    try {
+        return convert(field->text());
+    } catch (const ConversionError &e) {
+        refuseField(window, field, e.message());
+    }
+}
+// The window forms of the date conversions a query bar needs most.
+std::optional<QDate> fieldDateOrEmpty(QWidget *window, QLineEdit *field, const QString &name);
+std::optional<QDateTime> fieldDateTimeOrEmpty(QWidget *window, QLineEdit *field, const QString &name);
+int fieldCount(QWidget *window, QLineEdit *field, const QString &name);
 
 } // namespace TypedText
