@@ -63,5 +63,4 @@ private:
     Tdbhouse &m_dbh;
 };
 
-// "yyyy-MM-dd" (or yyyy-M-d) to a date; throws db::DbError naming the text otherwise.
-QDate DateFromField(const QString &text);
+

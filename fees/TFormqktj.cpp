@@ -3,6 +3,7 @@
 #include "core/DbGrid.h"
 #include "core/Msg.h"
 #include "core/Tdbhouse.h"
+#include "core/helpers/Money.h"
 #include "core/helpers/DateField.h"
 #include "core/helpers/DateText.h"
 #include "core/helpers/GridExport.h"
@@ -88,7 +89,7 @@ void TFormqktj::queryClick()
         });
         ProgressBar1->setValue(0);
         panels[1]->setText(QString::number(t.rows));
-        panels[3]->setText(Conv::plain(t.total));
+        panels[3]->setText(ShortestNumberText(t.total));
     });
     DBGrid1->refresh();
 }

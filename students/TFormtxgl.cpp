@@ -167,6 +167,7 @@ void TFormtxgl::BitBtn1Click()
     dlg->setListGrid(DBGrid1);
     dlg->BitBtn1Click();
     dlg->exec();
+    BitBtn8Click(); // count and refund total of what was saved
 }
 
 void TFormtxgl::BitBtn2Click()
@@ -185,6 +186,7 @@ void TFormtxgl::BitBtn2Click()
     dlg->Edit5->setText(db::Query::displayText(q.value(QStringLiteral("tkje"))));
     dlg->Edit6->setText(DateField::toText(DateField::toDate(q.text(QStringLiteral("drq")).left(10))));
     dlg->exec();
+    BitBtn8Click();
 }
 
 void TFormtxgl::BitBtn4Click()

@@ -197,7 +197,8 @@ void TFormxytkglcx::spSkinButton9Click()
         dlg->Edit4->setText(q.text(QStringLiteral("tkyy")));
         dlg->exec();
     }
-    DBGrid1->refresh();
+    // the count and the refund total follow what the dialog wrote
+    spSkinButton1Click();
     DBGrid1->locate(QStringLiteral("iid"), SelectedRowId);
 }
 

@@ -159,6 +159,7 @@ void TFormyycx::bookedClick()
     dbhouse->qyycx.close();
     DBGrid1->refresh();
     dlg.exec();
-    // the dialog closed the list; it stays empty until the next query
+    // the dialog closed the list; it stays empty until the next query, and so does its count
     DBGrid1->refresh();
+    panels[1]->setText(QStringLiteral("0"));
 }

@@ -381,6 +381,17 @@ TEST_F(DropOutTest, ListWindowQueriesDeletesAndOpensTheDialog)
     EXPECT_EQ(filled, (QStringList{QStringLiteral("王五"), kId1, "2023-03-01", "C1", "100",
                                    today.addDays(-3).toString("yyyy-MM-dd")}));
 
+    // A changed refund: the total follows the save.
+    whenModal([](QWidget *d) {
+        auto *dlg = qobject_cast<TFormbjtx *>(d);
+        dlg->Edit5->setText("260");
+        dlg->BitBtn2->click();
+    });
+    w->BitBtn2->click();
+    EXPECT_EQ(w->sb1->text(1), "1");
+    EXPECT_EQ(w->sb1->text(3), "260");
+    Msg::log().clear();
+
     // Delete: No keeps everything, Yes resets the flag and re-runs the query.
     answerYes = false;
     w->BitBtn4->click();

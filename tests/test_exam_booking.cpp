@@ -358,6 +358,7 @@ TEST_F(BookingWindowTest, BookedDialogFillsTheSharedTableAndLeavesTheListEmpty)
     EXPECT_EQ(seen, (QStringList{QStringLiteral("已约考未考试学员记录"), QStringLiteral("科目2"), "0", "1", "1", "2", "2"}));
     EXPECT_FALSE(dbhouse->qyycx.isOpen());
     EXPECT_EQ(w->DBGrid1->model()->rowCount(), 0);
+    EXPECT_EQ(w->panels[1]->text(), "0"); // the count follows the emptied list
     EXPECT_EQ(p.count("jx_yyksb"), 2);
 }
 

@@ -246,6 +246,9 @@ TEST_F(RefundTest, ListWindowRefundsTheCurrentStudent)
     // The list was re-opened and stands on the refunded student again.
     EXPECT_EQ(dbhouse->qtkcx.text("xybh"), "X003");
     EXPECT_EQ(w->DBGrid1->currentRow(), 1);
+    // and its count and refund total follow the refund
+    EXPECT_EQ(w->sb1->text(1), "4");
+    EXPECT_EQ(w->sb1->text(3), "500");
 
     // Cancel writes nothing.
     whenModal([](QWidget *d) { qobject_cast<TFormxztk *>(d)->spSkinButton1->click(); });
