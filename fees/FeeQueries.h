@@ -63,5 +63,12 @@ private:
     Tdbhouse &m_dbh;
 };
 
+// "select * from jx_fyb where 1=1 <conditions> order by djh" as a statement
+// that gives the same rows in the same order with its first ones at once: it
+// walks the number index from the lowest number the conditions select instead
+// of sorting all of them first. conditions are " and ..." pieces in which %1
+// stands for djrq.
+QString ReceiptListSql(const QString &conditions);
+
 // "yyyy-MM-dd" (or yyyy-M-d) to a date; throws db::DbError naming the text otherwise.
 QDate DateFromField(const QString &text);

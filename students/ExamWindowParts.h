@@ -3,8 +3,8 @@
 // progress callback that drives a window's progress bar.
 
 #include "core/ChildWindows.h"
+#include "core/ProgressThrottle.h"
 
-#include <QCoreApplication>
 #include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QWidget>
@@ -24,20 +24,10 @@ inline void showMaximized(QWidget *w)
     MaximiseInFrame(w, true);
 }
 
-// pump: let the window repaint after each step (no operator input meanwhile).
+// The window's progress bar, shown at most every 50 ms.
 inline std::function<void(int, int)> progressOf(QProgressBar *bar, bool pump = false)
 {
-    return [bar, pump](int done, int total) {
-        if (done == 0) {
-            bar->setMinimum(0);
-            bar->setMaximum(qMax(total, 1));
-        }
-        bar->setValue(done);
-        if (pump) {
-            bar->repaint();
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        }
-    };
+    return ThrottledProgress(bar, pump);
 }
 
 } // namespace ExamWindowParts
