@@ -37,9 +37,15 @@ QString AppPaths::executableBaseName()
     if (g_exeBase.isEmpty()) {
         QString path = QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
                                                     : QStringLiteral("devadurudu");
-        g_exeBase = QFileInfo(path).baseName();
+        g_exeBase = executableBaseName(path);
     }
     return g_exeBase;
+}
+
+QString AppPaths::executableBaseName(const QString &executablePath)
+{
+    // only the last extension goes: "fahr.schule-1.0" reads "fahr.schule-1.ini"
+    return QFileInfo(executablePath).completeBaseName();
 }
 
 void AppPaths::setExecutableBaseName(const QString &name)

@@ -9,7 +9,8 @@ void setProgramDir(const QString &dir);
 QString programDir();                       // absolute, without trailing slash
 QString programFile(const QString &relative); // programDir() + "/" + relative
 QString databaseFile();                      // dat/redazaz.mdb
-// Base name of the running executable without any extension.
+// File name of the running executable without its last extension.
 QString executableBaseName();
+QString executableBaseName(const QString &executablePath);
 void setExecutableBaseName(const QString &name);
 } // namespace AppPaths

@@ -28,12 +28,12 @@ QString stripped(QString path)
 
 // Copies src to a temporary name beside dest, proves the copy, then puts it in
 // dest's place in one rename. dest is untouched unless everything worked.
-bool copyOver(const QString &src, const QString &dest)
+bool copyOver(const QString &src, const QString &dest, bool (*proves)(const QString &))
 {
     const QString temp = dest + QStringLiteral(".part");
     QFile::remove(temp);
     bool ok = QFile::copy(src, temp) && QFileInfo(temp).size() == QFileInfo(src).size()
-        && DatabaseBackup::opensWithKey(temp);
+        && proves(temp);
     if (ok) {
         std::error_code ec;
         std::filesystem::rename(std::filesystem::path(temp.toStdU16String()),
@@ -102,7 +102,7 @@ bool isWritableFolder(const QString &folder)
     return probe.open();
 }
 
-bool opensWithKey(const QString &file)
+static bool checkFile(const QString &file, const QStringList &tables)
 {
     if (!QFileInfo(file).isFile())
         return false;
@@ -116,12 +116,32 @@ bool opensWithKey(const QString &file)
             q.open();
             ok = !q.isEmpty() && db::Query::displayText(q.valueAt(0, 0)) == QLatin1String("ok");
         }
+        for (const QString &t : tables) {
+            if (!ok)
+                break;
+            db::Query q(&c);
+            q.setSql(QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = :name"));
+            q.setParam(QStringLiteral("name"), t);
+            q.open();
+            ok = !q.isEmpty() && q.valueAt(0, 0).toInt() == 1;
+        }
         c.close();
         return ok;
     } catch (const db::DbError &) {
         c.close();
         return false;
     }
+}
+
+bool opensWithKey(const QString &file)
+{
+    return checkFile(file, {});
+}
+
+bool isProgramDatabase(const QString &file)
+{
+    // an empty file opens with any key and passes the check: only our tables tell
+    return checkFile(file, {QStringLiteral("userk"), QStringLiteral("xjx_xyb"), QStringLiteral("jx_fyb")});
 }
 
 Result backup(Tdbhouse &dbh, const QString &folder)
@@ -140,7 +160,7 @@ Result backup(Tdbhouse &dbh, const QString &folder)
     dbh.adoacccon.close();
     settle();
     bool ok = (QFileInfo(dir).isDir() || QDir().mkdir(dir))
-        && copyOver(AppPaths::databaseFile(), QDir(dir).filePath(fileName()));
+        && copyOver(AppPaths::databaseFile(), QDir(dir).filePath(fileName()), opensWithKey);
     settle();
     dbh.openConnection();
     return ok ? Result::Ok : Result::CopyFailed;
@@ -155,12 +175,12 @@ Result restore(Tdbhouse &dbh, const QString &file, const QString &operatorCode)
         return Result::NoSource;
     if (isDatabaseFile(src))
         return Result::SourceIsDatabase;
-    if (!opensWithKey(src))
+    if (!isProgramDatabase(src))
         return Result::BadSource;
 
     dbh.adoacccon.close();
     settle();
-    bool ok = copyOver(src, AppPaths::databaseFile());
+    bool ok = copyOver(src, AppPaths::databaseFile(), isProgramDatabase);
     settle();
     try {
         dbh.openConnection();

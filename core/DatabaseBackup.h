@@ -18,7 +18,7 @@ enum class Result {
     NotAdmin,         // only admin restores
     NoSource,         // the backup file is not there
     SourceIsDatabase, // the database file itself was chosen
-    BadSource,        // the file does not open with the database password
+    BadSource,        // not a database of this program, or it does not open with the password
     ReplaceFailed,    // the database could not be replaced or reopened
 };
 
@@ -33,6 +33,8 @@ bool isAdmin(const QString &operatorCode);
 bool isWritableFolder(const QString &folder);
 // True when the file opens with the database password and passes a quick check.
 bool opensWithKey(const QString &file);
+// opensWithKey, and the file holds the tables every database of ours has.
+bool isProgramDatabase(const QString &file);
 
 Result backup(Tdbhouse &dbh, const QString &folder);
 Result restore(Tdbhouse &dbh, const QString &file, const QString &operatorCode);

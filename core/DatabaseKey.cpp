@@ -44,6 +44,10 @@ QString DatabaseKey::changePassword(const QString &newPassword)
 {
     if (newPassword.isEmpty())
         return QStringLiteral("the new password is empty");
+    // The variable would still win over the new key file, and the next start
+    // could not open the re-keyed database.
+    if (!qgetenv("DEVADURUDU_DB_PASSWORD").isEmpty())
+        return QStringLiteral("DEVADURUDU_DB_PASSWORD is set: unset it before changing the database password");
     // Prepare the key file first: a re-keyed database whose key was not kept
     // would be lost.
     QSaveFile f(keyFile());

@@ -13,6 +13,7 @@ QString keyFile();
 // Writes the key file; false when it cannot be written.
 bool storePassword(const QString &password);
 // Re-keys the database file and stores the new password. Returns an error text,
-// empty on success. Never prints either password.
+// empty on success. Never prints either password. Refused while the password
+// comes from DEVADURUDU_DB_PASSWORD.
 QString changePassword(const QString &newPassword);
 } // namespace DatabaseKey

@@ -75,6 +75,17 @@ static bool keyOfLine(const QString &line, QString *key, QString *value)
     return true;
 }
 
+// Values are read the way the Windows profile functions read them: blanks
+// around the value dropped, then one pair of matching quotes around it.
+static QString unquoted(const QString &raw)
+{
+    QString v = raw.trimmed();
+    if (v.size() >= 2 && v.front() == v.back()
+        && (v.front() == QLatin1Char('"') || v.front() == QLatin1Char('\'')))
+        v = v.mid(1, v.size() - 2);
+    return v;
+}
+
 QString IniFile::value(const QString &section, const QString &key, const QString &def) const
 {
     int h = sectionLine(section);
@@ -84,7 +95,7 @@ QString IniFile::value(const QString &section, const QString &key, const QString
     for (int i = h + 1; i < end; ++i) {
         QString k, v;
         if (keyOfLine(m_lines[i], &k, &v) && k.compare(key, Qt::CaseInsensitive) == 0)
-            return v;
+            return unquoted(v);
     }
     return def;
 }

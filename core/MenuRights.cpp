@@ -73,6 +73,17 @@ void ApplyMenuRights(QMenuBar *bar, const QString &operatorCode)
     }
 }
 
+void EnableAllMenuItems(QMenuBar *bar)
+{
+    if (!bar)
+        return;
+    for (const TopItem &t : topItemsButLast(bar)) {
+        t.action->setEnabled(true);
+        for (QAction *a : t.items)
+            a->setEnabled(true);
+    }
+}
+
 void ApplyMenuRights(TFormmainjx *mainWindow, const QString &operatorCode)
 {
     if (mainWindow)

@@ -16,6 +16,10 @@ class TFormmainjx;
 void ApplyMenuRights(QMenuBar *menu, const QString &operatorCode = CurrentOperatorCode);
 void ApplyMenuRights(TFormmainjx *mainWindow, const QString &operatorCode = CurrentOperatorCode);
 
+// Enables every item the rights pass looks at; each login attempt starts from
+// here so one operator's failed attempt does not narrow the next one's rights.
+void EnableAllMenuItems(QMenuBar *menu);
+
 // Whether the rights leave an item usable. A hidden item reads disabled in Qt
 // whatever was set; this gives the state it was given.
 bool MenuItemEnabled(QAction *item);

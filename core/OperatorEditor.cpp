@@ -1,6 +1,10 @@
 #include "core/OperatorEditor.h"
 
 #include "core/PasswordHash.h"
+#include "core/helpers/TypedText.h"
+
+// The rights rows of the operator :olddm, spelt as codes are compared.
+static const QString RightsOf = QStringLiteral("upper(trim(loginuser))=upper(trim(:olddm))");
 
 OperatorEditor::OperatorEditor(Tdbhouse &dbh) : m_dbh(dbh) {}
 
@@ -37,11 +41,11 @@ bool OperatorEditor::isSuperUser(const QString &code)
 
 OperatorEditor::Check OperatorEditor::validate(const Fields &f)
 {
-    if (f.dm.trimmed().isEmpty())
+    if (!TypedText::name(f.dm))
         return Check::CodeEmpty;
-    if (f.loginuser.trimmed().isEmpty())
+    if (!TypedText::name(f.loginuser))
         return Check::NameEmpty;
-    const QString id = f.userid.trimmed();
+    const QString id = TypedText::name(f.userid).value_or(QString());
     if (id.isEmpty())
         return Check::IdEmpty;
     if (id.size() != 3)
@@ -86,7 +90,7 @@ bool OperatorEditor::post(const Fields &f, const QString &password)
 {
     if (m_state == State::Browse)
         return false;
-    const QString code = f.dm.trimmed();
+    const QString code = TypedText::name(f.dm).value_or(QString());
     bool ok = false;
     try {
         db::Transaction t(m_dbh.adoacccon);
@@ -102,12 +106,20 @@ bool OperatorEditor::post(const Fields &f, const QString &password)
                 q.setParam(QStringLiteral("olddm"), m_originalCode);
             }
             q.setParam(QStringLiteral("dm"), code);
-            q.setParam(QStringLiteral("loginuser"), f.loginuser.trimmed());
-            q.setParam(QStringLiteral("userid"), f.userid.trimmed());
+            q.setParam(QStringLiteral("loginuser"), TypedText::name(f.loginuser).value_or(QString()));
+            q.setParam(QStringLiteral("userid"), TypedText::name(f.userid).value_or(QString()));
             q.setParam(QStringLiteral("pd"), PasswordHash::make(password));
             q.execSql();
             q.clearParams(); // the hash does not linger in the shared query
             ok = q.rowsAffected() == 1;
+            // the rights are kept under the code: they follow a renamed operator
+            if (ok && m_state == State::Edit && code != m_originalCode) {
+                q.setSql(QStringLiteral("update yhqxb set loginuser=:dm where ") + RightsOf);
+                q.setParam(QStringLiteral("dm"), code);
+                q.setParam(QStringLiteral("olddm"), m_originalCode);
+                q.execSql();
+                q.clearParams();
+            }
             if (ok)
                 t.commit();
         }
@@ -133,11 +145,18 @@ int OperatorEditor::operatorCount()
 void OperatorEditor::remove(const QString &code)
 {
     db::Query &q = m_dbh.pub;
+    db::Transaction t(m_dbh.adoacccon);
     q.close();
     q.setSql(QStringLiteral("delete from userk where dm=:dm"));
     q.setParam(QStringLiteral("dm"), code);
     q.execSql();
     q.clearParams();
+    // a later operator given the same code must not inherit these rights
+    q.setSql(QStringLiteral("delete from yhqxb where ") + RightsOf);
+    q.setParam(QStringLiteral("olddm"), code);
+    q.execSql();
+    q.clearParams();
+    t.commit();
 }
 
 bool OperatorEditor::changePassword(const QString &code, const QString &oldPassword, const QString &newPassword)

@@ -38,11 +38,12 @@ public:
     Check validate(const Fields &f);
 
     // Writes the pending row with the safe form of the password in one
-    // transaction. false when the code is taken by another operator (or the
+    // transaction; a renamed operator's rights rows move with him. false when the code is taken by another operator (or the
     // write fails); the pending row is then abandoned either way.
     bool post(const Fields &f, const QString &password);
 
     int operatorCount();
+    // Removes the operator and his rights rows in one transaction.
     void remove(const QString &code);
 
     // true when the old password matched and the new one was stored.

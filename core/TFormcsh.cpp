@@ -52,7 +52,13 @@ void TFormcsh::initClick()
         if (!Msg::ask(this, QStringLiteral("您确定要初始化吗？"), QStringLiteral("提示")))
             return;
         ProgressBar1->setRange(0, 100);
-        DatabaseInitializer::run(*dbhouse, [this](int value) { ProgressBar1->setValue(value); });
+        try {
+            DatabaseInitializer::run(*dbhouse, [this](int value) { ProgressBar1->setValue(value); });
+        } catch (const db::DbError &) {
+            // everything was rolled back: the bar must not show progress that is gone
+            ProgressBar1->setValue(0);
+            throw;
+        }
         Msg::info(this, QStringLiteral("系统初始化完毕!"), QStringLiteral("系统提示"));
         ProgressBar1->setValue(0);
     });

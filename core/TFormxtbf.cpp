@@ -97,7 +97,10 @@ TFormxtbf::TFormxtbf(QWidget *parent) : QWidget(parent)
     group->addWidget(Edit3, 1);
     group->addWidget(BitBtn4);
     lay->addWidget(GroupBox1);
-    setFixedSize(sizeHint().expandedTo(QSize(520, 0)));
+    // a window of fixed size, as large as its texts and a full folder path need
+    for (QLineEdit *e : {Edit1, Edit2, Edit3})
+        e->setMinimumWidth(fontMetrics().averageCharWidth() * 48);
+    lay->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(RadioButton1, &QRadioButton::clicked, this, &TFormxtbf::chooseDefault);
     connect(RadioButton2, &QRadioButton::clicked, this, &TFormxtbf::chooseFolder);
@@ -284,7 +287,8 @@ bool TFormxtbf::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Edit1 && event->type() == QEvent::KeyPress) {
         auto *ke = static_cast<QKeyEvent *>(event);
-        if (ke->key() == Qt::Key_Backspace || ke->text().isEmpty())
+        if (ke->key() == Qt::Key_Backspace || ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab
+            || ke->text().isEmpty())
             return false;
         const QChar c = ke->text().at(0);
         if (ke->text().size() == 1 && c.unicode() < 128 && c.isLetterOrNumber())

@@ -64,7 +64,9 @@ Tloginfm::Tloginfm(QWidget *parent)
     root->addLayout(grid);
     root->addWidget(Label3);
     root->addLayout(buttons);
-    setFixedSize(340, 170);
+    // fixed, as a login box is, but at the size its texts need
+    root->setSizeConstraint(QLayout::SetFixedSize);
+    Edit1->setMinimumWidth(fontMetrics().averageCharWidth() * 24);
 
     if (GlobalSettings)
         Edit1->setText(GlobalSettings->strjczy);
@@ -164,6 +166,8 @@ void Tloginfm::runAttempt()
 
     TFormmainjx *main = mainWindow();
     try {
+        if (main)
+            EnableAllMenuItems(main->menuBar());
         ApplyMenuRights(main);
     } catch (const db::DbError &e) {
         Msg::error(this, e.message());

@@ -91,10 +91,8 @@ Tuserfm::Tuserfm(QWidget *parent) : QWidget(parent), m_editor(*dbhouse)
     connect(BitBtn6, &QPushButton::clicked, this, &Tuserfm::passwordClick);
     connect(BitBtn7, &QPushButton::clicked, this, &Tuserfm::returnClick);
     connect(DBGrid1, &QAbstractItemView::clicked, this, &Tuserfm::gridClick);
-    connect(DBGrid1, &DbGrid::currentRowChanged, this, [this] {
-        if (m_editor.state() == OperatorEditor::State::Browse)
-            loadCurrentRow();
-    });
+    // a row chosen with the keyboard is chosen as by a click
+    connect(DBGrid1, &DbGrid::currentRowChanged, this, &Tuserfm::gridClick);
     connect(DBEdit1, &QLineEdit::textChanged, this, &Tuserfm::applyCodeRule);
 }
 

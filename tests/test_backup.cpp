@@ -8,7 +8,9 @@
 #include "core/TFormxtbf.h"
 #include "core/Tqdljfm.h"
 
+#include <QApplication>
 #include <QCryptographicHash>
+#include <QTest>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -232,6 +234,20 @@ TEST_F(BackupWindowTest, RestoreRefusalsLeaveTheDatabaseAsItWas)
         c.exec(QStringLiteral("create table t (a text)"));
         c.close();
     }
+    // an empty file and databases under our key without our tables open and pass the check
+    const QString empty = prog.file(QStringLiteral("empty.mdb"));
+    ASSERT_TRUE(QFile(empty).open(QIODevice::WriteOnly));
+    auto keyed = [&](const QString &name, const QStringList &tables) {
+        const QString file = prog.file(name);
+        db::Connection c;
+        c.open(file, DatabaseKey::password(), true);
+        for (const QString &t : tables)
+            c.exec(QStringLiteral("create table %1 (a text)").arg(t));
+        c.close();
+        return file;
+    };
+    const QString strange = keyed(QStringLiteral("strange.mdb"), {QStringLiteral("t")});
+    const QString partial = keyed(QStringLiteral("partial.mdb"), {QStringLiteral("userk"), QStringLiteral("xjx_xyb")});
     // the database file under another name is still the database file
     const QString link = prog.file(QStringLiteral("link.mdb"));
     ASSERT_TRUE(QFile::link(AppPaths::databaseFile(), link));
@@ -242,6 +258,9 @@ TEST_F(BackupWindowTest, RestoreRefusalsLeaveTheDatabaseAsItWas)
         {link, wrong},
         {junk, wrong},
         {foreign, wrong},
+        {empty, wrong},
+        {strange, wrong},
+        {partial, wrong},
         {prog.file(QStringLiteral("missing.mdb")), QStringLiteral("以前备份的路径或文件找不到,不能恢复！")},
     };
     const QByteArray before = fileHash(AppPaths::databaseFile());
@@ -357,3 +376,20 @@ TEST_F(BackupWindowTest, FolderChoosers)
 }
 
 } // namespace
+
+TEST_F(BackupWindowTest, FolderFieldTakesLettersAndDigitsAndTabLeavesIt)
+{
+    open();
+    QApplication::setActiveWindow(w);
+    w->RadioButton2->click();
+    ASSERT_EQ(w->focusWidget(), w->Edit1);
+    w->Edit1->clear();
+    QTest::keyClicks(w->Edit1, QStringLiteral("ab/1 .c"));
+    EXPECT_EQ(w->Edit1->text(), QStringLiteral("ab1c"));
+    QTest::keyClick(w->Edit1, Qt::Key_Tab);
+    EXPECT_NE(w->focusWidget(), w->Edit1);
+    EXPECT_EQ(w->Edit1->text(), QStringLiteral("ab1c"));
+    w->Edit1->setFocus();
+    QTest::keyClick(w->Edit1, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_NE(w->focusWidget(), w->Edit1);
+}

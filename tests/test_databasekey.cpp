@@ -29,3 +29,23 @@ TEST(DatabaseKey, FailedChangeLeavesKeyAndDatabaseAsTheyWere)
     EXPECT_EQ(DatabaseKey::password(), DatabaseKey::defaultPassword());
     EXPECT_NE(DatabaseKey::changePassword(QString()), QString());
 }
+
+TEST(DatabaseKey, ChangeIsRefusedWhileThePasswordComesFromTheEnvironment)
+{
+    TempProgram p;
+    p.conn().close();
+    QFile db(AppPaths::databaseFile());
+    ASSERT_TRUE(db.open(QIODevice::ReadOnly));
+    const QByteArray before = db.readAll();
+    db.close();
+    qputenv("DEVADURUDU_DB_PASSWORD", DatabaseKey::defaultPassword().toUtf8());
+    const QString err = DatabaseKey::changePassword(QStringLiteral("n3w-Pass"));
+    qunsetenv("DEVADURUDU_DB_PASSWORD");
+    EXPECT_TRUE(err.contains(QStringLiteral("DEVADURUDU_DB_PASSWORD"))) << err.toStdString();
+    EXPECT_FALSE(QFile::exists(DatabaseKey::keyFile()));
+    ASSERT_TRUE(db.open(QIODevice::ReadOnly));
+    EXPECT_EQ(db.readAll(), before);
+    db::Connection c;
+    c.open(AppPaths::databaseFile(), DatabaseKey::defaultPassword());
+    EXPECT_TRUE(c.isOpen());
+}

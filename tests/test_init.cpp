@@ -146,9 +146,15 @@ TEST_F(InitWindowTest, AFailurePartWayLeavesEveryTableAsBefore)
         prog.exec(QString::fromLatin1(c.sabotage));
         const auto before = counts();
         Msg::log().clear();
-        w->ProgressBar1->setValue(0);
+        int barAtMessage = -1;
+        Msg::setAnswerer([&](const Msg::Shown &) {
+            barAtMessage = w->ProgressBar1->value();
+            return true;
+        });
         w->BitBtn1->click();
         ASSERT_EQ(Msg::log().size(), 2) << c.label;
+        EXPECT_EQ(barAtMessage, 0) << c.label;
+        EXPECT_EQ(w->ProgressBar1->value(), 0) << c.label;
         EXPECT_NE(Msg::log().last().text, QStringLiteral("系统初始化完毕!")) << c.label;
         EXPECT_EQ(Msg::log().last().icon, Msg::Icon::Error) << c.label;
         EXPECT_EQ(counts(), before) << c.label;

@@ -2,6 +2,8 @@
 
 #include "core/LoginCheck.h"
 #include "core/LoginState.h"
+#include "core/MenuDefinition.h"
+#include "core/MenuRights.h"
 #include "core/Msg.h"
 #include "core/PasswordHash.h"
 #include "core/TFormmainjx.h"
@@ -243,4 +245,29 @@ TEST(LoginDataError, WrongDatabasePasswordShowsDataError)
     qunsetenv("DEVADURUDU_DB_PASSWORD");
     EXPECT_EQ(r.outcome, LoginOutcome::DataError);
     Msg::setAnswerer(nullptr);
+}
+
+TEST_F(LoginTest, AFailedAttemptOfARestrictedOperatorLeavesTheNextOneEveryItem)
+{
+    tp.exec(QStringLiteral("insert into yhqxb(loginuser,funcename,funccname) values('clerk','s_xtbmsz','系统编码设置')"));
+    TFormmainjx main;
+    main.loginTimer()->stop();
+    Tloginfm dlg(&main);
+    dlg.show();
+    EXPECT_EQ(attempt(dlg, QStringLiteral("clerk"), QStringLiteral("5")), QStringList{WrongPassword});
+    // the failed attempt applied clerk's rights
+    int disabled = 0;
+    for (const TopMenuDef &top : MainMenuDefinition())
+        for (const MenuItemDef &item : top.items)
+            disabled += MenuItemEnabled(main.menuItem(QString::fromLatin1(item.name))) ? 0 : 1;
+    ASSERT_GT(disabled, 0);
+    EXPECT_TRUE(MenuItemEnabled(main.menuItem("s_xtbmsz")));
+    EXPECT_EQ(attempt(dlg, QStringLiteral("admin"), QStringLiteral("1")), QStringList());
+    ASSERT_TRUE(LoginSucceeded);
+    for (const TopMenuDef &top : MainMenuDefinition()) {
+        EXPECT_TRUE(MenuItemEnabled(main.menuItem(QString::fromLatin1(top.name)))) << top.name;
+        for (const MenuItemDef &item : top.items)
+            EXPECT_TRUE(MenuItemEnabled(main.menuItem(QString::fromLatin1(item.name)))) << item.name;
+    }
+    LoginSucceeded = false;
 }

@@ -49,6 +49,27 @@ protected:
     {
         return prog.scalar(QStringLiteral("select pd from userk where dm=:dm"), {{QStringLiteral("dm"), dm}});
     }
+    void grant(const QString &code, const QString &item)
+    {
+        prog.exec(QStringLiteral("insert into yhqxb(loginuser,funcename,funccname) values(:c,:f,:f)"),
+                  {{QStringLiteral("c"), code}, {QStringLiteral("f"), item}});
+    }
+    // Types a new code over a listed operator's and saves it.
+    void rename(const QString &from, const QString &to)
+    {
+        clickRow(from);
+        w->modifyClick();
+        w->DBEdit1->setText(to);
+        Q_EMIT w->DBEdit1->textEdited(w->DBEdit1->text());
+        answerPassword(QStringLiteral("7"));
+        w->BitBtn5->click();
+    }
+    QStringList rightsOf()
+    {
+        return prog.scalar(QStringLiteral("select group_concat(r, '|') from (select loginuser||':'||funcename as r "
+                                          "from yhqxb order by r)"))
+            .split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    }
     QStringList texts() const
     {
         QStringList t;
@@ -152,6 +173,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SaveRefusalTest,
     ::testing::Values(SaveCase{"no code", false, "", "张三", "004", "请输入用户代号!"},
                       SaveCase{"no name", false, "zs", "", "004", "请输入用户姓名!"},
+                      SaveCase{"code of blanks", false, "   ", "张三", "004", "请输入用户代号!"},
+                      SaveCase{"name of blanks", false, "zs", " \t ", "004", "请输入用户姓名!"},
+                      SaveCase{"code taken, with blanks", false, " bob  ", "张三", "004", "用户重复，请重新输入!"},
                       SaveCase{"no id", false, "zs", "张三", "", "请输入用户ID号!"},
                       SaveCase{"id of two characters", false, "zs", "张三", "04", "输入用户ID号长度应为3位!"},
                       SaveCase{"id of admin", false, "zs", "张三", "001", "用户ID不能重复！"},
@@ -236,17 +260,59 @@ TEST_F(OperatorWindowTest, DeleteRefusals)
     }
 }
 
-TEST_F(OperatorWindowTest, DeleteRemovesTheOperatorButKeepsHisRights)
+TEST_F(OperatorWindowTest, DeleteRemovesTheOperatorAndHisRights)
 {
     addOperator(QStringLiteral("bob"), QStringLiteral("王五"), QStringLiteral("002"), QStringLiteral("7"));
-    prog.exec(QStringLiteral("insert into yhqxb(loginuser,funcename,funccname) values('bob','s_xydj','学员登记')"));
+    addOperator(QStringLiteral("carl"), QStringLiteral("赵六"), QStringLiteral("003"), QStringLiteral("7"));
+    grant(QStringLiteral("bob"), QStringLiteral("s_xydj"));
+    grant(QStringLiteral("BOB "), QStringLiteral("s_sfgl"));
+    grant(QStringLiteral("carl"), QStringLiteral("s_xydj"));
     open();
     clickRow(QStringLiteral("bob"));
     w->BitBtn3->click();
     EXPECT_EQ(texts(), QStringList{QStringLiteral("您确定要删除该记录吗？!")});
     EXPECT_TRUE(Msg::log().first().yesNo);
-    EXPECT_EQ(prog.count(QStringLiteral("userk")), 1);
-    EXPECT_EQ(prog.count(QStringLiteral("yhqxb")), 1);
+    EXPECT_EQ(prog.count(QStringLiteral("userk")), 2);
+    EXPECT_EQ(rightsOf(), QStringList{QStringLiteral("carl:s_xydj")});
+}
+
+TEST_F(OperatorWindowTest, AnOperatorChosenWithTheKeyboardIsTheOneDeleted)
+{
+    addOperator(QStringLiteral("bob"), QStringLiteral("王五"), QStringLiteral("002"), QStringLiteral("7"));
+    addOperator(QStringLiteral("carl"), QStringLiteral("赵六"), QStringLiteral("003"), QStringLiteral("7"));
+    open(); // opens on a pending new operator, no row chosen
+    w->DBGrid1->setFocus();
+    for (int i = 0; i < 3 && w->DBEdit1->text() != QLatin1String("bob"); ++i)
+        QTest::keyClick(w->DBGrid1, Qt::Key_Down); // admin, then bob
+    ASSERT_EQ(w->DBEdit1->text(), QStringLiteral("bob"));
+    w->BitBtn3->click();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("您确定要删除该记录吗？!")});
+    EXPECT_EQ(prog.scalar(QStringLiteral("select group_concat(dm) from (select dm from userk order by dm)")),
+              QStringLiteral("admin,carl"));
+}
+
+TEST_F(OperatorWindowTest, RenamingAnOperatorMovesHisRights)
+{
+    addOperator(QStringLiteral("bob"), QStringLiteral("王五"), QStringLiteral("002"), QStringLiteral("7"));
+    addOperator(QStringLiteral("carl"), QStringLiteral("赵六"), QStringLiteral("003"), QStringLiteral("7"));
+    grant(QStringLiteral("bob"), QStringLiteral("s_xydj"));
+    grant(QStringLiteral("carl"), QStringLiteral("s_sfgl"));
+    open();
+    rename(QStringLiteral("bob"), QStringLiteral(" robert "));
+    EXPECT_TRUE(texts().isEmpty()) << texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(prog.count(QStringLiteral("userk where dm='robert'")), 1);
+    EXPECT_EQ(rightsOf(), (QStringList{QStringLiteral("carl:s_sfgl"), QStringLiteral("robert:s_xydj")}));
+}
+
+TEST_F(OperatorWindowTest, ARenameRefusedForATakenCodeLeavesTheRights)
+{
+    addOperator(QStringLiteral("bob"), QStringLiteral("王五"), QStringLiteral("002"), QStringLiteral("7"));
+    addOperator(QStringLiteral("carl"), QStringLiteral("赵六"), QStringLiteral("003"), QStringLiteral("7"));
+    grant(QStringLiteral("bob"), QStringLiteral("s_xydj"));
+    open();
+    rename(QStringLiteral("bob"), QStringLiteral("CARL "));
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("用户重复，请重新输入!")});
+    EXPECT_EQ(rightsOf(), QStringList{QStringLiteral("bob:s_xydj")});
 }
 
 TEST_F(OperatorWindowTest, DeleteAnsweredNoKeepsTheOperator)

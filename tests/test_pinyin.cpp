@@ -32,6 +32,11 @@ TEST(Pinyin, InitialsOfTexts)
         {u"ぁア─", ""},                 // kana and box drawing
         {u"！＠＃", ""},                 // full-width punctuation outside the kept set
         {u"堃喆", "kz"},                 // GBK extension characters
+        // common readings where the data's first reading is a rare one
+        {u"椎", "z"}, {u"辗", "z"}, {u"茄", "q"}, {u"傀", "k"}, {u"泊", "b"},
+        {u"脊椎", "jz"}, {u"辗转", "zz"}, {u"番茄", "fq"}, {u"傀儡", "kl"}, {u"停泊", "tb"},
+        // characters GBK lacks are left out, not written as "?"
+        {u"张😀三", "zs"}, {u"𠀀李", "l"}, {u"Ā?", "?"}, {u"王Āā五", "ww"},
         {u"", ""},
     };
     for (const auto &c : cases) {

@@ -1,6 +1,8 @@
+#include "ModalHelper.h"
 #include "TestSupport.h"
 
 #include "core/AppPaths.h"
+#include "core/Msg.h"
 #include "core/report/ReportDesigner.h"
 #include "core/report/ReportEngine.h"
 #include "core/report/ReportPreview.h"
@@ -9,6 +11,8 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QGraphicsItem>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,8 +29,8 @@ namespace {
 
 QString sourceFile(const QString &relative)
 {
-    // the repository root, from where this file was compiled
-    return QDir(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/..")).absoluteFilePath(relative);
+    // the repository root: the test data folder's parent (absolute, whatever the compiler made of __FILE__)
+    return QDir(QStringLiteral(TEST_DATA_DIR "/../..")).absoluteFilePath(relative);
 }
 
 QString pdfText(const QString &pdf, bool layout = true)
@@ -117,6 +121,41 @@ void fillReceipt(TempProgram &p)
                {QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" "), QStringLiteral("1"), QStringLiteral("0"),
                 QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")});
 }
+
+// One title band per page (each fills the page), its text given.
+PreparedReport pagesOf(const QStringList &texts)
+{
+    ReportTemplate t;
+    for (int i = 0; i < texts.size(); ++i) {
+        ReportBand b = band(i == 0 ? BandKind::Title : BandKind::Summary, 270);
+        b.objects << textObject(QRectF(10, 20 + 10 * i, 80, 10), texts[i]);
+        b.objects << textObject(QRectF(10, 200, 80, 10), QStringLiteral("第[#page]页 共[#pages]页"));
+        t.bands << b;
+    }
+    ReportEngine e;
+    e.setTemplate(t);
+    EXPECT_TRUE(e.prepare()) << e.errorText().toStdString();
+    return e.prepared();
+}
+
+// The template items of a prepared page of a given kind.
+QVector<ReportObject> itemsOfKind(const ReportPage &page, ObjectKind kind)
+{
+    QVector<ReportObject> out;
+    for (const ReportObject &o : page.items)
+        if (o.kind == kind)
+            out << o;
+    return out;
+}
+
+// Answers every message box with answer, and forgets the answerer when done.
+struct Answering {
+    explicit Answering(bool answer)
+    {
+        Msg::setAnswerer([answer](const Msg::Shown &) { return answer; });
+    }
+    ~Answering() { Msg::setAnswerer(nullptr); }
+};
 
 // A program folder whose report/ holds the shipped receipt template.
 void installReceiptTemplate()
@@ -555,4 +594,442 @@ TEST(ReportWindows, DesignerMovesEditsAndSavesObjects)
     EXPECT_EQ(o.rect, QRectF(100, 4, 60, d.reportTemplate().bands[band].objects[object].rect.height()));
     EXPECT_EQ(o.text, QStringLiteral("No.[djh]!"));
     EXPECT_DOUBLE_EQ(o.fontSize, 12);
+}
+
+TEST(PreparedReportFile, SavedAndReopenedRendersIdenticalPages)
+{
+    ReportTemplate t;
+    t.paper = QStringLiteral("A5");
+    t.landscape = true;
+    t.margins = QMarginsF(7.5, 6, 5, 5);
+    ReportBand title = band(BandKind::Title, 120);
+    ReportObject boxed = textObject(QRectF(0, 0, 60, 9.3), QStringLiteral("收款收据 No.[#no]\n第二行 \\ 完"));
+    boxed.bold = true;
+    boxed.wrap = true;
+    boxed.align = Qt::AlignRight | Qt::AlignBottom;
+    boxed.frame = FrameLeft | FrameBottom;
+    boxed.lineWidth = 0.35;
+    boxed.color = QColor(QStringLiteral("#c00000"));
+    boxed.fontSize = 13.7;
+    title.objects << boxed;
+    ReportObject line;
+    line.kind = ObjectKind::Line;
+    line.rect = QRectF(0, 11.1, 190.3, 0);
+    line.lineWidth = 0.7;
+    ReportObject rect;
+    rect.kind = ObjectKind::Rect;
+    rect.rect = QRectF(3.3, 20.7, 40.1, 17.9);
+    title.objects << line << rect;
+    ReportBand second = band(BandKind::Summary, 120);
+    second.objects << textObject(QRectF(1.1, 2.2, 50, 8), QStringLiteral("第[#page]页 共[#pages]页"));
+    t.bands << title << second;
+    ReportEngine e;
+    e.setTemplate(t);
+    e.setVariable(QStringLiteral("no"), QStringLiteral("CW240305001"));
+    ASSERT_TRUE(e.prepare());
+    const PreparedReport &r = e.prepared();
+    ASSERT_EQ(r.pages.size(), 2);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("receipt.rmp"));
+    QString error;
+    ASSERT_TRUE(savePrepared(r, file, &error)) << error.toStdString();
+    PreparedReport back;
+    ASSERT_TRUE(loadPrepared(file, &back, &error)) << error.toStdString();
+    EXPECT_EQ(back.paperMm, r.paperMm);
+    EXPECT_TRUE(back.landscape);
+    EXPECT_EQ(back.pageSize.id(), QPageSize::A5);
+    EXPECT_EQ(back.margins, r.margins);
+    ASSERT_EQ(back.pages.size(), r.pages.size());
+    for (int i = 0; i < r.pages.size(); ++i) {
+        EXPECT_EQ(pageTexts(back.pages[i]), pageTexts(r.pages[i]));
+        EXPECT_EQ(renderPage(back, i, 150), renderPage(r, i, 150)) << "page " << i + 1;
+    }
+    EXPECT_EQ(preparedToText(back), preparedToText(r));
+
+    // the preview opens the file in place of what it showed
+    ReportPreview w(pagesOf({QStringLiteral("别的")}));
+    ASSERT_TRUE(w.openReport(file, &error)) << error.toStdString();
+    EXPECT_EQ(w.pageCount(), 2);
+    EXPECT_EQ(w.currentPage(), 0);
+    EXPECT_EQ(renderPage(w.report(), 1, 96), renderPage(r, 1, 96));
+    const QString again = dir.filePath(QStringLiteral("again.rmp"));
+    ASSERT_TRUE(w.saveReport(again, &error));
+    QFile a(file), b(again);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), b.readAll());
+}
+
+TEST(PreparedReportFile, WhatIsNoPreparedReportIsRefused)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char *text; // nullptr: no file at all
+        const char *expect;
+    } cases[] = {
+        {nullptr, "报表文件不存在或无法读取："},
+        {"[report]\npaper=A4\n[band]\nkind=title\n", "第1行有误：不是已生成的报表文件"},
+        {"[prepared]\npaper=A4\n[text]\ntext=x\n", "第3行有误"},
+        {"[prepared]\n[page]\n[line]\nrect=1,2\n", "第4行有误：rect"},
+        {"[prepared]\nmargins=1,2,3\n", "第2行有误：margins"},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        const QString file = dir.filePath(QStringLiteral("r%1.rmp").arg(++n));
+        if (c.text) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.text);
+        }
+        ReportPreview w(pagesOf({QStringLiteral("原来的")}));
+        QString error;
+        EXPECT_FALSE(w.openReport(file, &error)) << n;
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.expect))) << error.toStdString();
+        EXPECT_TRUE(error.contains(file)) << error.toStdString();
+        EXPECT_EQ(pageTexts(w.report().pages[0]).first(), QStringLiteral("原来的")); // what was shown stays
+    }
+}
+
+TEST(ReportWindows, FindGoesThroughThePagesAndMarksTheText)
+{
+    ReportPreview w(pagesOf({QStringLiteral("封面"), QStringLiteral("学员 张三 已交费"), QStringLiteral("张三的补考费")}));
+    w.show();
+    ASSERT_EQ(w.pageCount(), 3);
+    const QImage before = w.findChild<QLabel *>(QStringLiteral("pageView"))->pixmap().toImage();
+
+    ASSERT_TRUE(w.find(QStringLiteral("张三")));
+    EXPECT_EQ(w.currentPage(), 1);
+    TextHit hit = w.currentHit();
+    EXPECT_EQ(hit.page, 1);
+    EXPECT_EQ(w.report().pages[1].items[hit.item].text, QStringLiteral("学员 张三 已交费"));
+    EXPECT_EQ(w.findChild<QLabel *>(QStringLiteral("lblPage"))->text(), QStringLiteral("第 2 / 3 页"));
+    // the found text is marked on the page shown
+    const QImage shown = w.findChild<QLabel *>(QStringLiteral("pageView"))->pixmap().toImage();
+    const QRectF r = w.report().pages[1].items[hit.item].rect;
+    const QColor mark = shown.pixelColor(QPoint(int((r.x() + 0.3) / 25.4 * 96), int((r.y() + 0.3) / 25.4 * 96)));
+    EXPECT_GT(mark.red(), 200);
+    EXPECT_LT(mark.blue(), 200) << "no mark where the text is";
+    EXPECT_NE(shown, before);
+
+    const struct {
+        bool forward;
+        int page;
+    } steps[] = {{true, 2}, {true, 1}, {false, 2}, {false, 1}}; // wraps round both ways
+    for (const auto &s : steps) {
+        ASSERT_TRUE(w.find(QStringLiteral("张三"), s.forward));
+        EXPECT_EQ(w.currentPage(), s.page);
+    }
+    // case does not matter; a text on no page is not found and leaves the page alone
+    w.showPage(0);
+    EXPECT_TRUE(w.find(QStringLiteral("第1页")));
+    EXPECT_EQ(w.currentPage(), 0);
+    EXPECT_FALSE(w.find(QStringLiteral("李四")));
+    EXPECT_EQ(w.currentPage(), 0);
+    EXPECT_EQ(w.currentHit().page, -1);
+    EXPECT_EQ(findText(w.report(), QStringLiteral("共3页")).size(), 3);
+}
+
+TEST(ReportWindows, PageSetupLaysTheReportOutAnewAndPrintsThatWay)
+{
+    ReportTemplate t;
+    ReportBand title = band(BandKind::Title, 20);
+    title.objects << textObject(QRectF(5, 2, 60, 8), QStringLiteral("标题"));
+    ReportBand rows = band(BandKind::Master, 30);
+    rows.objects << textObject(QRectF(0, 0, 60, 8), QStringLiteral("一行"));
+    t.bands << title;
+    for (int i = 0; i < 6; ++i)
+        t.bands << rows; // six rows of 30 mm: one A4 page, two on A5 landscape
+    ReportEngine e;
+    e.setTemplate(t);
+    ASSERT_TRUE(e.prepare());
+    ReportPreview w(e.prepared());
+    w.setRelayout([&e](const PageSetup &s, PreparedReport *r, QString *error) {
+        if (!e.relayout(s)) {
+            *error = e.errorText();
+            return false;
+        }
+        *r = e.prepared();
+        return true;
+    });
+    EXPECT_EQ(w.pageCount(), 1);
+
+    const struct {
+        PageSetup setup;
+        QSizeF paperMm;
+        int pages;
+        const char *pdfSize; // as pdfinfo gives it
+    } cases[] = {
+        {{QStringLiteral("A5"), true, QMarginsF(20, 15, 10, 10)}, QSizeF(210, 148), 2, "595 x 420 pts"},
+        {{QStringLiteral("A3"), false, QMarginsF(10, 10, 10, 10)}, QSizeF(297, 420), 1, "842 x 1191 pts"},
+        {{QStringLiteral("A4"), true, QMarginsF(5, 5, 5, 25)}, QSizeF(297, 210), 2, "842 x 595 pts"},
+    };
+    QTemporaryDir dir;
+    for (const auto &c : cases) {
+        QString error;
+        ASSERT_TRUE(w.applyPageSetup(c.setup, &error)) << error.toStdString();
+        EXPECT_EQ(w.report().paperMm, c.paperMm);
+        EXPECT_EQ(w.pageCount(), c.pages) << c.setup.paper.toStdString();
+        const ReportObject first = w.report().pages[0].items[0];
+        EXPECT_EQ(first.rect.topLeft(), QPointF(c.setup.margins.left() + 5, c.setup.margins.top() + 2));
+        EXPECT_EQ(e.reportTemplate().paper, c.setup.paper); // the report's, not only the screen's
+        const QString pdf = dir.filePath(c.setup.paper + QStringLiteral(".pdf"));
+        ASSERT_TRUE(w.saveAsPdf(pdf, &error));
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdf});
+        info.waitForFinished(30000);
+        const QString pdfInfo = QString::fromUtf8(info.readAllStandardOutput());
+        EXPECT_TRUE(pdfInfo.contains(QString::fromUtf8(c.pdfSize))) << pdfInfo.toStdString();
+        EXPECT_EQ(pdfPages(pdf), c.pages);
+    }
+
+    // a report reopened from a file has no template: its pages move with the margins
+    PreparedReport loose = pagesOf({QStringLiteral("甲")});
+    const QPointF at = loose.pages[0].items[0].rect.topLeft();
+    ReportPreview alone(loose);
+    QString error;
+    ASSERT_TRUE(alone.applyPageSetup({QStringLiteral("B5"), false, QMarginsF(25, 4, 10, 10)}, &error));
+    EXPECT_EQ(alone.report().pages[0].items[0].rect.topLeft(), at + QPointF(15, -6));
+    EXPECT_EQ(alone.report().pageSize.id(), QPageSize::B5);
+}
+
+TEST(ReportWindows, ExportWritesOnePngPerPage)
+{
+    QTemporaryDir dir;
+    QString error;
+    QStringList written;
+    ReportPreview two(pagesOf({QStringLiteral("一"), QStringLiteral("二")}));
+    ASSERT_TRUE(two.exportPng(dir.filePath(QStringLiteral("收据.png")), &written, &error)) << error.toStdString();
+    EXPECT_EQ(written, QStringList({dir.filePath(QStringLiteral("收据-1.png")), dir.filePath(QStringLiteral("收据-2.png"))}));
+    for (int i = 0; i < 2; ++i) {
+        QImage img(written[i]);
+        EXPECT_EQ(img.size(), renderPage(two.report(), i, 200).size());
+        EXPECT_EQ(img.convertToFormat(QImage::Format_RGB32), renderPage(two.report(), i, 200));
+    }
+    written.clear();
+    ReportPreview one(pagesOf({QStringLiteral("一")}));
+    ASSERT_TRUE(one.exportPng(dir.filePath(QStringLiteral("single")), &written, &error));
+    EXPECT_EQ(written, QStringList({dir.filePath(QStringLiteral("single.png"))}));
+    EXPECT_FALSE(one.exportPng(dir.filePath(QStringLiteral("nosuchdir/x.png")), nullptr, &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("无法写入图片文件："))) << error.toStdString();
+}
+
+TEST(ReportWindows, LineAddedInTheDesignerAppearsInTheNextRender)
+{
+    TempProgram p;
+    fillReceipt(p);
+    installReceiptTemplate();
+    const QString file = templatePath(QStringLiteral("bzdja4"));
+    ReportEngine before;
+    ASSERT_TRUE(before.loadTemplate(file) && before.prepare());
+    const int linesBefore = int(itemsOfKind(before.prepared().pages[0], ObjectKind::Line).size());
+
+    ReportDesigner d;
+    ASSERT_TRUE(d.openFile(file));
+    d.show();
+    int summary = -1;
+    for (int i = 0; i < d.reportTemplate().bands.size(); ++i)
+        if (d.reportTemplate().bands[i].kind == BandKind::Title)
+            summary = i;
+    ASSERT_GE(summary, 0);
+    d.select(summary, -1);
+    ASSERT_TRUE(d.addObject(ObjectKind::Line));
+    ASSERT_EQ(d.selectedObject(), d.reportTemplate().bands[summary].objects.size() - 1);
+    d.findChild<QDoubleSpinBox *>(QStringLiteral("spX"))->setValue(20);
+    d.findChild<QDoubleSpinBox *>(QStringLiteral("spY"))->setValue(3);
+    d.findChild<QDoubleSpinBox *>(QStringLiteral("spW"))->setValue(150);
+    d.findChild<QDoubleSpinBox *>(QStringLiteral("spLineWidth"))->setValue(0.8);
+    ASSERT_TRUE(d.save()) << d.errorText().toStdString();
+
+    ReportEngine after;
+    ASSERT_TRUE(after.loadTemplate(file) && after.prepare()) << after.errorText().toStdString();
+    const PreparedReport &r = after.prepared();
+    const QVector<ReportObject> lines = itemsOfKind(r.pages[0], ObjectKind::Line);
+    ASSERT_EQ(lines.size(), linesBefore + 1);
+    const double left = after.reportTemplate().margins.left();
+    const double top = after.reportTemplate().margins.top(); // the title band starts the page
+    bool found = false;
+    for (const ReportObject &o : lines)
+        if (o.rect == QRectF(left + 20, top + 3, 150, 0) && qFuzzyCompare(o.lineWidth, 0.8))
+            found = true;
+    EXPECT_TRUE(found);
+    // and it is drawn: dark pixels along it, where the page before was white
+    const double dpmm = 96 / 25.4;
+    const QImage img = renderPage(r, 0, 96), old = renderPage(before.prepared(), 0, 96);
+    const QPoint mid(int((left + 95) * dpmm), int((top + 3) * dpmm));
+    EXPECT_LT(qGray(img.pixel(mid)), 128);
+    EXPECT_GT(qGray(old.pixel(mid)), 200);
+}
+
+TEST(ReportWindows, DesignerAddsAndDeletesObjectsAndBandsAndUndoesEachStep)
+{
+    TempProgram p;
+    installReceiptTemplate();
+    ReportDesigner d;
+    ASSERT_TRUE(d.openFile(templatePath(QStringLiteral("bzdja4"))));
+    d.show();
+    auto *undo = d.findChild<QPushButton *>(QStringLiteral("btnUndo"));
+    EXPECT_FALSE(undo->isEnabled());
+    {
+        Answering yes(true);
+        EXPECT_FALSE(d.addObject(ObjectKind::Text)); // no band chosen yet
+        ASSERT_EQ(Msg::log().size(), 1);
+        EXPECT_EQ(Msg::log()[0].text, QStringLiteral("请先选择一个带区！"));
+    }
+
+    QStringList states{d.reportTemplate().toText()};
+    const int bands = int(d.reportTemplate().bands.size());
+    auto step = [&](const std::function<void()> &change) {
+        change();
+        EXPECT_NE(d.reportTemplate().toText(), states.last());
+        states << d.reportTemplate().toText();
+    };
+    d.select(0, -1);
+    d.findChild<QComboBox *>(QStringLiteral("cbBandKind"))->setCurrentIndex(6); // 汇总
+    step([&] { d.findChild<QPushButton *>(QStringLiteral("btnAddBand"))->click(); });
+    ASSERT_EQ(d.reportTemplate().bands.size(), bands + 1);
+    EXPECT_EQ(d.reportTemplate().bands[1].kind, BandKind::Summary); // after the chosen band
+    EXPECT_EQ(d.selectedBand(), 1);
+    step([&] { d.addObject(ObjectKind::Text); });
+    step([&] { d.addField(QStringLiteral("zjedx")); });
+    EXPECT_EQ(d.reportTemplate().bands[1].objects.last().text, QStringLiteral("[zjedx]"));
+    step([&] { d.addObject(ObjectKind::Rect); });
+    EXPECT_EQ(d.reportTemplate().bands[1].objects.last().kind, ObjectKind::Rect);
+    step([&] { d.findChild<QPushButton *>(QStringLiteral("btnAddLine"))->click(); });
+    EXPECT_EQ(d.reportTemplate().bands[1].objects.size(), 4);
+    // a drag, however many moves it takes, is one step
+    step([&] {
+        d.select(1, 0);
+        d.startStep();
+        for (int x = 1; x <= 5; ++x)
+            d.itemFor(1, 0)->setPos(QPointF(x * 10, 0));
+    });
+    // typing into one field is one step
+    step([&] {
+        d.select(1, 0);
+        auto *text = d.findChild<QLineEdit *>(QStringLiteral("edText"));
+        text->clear();
+        QTest::keyClicks(text, "abc");
+    });
+    step([&] { d.select(1, 1), d.deleteSelected(); });
+    EXPECT_EQ(d.reportTemplate().bands[1].objects.size(), 3);
+    {
+        Answering yes(true);
+        step([&] { d.findChild<QPushButton *>(QStringLiteral("btnDeleteBand"))->click(); });
+        ASSERT_EQ(Msg::log().size(), 1); // a band with objects is confirmed first
+    }
+    EXPECT_EQ(d.reportTemplate().bands.size(), bands);
+    EXPECT_TRUE(undo->isEnabled());
+
+    states.removeLast();
+    while (!states.isEmpty()) {
+        undo->click();
+        EXPECT_EQ(d.reportTemplate().toText(), states.takeLast()) << states.size() + 1 << " steps left";
+    }
+    EXPECT_FALSE(d.canUndo());
+    EXPECT_FALSE(undo->isEnabled());
+}
+
+TEST(ReportWindows, DesignerEditsFrameLinesAlignmentAndFont)
+{
+    TempProgram p;
+    installReceiptTemplate();
+    const QString file = templatePath(QStringLiteral("bzdja4"));
+    ReportDesigner d;
+    ASSERT_TRUE(d.openFile(file));
+    d.show();
+    d.select(0, -1);
+    ASSERT_TRUE(d.addObject(ObjectKind::Text, QStringLiteral("经办人")));
+    const int object = d.selectedObject();
+    d.findChild<QCheckBox *>(QStringLiteral("chkFrameLeft"))->setChecked(true);
+    d.findChild<QCheckBox *>(QStringLiteral("chkFrameBottom"))->setChecked(true);
+    d.findChild<QComboBox *>(QStringLiteral("cbAlign"))->setCurrentIndex(2);
+    d.findChild<QComboBox *>(QStringLiteral("cbVAlign"))->setCurrentIndex(0);
+    d.findChild<QCheckBox *>(QStringLiteral("chkBold"))->setChecked(true);
+    d.findChild<QDoubleSpinBox *>(QStringLiteral("spH"))->setValue(6.5);
+    ASSERT_TRUE(d.save());
+
+    ReportTemplate back;
+    QString error;
+    ASSERT_TRUE(back.load(file, &error));
+    const ReportObject &o = back.bands[0].objects[object];
+    EXPECT_EQ(o.text, QStringLiteral("经办人"));
+    EXPECT_EQ(o.frame, FrameLeft | FrameBottom);
+    EXPECT_EQ(o.align, Qt::AlignRight | Qt::AlignTop);
+    EXPECT_TRUE(o.bold);
+    EXPECT_DOUBLE_EQ(o.rect.height(), 6.5);
+
+    // selecting it again shows what it holds
+    d.select(0, 0);
+    d.select(0, object);
+    EXPECT_TRUE(d.findChild<QCheckBox *>(QStringLiteral("chkFrameBottom"))->isChecked());
+    EXPECT_FALSE(d.findChild<QCheckBox *>(QStringLiteral("chkFrameTop"))->isChecked());
+    EXPECT_EQ(d.findChild<QComboBox *>(QStringLiteral("cbVAlign"))->currentIndex(), 0);
+}
+
+TEST(ReportTemplate, EveryShippedTemplateIsBuiltIntoTheProgram)
+{
+    const QStringList shipped = QDir(sourceFile(QStringLiteral("report"))).entryList({QStringLiteral("*.rmf")});
+    ASSERT_FALSE(shipped.isEmpty());
+    for (const QString &name : shipped) {
+        const QString res = builtinTemplate(QStringLiteral("/anywhere/report/") + name);
+        ASSERT_FALSE(res.isEmpty()) << name.toStdString();
+        QFile a(res), b(sourceFile(QStringLiteral("report/") + name));
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        EXPECT_EQ(a.readAll(), b.readAll()) << name.toStdString();
+    }
+    EXPECT_TRUE(builtinTemplate(QStringLiteral("/x/report/nosuch.rmf")).isEmpty());
+}
+
+TEST(ReportWindows, DesignerOffersTheBuiltInCopyOfAMissingOrSpoiltTemplate)
+{
+    TempProgram p;
+    fillReceipt(p);
+    const QString file = templatePath(QStringLiteral("bzdja4"));
+    const QString missing = QStringLiteral("报表模板文件不存在或无法读取：") + file;
+    QFile builtin(builtinTemplate(file));
+    ASSERT_TRUE(builtin.open(QIODevice::ReadOnly));
+    const QByteArray shipped = builtin.readAll();
+
+    // preview and print still report the missing file
+    QString error;
+    EXPECT_FALSE(previewReport(file, {}, nullptr, &error));
+    EXPECT_EQ(error, missing);
+    EXPECT_FALSE(QFile::exists(file));
+
+    const struct {
+        const char *content; // nullptr: no file
+        bool answer;
+    } cases[] = {{nullptr, false}, {nullptr, true}, {"[report]\npaper=A4\n[sideways]\n", true}};
+    for (const auto &c : cases) {
+        QFile::remove(file);
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        if (c.content) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.content);
+        }
+        Answering answer(c.answer);
+        QString designed;
+        if (c.answer)
+            whenModal([&](QWidget *w) {
+                designed = w->objectName();
+                w->close();
+            });
+        error.clear();
+        EXPECT_EQ(designReport(file, {}, nullptr, &error), c.answer);
+        ASSERT_FALSE(Msg::log().isEmpty());
+        EXPECT_TRUE(Msg::log()[0].yesNo);
+        EXPECT_TRUE(Msg::log()[0].text.contains(QStringLiteral("是否恢复程序自带的报表模板？")));
+        if (!c.answer) {
+            EXPECT_EQ(error, missing);
+            EXPECT_FALSE(QFile::exists(file));
+            continue;
+        }
+        EXPECT_EQ(designed, QStringLiteral("ReportDesigner"));
+        QFile restored(file);
+        ASSERT_TRUE(restored.open(QIODevice::ReadOnly));
+        EXPECT_EQ(restored.readAll(), shipped);
+    }
+    ReportEngine e;
+    ASSERT_TRUE(e.loadTemplate(file) && e.prepare()) << e.errorText().toStdString();
 }

@@ -95,3 +95,42 @@ TEST(Settings, FileIsNamedAfterTheExecutableInTheProgramFolder)
     EXPECT_EQ(g.SettingsFilePath, dir.filePath(QStringLiteral("renamed.ini")));
     AppPaths::setExecutableBaseName(QString());
 }
+
+TEST(Settings, SettingsNameDropsOnlyTheLastExtensionOfTheExecutable)
+{
+    const struct {
+        const char *exe;
+        const char *base;
+    } cases[] = {
+        {"/opt/school/fahr.schule-1.0", "fahr.schule-1"},
+        {"/opt/school/devadurudu", "devadurudu"},
+        {"/opt/school/jxgl.exe", "jxgl"},
+        {"/opt/my.dir/jx.v2.bin", "jx.v2"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(AppPaths::executableBaseName(QString::fromUtf8(c.exe)), QString::fromUtf8(c.base)) << c.exe;
+}
+
+TEST(Settings, ValuesAreReadTrimmedAndUnquoted)
+{
+    const struct {
+        const char *line;
+        const char *value;
+    } cases[] = {
+        {"str_jxmc = 红星驾校  ", "红星驾校"},
+        {"str_jxmc=\t红星驾校\t", "红星驾校"},
+        {"str_jxmc=\"红星 驾校\"", "红星 驾校"},
+        {"str_jxmc= '红星驾校' ", "红星驾校"},
+        {"str_jxmc=\"红星驾校'", "\"红星驾校'"},
+        {"str_jxmc=\"", "\""},
+        {"str_jxmc=\"\"", ""},
+    };
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("x.ini"));
+    for (const auto &c : cases) {
+        writeGbk(path, QStringLiteral("[judge]\r\n") + QString::fromUtf8(c.line) + QStringLiteral("\r\nstrgts = 15 \r\n"));
+        TGlobal g(path);
+        EXPECT_EQ(g.str_jxmc, QString::fromUtf8(c.value)) << c.line;
+        EXPECT_EQ(g.strgts, QStringLiteral("15"));
+    }
+}

@@ -205,7 +205,7 @@ TEST(SupportPage, DefaultsWithoutASupportSection)
     EXPECT_TRUE(c.link1.isEmpty());
 }
 
-TEST(SupportPage, UpgradeOnlyRunsTheBarAndReportsCompletion)
+TEST(SupportPage, UpgradeOnlyRunsTheBarAndSaysNoUpgradeIsAvailable)
 {
     TempProgram p(false);
     Msg::setAnswerer([](const Msg::Shown &) { return true; });
@@ -222,7 +222,7 @@ TEST(SupportPage, UpgradeOnlyRunsTheBarAndReportsCompletion)
     EXPECT_FALSE(bar->isVisible());
     EXPECT_EQ(bar->value(), 100);
     ASSERT_EQ(Msg::log().size(), 1);
-    EXPECT_EQ(Msg::log()[0].text, QStringLiteral("已升级完成！"));
+    EXPECT_EQ(Msg::log()[0].text, QStringLiteral("没有可用的升级，当前已是最新版本！"));
     EXPECT_EQ(QDir(p.dir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), filesBefore);
     Msg::setAnswerer(nullptr);
 }

@@ -24,6 +24,11 @@ SOURCE_NAME = "golang-github-mozillazg-go-pinyin-dev 0.19.0+ds.1-1+b6 (pinyin_di
 # reading is another one. Keep this list short.
 OVERRIDES = {
     "行": "hang",  # data: xing
+    "椎": "zhui",  # data: chui
+    "辗": "zhan",  # data: nian
+    "茄": "qie",   # data: jia
+    "傀": "kui",   # data: gui
+    "泊": "bo",    # data: po
 }
 
 LEAD_FIRST, LEAD_LAST = 0x81, 0xFE

@@ -6,6 +6,9 @@
 
 namespace Gbk {
 QByteArray encode(const QString &text);
+// The characters GBK has, encoded; the others are left out instead of
+// becoming "?".
+QByteArray encodeKnown(const QString &text);
 QString decode(const QByteArray &bytes);
 // Length of the text in GBK bytes (a Chinese character counts two).
 int byteLength(const QString &text);

@@ -142,5 +142,5 @@ QString GetPinyinInitials(const QByteArray &gbk)
 
 QString GetPinyinInitials(const QString &text)
 {
-    return GetPinyinInitials(Gbk::encode(text));
+    return GetPinyinInitials(Gbk::encodeKnown(text));
 }

@@ -21,5 +21,5 @@ QString GetCharPinyin(const char *bytes, int count);
 QString GetCharInitial(const char *bytes, int count);
 
 QString GetPinyinInitials(const QByteArray &gbk);
-// The program holds QStrings: encode to GBK first.
+// The program holds QStrings: encoded to GBK first; characters GBK lacks give nothing.
 QString GetPinyinInitials(const QString &text);

@@ -43,6 +43,8 @@ TFormzxbz::TFormzxbz(QWidget *parent) : QWidget(parent)
     m_contacts = SupportContacts::read(GlobalSettings ? GlobalSettings->SettingsFilePath : QString());
 
     auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(18, 16, 18, 16);
+    layout->setSpacing(12);
     for (int i = 0; i < m_contacts.lines.size(); ++i) {
         auto *l = new QLabel(m_contacts.lines[i], this);
         l->setObjectName(QStringLiteral("Label%1").arg(i + 1));
@@ -50,6 +52,9 @@ TFormzxbz::TFormzxbz(QWidget *parent) : QWidget(parent)
         layout->addWidget(l);
     }
     auto *address = new QLineEdit(m_contacts.address, this);
+    // room for the whole address and for the texts to read as lines, not a column
+    address->setMinimumWidth(qMax(fontMetrics().horizontalAdvance(m_contacts.address) + 16,
+                                  fontMetrics().averageCharWidth() * 56));
     address->setObjectName(QStringLiteral("Edit1"));
     address->setReadOnly(true);
     layout->addWidget(address);
@@ -117,5 +122,6 @@ void TFormzxbz::runUpgrade()
     step(1000, 60);
     step(700, 100);
     step(500, -1);
-    Msg::show(this, QStringLiteral("已升级完成！"));
+    // nothing was upgraded: never report that something was
+    Msg::show(this, QStringLiteral("没有可用的升级，当前已是最新版本！"));
 }

@@ -3,7 +3,7 @@
 #include "core/report/ReportEngine.h"
 #include "core/report/ReportPreview.h"
 
-#include <QMessageBox>
+#include "core/Msg.h"
 
 namespace report {
 
@@ -14,7 +14,7 @@ bool fail(QWidget *parent, QString *error, const QString &text)
     if (error)
         *error = text;
     else
-        QMessageBox::warning(parent, QStringLiteral("提示"), text);
+        Msg::warning(parent, text, QStringLiteral("提示"));
     return false;
 }
 
@@ -35,9 +35,22 @@ bool previewReport(const QString &templateFile, const QHash<QString, QString> &v
     ReportEngine e;
     if (!loadEngine(e, templateFile, vars, resolver) || !e.prepare())
         return fail(parent, error, e.errorText());
-    ReportPreview dlg(e.prepared(), parent);
-    dlg.exec();
+    showPreview(e, parent);
     return true;
+}
+
+void showPreview(ReportEngine &e, QWidget *parent)
+{
+    ReportPreview dlg(e.prepared(), parent);
+    dlg.setRelayout([&e](const PageSetup &s, PreparedReport *r, QString *error) {
+        if (!e.relayout(s)) {
+            *error = e.errorText();
+            return false;
+        }
+        *r = e.prepared();
+        return true;
+    });
+    dlg.exec();
 }
 
 bool printReport(const QString &templateFile, const QHash<QString, QString> &vars, QWidget *parent, QString *error,
@@ -56,8 +69,15 @@ bool designReport(const QString &templateFile, const QHash<QString, QString> &va
     if (resolver)
         dlg.setResolver(resolver);
     dlg.setVariables(vars);
-    if (!dlg.openFile(templateFile))
-        return fail(parent, error, dlg.errorText());
+    if (!dlg.openFile(templateFile)) {
+        // a shipped template deleted or spoilt by mistake: the program carries a copy
+        if (builtinTemplate(templateFile).isEmpty()
+            || !Msg::ask(parent, dlg.errorText() + QStringLiteral("\n\n是否恢复程序自带的报表模板？")))
+            return fail(parent, error, dlg.errorText());
+        QString why;
+        if (!restoreBuiltinTemplate(templateFile, &why) || !dlg.openFile(templateFile))
+            return fail(parent, error, why.isEmpty() ? dlg.errorText() : why);
+    }
     dlg.exec();
     return true;
 }

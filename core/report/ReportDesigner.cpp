@@ -13,14 +13,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyleOptionGraphicsItem>
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "core/report/ReportPreview.h"
+#include "core/Database.h"
+#include "core/Msg.h"
 
 namespace report {
 
@@ -39,10 +39,16 @@ struct AlignChoice {
     Qt::Alignment align;
 };
 const AlignChoice kAligns[] = {
-    {"左对齐", Qt::AlignLeft | Qt::AlignVCenter},
-    {"居中", Qt::AlignHCenter | Qt::AlignVCenter},
-    {"右对齐", Qt::AlignRight | Qt::AlignVCenter},
+    {"左对齐", Qt::AlignLeft},
+    {"居中", Qt::AlignHCenter},
+    {"右对齐", Qt::AlignRight},
 };
+const AlignChoice kVAligns[] = {
+    {"上对齐", Qt::AlignTop},
+    {"垂直居中", Qt::AlignVCenter},
+    {"下对齐", Qt::AlignBottom},
+};
+const int kMaxUndo = 100;
 
 class BandItem : public QGraphicsRectItem {
 public:
@@ -105,6 +111,12 @@ public:
     }
 
 protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent *e) override
+    {
+        m_d->startStep();
+        QGraphicsItem::mousePressEvent(e);
+    }
+
     QVariant itemChange(GraphicsItemChange change, const QVariant &value) override
     {
         if (change == ItemPositionChange && !m_syncing) {
@@ -142,11 +154,37 @@ ReportDesigner::ReportDesigner(QWidget *parent) : QDialog(parent)
     };
     connect(button("btnSave", QStringLiteral("保存")), &QPushButton::clicked, this, [this] {
         if (!save())
-            QMessageBox::warning(this, QStringLiteral("提示"), m_error);
+            Msg::warning(this, m_error, QStringLiteral("提示"));
     });
     connect(button("btnPreview", QStringLiteral("预览")), &QPushButton::clicked, this, &ReportDesigner::preview);
-    connect(button("btnAddText", QStringLiteral("新增文本")), &QPushButton::clicked, this, &ReportDesigner::addText);
+    m_undoButton = button("btnUndo", QStringLiteral("撤销"));
+    connect(m_undoButton, &QPushButton::clicked, this, &ReportDesigner::undo);
+    bar->addSpacing(12);
+    connect(button("btnAddText", QStringLiteral("新增文本")), &QPushButton::clicked, this,
+            [this] { addObject(ObjectKind::Text); });
+    m_field = new QComboBox(this);
+    m_field->setObjectName(QStringLiteral("cbField"));
+    m_field->setEditable(true);
+    m_field->setMinimumContentsLength(8);
+    bar->addWidget(m_field);
+    connect(button("btnAddField", QStringLiteral("新增字段")), &QPushButton::clicked, this,
+            [this] { addField(m_field->currentText()); });
+    connect(button("btnAddLine", QStringLiteral("新增线条")), &QPushButton::clicked, this,
+            [this] { addObject(ObjectKind::Line); });
+    connect(button("btnAddRect", QStringLiteral("新增矩形")), &QPushButton::clicked, this,
+            [this] { addObject(ObjectKind::Rect); });
     connect(button("btnDelete", QStringLiteral("删除对象")), &QPushButton::clicked, this, &ReportDesigner::deleteSelected);
+    bar->addSpacing(12);
+    m_bandKind = new QComboBox(this);
+    m_bandKind->setObjectName(QStringLiteral("cbBandKind"));
+    for (BandKind k : {BandKind::Title, BandKind::PageHeader, BandKind::Master, BandKind::Detail,
+                       BandKind::GroupHeader, BandKind::GroupFooter, BandKind::Summary, BandKind::PageFooter})
+        m_bandKind->addItem(bandKindCaption(k), int(k));
+    bar->addWidget(m_bandKind);
+    connect(button("btnAddBand", QStringLiteral("新增带区")), &QPushButton::clicked, this,
+            [this] { addBand(BandKind(m_bandKind->currentData().toInt())); });
+    connect(button("btnDeleteBand", QStringLiteral("删除带区")), &QPushButton::clicked, this,
+            &ReportDesigner::onDeleteBand);
     bar->addStretch();
     connect(button("btnClose", QStringLiteral("关闭")), &QPushButton::clicked, this, &ReportDesigner::reject);
 
@@ -196,9 +234,22 @@ ReportDesigner::ReportDesigner(QWidget *parent) : QDialog(parent)
     for (const AlignChoice &a : kAligns)
         m_align->addItem(QString::fromUtf8(a.caption));
     connect(m_align, &QComboBox::currentIndexChanged, this, &ReportDesigner::applyPanel);
-    m_frame = new QCheckBox(QStringLiteral("边框"), this);
-    m_frame->setObjectName(QStringLiteral("chkFrame"));
-    connect(m_frame, &QCheckBox::toggled, this, &ReportDesigner::applyPanel);
+    m_valign = new QComboBox(this);
+    m_valign->setObjectName(QStringLiteral("cbVAlign"));
+    for (const AlignChoice &a : kVAligns)
+        m_valign->addItem(QString::fromUtf8(a.caption));
+    connect(m_valign, &QComboBox::currentIndexChanged, this, &ReportDesigner::applyPanel);
+    const char *const frameNames[4] = {"chkFrameLeft", "chkFrameTop", "chkFrameRight", "chkFrameBottom"};
+    const char *const frameCaptions[4] = {"左", "上", "右", "下"};
+    auto *frames = new QHBoxLayout;
+    for (int i = 0; i < 4; ++i) {
+        m_frame[i] = new QCheckBox(QString::fromUtf8(frameCaptions[i]), this);
+        m_frame[i]->setObjectName(QLatin1String(frameNames[i]));
+        connect(m_frame[i], &QCheckBox::toggled, this, &ReportDesigner::applyPanel);
+        frames->addWidget(m_frame[i]);
+    }
+    m_lineWidth = spin("spLineWidth", 0.1, 5);
+    m_lineWidth->setSingleStep(0.1);
     m_bandHeight = spin("spBandHeight", 0, 1000);
     m_dataset = edit("edDataset");
     m_link = edit("edLink");
@@ -216,8 +267,10 @@ ReportDesigner::ReportDesigner(QWidget *parent) : QDialog(parent)
     of->addRow(QStringLiteral("字体"), m_font);
     of->addRow(QStringLiteral("字号(磅)"), m_size);
     of->addRow(QString(), m_bold);
-    of->addRow(QStringLiteral("对齐"), m_align);
-    of->addRow(QString(), m_frame);
+    of->addRow(QStringLiteral("水平对齐"), m_align);
+    of->addRow(QStringLiteral("垂直对齐"), m_valign);
+    of->addRow(QStringLiteral("边框线"), frames);
+    of->addRow(QStringLiteral("线宽(mm)"), m_lineWidth);
     auto *bandBox = new QGroupBox(QStringLiteral("带区"), this);
     auto *bf = new QFormLayout(bandBox);
     bf->addRow(QStringLiteral("高度(mm)"), m_bandHeight);
@@ -248,6 +301,8 @@ bool ReportDesigner::openFile(const QString &path)
     m_file = path;
     m_modified = false;
     m_band = m_object = -1;
+    m_undo.clear();
+    m_stepKey.clear();
     setWindowTitle(QStringLiteral("报表设计 - ") + path);
     rebuildScene();
     loadPanel();
@@ -337,8 +392,12 @@ void ReportDesigner::select(int band, int object)
 
 void ReportDesigner::itemClicked(int band, int object)
 {
+    const bool bandChanged = band != m_band;
     m_band = band;
     m_object = object;
+    m_stepKey.clear();
+    if (bandChanged)
+        loadFields();
     loadPanel();
 }
 
@@ -346,10 +405,31 @@ void ReportDesigner::objectMoved(int band, int object, const QPointF &topLeftMm)
 {
     if (band < 0 || band >= m_t.bands.size() || object < 0 || object >= m_t.bands[band].objects.size())
         return;
+    remember(QStringLiteral("move %1 %2").arg(band).arg(object));
     m_t.bands[band].objects[object].rect.moveTopLeft(topLeftMm);
     markModified();
     if (band == m_band && object == m_object)
         loadPanel();
+}
+
+// The fields of the selected band's dataset, offered for a new data field.
+void ReportDesigner::loadFields()
+{
+    const QString typed = m_field->currentText();
+    m_field->clear();
+    if (m_band >= 0 && m_band < m_t.bands.size() && !m_t.bands[m_band].dataset.isEmpty() && m_resolver) {
+        if (db::Query *q = m_resolver(m_t.bands[m_band].dataset)) {
+            try {
+                if (!q->isOpen())
+                    q->open();
+                for (int c = 0; c < q->fieldCount(); ++c)
+                    m_field->addItem(q->fieldName(c));
+            } catch (const db::DbError &) {
+                // no list then; the operator types the field
+            }
+        }
+    }
+    m_field->setEditText(m_field->count() ? m_field->itemText(0) : typed);
 }
 
 void ReportDesigner::loadPanel()
@@ -357,9 +437,12 @@ void ReportDesigner::loadPanel()
     m_loading = true;
     const ReportObject *o = selected();
     const bool hasBand = m_band >= 0 && m_band < m_t.bands.size();
-    for (QWidget *w : std::initializer_list<QWidget *>{m_x, m_y, m_w, m_h, m_text, m_format, m_font, m_size, m_bold,
-                                                       m_align, m_frame})
+    for (QWidget *w : std::initializer_list<QWidget *>{m_x, m_y, m_w, m_h, m_lineWidth})
         w->setEnabled(o != nullptr);
+    const bool text = o && o->kind == ObjectKind::Text;
+    for (QWidget *w : std::initializer_list<QWidget *>{m_text, m_format, m_font, m_size, m_bold, m_align, m_valign,
+                                                       m_frame[0], m_frame[1], m_frame[2], m_frame[3]})
+        w->setEnabled(text);
     for (QWidget *w : std::initializer_list<QWidget *>{m_bandHeight, m_dataset, m_link, m_group})
         w->setEnabled(hasBand);
     if (o) {
@@ -374,15 +457,15 @@ void ReportDesigner::loadPanel()
         m_font->setCurrentFont(QFont(o->fontFamily.isEmpty() ? m_t.fontFamily : o->fontFamily));
         m_size->setValue(o->fontSize);
         m_bold->setChecked(o->bold);
-        int a = 0;
         for (int i = 0; i < int(std::size(kAligns)); ++i)
-            if ((o->align & Qt::AlignHorizontal_Mask) == (kAligns[i].align & Qt::AlignHorizontal_Mask))
-                a = i;
-        m_align->setCurrentIndex(a);
-        m_frame->setChecked(o->frame != 0);
-        const bool text = o->kind == ObjectKind::Text;
-        for (QWidget *w : std::initializer_list<QWidget *>{m_text, m_format, m_font, m_size, m_bold, m_align, m_frame})
-            w->setEnabled(text);
+            if ((o->align & Qt::AlignHorizontal_Mask) == kAligns[i].align)
+                m_align->setCurrentIndex(i);
+        for (int i = 0; i < int(std::size(kVAligns)); ++i)
+            if ((o->align & Qt::AlignVertical_Mask) == kVAligns[i].align)
+                m_valign->setCurrentIndex(i);
+        for (int i = 0; i < 4; ++i)
+            m_frame[i]->setChecked(o->frame & (1 << i));
+        m_lineWidth->setValue(o->lineWidth);
     } else {
         m_selLabel->setText(hasBand ? QStringLiteral("（已选带区）") : QStringLiteral("（未选择）"));
     }
@@ -393,6 +476,7 @@ void ReportDesigner::loadPanel()
         m_link->setText(b.link);
         m_group->setText(b.group);
     }
+    m_undoButton->setEnabled(canUndo());
     m_loading = false;
 }
 
@@ -400,15 +484,19 @@ void ReportDesigner::applyPanel()
 {
     if (m_loading || m_band < 0 || m_band >= m_t.bands.size())
         return;
+    // typing into one field undoes as one step
+    remember(QStringLiteral("panel %1 %2 %3").arg(m_band).arg(m_object).arg(sender() ? sender()->objectName() : QString()));
     ReportBand &b = m_t.bands[m_band];
     const bool bandChanged = !qFuzzyCompare(b.height, m_bandHeight->value()) || b.dataset != m_dataset->text()
                           || b.link != m_link->text() || b.group != m_group->text();
+    const bool datasetChanged = b.dataset != m_dataset->text().trimmed();
     b.height = m_bandHeight->value();
     b.dataset = m_dataset->text().trimmed();
     b.link = m_link->text().trimmed();
     b.group = m_group->text().trimmed();
     if (ReportObject *o = selected()) {
         o->rect = QRectF(m_x->value(), m_y->value(), m_w->value(), m_h->value());
+        o->lineWidth = m_lineWidth->value();
         if (o->kind == ObjectKind::Text) {
             o->text = m_text->text();
             o->format = m_format->text();
@@ -416,9 +504,13 @@ void ReportDesigner::applyPanel()
             o->fontFamily = family == m_t.fontFamily ? QString() : family;
             o->fontSize = m_size->value();
             o->bold = m_bold->isChecked();
-            o->align = kAligns[qMax(0, m_align->currentIndex())].align;
-            if (m_frame->isChecked() != (o->frame != 0))
-                o->frame = m_frame->isChecked() ? FrameAll : 0;
+            o->align = kAligns[qMax(0, m_align->currentIndex())].align
+                     | kVAligns[qMax(0, m_valign->currentIndex())].align;
+            int frame = 0;
+            for (int i = 0; i < 4; ++i)
+                if (m_frame[i]->isChecked())
+                    frame |= 1 << i;
+            o->frame = frame;
         }
         if (!bandChanged)
             if (DesignItem *it = designItem(m_band, m_object))
@@ -427,38 +519,134 @@ void ReportDesigner::applyPanel()
     markModified();
     if (bandChanged)
         rebuildScene();
+    if (datasetChanged)
+        loadFields();
 }
 
 void ReportDesigner::markModified()
 {
     m_modified = true;
+    m_undoButton->setEnabled(canUndo());
 }
 
-void ReportDesigner::addText()
+// Keeps the template as it stands before a change; a change with the key of
+// the one before it belongs to the same step.
+void ReportDesigner::remember(const QString &stepKey)
+{
+    if (!stepKey.isEmpty() && stepKey == m_stepKey)
+        return;
+    m_stepKey = stepKey;
+    m_undo.append(m_t);
+    if (m_undo.size() > kMaxUndo)
+        m_undo.removeFirst();
+}
+
+void ReportDesigner::undo()
+{
+    if (m_undo.isEmpty())
+        return;
+    m_t = m_undo.takeLast();
+    m_stepKey.clear();
+    if (m_band >= m_t.bands.size())
+        m_band = -1;
+    if (!selected())
+        m_object = -1;
+    m_modified = true;
+    rebuildScene();
+    loadFields();
+    loadPanel();
+}
+
+bool ReportDesigner::addObject(ObjectKind kind, const QString &text)
 {
     if (m_band < 0 || m_band >= m_t.bands.size()) {
-        QMessageBox::information(this, QStringLiteral("提示"), QStringLiteral("请先选择一个带区！"));
-        return;
+        Msg::info(this, QStringLiteral("请先选择一个带区！"), QStringLiteral("提示"));
+        return false;
     }
-    ReportObject o;
-    o.rect = QRectF(0, 0, 30, qMin(8.0, qMax(4.0, m_t.bands[m_band].height)));
-    o.text = QStringLiteral("文本");
+    remember();
+    const double h = qMin(8.0, qMax(4.0, m_t.bands[m_band].height));
+    ReportObject o = newObject(kind);
+    switch (kind) {
+    case ObjectKind::Text:
+        o.rect = QRectF(0, 0, 30, h);
+        o.text = text.isEmpty() ? QStringLiteral("文本") : text;
+        break;
+    case ObjectKind::Line: // across, on the band's top edge
+        o.rect = QRectF(0, 0, 50, 0);
+        break;
+    case ObjectKind::Rect:
+        o.rect = QRectF(0, 0, 30, h);
+        break;
+    }
     m_t.bands[m_band].objects.append(o);
     m_object = int(m_t.bands[m_band].objects.size()) - 1;
     markModified();
     rebuildScene();
     loadPanel();
+    return true;
+}
+
+bool ReportDesigner::addField(const QString &field)
+{
+    const QString name = field.trimmed();
+    if (name.isEmpty()) {
+        Msg::info(this, QStringLiteral("请先输入或选择字段名！"), QStringLiteral("提示"));
+        return false;
+    }
+    return addObject(ObjectKind::Text, QLatin1Char('[') + name + QLatin1Char(']'));
 }
 
 void ReportDesigner::deleteSelected()
 {
     if (!selected())
         return;
+    remember();
     m_t.bands[m_band].objects.remove(m_object);
     m_object = -1;
     markModified();
     rebuildScene();
     loadPanel();
+}
+
+void ReportDesigner::addBand(BandKind kind)
+{
+    remember();
+    ReportBand b;
+    b.kind = kind;
+    b.height = 10;
+    const int at = m_band >= 0 && m_band < m_t.bands.size() ? m_band + 1 : int(m_t.bands.size());
+    m_t.bands.insert(at, b);
+    m_band = at;
+    m_object = -1;
+    markModified();
+    rebuildScene();
+    loadFields();
+    loadPanel();
+}
+
+void ReportDesigner::deleteBand()
+{
+    if (m_band < 0 || m_band >= m_t.bands.size())
+        return;
+    remember();
+    m_t.bands.remove(m_band);
+    m_band = m_object = -1;
+    markModified();
+    rebuildScene();
+    loadFields();
+    loadPanel();
+}
+
+void ReportDesigner::onDeleteBand()
+{
+    if (m_band < 0 || m_band >= m_t.bands.size()) {
+        Msg::info(this, QStringLiteral("请先选择一个带区！"), QStringLiteral("提示"));
+        return;
+    }
+    if (!m_t.bands[m_band].objects.isEmpty()
+        && !Msg::ask(this, QStringLiteral("确定要删除这个带区及其中的全部对象吗？")))
+        return;
+    deleteBand();
 }
 
 void ReportDesigner::preview()
@@ -469,25 +657,17 @@ void ReportDesigner::preview()
     for (auto it = m_vars.begin(); it != m_vars.end(); ++it)
         e.setVariable(it.key(), it.value());
     if (!e.prepare()) {
-        QMessageBox::warning(this, QStringLiteral("提示"), e.errorText());
+        Msg::warning(this, e.errorText(), QStringLiteral("提示"));
         return;
     }
-    ReportPreview dlg(e.prepared(), this);
-    dlg.exec();
+    showPreview(e, this);
 }
 
 void ReportDesigner::reject()
 {
-    if (m_modified) {
-        const auto answer = QMessageBox::question(this, QStringLiteral("询问"),
-                                                  QStringLiteral("报表模板已修改，是否保存？"),
-                                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        if (answer == QMessageBox::Cancel)
-            return;
-        if (answer == QMessageBox::Yes && !save()) {
-            QMessageBox::warning(this, QStringLiteral("提示"), m_error);
-            return;
-        }
+    if (m_modified && Msg::ask(this, QStringLiteral("报表模板已修改，是否保存？")) && !save()) {
+        Msg::warning(this, m_error, QStringLiteral("提示"));
+        return;
     }
     QDialog::reject();
 }

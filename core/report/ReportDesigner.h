@@ -1,7 +1,7 @@
 #pragma once
 // The report designer: shows a template's page with its bands and objects,
-// lets the operator drag objects, edit their place, text and font, preview,
-// and saves the template back to its file.
+// lets the operator add, drag, edit and delete objects and bands, undo the
+// last changes, preview, and saves the template back to its file.
 
 #include "core/report/ReportEngine.h"
 
@@ -16,6 +16,7 @@ class QGraphicsScene;
 class QGraphicsView;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 
 namespace report {
 
@@ -43,6 +44,17 @@ public:
     // Called by the items when the operator drags one.
     void objectMoved(int band, int object, const QPointF &topLeftMm);
     void itemClicked(int band, int object);
+    void startStep() { m_stepKey.clear(); } // a new drag is a new step to undo
+
+    // Editing steps; each can be undone. Objects go on the selected band,
+    // a new band after the selected one (at the end when none is selected).
+    bool addObject(ObjectKind kind, const QString &text = QString());
+    bool addField(const QString &field);
+    void deleteSelected();
+    void addBand(BandKind kind);
+    void deleteBand();
+    bool canUndo() const { return !m_undo.isEmpty(); }
+    void undo();
 
 protected:
     void reject() override;
@@ -52,8 +64,9 @@ private:
     void loadPanel();
     void applyPanel();
     void preview();
-    void addText();
-    void deleteSelected();
+    void onDeleteBand();
+    void loadFields();
+    void remember(const QString &stepKey = QString());
     void markModified();
     ReportObject *selected();
     class DesignItem;
@@ -69,6 +82,8 @@ private:
     Resolver m_resolver;
     QHash<QString, QString> m_vars;
     QVector<double> m_bandTop; // scene y of each band, mm
+    QVector<ReportTemplate> m_undo;
+    QString m_stepKey; // edits of one field, or one drag, undo as one step
 
     QGraphicsScene *m_scene = nullptr;
     QGraphicsView *m_view = nullptr;
@@ -78,8 +93,11 @@ private:
     QFontComboBox *m_font = nullptr;
     QDoubleSpinBox *m_size = nullptr;
     QCheckBox *m_bold = nullptr;
-    QComboBox *m_align = nullptr;
-    QCheckBox *m_frame = nullptr;
+    QComboBox *m_align = nullptr, *m_valign = nullptr;
+    QCheckBox *m_frame[4] = {};
+    QDoubleSpinBox *m_lineWidth = nullptr;
+    QComboBox *m_field = nullptr, *m_bandKind = nullptr;
+    QPushButton *m_undoButton = nullptr;
     QDoubleSpinBox *m_bandHeight = nullptr;
     QLineEdit *m_dataset = nullptr, *m_link = nullptr, *m_group = nullptr;
 };

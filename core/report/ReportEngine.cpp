@@ -453,11 +453,19 @@ bool ReportEngine::prepare()
         data.insert(name, ds);
     }
     Layout layout(m_template, data, m_vars);
+    m_prepared.paper = m_template.paper;
+    m_prepared.margins = m_template.margins;
     m_prepared.pageSize = m_template.pageSize();
     m_prepared.landscape = m_template.landscape;
     m_prepared.paperMm = m_template.paperSizeMm();
     m_prepared.pages = layout.run();
     return true;
+}
+
+bool ReportEngine::relayout(const PageSetup &s)
+{
+    applyPageSetup(m_template, s);
+    return prepare();
 }
 
 bool ReportEngine::exportPdf(const QString &fileName)
@@ -569,6 +577,25 @@ bool writePdf(const PreparedReport &r, const QString &fileName, QString *error)
         paintPage(p, r.pages[i], dpmm);
     }
     return p.end();
+}
+
+bool writePngPages(const PreparedReport &r, const QString &fileName, double dpi, QStringList *written, QString *error)
+{
+    QString base = fileName;
+    if (base.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
+        base.chop(4);
+    for (int i = 0; i < r.pages.size(); ++i) {
+        const QString file = r.pages.size() == 1 ? base + QStringLiteral(".png")
+                                                 : QStringLiteral("%1-%2.png").arg(base).arg(i + 1);
+        if (!renderPage(r, i, dpi).save(file, "PNG")) {
+            if (error)
+                *error = QStringLiteral("无法写入图片文件：") + file;
+            return false;
+        }
+        if (written)
+            written->append(file);
+    }
+    return true;
 }
 
 bool printPages(const PreparedReport &r, QPrinter &printer, QString *error)

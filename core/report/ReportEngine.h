@@ -29,11 +29,40 @@ struct ReportPage {
 };
 
 struct PreparedReport {
+    QString paper = QStringLiteral("A4"); // as in a template
     QPageSize pageSize;
     bool landscape = false;
     QSizeF paperMm;
+    QMarginsF margins{10, 10, 10, 10};
     QVector<ReportPage> pages;
 };
+
+// Paper, orientation and margins chosen in the preview's page setup.
+struct PageSetup {
+    QString paper = QStringLiteral("A4");
+    bool landscape = false;
+    QMarginsF margins{10, 10, 10, 10};
+};
+PageSetup pageSetupOf(const PreparedReport &r);
+void applyPageSetup(ReportTemplate &t, const PageSetup &s);
+// A report without its template (reopened from a file): the new paper, and the
+// pages' objects moved by the change of the left and top margins.
+void applyPageSetup(PreparedReport &r, const PageSetup &s);
+
+// The prepared pages in a file of our own, so a printed report can be reopened
+// later exactly as it was: the template's text form, one [page] before the
+// objects of each page, rects absolute on the page and texts resolved.
+QString preparedToText(const PreparedReport &r);
+bool preparedFromText(const QString &text, PreparedReport *r, QString *error);
+bool savePrepared(const PreparedReport &r, const QString &fileName, QString *error);
+bool loadPrepared(const QString &fileName, PreparedReport *r, QString *error);
+
+// Every text object holding needle (case-insensitive), in page order.
+struct TextHit {
+    int page = -1;
+    int item = -1;
+};
+QVector<TextHit> findText(const PreparedReport &r, const QString &needle);
 
 class ReportEngine {
 public:
@@ -56,6 +85,9 @@ public:
     const PreparedReport &prepared() const { return m_prepared; }
     QString errorText() const { return m_error; }
 
+    // The template's paper, orientation and margins changed, the pages laid out anew.
+    bool relayout(const PageSetup &s);
+
     // Template + prepare + output in one go; false with errorText() on any failure.
     bool exportPdf(const QString &fileName);
     bool printTo(QPrinter &printer);
@@ -76,6 +108,9 @@ void paintObject(QPainter &p, const ReportObject &o, double dotsPerMm, const QSt
 void paintPage(QPainter &p, const ReportPage &page, double dotsPerMm);
 QImage renderPage(const PreparedReport &r, int index, double dpi);
 bool writePdf(const PreparedReport &r, const QString &fileName, QString *error);
+// One PNG per page: the name itself for a single page, else name-1.png, name-2.png, ...
+bool writePngPages(const PreparedReport &r, const QString &fileName, double dpi, QStringList *written,
+                   QString *error);
 bool printPages(const PreparedReport &r, QPrinter &printer, QString *error);
 
 // Formats one field value with an object's format ("0.00", "#,##0", "yyyy-MM-dd").
@@ -90,6 +125,8 @@ bool previewReport(const QString &templateFile, const QHash<QString, QString> &v
                    QString *error = nullptr, Resolver resolver = {});
 bool printReport(const QString &templateFile, const QHash<QString, QString> &vars, QWidget *parent,
                  QString *error = nullptr, Resolver resolver = {});
+// The preview of an engine's prepared pages; its page setup lays the report out anew.
+void showPreview(ReportEngine &e, QWidget *parent);
 bool designReport(const QString &templateFile, const QHash<QString, QString> &vars, QWidget *parent,
                   QString *error = nullptr, Resolver resolver = {});
 

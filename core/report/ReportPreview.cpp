@@ -1,10 +1,15 @@
 #include "core/report/ReportPreview.h"
 
+#include "core/Msg.h"
+#include "core/report/ReportPageSetup.h"
+
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
+#include <QLineEdit>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -16,14 +21,16 @@ namespace report {
 
 namespace {
 const double kZooms[] = {0.5, 0.75, 1.0, 1.5, 2.0};
-}
+const double kPngDpi = 200;
+const QString kReportFilter = QStringLiteral("报表文件 (*.rmp)");
+} // namespace
 
 ReportPreview::ReportPreview(const PreparedReport &r, QWidget *parent) : QDialog(parent), m_report(r)
 {
     setObjectName(QStringLiteral("ReportPreview"));
     setWindowTitle(QStringLiteral("打印预览"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
-    resize(1000, 760);
+    resize(1100, 760);
 
     auto *bar = new QHBoxLayout;
     auto button = [&](const char *name, const QString &caption) {
@@ -33,6 +40,13 @@ ReportPreview::ReportPreview(const PreparedReport &r, QWidget *parent) : QDialog
         bar->addWidget(b);
         return b;
     };
+    QPushButton *open = button("btnOpen", QStringLiteral("打开"));
+    QPushButton *save = button("btnSave", QStringLiteral("保存"));
+    QPushButton *print = button("btnPrint", QStringLiteral("打印"));
+    QPushButton *setup = button("btnPageSetup", QStringLiteral("页面设置"));
+    QPushButton *pdf = button("btnSavePdf", QStringLiteral("导出PDF"));
+    QPushButton *png = button("btnExportPng", QStringLiteral("导出图片"));
+    bar->addSpacing(12);
     QPushButton *first = button("btnFirst", QStringLiteral("首页"));
     QPushButton *prev = button("btnPrior", QStringLiteral("上一页"));
     QPushButton *next = button("btnNext", QStringLiteral("下一页"));
@@ -48,10 +62,15 @@ ReportPreview::ReportPreview(const PreparedReport &r, QWidget *parent) : QDialog
     m_zoomBox->addItem(QStringLiteral("页宽"));
     m_zoomBox->setCurrentIndex(2);
     bar->addWidget(m_zoomBox);
+    bar->addSpacing(12);
+    m_findEdit = new QLineEdit(this);
+    m_findEdit->setObjectName(QStringLiteral("edFind"));
+    m_findEdit->setPlaceholderText(QStringLiteral("查找内容"));
+    bar->addWidget(m_findEdit);
+    QPushButton *findPrev = button("btnFindPrior", QStringLiteral("查找上一个"));
+    QPushButton *findNext = button("btnFindNext", QStringLiteral("查找下一个"));
     bar->addStretch();
-    QPushButton *print = button("btnPrint", QStringLiteral("打印"));
-    QPushButton *pdf = button("btnSavePdf", QStringLiteral("保存为PDF"));
-    QPushButton *close = button("btnClose", QStringLiteral("关闭"));
+    QPushButton *close = button("btnClose", QStringLiteral("退出"));
 
     m_scroll = new QScrollArea(this);
     m_scroll->setAlignment(Qt::AlignHCenter);
@@ -69,8 +88,15 @@ ReportPreview::ReportPreview(const PreparedReport &r, QWidget *parent) : QDialog
     connect(next, &QPushButton::clicked, this, [this] { showPage(m_page + 1); });
     connect(last, &QPushButton::clicked, this, [this] { showPage(pageCount() - 1); });
     connect(m_zoomBox, &QComboBox::activated, this, &ReportPreview::onZoomChosen);
+    connect(m_findEdit, &QLineEdit::returnPressed, this, [this] { onFind(true); });
+    connect(findNext, &QPushButton::clicked, this, [this] { onFind(true); });
+    connect(findPrev, &QPushButton::clicked, this, [this] { onFind(false); });
+    connect(open, &QPushButton::clicked, this, &ReportPreview::onOpen);
+    connect(save, &QPushButton::clicked, this, &ReportPreview::onSave);
     connect(print, &QPushButton::clicked, this, &ReportPreview::printWithDialog);
+    connect(setup, &QPushButton::clicked, this, &ReportPreview::onPageSetup);
     connect(pdf, &QPushButton::clicked, this, &ReportPreview::onSavePdf);
+    connect(png, &QPushButton::clicked, this, &ReportPreview::onExportPng);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     render();
 }
@@ -102,11 +128,109 @@ void ReportPreview::onZoomChosen(int index)
 void ReportPreview::render()
 {
     const qreal ratio = devicePixelRatioF();
-    QImage img = renderPage(m_report, m_page, 96.0 * m_zoom * ratio);
+    const double dpi = 96.0 * m_zoom * ratio;
+    QImage img = renderPage(m_report, m_page, dpi);
+    const TextHit hit = currentHit();
+    if (hit.page == m_page && hit.page >= 0) {
+        const double dpmm = dpi / 25.4;
+        const QRectF r = m_report.pages[hit.page].items[hit.item].rect;
+        QPainter p(&img);
+        p.fillRect(QRectF(r.x() * dpmm, r.y() * dpmm, r.width() * dpmm, r.height() * dpmm),
+                   QColor(255, 200, 0, 110));
+    }
     img.setDevicePixelRatio(ratio);
     m_pageView->setPixmap(QPixmap::fromImage(img));
     m_pageView->resize(img.size() / ratio);
     m_pageLabel->setText(QStringLiteral("第 %1 / %2 页").arg(pageCount() ? m_page + 1 : 0).arg(pageCount()));
+}
+
+void ReportPreview::resetFind()
+{
+    m_findText.clear();
+    m_hits.clear();
+    m_hit = -1;
+}
+
+bool ReportPreview::find(const QString &text, bool forward)
+{
+    if (text != m_findText) {
+        resetFind();
+        m_findText = text;
+        m_hits = findText(m_report, text);
+    }
+    const int n = int(m_hits.size());
+    if (n == 0) {
+        render();
+        return false;
+    }
+    if (m_hit < 0) { // the first search starts from the page on show
+        m_hit = forward ? 0 : n - 1;
+        for (int i = 0; i < n; ++i) {
+            const int k = forward ? i : n - 1 - i;
+            if (forward ? m_hits[k].page >= m_page : m_hits[k].page <= m_page) {
+                m_hit = k;
+                break;
+            }
+        }
+    } else {
+        m_hit = (m_hit + (forward ? 1 : n - 1)) % n;
+    }
+    m_page = m_hits[m_hit].page;
+    render();
+    return true;
+}
+
+void ReportPreview::onFind(bool forward)
+{
+    const QString text = m_findEdit->text();
+    if (text.isEmpty())
+        return;
+    if (!find(text, forward))
+        Msg::info(this, QStringLiteral("没有找到“%1”。").arg(text));
+}
+
+bool ReportPreview::applyPageSetup(const PageSetup &s, QString *error)
+{
+    if (m_relayout) {
+        PreparedReport r;
+        if (!m_relayout(s, &r, error))
+            return false;
+        m_report = r;
+    } else {
+        report::applyPageSetup(m_report, s);
+    }
+    resetFind();
+    m_page = qBound(0, m_page, qMax(0, pageCount() - 1));
+    render();
+    return true;
+}
+
+void ReportPreview::onPageSetup()
+{
+    ReportPageSetup dlg(pageSetupOf(m_report), this);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    QString error;
+    if (!applyPageSetup(dlg.setup(), &error))
+        Msg::warning(this, error, QStringLiteral("提示"));
+}
+
+bool ReportPreview::saveReport(const QString &fileName, QString *error)
+{
+    return savePrepared(m_report, fileName, error);
+}
+
+bool ReportPreview::openReport(const QString &fileName, QString *error)
+{
+    PreparedReport r;
+    if (!loadPrepared(fileName, &r, error))
+        return false;
+    m_report = r;
+    m_relayout = nullptr; // these pages have no template behind them
+    m_page = 0;
+    resetFind();
+    render();
+    return true;
 }
 
 bool ReportPreview::printWithDialog()
@@ -126,7 +250,7 @@ bool ReportPreview::printWithDialog()
     }
     QString error;
     if (!printPages(part, printer, &error)) {
-        QMessageBox::warning(this, QStringLiteral("提示"), error);
+        Msg::warning(this, error, QStringLiteral("提示"));
         return false;
     }
     return true;
@@ -137,17 +261,50 @@ bool ReportPreview::saveAsPdf(const QString &fileName, QString *error)
     return writePdf(m_report, fileName, error);
 }
 
+bool ReportPreview::exportPng(const QString &fileName, QStringList *written, QString *error)
+{
+    return writePngPages(m_report, fileName, kPngDpi, written, error);
+}
+
+QString ReportPreview::askFileName(bool save, const QString &caption, const QString &filter, const QString &suffix)
+{
+    QString file = save ? QFileDialog::getSaveFileName(this, caption, QString(), filter)
+                        : QFileDialog::getOpenFileName(this, caption, QString(), filter);
+    if (save && !file.isEmpty() && QFileInfo(file).suffix().compare(suffix, Qt::CaseInsensitive) != 0)
+        file += QLatin1Char('.') + suffix;
+    return file;
+}
+
+void ReportPreview::onOpen()
+{
+    const QString file = askFileName(false, QStringLiteral("打开报表"), kReportFilter, QStringLiteral("rmp"));
+    QString error;
+    if (!file.isEmpty() && !openReport(file, &error))
+        Msg::warning(this, error, QStringLiteral("提示"));
+}
+
+void ReportPreview::onSave()
+{
+    const QString file = askFileName(true, QStringLiteral("保存报表"), kReportFilter, QStringLiteral("rmp"));
+    QString error;
+    if (!file.isEmpty() && !saveReport(file, &error))
+        Msg::warning(this, error, QStringLiteral("提示"));
+}
+
 void ReportPreview::onSavePdf()
 {
-    QString file = QFileDialog::getSaveFileName(this, QStringLiteral("保存为PDF"), QString(),
-                                                QStringLiteral("PDF 文件 (*.pdf)"));
-    if (file.isEmpty())
-        return;
-    if (!file.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
-        file += QStringLiteral(".pdf");
+    const QString file = askFileName(true, QStringLiteral("导出PDF"), QStringLiteral("PDF 文件 (*.pdf)"), QStringLiteral("pdf"));
     QString error;
-    if (!saveAsPdf(file, &error))
-        QMessageBox::warning(this, QStringLiteral("提示"), error);
+    if (!file.isEmpty() && !saveAsPdf(file, &error))
+        Msg::warning(this, error, QStringLiteral("提示"));
+}
+
+void ReportPreview::onExportPng()
+{
+    const QString file = askFileName(true, QStringLiteral("导出图片"), QStringLiteral("PNG 图片 (*.png)"), QStringLiteral("png"));
+    QString error;
+    if (!file.isEmpty() && !exportPng(file, nullptr, &error))
+        Msg::warning(this, error, QStringLiteral("提示"));
 }
 
 } // namespace report

@@ -1,8 +1,18 @@
 #include "core/report/ReportTemplate.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocale>
 #include <QSaveFile>
 #include <QStringList>
+#include <functional>
+
+// the templates built into the program live in the core library's resources
+static void initResources()
+{
+    Q_INIT_RESOURCE(resources);
+}
 
 namespace report {
 
@@ -56,9 +66,12 @@ QString unescapeValue(const QString &v)
     return out;
 }
 
-QString num(double v)
+} // namespace
+
+// the shortest text that reads back as the very same number
+QString numberText(double v)
 {
-    return QString::number(v, 'g', 10);
+    return QString::number(v, 'g', QLocale::FloatingPointShortest);
 }
 
 bool parseNumbers(const QString &v, int count, QVector<double> *out)
@@ -75,6 +88,13 @@ bool parseNumbers(const QString &v, int count, QVector<double> *out)
         out->append(d);
     }
     return true;
+}
+
+namespace {
+
+QString num(double v)
+{
+    return numberText(v);
 }
 
 bool parseBool(const QString &v)
@@ -150,6 +170,90 @@ const char *objectSection(ObjectKind k)
 
 } // namespace
 
+void writeObject(QStringList &out, const ReportObject &o)
+{
+    out << QString() << QStringLiteral("[%1]").arg(QLatin1String(objectSection(o.kind)));
+    if (!o.name.isEmpty())
+        out << QStringLiteral("name=") + escapeValue(o.name);
+    out << QStringLiteral("rect=%1,%2,%3,%4").arg(num(o.rect.x()), num(o.rect.y()), num(o.rect.width()), num(o.rect.height()));
+    if (o.kind == ObjectKind::Text) {
+        out << QStringLiteral("text=") + escapeValue(o.text);
+        if (!o.format.isEmpty())
+            out << QStringLiteral("format=") + escapeValue(o.format);
+        if (!o.fontFamily.isEmpty())
+            out << QStringLiteral("font=") + o.fontFamily;
+        out << QStringLiteral("size=") + num(o.fontSize);
+        if (o.bold)
+            out << QStringLiteral("bold=1");
+        out << QStringLiteral("align=") + alignText(o.align);
+        if (o.wrap)
+            out << QStringLiteral("wrap=1");
+        if (o.frame)
+            out << QStringLiteral("frame=") + frameText(o.frame);
+    }
+    if (o.kind != ObjectKind::Text || o.frame)
+        out << QStringLiteral("linewidth=") + num(o.lineWidth);
+    if (o.color != QColor(Qt::black))
+        out << QStringLiteral("color=") + o.color.name();
+}
+
+bool isObjectSection(const QString &name, ObjectKind *kind)
+{
+    if (name == QLatin1String("text"))
+        *kind = ObjectKind::Text;
+    else if (name == QLatin1String("line"))
+        *kind = ObjectKind::Line;
+    else if (name == QLatin1String("rect"))
+        *kind = ObjectKind::Rect;
+    else
+        return false;
+    return true;
+}
+
+ReportObject newObject(ObjectKind kind)
+{
+    ReportObject o;
+    o.kind = kind;
+    if (kind != ObjectKind::Text)
+        o.lineWidth = 0.3;
+    return o;
+}
+
+// One key of an object section; false with *why when the value is malformed.
+bool readObjectKey(ReportObject &o, const QString &key, const QString &value, QString *why)
+{
+    QVector<double> n;
+    if (key == QLatin1String("name"))
+        o.name = value;
+    else if (key == QLatin1String("rect")) {
+        if (!parseNumbers(value, 4, &n)) {
+            *why = QStringLiteral("rect 应为四个数");
+            return false;
+        }
+        o.rect = QRectF(n[0], n[1], n[2], n[3]);
+    } else if (key == QLatin1String("text"))
+        o.text = value;
+    else if (key == QLatin1String("format"))
+        o.format = value;
+    else if (key == QLatin1String("font"))
+        o.fontFamily = value;
+    else if (key == QLatin1String("size"))
+        o.fontSize = value.toDouble();
+    else if (key == QLatin1String("bold"))
+        o.bold = parseBool(value);
+    else if (key == QLatin1String("align"))
+        o.align = parseAlign(value);
+    else if (key == QLatin1String("wrap"))
+        o.wrap = parseBool(value);
+    else if (key == QLatin1String("frame"))
+        o.frame = parseFrame(value);
+    else if (key == QLatin1String("linewidth"))
+        o.lineWidth = value.toDouble();
+    else if (key == QLatin1String("color"))
+        o.color = QColor(value);
+    return true;
+}
+
 QString bandKindName(BandKind k)
 {
     for (const KindName &n : kKinds)
@@ -181,7 +285,7 @@ QString missingTemplateMessage(const QString &path)
     return QStringLiteral("报表模板文件不存在或无法读取：") + path;
 }
 
-QPageSize ReportTemplate::pageSize() const
+QPageSize pageSizeOf(const QString &paper)
 {
     for (const PaperName &p : kPapers)
         if (paper.compare(QLatin1String(p.name), Qt::CaseInsensitive) == 0)
@@ -194,6 +298,19 @@ QPageSize ReportTemplate::pageSize() const
             return QPageSize(QSizeF(qMin(w, h), qMax(w, h)), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
     }
     return QPageSize(QPageSize::A4);
+}
+
+QStringList paperNames()
+{
+    QStringList out;
+    for (const PaperName &p : kPapers)
+        out << QLatin1String(p.name);
+    return out;
+}
+
+QPageSize ReportTemplate::pageSize() const
+{
+    return pageSizeOf(paper);
 }
 
 QSizeF ReportTemplate::paperSizeMm() const
@@ -234,78 +351,69 @@ QString ReportTemplate::toText() const
             out << QStringLiteral("fillrows=") + QString::number(b.fillRows);
         if (b.newPage)
             out << QStringLiteral("newpage=1");
-        for (const ReportObject &o : b.objects) {
-            out << QString() << QStringLiteral("[%1]").arg(QLatin1String(objectSection(o.kind)));
-            if (!o.name.isEmpty())
-                out << QStringLiteral("name=") + escapeValue(o.name);
-            out << QStringLiteral("rect=%1,%2,%3,%4")
-                       .arg(num(o.rect.x()), num(o.rect.y()), num(o.rect.width()), num(o.rect.height()));
-            if (o.kind == ObjectKind::Text) {
-                out << QStringLiteral("text=") + escapeValue(o.text);
-                if (!o.format.isEmpty())
-                    out << QStringLiteral("format=") + escapeValue(o.format);
-                if (!o.fontFamily.isEmpty())
-                    out << QStringLiteral("font=") + o.fontFamily;
-                out << QStringLiteral("size=") + num(o.fontSize);
-                if (o.bold)
-                    out << QStringLiteral("bold=1");
-                out << QStringLiteral("align=") + alignText(o.align);
-                if (o.wrap)
-                    out << QStringLiteral("wrap=1");
-                if (o.frame)
-                    out << QStringLiteral("frame=") + frameText(o.frame);
-            }
-            if (o.kind != ObjectKind::Text || o.frame)
-                out << QStringLiteral("linewidth=") + num(o.lineWidth);
-            if (o.color != QColor(Qt::black))
-                out << QStringLiteral("color=") + o.color.name();
-        }
+        for (const ReportObject &o : b.objects)
+            writeObject(out, o);
     }
     return out.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+bool readSections(const QString &text, const std::function<bool(const QString &, QString *)> &onSection,
+                  const std::function<bool(const QString &, const QString &, QString *)> &onKey, const QString &what,
+                  QString *error)
+{
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString line = lines[i].trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
+            continue;
+        QString why;
+        bool ok;
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            ok = onSection(line.mid(1, line.size() - 2).trimmed().toLower(), &why);
+            if (!ok && why.isEmpty())
+                why = QStringLiteral("未知的节 ") + line;
+        } else if (const int eq = line.indexOf(QLatin1Char('=')); eq <= 0) {
+            ok = false;
+            why = QStringLiteral("应为 键=值");
+        } else {
+            ok = onKey(line.left(eq).trimmed().toLower(), unescapeValue(line.mid(eq + 1).trimmed()), &why);
+        }
+        if (!ok) {
+            if (error)
+                *error = QStringLiteral("%1第%2行有误：%3").arg(what).arg(i + 1).arg(why);
+            return false;
+        }
+    }
+    return true;
 }
 
 bool ReportTemplate::fromText(const QString &text, QString *error)
 {
     ReportTemplate t;
     enum { None, Report, Band, Object } section = None;
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    auto fail = [&](int line, const QString &why) {
-        if (error)
-            *error = QStringLiteral("报表模板第%1行有误：%2").arg(line + 1).arg(why);
-        return false;
-    };
-    for (int i = 0; i < lines.size(); ++i) {
-        const QString line = lines[i].trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
-            continue;
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            const QString name = line.mid(1, line.size() - 2).trimmed().toLower();
-            if (name == QLatin1String("report")) {
-                section = Report;
-            } else if (name == QLatin1String("band")) {
-                section = Band;
-                t.bands.append(ReportBand());
-            } else if (name == QLatin1String("text") || name == QLatin1String("line") || name == QLatin1String("rect")) {
-                if (t.bands.isEmpty())
-                    return fail(i, QStringLiteral("对象之前没有带区 [band]"));
-                ReportObject o;
-                o.kind = name == QLatin1String("line")   ? ObjectKind::Line
-                       : name == QLatin1String("rect")   ? ObjectKind::Rect
-                                                         : ObjectKind::Text;
-                if (o.kind != ObjectKind::Text)
-                    o.lineWidth = 0.3;
-                t.bands.last().objects.append(o);
-                section = Object;
-            } else {
-                return fail(i, QStringLiteral("未知的节 ") + line);
+    auto onSection = [&](const QString &name, QString *why) {
+        if (name == QLatin1String("report")) {
+            section = Report;
+        } else if (name == QLatin1String("band")) {
+            section = Band;
+            t.bands.append(ReportBand());
+        } else if (ObjectKind kind; isObjectSection(name, &kind)) {
+            if (t.bands.isEmpty()) {
+                *why = QStringLiteral("对象之前没有带区 [band]");
+                return false;
             }
-            continue;
+            t.bands.last().objects.append(newObject(kind));
+            section = Object;
+        } else {
+            return false;
         }
-        const int eq = line.indexOf(QLatin1Char('='));
-        if (eq <= 0)
-            return fail(i, QStringLiteral("应为 键=值"));
-        const QString key = line.left(eq).trimmed().toLower();
-        const QString value = unescapeValue(line.mid(eq + 1).trimmed());
+        return true;
+    };
+    auto onKey = [&](const QString &key, const QString &value, QString *why) {
+        auto fail = [why](const QString &text) {
+            *why = text;
+            return false;
+        };
         QVector<double> n;
         if (section == Report) {
             if (key == QLatin1String("title"))
@@ -316,7 +424,7 @@ bool ReportTemplate::fromText(const QString &text, QString *error)
                 t.landscape = value.compare(QLatin1String("landscape"), Qt::CaseInsensitive) == 0;
             else if (key == QLatin1String("margins")) {
                 if (!parseNumbers(value, 4, &n))
-                    return fail(i, QStringLiteral("margins 应为四个数"));
+                    return fail(QStringLiteral("margins 应为四个数"));
                 t.margins = QMarginsF(n[0], n[1], n[2], n[3]);
             } else if (key == QLatin1String("columns"))
                 t.columns = qMax(1, value.toInt());
@@ -328,7 +436,7 @@ bool ReportTemplate::fromText(const QString &text, QString *error)
             ReportBand &b = t.bands.last();
             if (key == QLatin1String("kind")) {
                 if (!bandKindFromName(value, &b.kind))
-                    return fail(i, QStringLiteral("未知的带区类型 ") + value);
+                    return fail(QStringLiteral("未知的带区类型 ") + value);
             } else if (key == QLatin1String("name"))
                 b.name = value;
             else if (key == QLatin1String("height"))
@@ -344,51 +452,37 @@ bool ReportTemplate::fromText(const QString &text, QString *error)
             else if (key == QLatin1String("newpage"))
                 b.newPage = parseBool(value);
         } else if (section == Object) {
-            ReportObject &o = t.bands.last().objects.last();
-            if (key == QLatin1String("name"))
-                o.name = value;
-            else if (key == QLatin1String("rect")) {
-                if (!parseNumbers(value, 4, &n))
-                    return fail(i, QStringLiteral("rect 应为四个数"));
-                o.rect = QRectF(n[0], n[1], n[2], n[3]);
-            } else if (key == QLatin1String("text"))
-                o.text = value;
-            else if (key == QLatin1String("format"))
-                o.format = value;
-            else if (key == QLatin1String("font"))
-                o.fontFamily = value;
-            else if (key == QLatin1String("size"))
-                o.fontSize = value.toDouble();
-            else if (key == QLatin1String("bold"))
-                o.bold = parseBool(value);
-            else if (key == QLatin1String("align"))
-                o.align = parseAlign(value);
-            else if (key == QLatin1String("wrap"))
-                o.wrap = parseBool(value);
-            else if (key == QLatin1String("frame"))
-                o.frame = parseFrame(value);
-            else if (key == QLatin1String("linewidth"))
-                o.lineWidth = value.toDouble();
-            else if (key == QLatin1String("color"))
-                o.color = QColor(value);
+            return readObjectKey(t.bands.last().objects.last(), key, value, why);
         } else {
-            return fail(i, QStringLiteral("键值不在任何节中"));
+            return fail(QStringLiteral("键值不在任何节中"));
         }
-    }
+        return true;
+    };
+    if (!readSections(text, onSection, onKey, QStringLiteral("报表模板"), error))
+        return false;
     *this = t;
+    return true;
+}
+
+bool readTextFile(const QString &path, QString *text)
+{
+    QFile f(path);
+    if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
+        return false;
+    *text = QString::fromUtf8(f.readAll());
     return true;
 }
 
 bool ReportTemplate::load(const QString &path, QString *error)
 {
-    QFile f(path);
-    if (path.isEmpty() || !f.open(QIODevice::ReadOnly)) {
+    QString text;
+    if (!readTextFile(path, &text)) {
         if (error)
             *error = missingTemplateMessage(path);
         return false;
     }
     QString parseError;
-    if (!fromText(QString::fromUtf8(f.readAll()), &parseError)) {
+    if (!fromText(text, &parseError)) {
         if (error)
             *error = parseError + QStringLiteral("（") + path + QStringLiteral("）");
         return false;
@@ -396,16 +490,41 @@ bool ReportTemplate::load(const QString &path, QString *error)
     return true;
 }
 
-bool ReportTemplate::save(const QString &path, QString *error) const
+bool writeTextFile(const QString &path, const QString &text, const QString &failText, QString *error)
 {
-    // QSaveFile: a failed write never leaves a half-written template behind
+    // QSaveFile: a failed write never leaves a half-written file behind
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(toText().toUtf8()) < 0 || !f.commit()) {
+    if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0 || !f.commit()) {
         if (error)
-            *error = QStringLiteral("报表模板文件无法保存：") + path;
+            *error = failText + path;
         return false;
     }
     return true;
+}
+
+bool ReportTemplate::save(const QString &path, QString *error) const
+{
+    return writeTextFile(path, toText(), QStringLiteral("报表模板文件无法保存："), error);
+}
+
+QString builtinTemplate(const QString &path)
+{
+    initResources();
+    const QString res = QStringLiteral(":/report/") + QFileInfo(path).fileName();
+    return QFileInfo(path).fileName().isEmpty() || !QFile::exists(res) ? QString() : res;
+}
+
+bool restoreBuiltinTemplate(const QString &path, QString *error)
+{
+    const QString res = builtinTemplate(path);
+    QFile in(res);
+    if (res.isEmpty() || !in.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("程序没有自带这个报表模板：") + path;
+        return false;
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return writeTextFile(path, QString::fromUtf8(in.readAll()), QStringLiteral("报表模板文件无法保存："), error);
 }
 
 } // namespace report

@@ -8,6 +8,7 @@
 #include <QRectF>
 #include <QString>
 #include <QVector>
+#include <functional>
 
 namespace report {
 
@@ -72,5 +73,30 @@ bool bandKindFromName(const QString &name, BandKind *k);
 
 // "报表模板文件不存在或无法读取：" + path
 QString missingTemplateMessage(const QString &path);
+
+// A paper name ("A4", "Letter", "WIDTHxHEIGHT" in mm) as an upright page size; A4 when unknown.
+QPageSize pageSizeOf(const QString &paper);
+QStringList paperNames(); // the named sizes
+
+// The shipped templates are built into the program: ":/report/<file name>" of
+// a template path, or empty when the program carries no copy of that file.
+QString builtinTemplate(const QString &path);
+// Writes the built-in copy over the file at path (creating its folder).
+bool restoreBuiltinTemplate(const QString &path, QString *error);
+
+// The section text that templates and prepared reports share.
+QString numberText(double v); // shortest text that reads back as the same number
+bool parseNumbers(const QString &v, int count, QVector<double> *out);
+void writeObject(QStringList &out, const ReportObject &o);
+bool isObjectSection(const QString &name, ObjectKind *kind); // "text", "line", "rect"
+ReportObject newObject(ObjectKind kind);
+bool readObjectKey(ReportObject &o, const QString &key, const QString &value, QString *why);
+// Calls onSection for "[name]" lines (lower-case name) and onKey for key=value
+// lines; a callback's false stops with "<what>第N行有误：" and its reason.
+bool readSections(const QString &text, const std::function<bool(const QString &, QString *)> &onSection,
+                  const std::function<bool(const QString &, const QString &, QString *)> &onKey, const QString &what,
+                  QString *error);
+bool readTextFile(const QString &path, QString *text); // UTF-8
+bool writeTextFile(const QString &path, const QString &text, const QString &failText, QString *error);
 
 } // namespace report

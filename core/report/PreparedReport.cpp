@@ -1,0 +1,143 @@
+// Prepared pages: page setup, our own file of them, and finding a text on them.
+#include "core/report/ReportEngine.h"
+
+#include <QStringList>
+
+namespace report {
+
+PageSetup pageSetupOf(const PreparedReport &r)
+{
+    return PageSetup{r.paper, r.landscape, r.margins};
+}
+
+void applyPageSetup(ReportTemplate &t, const PageSetup &s)
+{
+    t.paper = s.paper;
+    t.landscape = s.landscape;
+    t.margins = s.margins;
+}
+
+void applyPageSetup(PreparedReport &r, const PageSetup &s)
+{
+    const QPointF shift(s.margins.left() - r.margins.left(), s.margins.top() - r.margins.top());
+    for (ReportPage &p : r.pages)
+        for (ReportObject &o : p.items)
+            o.rect.translate(shift);
+    r.paper = s.paper;
+    r.landscape = s.landscape;
+    r.margins = s.margins;
+    r.pageSize = pageSizeOf(s.paper);
+    const QSizeF mm = r.pageSize.size(QPageSize::Millimeter);
+    r.paperMm = s.landscape ? mm.transposed() : mm;
+}
+
+QString preparedToText(const PreparedReport &r)
+{
+    QStringList out;
+    out << QStringLiteral("; devadurudu prepared report (UTF-8); sizes in mm, font sizes in points");
+    out << QStringLiteral("[prepared]");
+    out << QStringLiteral("paper=") + r.paper;
+    out << QStringLiteral("orientation=") + (r.landscape ? QStringLiteral("landscape") : QStringLiteral("portrait"));
+    out << QStringLiteral("margins=%1,%2,%3,%4")
+               .arg(numberText(r.margins.left()), numberText(r.margins.top()), numberText(r.margins.right()),
+                    numberText(r.margins.bottom()));
+    for (const ReportPage &p : r.pages) {
+        out << QString() << QStringLiteral("[page]");
+        for (const ReportObject &o : p.items)
+            writeObject(out, o);
+    }
+    return out.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+bool preparedFromText(const QString &text, PreparedReport *result, QString *error)
+{
+    PreparedReport r;
+    PageSetup setup;
+    enum { None, Head, Page, Object } section = None;
+    auto onSection = [&](const QString &name, QString *why) {
+        if (section == None && name != QLatin1String("prepared")) {
+            *why = QStringLiteral("不是已生成的报表文件");
+            return false;
+        }
+        if (name == QLatin1String("prepared")) {
+            section = Head;
+        } else if (name == QLatin1String("page")) {
+            section = Page;
+            r.pages.append(ReportPage());
+        } else if (ObjectKind kind; isObjectSection(name, &kind)) {
+            if (r.pages.isEmpty()) {
+                *why = QStringLiteral("对象之前没有页 [page]");
+                return false;
+            }
+            r.pages.last().items.append(newObject(kind));
+            section = Object;
+        } else {
+            return false;
+        }
+        return true;
+    };
+    auto onKey = [&](const QString &key, const QString &value, QString *why) {
+        if (section == Object)
+            return readObjectKey(r.pages.last().items.last(), key, value, why);
+        if (section != Head) {
+            *why = QStringLiteral("键值不在任何节中");
+            return false;
+        }
+        if (key == QLatin1String("paper")) {
+            setup.paper = value;
+        } else if (key == QLatin1String("orientation")) {
+            setup.landscape = value.compare(QLatin1String("landscape"), Qt::CaseInsensitive) == 0;
+        } else if (key == QLatin1String("margins")) {
+            QVector<double> n;
+            if (!parseNumbers(value, 4, &n)) {
+                *why = QStringLiteral("margins 应为四个数");
+                return false;
+            }
+            setup.margins = QMarginsF(n[0], n[1], n[2], n[3]);
+        }
+        return true;
+    };
+    if (!readSections(text, onSection, onKey, QStringLiteral("报表文件"), error))
+        return false;
+    r.margins = setup.margins; // the objects stay where they were laid out
+    applyPageSetup(r, setup);
+    *result = r;
+    return true;
+}
+
+bool savePrepared(const PreparedReport &r, const QString &fileName, QString *error)
+{
+    return writeTextFile(fileName, preparedToText(r), QStringLiteral("报表文件无法保存："), error);
+}
+
+bool loadPrepared(const QString &fileName, PreparedReport *r, QString *error)
+{
+    QString text;
+    if (!readTextFile(fileName, &text)) {
+        if (error)
+            *error = QStringLiteral("报表文件不存在或无法读取：") + fileName;
+        return false;
+    }
+    if (!preparedFromText(text, r, error)) {
+        if (error)
+            *error += QStringLiteral("（") + fileName + QStringLiteral("）");
+        return false;
+    }
+    return true;
+}
+
+QVector<TextHit> findText(const PreparedReport &r, const QString &needle)
+{
+    QVector<TextHit> hits;
+    if (needle.isEmpty())
+        return hits;
+    for (int p = 0; p < r.pages.size(); ++p)
+        for (int i = 0; i < r.pages[p].items.size(); ++i) {
+            const ReportObject &o = r.pages[p].items[i];
+            if (o.kind == ObjectKind::Text && o.text.contains(needle, Qt::CaseInsensitive))
+                hits.append({p, i});
+        }
+    return hits;
+}
+
+} // namespace report
