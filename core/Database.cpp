@@ -182,6 +182,7 @@ void Query::setConnection(Connection *c)
     if (m_conn == c)
         return;
     close();
+    releaseStatements();
     if (m_conn)
         m_conn->detach(this);
     m_conn = c;

@@ -119,16 +119,21 @@ struct IndexDef {
 const IndexDef Indexes[] = {
     {"xjx_xyb", "sfzh"},        {"xjx_xyb", "bmrq"},        {"xjx_xyb", "jlxm"},
     {"xjx_xyb", "xyxm,bmrq"}, // the register list opens ordered by name
+    // the passed / not passed criteria count from this index alone, not the wide rows
+    {"xjx_xyb", "bkcx,km1yyksjgf,km1bkksjgf1,km1bkksjgf2,km2yyksjgf,km2bkksjgf1,km2bkksjgf2,km2bkksjgf3,km2bkksjgf4,"
+                "km3yyksjgf,km3bkksjgf1,km3bkksjgf2,km3bkksjgf3,km3bkksjgf4,km4yyksjgf,km4bkksjgf1,km4bkksjgf2"},
     {"jx_xyb", "xybh"},         {"jx_xyb", "bmrq"},         {"x_xpb", "sfzh"},
     {"x_txb", "sfzh"},          {"x_txb", "drq"},           {"jx_hgtjb", "djh"},
     {"jx_hgtjb", "drq"},        {"jx_jlb", "jlbh"},         {"jx_jlb", "Jlxm"},
     {"jx_jlzpb", "Jzbh"},       {"jx_bjb", "bjmc"},         {"jx_fyb", "djh"},
-    {"jx_fyb", "sfzh,sfbk"},    {"jx_fyb", "djrq"},
-    {"jx_fyb", "djrq,djh"}, // the lowest receipt number of a date range, from the index alone
+    {"jx_fyb", "sfzh,sfbk"},
+    {"jx_fyb", "djrq,djh"}, // the lowest receipt number of a day, from the index alone
     {"jx_fymxb", "djh"},        {"jx_fymxb", "sfzh"},       {"jx_fymxb", "drq"},
     {"jx_fymcb", "mc"},         {"x_qcjeb", "sfzh,sfbk"},
     {"x_khqkmxb", "zddh"},      {"x_khqkmxb", "djrq"},      {"x_hkb", "zddh"},
-    {"x_hkb", "qkdh"},          {"x_hkb", "khmc"},          {"x_kscsb", "sfzh"},          {"jx_fybzc", "djh"},        {"jx_fybzc", "djrq"},
+    {"x_hkb", "qkdh"},          {"x_kscsb", "sfzh"},
+    // the arrears statistics group entries and repayments by customer in index order
+    {"x_hkb", "khmc,lxdh,sfzh"}, {"x_khqkmxb", "khmc,lxdh,sfzh"},          {"jx_fybzc", "djh"},        {"jx_fybzc", "djrq"},
     {"jx_clb", "cphm"},         {"cl_xhmxb", "riid"},       {"userk", "dm"},
     {"yhqxb", "loginuser"},     {"scd", "ownerename"},
 };
@@ -256,6 +261,12 @@ void Schema::createTables(db::Connection &c)
 
 void Schema::ensureIndexes(db::Connection &c)
 {
+    // (djrq,djh) serves every look-up the date index served; left beside it,
+    // the engine may take the narrower one and read each receipt for its number
+    try {
+        c.exec(QStringLiteral("drop index if exists ix_jx_fyb_djrq"));
+    } catch (const db::DbError &) {
+    }
     for (const IndexDef &i : Indexes) {
         db::Query has(&c);
         has.setSql(QStringLiteral("select count(*) as n from sqlite_master where type = 'table' and name = :t"));

@@ -76,9 +76,18 @@ QString ReceiptListSql(const QString &conditions)
     // outer date test (+) keeps the engine on the number index.
     const QString walked = QString(conditions).replace(QStringLiteral("%1"), QStringLiteral("+djrq"));
     const QString plain = QString(conditions).replace(QStringLiteral("%1"), QStringLiteral("djrq"));
+    QString lowest = QStringLiteral("select min(djh) from jx_fyb where 1=1 ") + plain;
+    if (conditions.contains(QStringLiteral("%1"))) {
+        // Within dates, the lowest number of each day is one look into the
+        // (djrq,djh) index: visit the days instead of every receipt of them.
+        lowest = QStringLiteral("with recursive days(d) as (select min(djrq) from jx_fyb where 1=1 ") + plain +
+                 QStringLiteral(" union all select (select min(djrq) from jx_fyb where djrq> days.d ") + plain +
+                 QStringLiteral(") from days where d is not null) select min((select min(djh) from jx_fyb where djrq= days.d ") +
+                 plain + QStringLiteral(") collate nocase) from days where d is not null");
+    }
     return QStringLiteral("select * from jx_fyb where djh is null ") + plain +
-           QStringLiteral(" union all select * from jx_fyb where djh >= (select min(djh) from jx_fyb where 1=1 ") + plain +
-           QStringLiteral(") ") + walked + QStringLiteral(" order by djh ");
+           QStringLiteral(" union all select * from jx_fyb where djh >= (") + lowest + QStringLiteral(") ") + walked +
+           QStringLiteral(" order by djh ");
 }
 
 FeeQueries::Totals FeeQueries::openReceipts(const ReceiptFilter &f)

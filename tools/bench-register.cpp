@@ -220,7 +220,7 @@ int main(int argc, char **argv)
         w->show();
         app.processEvents();
         StudentEditMode = false;
-        TFormxzxyqk editor(w);
+        TFormxzxyqk editor;
         editor.setListGrid(w->grid());
         editor.bitiniClick();
         editor.setIdReadOnly(false);
