@@ -2,6 +2,7 @@
 
 #include "core/Database.h"
 #include "core/helpers/Pinyin.h"
+#include "core/helpers/TypedText.h"
 
 #include <cmath>
 
@@ -87,36 +88,47 @@ QStringList units(db::Connection &c)
     return out;
 }
 
-QString add(db::Connection &c, const QString &mc, const QString &dw, const QString &price)
+QString check(const QString &mc, const QString &price)
 {
-    if (mc.isEmpty())
+    if (TypedText::isBlank(mc))
         return QStringLiteral("费用名称不能为空！");
-    double dj = 0;
-    if (!toAmount(price, &dj))
-        return QStringLiteral("单价“%1”不是有效的数字！").arg(price);
+    if (!TypedText::isBlank(price) && !TypedText::tryNumber(price, TypedText::moneyRule()))
+        return TypedText::refusal(QStringLiteral("单价"), price, QStringLiteral("金额"));
+    return {};
+}
+
+static double priceOf(const QString &price)
+{
+    return TypedText::moneyOrEmpty(price, TypedText::Sign::Any, QStringLiteral("单价")).value_or(0);
+}
+
+QString add(db::Connection &c, const QString &mc, const QString &dw, const QString &price, const QString &pyzjh)
+{
+    const QString problem = check(mc, price);
+    if (!problem.isEmpty())
+        return problem;
     db::Query q(&c);
     q.setSql(QStringLiteral("insert into jx_fymcb(mc,dw,dj,pyzjh) values(:mc,:dw,:dj,:pyzjh)"));
     q.setParam(QStringLiteral("mc"), mc);
     q.setParam(QStringLiteral("dw"), dw);
-    q.setParam(QStringLiteral("dj"), dj);
-    q.setParam(QStringLiteral("pyzjh"), GetPinyinInitials(mc));
+    q.setParam(QStringLiteral("dj"), priceOf(price));
+    q.setParam(QStringLiteral("pyzjh"), pyzjh);
     q.execSql();
     return {};
 }
 
-QString update(db::Connection &c, qint64 iid, const QString &mc, const QString &dw, const QString &price)
+QString update(db::Connection &c, qint64 iid, const QString &mc, const QString &pyzjh, const QString &dw,
+               const QString &price)
 {
-    if (mc.isEmpty())
-        return QStringLiteral("费用名称不能为空！");
-    double dj = 0;
-    if (!toAmount(price, &dj))
-        return QStringLiteral("单价“%1”不是有效的数字！").arg(price);
+    const QString problem = check(mc, price);
+    if (!problem.isEmpty())
+        return problem;
     db::Query q(&c);
     q.setSql(QStringLiteral("update jx_fymcb set mc= :mc,pyzjh= :pyzjh ,dw= :dw,dj= :dj where iid= :iid "));
     q.setParam(QStringLiteral("mc"), mc);
-    q.setParam(QStringLiteral("pyzjh"), GetPinyinInitials(mc));
+    q.setParam(QStringLiteral("pyzjh"), pyzjh);
     q.setParam(QStringLiteral("dw"), dw);
-    q.setParam(QStringLiteral("dj"), dj);
+    q.setParam(QStringLiteral("dj"), priceOf(price));
     q.setParam(QStringLiteral("iid"), iid);
     q.execSql();
     return {};

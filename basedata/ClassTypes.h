@@ -22,9 +22,13 @@ void remove(db::Connection &c, const QString &bjmc);
 
 namespace FeeItems {
 QStringList units(db::Connection &c); // distinct units, ordered
-// The initials are computed from the name at every save, so a renamed item is
-// found by its new initials.
-QString add(db::Connection &c, const QString &mc, const QString &dw, const QString &price);
-QString update(db::Connection &c, qint64 iid, const QString &mc, const QString &dw, const QString &price);
+// The checks of an item's name and price (an empty price is 0): the first
+// failure's message, empty when both hold.
+QString check(const QString &mc, const QString &price);
+// The initials are what the window's field holds (they follow the name unless
+// the operator typed his own).
+QString add(db::Connection &c, const QString &mc, const QString &dw, const QString &price, const QString &pyzjh);
+QString update(db::Connection &c, qint64 iid, const QString &mc, const QString &pyzjh, const QString &dw,
+               const QString &price);
 void remove(db::Connection &c, qint64 iid);
 } // namespace FeeItems

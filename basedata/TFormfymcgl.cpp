@@ -6,6 +6,7 @@
 #include "core/Msg.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/Pinyin.h"
+#include "core/helpers/TypedText.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -29,12 +30,12 @@ TFormfymcgl::TFormfymcgl(QWidget *parent) : QWidget(parent)
     m_name->setObjectName(QStringLiteral("Edit1"));
     m_initials = new QLineEdit(group);
     m_initials->setObjectName(QStringLiteral("Edit2"));
-    m_initials->setReadOnly(true); // computed from the name when saved
     m_unit = new QComboBox(group);
     m_unit->setObjectName(QStringLiteral("ComboBox1"));
     m_unit->setEditable(true);
     m_price = new QLineEdit(group);
     m_price->setObjectName(QStringLiteral("Edit3"));
+    TypedText::acceptMoney(m_price);
     auto *form = new QFormLayout(group);
     form->addRow(QStringLiteral("费用名称"), m_name);
     form->addRow(QStringLiteral("拼音助记符"), m_initials);
@@ -136,9 +137,10 @@ void TFormfymcgl::refresh()
 void TFormfymcgl::save()
 {
     Msg::guard(this, [this] {
-        const QString error = FeeItems::add(dbhouse->adoacccon, m_name->text(), m_unit->currentText(), m_price->text());
+        const QString error = FeeItems::add(dbhouse->adoacccon, m_name->text(), m_unit->currentText(),
+                                            m_price->text(), m_initials->text());
         if (!error.isEmpty())
-            Msg::fail(this, error, m_name->text().isEmpty() ? m_name : m_price);
+            Msg::fail(this, error, TypedText::isBlank(m_name->text()) ? m_name : m_price);
         clearEdits();
         m_name->setFocus();
         fillUnits(m_unit);
@@ -177,7 +179,7 @@ void TFormfymcgl::modify()
         dlg.Edit3->setText(q.text(QStringLiteral("dj")));
         if (dlg.exec() != QDialog::Accepted)
             return;
-        const QString error = FeeItems::update(dbhouse->adoacccon, iid, dlg.Edit1->text(),
+        const QString error = FeeItems::update(dbhouse->adoacccon, iid, dlg.Edit1->text(), dlg.Edit2->text(),
                                                dlg.ComboBox1->currentText(), dlg.Edit3->text());
         if (!error.isEmpty())
             Msg::fail(this, error);

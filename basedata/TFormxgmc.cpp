@@ -1,6 +1,9 @@
 #include "basedata/TFormxgmc.h"
 
+#include "basedata/ClassTypes.h"
+#include "core/Msg.h"
 #include "core/helpers/Pinyin.h"
+#include "core/helpers/TypedText.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -17,7 +20,6 @@ TFormxgmc::TFormxgmc(QWidget *owner) : QDialog(owner)
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit2 = new QLineEdit(this);
     Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit2->setReadOnly(true); // computed from the name when saved
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setEditable(true);
@@ -39,7 +41,23 @@ TFormxgmc::TFormxgmc(QWidget *owner) : QDialog(owner)
     auto *top = new QVBoxLayout(this);
     top->addLayout(form);
     top->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    TypedText::acceptMoney(Edit3);
+    connect(ok, &QPushButton::clicked, this, &TFormxgmc::okClick);
     connect(back, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Edit1, &QLineEdit::textEdited, this, [this](const QString &t) { Edit2->setText(GetPinyinInitials(t)); });
+    // a renamed item is found by its new initials, unless the operator chose his own
+    connect(Edit2, &QLineEdit::textEdited, this, [this] { m_initialsTyped = true; });
+    connect(Edit1, &QLineEdit::textChanged, this, [this](const QString &t) {
+        if (!m_initialsTyped)
+            Edit2->setText(GetPinyinInitials(t));
+    });
+}
+
+void TFormxgmc::okClick()
+{
+    Msg::guard(this, [this] {
+        const QString problem = FeeItems::check(Edit1->text(), Edit3->text());
+        if (!problem.isEmpty())
+            Msg::fail(this, problem, TypedText::isBlank(Edit1->text()) ? Edit1 : Edit3);
+        accept();
+    });
 }

@@ -59,7 +59,8 @@ TFormxtbf::TFormxtbf(QWidget *parent) : QWidget(parent)
     SpeedButton2 = new QPushButton(QStringLiteral("..."), this);
     SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
     for (QPushButton *b : {SpeedButton1, SpeedButton2}) {
-        b->setFixedWidth(28);
+        // a small button beside its field, as wide as its dots need
+        b->setMaximumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 4 * b->fontMetrics().averageCharWidth());
         b->setAutoDefault(false);
     }
     Label2 = new QLabel(QStringLiteral("源数据:"), this);

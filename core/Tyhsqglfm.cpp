@@ -1,6 +1,7 @@
 #include "core/Tyhsqglfm.h"
 
 #include "core/DbGrid.h"
+#include "core/MenuDefinition.h"
 #include "core/Msg.h"
 
 #include <QComboBox>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 Tyhsqglfm::Tyhsqglfm(QWidget *parent) : QWidget(parent), m_rights(*dbhouse)
@@ -35,8 +37,17 @@ Tyhsqglfm::Tyhsqglfm(QWidget *parent) : QWidget(parent), m_rights(*dbhouse)
     top->addStretch();
     lay->addLayout(top);
 
+    // each list is as wide as the longest caption it can show
+    int captionWidth = 0;
+    for (const TopMenuDef &top : MainMenuDefinition()) {
+        captionWidth = qMax(captionWidth, fontMetrics().horizontalAdvance(QString::fromUtf8(top.caption)));
+        for (const MenuItemDef &item : top.items)
+            captionWidth = qMax(captionWidth, fontMetrics().horizontalAdvance(QString::fromUtf8(item.caption)));
+    }
+    captionWidth += style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4 * fontMetrics().averageCharWidth();
+
     auto *lists = new QGridLayout;
-    auto makeList = [this, lists](const char *name, const char *labelName, const QString &caption,
+    auto makeList = [this, lists, captionWidth](const char *name, const char *labelName, const QString &caption,
                                   db::Query *q, const QString &field, int column, QLabel *&label) {
         label = new QLabel(caption, this);
         label->setObjectName(QString::fromLatin1(labelName));
@@ -44,6 +55,7 @@ Tyhsqglfm::Tyhsqglfm(QWidget *parent) : QWidget(parent), m_rights(*dbhouse)
         g->setObjectName(QString::fromLatin1(name));
         g->setQuery(q, {{field, caption, 200}});
         g->horizontalHeader()->setStretchLastSection(true);
+        g->setMinimumWidth(captionWidth);
         g->installEventFilter(this);
         lists->addWidget(label, 0, column);
         lists->addWidget(g, 1, column);

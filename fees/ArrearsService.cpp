@@ -1,36 +1,29 @@
 #include "fees/ArrearsService.h"
 
 #include "core/Tdbhouse.h"
-#include "fees/ReceiptService.h"
+#include "core/helpers/Money.h"
+#include "core/helpers/TypedText.h"
 
 namespace Conv {
 
 double number(const QString &text)
 {
-    auto v = ReceiptMath::toNumber(text);
-    if (!v)
-        throw ConversionError(QStringLiteral("“%1”不是有效的数字！").arg(text));
-    return *v;
+    return TypedText::decimal(text);
 }
 
 QDate date(const QString &text)
 {
-    auto d = ReceiptMath::toDate(text);
-    if (!d)
-        throw ConversionError(QStringLiteral("“%1”不是有效的日期！").arg(text));
-    return *d;
+    return TypedText::date(text);
 }
 
 std::optional<QDate> optionalDate(const QString &text)
 {
-    if (text.trimmed().isEmpty())
-        return std::nullopt;
-    return date(text);
+    return TypedText::dateOrEmpty(text);
 }
 
 QString plain(double x)
 {
-    return ReceiptMath::shortestText(x);
+    return ShortestNumberText(x);
 }
 
 } // namespace Conv
@@ -50,6 +43,24 @@ void addDateRange(db::Query &q, const std::optional<QDate> &from, const std::opt
     }
 }
 
+// A money field: the refusal names the field and the text.
+std::optional<ArrearsProblem> readMoney(const QString &text, const QString &caption, ArrearsField field, double &out)
+{
+    const auto v = TypedText::tryNumber(text, TypedText::moneyRule());
+    if (!v)
+        return ArrearsProblem{TypedText::refusal(caption, text, QStringLiteral("金额")), field};
+    out = *v;
+    return std::nullopt;
+}
+
+std::optional<ArrearsProblem> readDate(const QString &text, const QString &caption, ArrearsField field, QDate &out)
+{
+    out = TypedText::tryDate(text);
+    if (!out.isValid())
+        return ArrearsProblem{TypedText::refusal(caption, text, QStringLiteral("日期")), field};
+    return std::nullopt;
+}
+
 double sumOf(db::Query &q)
 {
     q.open();
@@ -62,8 +73,8 @@ double sumOf(db::Query &q)
 
 void ArrearsService::openList(const ArrearsFilter &f)
 {
-    const auto from = Conv::optionalDate(f.from);
-    const auto to = Conv::optionalDate(f.to);
+    const auto from = TypedText::dateOrEmpty(f.from, QStringLiteral("登记日期从"));
+    const auto to = TypedText::dateOrEmpty(f.to, QStringLiteral("到"));
     db::Query &q = m_dbh.qqkmxcx;
     q.close();
     q.clearSql();
@@ -133,14 +144,26 @@ void ArrearsService::deleteEntry(const QString &arrearsNo, qint64 iid)
 
 std::optional<ArrearsProblem> ArrearsService::checkEntry(const ArrearsEntryForm &f)
 {
+    if (f.number.trimmed().isEmpty())
+        return ArrearsProblem{QStringLiteral("自动单号不能为空，今日已没有可用的单号！")};
     if (f.name.isEmpty())
         return ArrearsProblem{QStringLiteral("客户名称不能为空！"), ArrearsField::Name};
     if (f.amount.isEmpty())
         return ArrearsProblem{QStringLiteral("欠款金额不能为空！"), ArrearsField::Amount};
     if (f.due.isEmpty())
         return ArrearsProblem{QStringLiteral("应归还日期不能为空！"), ArrearsField::Due};
-    if (Conv::number(f.amount) == 0)
+    double amount = 0;
+    if (auto p = readMoney(f.amount, QStringLiteral("欠款金额"), ArrearsField::Amount, amount))
+        return p;
+    if (amount == 0)
         return ArrearsProblem{QStringLiteral("欠款金额不能为零！"), ArrearsField::Amount};
+    if (amount < 0)
+        return ArrearsProblem{QStringLiteral("欠款金额不能为负数！"), ArrearsField::Amount};
+    QDate d;
+    if (auto p = readDate(f.due, QStringLiteral("应归还日期"), ArrearsField::Due, d))
+        return p;
+    if (auto p = readDate(f.date, QStringLiteral("登记日期"), ArrearsField::Date, d))
+        return p;
     return std::nullopt;
 }
 
@@ -150,9 +173,9 @@ ArrearsService::SaveResult ArrearsService::saveEntry(const ArrearsEntryForm &f, 
     r.problem = checkEntry(f);
     if (r.problem)
         return r;
-    const double amount = Conv::number(f.amount);
-    const QDate due = Conv::date(f.due);
-    const QDate date = Conv::date(f.date);
+    const double amount = TypedText::money(f.amount);
+    const QDate due = TypedText::date(f.due);
+    const QDate date = TypedText::date(f.date);
 
     // The replaced entry only goes once its successor is stored.
     db::Transaction tx(m_dbh.adoacccon);
@@ -190,6 +213,8 @@ ArrearsService::SaveResult ArrearsService::saveEntry(const ArrearsEntryForm &f, 
     ins.setParam(QStringLiteral("sfzh"), f.idNumber);
     ins.setParam(QStringLiteral("whkje"), amount);
     ins.execSql();
+    // A replaced entry keeps whatever repayments point at its number.
+    recomputeEntry(f.number);
     addMemoPhrase(f.memo);
     tx.commit();
     return r;
@@ -225,6 +250,16 @@ std::optional<ArrearsProblem> ArrearsService::checkRepayment(const RepaymentForm
         return ArrearsProblem{QStringLiteral("客户名称单号不能为空！"), ArrearsField::Name};
     if (f.amount.isEmpty())
         return ArrearsProblem{QStringLiteral("还款金额不能为空！"), ArrearsField::Amount};
+    if (f.number.trimmed().isEmpty())
+        return ArrearsProblem{QStringLiteral("自动单号不能为空，今日已没有可用的单号！")};
+    double amount = 0;
+    if (auto p = readMoney(f.amount, QStringLiteral("还款金额"), ArrearsField::Amount, amount))
+        return p;
+    if (amount <= 0)
+        return ArrearsProblem{QStringLiteral("还款金额必须大于零！"), ArrearsField::Amount};
+    QDate d;
+    if (auto p = readDate(f.date, QStringLiteral("登记日期"), ArrearsField::Date, d))
+        return p;
     return std::nullopt;
 }
 
@@ -232,13 +267,19 @@ std::optional<ArrearsProblem> ArrearsService::saveRepayment(const RepaymentForm 
 {
     if (auto p = checkRepayment(f))
         return p;
-    const double owed = Conv::number(f.owed.isEmpty() ? QStringLiteral("0") : f.owed);
-    const double repaidBefore = Conv::number(f.repaid.isEmpty() ? QStringLiteral("0") : f.repaid);
-    const double amount = Conv::number(f.amount);
-    const QDate date = Conv::date(f.date);
-    const double repaid = repaidBefore + amount;
+    const double amount = TypedText::money(f.amount);
+    const QDate date = TypedText::date(f.date);
 
     db::Transaction tx(m_dbh.adoacccon);
+    // What is unpaid comes from the stored rows, not from the dialog's copy.
+    const auto owed = owedCents(f.arrearsNo);
+    if (!owed)
+        return ArrearsProblem{QStringLiteral("欠款单号%1不存在！").arg(f.arrearsNo), ArrearsField::ArrearsNo};
+    const qint64 unpaid = *owed - ToCents(repaidSum(f.arrearsNo));
+    if (ToCents(amount) > unpaid)
+        return ArrearsProblem{QStringLiteral("还款金额不能大于未还款金额%1！").arg(CentsText(qMax<qint64>(unpaid, 0))),
+                              ArrearsField::Amount};
+
     db::Query &ins = m_dbh.qins;
     ins.close();
     ins.clearParams();
@@ -256,42 +297,62 @@ std::optional<ArrearsProblem> ArrearsService::saveRepayment(const RepaymentForm 
     ins.setParam(QStringLiteral("khmc"), f.name);
     ins.setParam(QStringLiteral("sfzh"), f.idNumber);
     ins.execSql();
-    db::Query &up = m_dbh.qup;
-    up.close();
-    up.clearParams();
-    up.setSql(QStringLiteral("update x_khqkmxb set yhkje= :yhkje,whkje= :whkje where zddh= :zddh    "));
-    up.setParam(QStringLiteral("yhkje"), repaid);
-    up.setParam(QStringLiteral("whkje"), owed - repaid);
-    up.setParam(QStringLiteral("zddh"), f.arrearsNo);
-    up.execSql();
+    recomputeEntry(f.arrearsNo);
     addMemoPhrase(f.memo);
     tx.commit();
     return std::nullopt;
 }
 
-void ArrearsService::deleteRepayment(const QString &repaymentNo, const QString &arrearsNo, double amount)
+std::optional<qint64> ArrearsService::owedCents(const QString &arrearsNo)
+{
+    db::Query &cx = m_dbh.qcx;
+    cx.close();
+    cx.clearParams();
+    cx.setSql(QStringLiteral("select qkje from x_khqkmxb where zddh= :zddh "));
+    cx.setParam(QStringLiteral("zddh"), arrearsNo);
+    cx.open();
+    std::optional<qint64> owed;
+    if (!cx.isEmpty())
+        owed = ToCents(cx.number(QStringLiteral("qkje")));
+    cx.close();
+    return owed;
+}
+
+void ArrearsService::recomputeEntry(const QString &arrearsNo)
+{
+    const auto owed = owedCents(arrearsNo);
+    if (!owed)
+        return;
+    // Rebuilt from the stored repayments in cents: nothing drifts, nothing is refunded twice.
+    const qint64 repaid = ToCents(repaidSum(arrearsNo));
+    db::Query &up = m_dbh.qup;
+    up.close();
+    up.clearParams();
+    up.setSql(QStringLiteral("update x_khqkmxb set yhkje= :yhkje,whkje= :whkje where zddh= :zddh    "));
+    up.setParam(QStringLiteral("yhkje"), FromCents(repaid));
+    up.setParam(QStringLiteral("whkje"), FromCents(*owed - repaid));
+    up.setParam(QStringLiteral("zddh"), arrearsNo);
+    up.execSql();
+}
+
+void ArrearsService::deleteRepayment(const QString &repaymentNo, const QString &arrearsNo)
 {
     db::Transaction tx(m_dbh.adoacccon);
     db::Query &up = m_dbh.qup;
     up.close();
     up.clearParams();
-    up.setSql(QStringLiteral("update x_khqkmxb set yhkje=yhkje+ :t0,whkje=whkje+ :t1 where zddh= :zddh   "));
-    up.setParam(QStringLiteral("t0"), -amount);
-    up.setParam(QStringLiteral("t1"), amount);
-    up.setParam(QStringLiteral("zddh"), arrearsNo);
-    up.execSql();
-    up.clearParams();
     up.setSql(QStringLiteral("delete from x_hkb where zddh= :zddh "));
     up.setParam(QStringLiteral("zddh"), repaymentNo);
     up.execSql();
+    recomputeEntry(arrearsNo);
     tx.commit();
 }
 
 ArrearsTotals ArrearsService::runStatistics(const QString &name, const QString &from, const QString &to,
                                             const std::function<void(int, int)> &progress)
 {
-    const auto rq0 = Conv::optionalDate(from);
-    const auto rq1 = Conv::optionalDate(to);
+    const auto rq0 = TypedText::dateOrEmpty(from, QStringLiteral("登记日期从"));
+    const auto rq1 = TypedText::dateOrEmpty(to, QStringLiteral("到"));
     ArrearsTotals totals;
     // The list reads the work table lazily: it must not read it while it is rebuilt.
     m_dbh.qqktj.close();
@@ -308,7 +369,14 @@ ArrearsTotals ArrearsService::runStatistics(const QString &name, const QString &
         groups.close();
         groups.clearParams();
         groups.clearSql();
-        groups.addSql(QStringLiteral("select khmc,lxdh,sfzh, sum(qkje) as expr1001 from x_khqkmxb where khmc like :khmc "));
+        // Each entry counts its own repayments (by qkdh) made up to 到.
+        groups.addSql(QStringLiteral("select khmc,lxdh,sfzh, sum(qkje) as expr1001, sum((select coalesce(sum(h.hkje),0) "
+                                     "from x_hkb h where h.qkdh=x_khqkmxb.zddh"));
+        if (rq1) {
+            groups.addSql(QStringLiteral(" and h.djrq<= :rq2"));
+            groups.setParam(QStringLiteral("rq2"), *rq1);
+        }
+        groups.addSql(QStringLiteral(")) as expr1002 from x_khqkmxb where khmc like :khmc "));
         groups.setParam(QStringLiteral("khmc"), name + QStringLiteral("%"));
         addDateRange(groups, rq0, rq1);
         groups.addSql(QStringLiteral(" group by khmc,lxdh,sfzh order by khmc "));
@@ -317,42 +385,18 @@ ArrearsTotals ArrearsService::runStatistics(const QString &name, const QString &
         if (progress)
             progress(0, count);
 
-        db::Query &repaid = m_dbh.qsave;
         db::Query &ins = m_dbh.qins;
         ins.close();
         ins.clearParams();
         ins.setSql(QStringLiteral("insert into x_khqkb(khmc,lxdh,yqkje,sfzh) values(:khmc,:lxdh,:yqkje,:sfzh)"));
         for (int i = 0; i < count; ++i) {
             groups.setRecNo(i);
-            const QString khmc = groups.text(QStringLiteral("khmc"));
-            const QString lxdh = groups.text(QStringLiteral("lxdh"));
-            const QString sfzh = groups.text(QStringLiteral("sfzh"));
-            const double owed = groups.number(QStringLiteral("expr1001"));
-
-            repaid.close();
-            repaid.clearParams();
-            repaid.clearSql();
-            repaid.addSql(QStringLiteral("select khmc,lxdh,sfzh, sum(hkje) as expr1001 from x_hkb   where khmc= :khmc  "));
-            repaid.setParam(QStringLiteral("khmc"), khmc);
-            addDateRange(repaid, rq0, rq1);
-            repaid.addSql(QStringLiteral(" group by khmc,lxdh,sfzh order by khmc "));
-            repaid.open();
-            // A repayment carries the telephone and ID number of its entry, so
-            // two customers of one name each get only their own repayments.
-            double paid = 0;
-            for (int r = 0; repaid.setRecNo(r); ++r) {
-                if (repaid.text(QStringLiteral("lxdh")).compare(lxdh, Qt::CaseInsensitive) == 0
-                    && repaid.text(QStringLiteral("sfzh")).compare(sfzh, Qt::CaseInsensitive) == 0) {
-                    paid = repaid.number(QStringLiteral("expr1001"));
-                    break;
-                }
-            }
-            repaid.close();
-
-            ins.setParam(QStringLiteral("khmc"), khmc);
-            ins.setParam(QStringLiteral("lxdh"), lxdh);
-            ins.setParam(QStringLiteral("yqkje"), owed - paid);
-            ins.setParam(QStringLiteral("sfzh"), sfzh);
+            const qint64 owed = ToCents(groups.number(QStringLiteral("expr1001")));
+            const qint64 paid = ToCents(groups.number(QStringLiteral("expr1002")));
+            ins.setParam(QStringLiteral("khmc"), groups.text(QStringLiteral("khmc")));
+            ins.setParam(QStringLiteral("lxdh"), groups.text(QStringLiteral("lxdh")));
+            ins.setParam(QStringLiteral("yqkje"), FromCents(owed - paid));
+            ins.setParam(QStringLiteral("sfzh"), groups.text(QStringLiteral("sfzh")));
             ins.execSql();
             if (progress)
                 progress(i + 1, count);

@@ -65,7 +65,7 @@ struct RepaymentForm {
     QString date;      // 登记日期
 };
 
-enum class ArrearsField { None, Name, Amount, Due, ArrearsNo };
+enum class ArrearsField { None, Name, Amount, Due, Date, ArrearsNo };
 
 struct ArrearsProblem {
     QString message;
@@ -102,10 +102,13 @@ public:
     SaveResult saveEntry(const ArrearsEntryForm &f, const QString &operatorCode);
 
     static std::optional<ArrearsProblem> checkRepayment(const RepaymentForm &f);
-    // Stores the repayment and the entry's new amounts in one transaction.
+    // Refuses 0, negatives and more than is unpaid; stores the repayment and
+    // the entry's recomputed amounts in one transaction.
     std::optional<ArrearsProblem> saveRepayment(const RepaymentForm &f, const QString &operatorCode);
-    // Gives the repayment's amount back to its entry and deletes it.
-    void deleteRepayment(const QString &repaymentNo, const QString &arrearsNo, double amount);
+    // Deletes the repayment and recomputes its entry.
+    void deleteRepayment(const QString &repaymentNo, const QString &arrearsNo);
+    // yhkje and whkje of an entry from its stored repayments, in cents.
+    void recomputeEntry(const QString &arrearsNo);
 
     // Adds the memo to x_zyb unless it is empty or already a phrase.
     void addMemoPhrase(const QString &memo);
@@ -117,5 +120,8 @@ public:
                                 const std::function<void(int, int)> &progress = {});
 
 private:
+    // qkje of an entry in cents; nullopt when no entry has the number.
+    std::optional<qint64> owedCents(const QString &arrearsNo);
+
     Tdbhouse &m_dbh;
 };

@@ -1,8 +1,8 @@
 #include "fees/ExpenseService.h"
 
 #include "core/Tdbhouse.h"
+#include "core/helpers/TypedText.h"
 #include "core/helpers/Money.h"
-#include "fees/ArrearsService.h"
 
 namespace {
 
@@ -42,8 +42,8 @@ QStringList ExpenseService::coachNames(bool byName)
 
 double ExpenseService::openList(const ExpenseFilter &f)
 {
-    const auto from = Conv::optionalDate(f.from);
-    const auto to = Conv::optionalDate(f.to);
+    const auto from = TypedText::dateOrEmpty(f.from, QStringLiteral("日期从"));
+    const auto to = TypedText::dateOrEmpty(f.to, QStringLiteral("到"));
     db::Query &sum = m_dbh.qsum;
     db::Query &list = m_dbh.qfyzc;
     sum.close();
@@ -95,8 +95,17 @@ std::optional<ExpenseProblem> ExpenseService::check(const ExpenseForm &f)
         return ExpenseProblem{QStringLiteral("费用类型不能为空！"), ExpenseField::Type};
     if (f.amount.isEmpty())
         return ExpenseProblem{QStringLiteral("金额不能为空！"), ExpenseField::Amount};
-    if (Conv::number(f.amount) == 0)
+    const auto amount = TypedText::tryNumber(f.amount, TypedText::moneyRule());
+    if (!amount)
+        return ExpenseProblem{TypedText::refusal(QStringLiteral("金额"), f.amount, QStringLiteral("金额")),
+                              ExpenseField::Amount};
+    if (*amount == 0)
         return ExpenseProblem{QStringLiteral("金额不能为零！"), ExpenseField::Amount};
+    if (*amount < 0)
+        return ExpenseProblem{QStringLiteral("金额不能为负数！"), ExpenseField::Amount};
+    if (!TypedText::tryDate(f.date).isValid())
+        return ExpenseProblem{TypedText::refusal(QStringLiteral("单据日期"), f.date, QStringLiteral("日期")),
+                              ExpenseField::Date};
     return std::nullopt;
 }
 
@@ -106,8 +115,13 @@ ExpenseService::SaveResult ExpenseService::save(const ExpenseForm &f)
     r.problem = check(f);
     if (r.problem)
         return r;
-    const QDate date = Conv::date(f.date);
-    const double amount = Conv::number(f.amount);
+    // No number is left when the day's serials are used up: never save under ''.
+    if (f.number.trimmed().isEmpty()) {
+        r.problem = ExpenseProblem{QStringLiteral("单据编号不能为空，今日已没有可用的单据编号！")};
+        return r;
+    }
+    const QDate date = TypedText::date(f.date);
+    const double amount = TypedText::money(f.amount);
 
     // The replaced voucher only goes once its successor is stored.
     db::Transaction tx(m_dbh.adoacccon);

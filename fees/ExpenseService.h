@@ -50,7 +50,7 @@ public:
     double openList(const ExpenseFilter &f);
     void deleteVoucher(qint64 iid);
 
-    // The five checks in their order; a 金额 that is no number throws ConversionError.
+    // The checks in their order, then the conversions of 金额 and 单据日期.
     static std::optional<ExpenseProblem> check(const ExpenseForm &f);
     struct SaveResult {
         std::optional<ExpenseProblem> problem;

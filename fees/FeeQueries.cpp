@@ -1,7 +1,7 @@
 #include "fees/FeeQueries.h"
 
 #include "core/Tdbhouse.h"
-#include "fees/ReceiptService.h"
+#include "core/helpers/TypedText.h"
 
 namespace FeeKinds {
 QStringList withAll()
@@ -9,14 +9,6 @@ QStringList withAll()
     return {All, QStringLiteral("否"), QStringLiteral("是"), QStringLiteral("其它")};
 }
 } // namespace FeeKinds
-
-QDate DateFromField(const QString &text)
-{
-    const auto d = ReceiptMath::toDate(text);
-    if (!d)
-        throw db::DbError(QStringLiteral("“%1”不是有效的日期").arg(text));
-    return *d;
-}
 
 namespace {
 
@@ -45,11 +37,11 @@ QString dateRange(const QString &from, const QString &to, QVariantHash &params)
     QString cond;
     if (!from.isEmpty()) {
         cond += QStringLiteral(" and %1>= :rq0 ");
-        params.insert(QStringLiteral("rq0"), DateFromField(from));
+        params.insert(QStringLiteral("rq0"), TypedText::date(from));
     }
     if (!to.isEmpty()) {
         cond += QStringLiteral(" and %1<= :rq1 ");
-        params.insert(QStringLiteral("rq1"), DateFromField(to));
+        params.insert(QStringLiteral("rq1"), TypedText::date(to));
     }
     return cond;
 }
@@ -153,9 +145,9 @@ double FeeQueries::openLines(const LineFilter &f)
     start(list, QStringLiteral("select * from jx_fymxb where xyxm like :xyxm "));
     addBoth({&list, &sum}, QString(), QStringLiteral("xyxm"), f.name + QStringLiteral("%"));
     if (!f.from.isEmpty())
-        addBoth({&list, &sum}, QStringLiteral(" and drq>= :rq0 "), QStringLiteral("rq0"), DateFromField(f.from));
+        addBoth({&list, &sum}, QStringLiteral(" and drq>= :rq0 "), QStringLiteral("rq0"), TypedText::date(f.from));
     if (!f.to.isEmpty())
-        addBoth({&list, &sum}, QStringLiteral(" and drq<= :rq1 "), QStringLiteral("rq1"), DateFromField(f.to));
+        addBoth({&list, &sum}, QStringLiteral(" and drq<= :rq1 "), QStringLiteral("rq1"), TypedText::date(f.to));
     if (f.item != FeeKinds::All)
         addBoth({&list, &sum}, QStringLiteral(" and mc= :mc "), QStringLiteral("mc"), f.item);
     // voided lines count neither in the list nor in the total

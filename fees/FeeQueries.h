@@ -69,6 +69,3 @@ private:
 // of sorting all of them first. conditions are " and ..." pieces in which %1
 // stands for djrq.
 QString ReceiptListSql(const QString &conditions);
-
-// "yyyy-MM-dd" (or yyyy-M-d) to a date; throws db::DbError naming the text otherwise.
-QDate DateFromField(const QString &text);

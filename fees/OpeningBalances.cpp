@@ -1,6 +1,7 @@
 #include "fees/OpeningBalances.h"
 
 #include "core/Tdbhouse.h"
+#include "core/helpers/TypedText.h"
 #include "fees/FeeQueries.h"
 #include "fees/ReceiptService.h"
 
@@ -51,22 +52,18 @@ std::optional<OpeningBalanceProblem> OpeningBalances::check(const OpeningBalance
         return OpeningBalanceProblem{QStringLiteral("期初金额不能为空！"), OpeningBalanceField::Amount};
     if (f.kind.isEmpty())
         return OpeningBalanceProblem{QStringLiteral("是否补考费不能为空！"), OpeningBalanceField::Kind};
+    // Any sign: an earlier overpayment or correction may be negative.
+    if (!TypedText::tryNumber(f.amount, TypedText::moneyRule()))
+        return OpeningBalanceProblem{TypedText::refusal(QStringLiteral("期初金额"), f.amount, QStringLiteral("金额")),
+                                     OpeningBalanceField::Amount};
     return std::nullopt;
-}
-
-double OpeningBalances::amountOf(const QString &text)
-{
-    auto v = ReceiptMath::toNumber(text);
-    if (!v)
-        throw db::DbError(QStringLiteral("“%1”不是有效的数字").arg(text));
-    return *v;
 }
 
 std::optional<OpeningBalanceProblem> OpeningBalances::add(const OpeningBalanceForm &f)
 {
     if (auto p = check(f))
         return p;
-    const double amount = amountOf(f.amount);
+    const double amount = TypedText::money(f.amount);
 
     db::Query &q = m_dbh.qcx;
     q.close();
@@ -101,7 +98,7 @@ std::optional<OpeningBalanceProblem> OpeningBalances::modify(const OpeningBalanc
 {
     if (auto p = check(f))
         return p;
-    const double amount = amountOf(f.amount);
+    const double amount = TypedText::money(f.amount);
 
     db::Transaction tx(m_dbh.adoacccon);
     db::Query &up = m_dbh.qup;

@@ -38,8 +38,6 @@ public:
 
     // The four required fields, in the dialogs' order.
     static std::optional<OpeningBalanceProblem> check(const OpeningBalanceForm &f);
-    // The amount as a number; throws db::DbError when the text is none.
-    static double amountOf(const QString &text);
 
     // A second balance of an ID number and kind is refused with its message.
     std::optional<OpeningBalanceProblem> add(const OpeningBalanceForm &f);

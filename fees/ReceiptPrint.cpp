@@ -3,6 +3,7 @@
 #include "core/Tdbhouse.h"
 #include "core/helpers/Money.h"
 #include "core/helpers/Pinyin.h"
+#include "core/helpers/TypedText.h"
 
 namespace ReceiptPrint {
 
@@ -61,9 +62,10 @@ std::optional<ReceiptProblem> fillBuffers(Tdbhouse &dbh, ReceiptForm &f, Mode mo
     }
 
     // Convert everything before the buffers are touched.
-    auto date = ReceiptMath::toDate(f.date);
-    if (!date)
-        return ReceiptProblem{QStringLiteral("单据日期不是有效的日期，请按yyyy-mm-dd的格式输入！"), ReceiptField::Date};
+    using TypedText::refusal;
+    const QDate date = TypedText::tryDate(f.date);
+    if (!date.isValid())
+        return ReceiptProblem{refusal(QStringLiteral("单据日期"), f.date, QStringLiteral("日期")), ReceiptField::Date};
     struct Row {
         int line;
         double quantity, price, amount;
@@ -73,24 +75,27 @@ std::optional<ReceiptProblem> fillBuffers(Tdbhouse &dbh, ReceiptForm &f, Mode mo
         const ReceiptLine &l = f.lines[i];
         if (!l.used())
             continue;
-        auto q = ReceiptMath::toNumber(l.quantity);
-        auto p = ReceiptMath::toNumber(l.price);
-        auto a = ReceiptMath::toNumber(l.amount);
+        auto q = ReceiptMath::fieldNumber(l.quantity);
+        auto p = ReceiptMath::fieldNumber(l.price);
+        auto a = ReceiptMath::fieldNumber(l.amount);
         if (!q)
-            return ReceiptProblem{QStringLiteral("第%1行的数量不是有效的数字！").arg(i + 1), ReceiptField::LineQuantity, i};
+            return ReceiptProblem{refusal(QStringLiteral("第%1行的数量").arg(i + 1), l.quantity, QStringLiteral("数字")),
+                                  ReceiptField::LineQuantity, i};
         if (!p)
-            return ReceiptProblem{QStringLiteral("第%1行的单价不是有效的数字！").arg(i + 1), ReceiptField::LinePrice, i};
+            return ReceiptProblem{refusal(QStringLiteral("第%1行的单价").arg(i + 1), l.price, QStringLiteral("数字")),
+                                  ReceiptField::LinePrice, i};
         if (!a)
-            return ReceiptProblem{QStringLiteral("第%1行的金额不是有效的数字！").arg(i + 1), ReceiptField::LineAmount, i};
-        double rounded = RoundTo(2, *a);
+            return ReceiptProblem{refusal(QStringLiteral("第%1行的金额").arg(i + 1), l.amount, QStringLiteral("数字")),
+                                  ReceiptField::LineAmount, i};
+        const double rounded = FromCents(ToCents(*a));
         if (rounded < 0 || rounded > kLargestAmount)
             return ReceiptProblem{QStringLiteral("第%1行的金额超出收据能打印的范围（0至999999.99）！").arg(i + 1),
                                   ReceiptField::LineQuantity, i};
-        rows.append({i, *q, *p, *a});
+        rows.append({i, *q, *p, rounded});
     }
-    auto total = ReceiptMath::toNumber(f.total);
+    auto total = TypedText::tryNumber(f.total, TypedText::moneyRule());
     if (!total)
-        return ReceiptProblem{QStringLiteral("合计金额不是有效的数字！"), ReceiptField::Total};
+        return ReceiptProblem{refusal(QStringLiteral("合计金额"), f.total, QStringLiteral("金额")), ReceiptField::Total};
 
     db::Transaction tx(dbh.adoacccon);
     db::Query &qup = dbh.qup;
@@ -129,7 +134,7 @@ std::optional<ReceiptProblem> fillBuffers(Tdbhouse &dbh, ReceiptForm &f, Mode mo
                               "values(:djh,:jkdw,:drq,:skfs,:kj,:zdr,:zje,:zjedx,:bt,:welc,:cx,:lxdh)"));
     qin.setParam(QStringLiteral("djh"), f.number);
     qin.setParam(QStringLiteral("jkdw"), f.name);
-    qin.setParam(QStringLiteral("drq"), dateText(*date));
+    qin.setParam(QStringLiteral("drq"), dateText(date));
     qin.setParam(QStringLiteral("skfs"), mode == Mode::Preview ? f.idNumber : QString());
     qin.setParam(QStringLiteral("kj"), QString());
     qin.setParam(QStringLiteral("zdr"), f.drawer);

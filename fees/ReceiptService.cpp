@@ -7,35 +7,16 @@
 #include "core/helpers/Gbk.h"
 #include "core/helpers/Money.h"
 #include "core/helpers/Pinyin.h"
+#include "core/helpers/TypedText.h"
 
 #include <QLocale>
 #include <cmath>
 
 namespace ReceiptMath {
 
-QString shortestText(double x)
+std::optional<double> fieldNumber(const QString &text)
 {
-    return ShortestNumberText(x);
-}
-
-std::optional<double> toNumber(const QString &text)
-{
-    bool ok = false;
-    double v = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
-    return v;
-}
-
-std::optional<QDate> toDate(const QString &text)
-{
-    const QString t = text.trimmed();
-    for (const char *format : {"yyyy-MM-dd", "yyyy-M-d"}) {
-        QDate d = QDate::fromString(t, QLatin1String(format));
-        if (d.isValid())
-            return d;
-    }
-    return std::nullopt;
+    return TypedText::tryNumber(text, TypedText::decimalRule());
 }
 
 bool lineArithmetic(ReceiptForm &f)
@@ -46,23 +27,30 @@ bool lineArithmetic(ReceiptForm &f)
     if (f.total.isEmpty())
         f.total = QStringLiteral("0");
     for (ReceiptLine &l : f.lines) {
-        // An empty field is one the operator is still typing: keep the amount.
+        // An empty or zero field is one the operator is still typing or has
+        // cleared: the amount on the screen stays.
         if (l.quantity.isEmpty() || l.price.isEmpty())
             continue;
-        auto q = toNumber(l.quantity);
-        auto p = toNumber(l.price);
+        auto q = fieldNumber(l.quantity);
+        auto p = fieldNumber(l.price);
         if (!q || !p)
             return false;
-        l.amount = shortestText(*q * *p);
-    }
-    double sum = 0;
-    for (const ReceiptLine &l : f.lines) {
-        auto a = toNumber(l.amount);
-        if (!a)
+        if (*q == 0 || *p == 0)
+            continue;
+        const double product = *q * *p;
+        if (!(std::fabs(product) < kAmountBound))
             return false;
-        sum += *a;
+        // Rounded to cents here, so figures, boxes and capitals print one amount.
+        l.amount = CentsText(ToCents(product));
     }
-    f.total = shortestText(sum);
+    qint64 sum = 0;
+    for (const ReceiptLine &l : f.lines) {
+        auto a = fieldNumber(l.amount);
+        if (!a || !(std::fabs(*a) < kAmountBound))
+            return false;
+        sum += ToCents(*a);
+    }
+    f.total = CentsText(sum);
     return true;
 }
 
@@ -90,10 +78,13 @@ void fillEmpty(ReceiptForm &f)
 
 } // namespace ReceiptMath
 
-using ReceiptMath::toDate;
-using ReceiptMath::toNumber;
+using ReceiptMath::fieldNumber;
 
 namespace {
+
+// The columns of the hidden fixed fees Edit6 .. Edit14, in that order.
+const char *const kFixedColumns[9] = {"pxfy", "ksfy", "bkfy", "yzfwf", "zlf", "hpxfy", "zxfy", "zwfy", "qtfy"};
+constexpr int kLinesShown = 6;
 
 const QString kNo = QStringLiteral("否");
 const QString kYes = QStringLiteral("是");
@@ -112,17 +103,18 @@ struct Converted {
 
 std::optional<ReceiptProblem> convert(const ReceiptForm &f, Converted &c)
 {
-    auto date = toDate(f.date);
-    if (!date)
-        return ReceiptProblem{QStringLiteral("单据日期不是有效的日期，请按yyyy-mm-dd的格式输入！"), ReceiptField::Date};
-    c.date = *date;
+    using TypedText::refusal;
+    const QDate date = TypedText::tryDate(f.date);
+    if (!date.isValid())
+        return ReceiptProblem{refusal(QStringLiteral("单据日期"), f.date, QStringLiteral("日期")), ReceiptField::Date};
+    c.date = date;
     // A line without a name is not saved; an amount on it would be counted
     // in the total and lost with the line.
     for (int i = 0; i < 6; ++i) {
         const ReceiptLine &l = f.lines[i];
         if (l.used())
             continue;
-        auto a = toNumber(l.amount);
+        auto a = fieldNumber(l.amount);
         if (!l.amount.isEmpty() && (!a || *a != 0))
             return ReceiptProblem{QStringLiteral("第%1行有金额但没有收费名称，请输入收费名称或清除该行的数量和单价！").arg(i + 1),
                                   ReceiptField::LineName, i};
@@ -140,19 +132,22 @@ std::optional<ReceiptProblem> convert(const ReceiptForm &f, Converted &c)
                      {l.price, c.lines[i].price, "单价", ReceiptField::LinePrice},
                      {l.amount, c.lines[i].amount, "金额", ReceiptField::LineAmount}};
         for (const auto &p : parts) {
-            auto v = toNumber(p.text);
-            if (!v)
-                return ReceiptProblem{QStringLiteral("第%1行的%2不是有效的数字！").arg(i + 1).arg(QString::fromUtf8(p.caption)),
+            auto v = fieldNumber(p.text);
+            if (!v || (p.field == ReceiptField::LineAmount && !(std::fabs(*v) < ReceiptMath::kAmountBound)))
+                return ReceiptProblem{refusal(QStringLiteral("第%1行的%2").arg(i + 1).arg(QString::fromUtf8(p.caption)),
+                                              p.text, QStringLiteral("数字")),
                                       p.field, i};
             p.value = *v;
         }
+        c.lines[i].amount = FromCents(ToCents(c.lines[i].amount));
     }
-    auto total = toNumber(f.total);
+    // The total may be typed over: an amount of at most two decimals.
+    auto total = TypedText::tryNumber(f.total, TypedText::moneyRule());
     if (!total)
-        return ReceiptProblem{QStringLiteral("合计金额不是有效的数字！"), ReceiptField::Total};
+        return ReceiptProblem{refusal(QStringLiteral("合计金额"), f.total, QStringLiteral("金额")), ReceiptField::Total};
     c.total = *total;
     for (int i = 0; i < 9; ++i)
-        c.fixedFees[i] = toNumber(f.fixedFees[i]).value_or(0);
+        c.fixedFees[i] = fieldNumber(f.fixedFees[i]).value_or(0);
     return std::nullopt;
 }
 
@@ -250,6 +245,9 @@ std::optional<ReceiptProblem> ReceiptService::check(const ReceiptForm &f)
         return ReceiptProblem{QStringLiteral("是否补考费不能为空！"), ReceiptField::FeeKind};
     if (f.total.isEmpty())
         return ReceiptProblem{QStringLiteral("收费金额不能为空，请至少输入一项收费项目名称和金额！")};
+    // No number is left when the day's serials are used up: never save under ''.
+    if (f.number.trimmed().isEmpty())
+        return ReceiptProblem{QStringLiteral("单据编号不能为空，今日已没有可用的单据编号！")};
     return std::nullopt;
 }
 
@@ -262,6 +260,11 @@ ReceiptService::SaveResult ReceiptService::save(ReceiptForm &f)
     Converted c;
     if ((result.problem = convert(f, c)))
         return result;
+
+    if (auto refusal = modifyRefusal(f.number)) {
+        result.problem = ReceiptProblem{*refusal};
+        return result;
+    }
 
     db::Transaction tx(m_dbh.adoacccon);
 
@@ -312,10 +315,8 @@ ReceiptService::SaveResult ReceiptService::save(ReceiptForm &f)
     qins.setParam(QStringLiteral("fybz"), QStringLiteral("收入"));
     qins.setParam(QStringLiteral("sfzh"), f.idNumber);
     qins.setParam(QStringLiteral("bkcx"), f.licenceClass);
-    // Edit6 .. Edit14 in that order.
-    static const char *fixedColumns[9] = {"pxfy", "ksfy", "bkfy", "yzfwf", "zlf", "hpxfy", "zxfy", "zwfy", "qtfy"};
     for (int i = 0; i < 9; ++i)
-        qins.setParam(QString::fromLatin1(fixedColumns[i]), c.fixedFees[i]);
+        qins.setParam(QString::fromLatin1(kFixedColumns[i]), c.fixedFees[i]);
     qins.setParam(QStringLiteral("zje"), c.total);
     qins.setParam(QStringLiteral("bzsm"), f.remark);
     qins.setParam(QStringLiteral("lxdh"), f.phone);
@@ -425,15 +426,14 @@ QString ReceiptService::tuitionOf(const QString &classType)
     q.setSql(QStringLiteral("select * from jx_bjb where bjmc= :bjmc "));
     q.setParam(QStringLiteral("bjmc"), classType);
     q.open();
-    QString t = q.isEmpty() ? QStringLiteral("0") : ReceiptMath::shortestText(q.number(QStringLiteral("dj")));
+    QString t = q.isEmpty() ? QStringLiteral("0") : ShortestNumberText(q.number(QStringLiteral("dj")));
     q.close();
     return t;
 }
 
 std::optional<ReceiptForm> ReceiptService::loadStored(const QString &number)
 {
-    using ReceiptMath::shortestText;
-    ReceiptForm f;
+        ReceiptForm f;
     db::Query &q = m_dbh.qcx;
     q.close();
     q.setSql(QStringLiteral("select * from jx_fyb where djh= :djh "));
@@ -451,7 +451,11 @@ std::optional<ReceiptForm> ReceiptService::loadStored(const QString &number)
     f.phone = q.text(QStringLiteral("lxdh"));
     f.licenceClass = q.text(QStringLiteral("bkcx"));
     f.feeKind = q.text(QStringLiteral("sfbk"));
-    f.total = shortestText(q.number(QStringLiteral("zje")));
+    f.total = ShortestNumberText(q.number(QStringLiteral("zje")));
+    // Fee columns and remark of older receipts must survive the modify.
+    for (int i = 0; i < 9; ++i)
+        f.fixedFees[i] = ShortestNumberText(q.number(QString::fromLatin1(kFixedColumns[i])));
+    f.remark = q.text(QStringLiteral("bzsm"));
     q.close();
 
     q.setSql(QStringLiteral("select * from xjx_xyb where sfzh= :sfzh "));
@@ -468,15 +472,36 @@ std::optional<ReceiptForm> ReceiptService::loadStored(const QString &number)
     q.setParam(QStringLiteral("djh"), number);
     q.open();
     int i = 0;
-    for (q.first(); !q.eof() && i < 6; q.next(), ++i) {
+    for (q.first(); !q.eof() && i < kLinesShown; q.next(), ++i) {
         ReceiptLine &l = f.lines[i];
         l.name = q.text(QStringLiteral("mc"));
         l.unit = q.text(QStringLiteral("dw"));
-        l.quantity = shortestText(q.number(QStringLiteral("sl")));
-        l.price = shortestText(q.number(QStringLiteral("dj")));
-        l.amount = shortestText(q.number(QStringLiteral("je")));
+        l.quantity = ShortestNumberText(q.number(QStringLiteral("sl")));
+        l.price = ShortestNumberText(q.number(QStringLiteral("dj")));
+        l.amount = ShortestNumberText(q.number(QStringLiteral("je")));
         l.remark = q.text(QStringLiteral("bz"));
     }
     q.close();
     return f;
+}
+
+std::optional<QString> ReceiptService::modifyRefusal(const QString &number)
+{
+    db::Query &q = m_dbh.qcx;
+    q.close();
+    q.setSql(QStringLiteral("select sfzf,(select count(*) from jx_fymxb m where m.djh=jx_fyb.djh) as expr1001 "
+                            "from jx_fyb where djh= :djh "));
+    q.setParam(QStringLiteral("djh"), number);
+    q.open();
+    std::optional<QString> refusal;
+    if (!q.isEmpty()) {
+        const int lines = q.integer(QStringLiteral("expr1001"));
+        if (q.text(QStringLiteral("sfzf")) == kYes)
+            refusal = QStringLiteral("单据%1已作废，不能修改！").arg(number);
+        else if (lines > kLinesShown)
+            refusal = QStringLiteral("单据%1有%2条收费明细，本窗口只能显示%3条，不能在此修改！")
+                          .arg(number).arg(lines).arg(kLinesShown);
+    }
+    q.close();
+    return refusal;
 }

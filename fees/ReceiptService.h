@@ -57,13 +57,15 @@ struct ReceiptProblem {
 };
 
 namespace ReceiptMath {
-// Shortest decimal text of a double with up to 15 significant digits (200, 0.3).
-QString shortestText(double x);
-// A field's number: decimal text, blanks around it allowed; nullopt otherwise.
-std::optional<double> toNumber(const QString &text);
-std::optional<QDate> toDate(const QString &text);
-// The amounts from quantity × price and the total from the amounts. False
-// when a text is not a number; what was updated before that stays.
+// Money holds at most ten integer digits.
+constexpr double kAmountBound = 1e10;
+// A quantity, price or amount field's number; nullopt for text that is none.
+std::optional<double> fieldNumber(const QString &text);
+// The same for callers outside fees/ that have not moved to TypedText yet.
+inline std::optional<double> toNumber(const QString &text) { return fieldNumber(text); }
+// The amounts from quantity × price, rounded to cents, and the total as the
+// sum of the cent amounts. False when a text is not a number; what was
+// updated before that stays.
 bool lineArithmetic(ReceiptForm &f);
 // Puts "0" into the empty numeric fields before a save or a preview; filling a
 // quantity or price recomputes the lines, so a typed-over total survives only
@@ -92,9 +94,12 @@ public:
     void recomputeTotals(const QString &idNumber, const QString &kind);
 
     // A stored receipt as the modify opener fills the window: header, the
-    // student's address, sex and class type, and the first six lines in iid
-    // order; nullopt when no receipt has the number.
+    // hidden fixed fees and remark, the student's address, sex and class type,
+    // and its lines in iid order; nullopt when no receipt has the number.
     std::optional<ReceiptForm> loadStored(const QString &number);
+    // Why a stored receipt cannot be replaced through the window (voided, or
+    // more lines than it holds); nullopt when it can or is not stored.
+    std::optional<QString> modifyRefusal(const QString &number);
 
     // The class types for the combo, and a class type's tuition as text ("0" when none).
     QStringList classTypes();

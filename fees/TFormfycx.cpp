@@ -5,6 +5,7 @@
 #include "core/Msg.h"
 #include "core/SelectedRowId.h"
 #include "core/Tdbhouse.h"
+#include "core/helpers/Money.h"
 #include "core/helpers/DateField.h"
 #include "core/helpers/GridExport.h"
 #include "core/helpers/VoucherNo.h"
@@ -196,7 +197,7 @@ void TFormfycx::queryClick()
         } refresh{this};
         const FeeQueries::Totals t = m_queries.openReceipts(filter());
         StatusPanel[1]->setText(QString::number(t.count));
-        StatusPanel[3]->setText(ReceiptMath::shortestText(t.sum));
+        StatusPanel[3]->setText(ShortestNumberText(t.sum));
     });
 }
 
@@ -217,17 +218,18 @@ void TFormfycx::newReceiptClick()
     TFormxysfgl *w = nullptr;
     Msg::guard(this, [&] {
         w = new TFormxysfgl(this);
-        w->Edit5->setText(NewFeeNo());
+        w->presetNewNumber();
         w->Edit1->setText(DateField::toText(QDate::currentDate()));
         w->Edit2->setText(CurrentOperatorCode);
         w->ini->click();
     });
     if (!w)
         return;
-    // the receipt window's save re-opens qfycx with this window's conditions
+    // the receipt window's save re-opens qfycx with this window's conditions;
+    // the count and total follow what it saved
     w->exec();
     delete w;
-    DBGrid1->refresh();
+    queryClick();
 }
 
 void TFormfycx::modifyClick()
@@ -238,9 +240,12 @@ void TFormfycx::modifyClick()
     TFormxysfgl *w = nullptr;
     Msg::guard(this, [&] {
         const QString number = q.text(QStringLiteral("djh"));
+        // Only a receipt the window can hold whole is opened: nothing may be lost.
+        if (auto refusal = ReceiptService(*dbhouse).modifyRefusal(number))
+            Msg::fail(this, *refusal);
         w = new TFormxysfgl(this);
         w->Edit2->setText(q.text(QStringLiteral("jsr")));
-        w->Edit5->setText(NewFeeNo());
+        // the stored number replaces whatever is preset: a modify needs no new one
         w->Edit1->setText(DateField::toText(QDate::currentDate()));
         w->ini->click();
         w->loadStoredReceipt(number);
@@ -248,7 +253,7 @@ void TFormfycx::modifyClick()
     });
     delete w;
     // the save stores the receipt anew: its old iid is usually gone
-    DBGrid1->refresh();
+    queryClick();
     if (q.isOpen())
         DBGrid1->locate(QStringLiteral("iid"), SelectedRowId);
 }

@@ -3,6 +3,7 @@
 #include "core/DbGrid.h"
 #include "core/Msg.h"
 #include "core/Tdbhouse.h"
+#include "core/helpers/Money.h"
 #include "core/helpers/DateField.h"
 #include "core/helpers/DateText.h"
 #include "core/helpers/GridExport.h"
@@ -124,7 +125,7 @@ void TFormfyzcgl::queryClick()
 {
     Msg::guard(this, [this] {
         const double total = m_service.openList(filter());
-        panels[1]->setText(Conv::plain(total));
+        panels[1]->setText(ShortestNumberText(total));
     });
     DBGrid1->refresh();
 }
@@ -136,7 +137,7 @@ void TFormfyzcgl::newClick()
         dlg.prepareNew(m_service.coachNames(), m_service.expenseTypes());
         dlg.exec();
     });
-    DBGrid1->refresh();
+    queryClick();
 }
 
 void TFormfyzcgl::modifyClick()
@@ -146,14 +147,14 @@ void TFormfyzcgl::modifyClick()
             return;
         db::Query &q = dbhouse->qfyzc;
         TFormxzfy dlg(this);
-        dlg.prepareNew(m_service.coachNames(), m_service.expenseTypes());
+        dlg.prepareNew(m_service.coachNames(), m_service.expenseTypes(), false);
         dlg.loadVoucher({q.text(QStringLiteral("djh")), q.text(QStringLiteral("djrq")), q.text(QStringLiteral("jsr")),
                          q.text(QStringLiteral("sqr")), q.text(QStringLiteral("fylx")),
-                         Conv::plain(q.number(QStringLiteral("je"))), q.text(QStringLiteral("sfzh")),
+                         ShortestNumberText(q.number(QStringLiteral("je"))), q.text(QStringLiteral("sfzh")),
                          q.text(QStringLiteral("bzsm")), QString()});
         dlg.exec();
     });
-    DBGrid1->refresh();
+    queryClick();
 }
 
 void TFormfyzcgl::deleteClick()

@@ -3,6 +3,7 @@
 #include "core/DbGrid.h"
 #include "core/Msg.h"
 #include "core/Tdbhouse.h"
+#include "core/helpers/Money.h"
 #include "core/helpers/DateField.h"
 #include "core/helpers/GridExport.h"
 #include "fees/FeeWidgets.h"
@@ -125,7 +126,7 @@ void TFormjfmxcx::queryClick()
             ~Refresh() { g->refresh(); }
         } refresh{DBGrid1};
         const double sum = m_queries.openLines({Edit1->text(), Edit2->text(), Edit3->text(), ComboBox1->currentText()});
-        StatusPanel[1]->setText(ReceiptMath::shortestText(sum));
+        StatusPanel[1]->setText(ShortestNumberText(sum));
     });
 }
 

@@ -3,6 +3,7 @@
 #include "core/DbGrid.h"
 #include "core/Msg.h"
 #include "core/Tdbhouse.h"
+#include "core/helpers/Money.h"
 #include "core/helpers/DateField.h"
 #include "core/helpers/DateText.h"
 #include "core/helpers/GridExport.h"
@@ -156,8 +157,8 @@ void TFormkhqkcx::statusRefresh()
     const bool row = listHasRows();
     const double repaid = m_service.repaidSum(row ? q.text(QStringLiteral("zddh")) : QString());
     const double owed = row ? q.number(QStringLiteral("qkje")) : 0;
-    panels[1]->setText(Conv::plain(owed - repaid));
-    panels[3]->setText(Conv::plain(repaid));
+    panels[1]->setText(ShortestNumberText(owed - repaid));
+    panels[3]->setText(ShortestNumberText(repaid));
 }
 
 void TFormkhqkcx::relocate()
@@ -194,7 +195,11 @@ void TFormkhqkcx::newClick()
     Msg::guard(this, [this] {
         {
             TFormqkdj dlg(this);
-            dlg.writeForm({NewArrearsNo(), {}, {}, {}, {}, {}, {}, {}, DateText(QDate::currentDate())});
+            QString noneLeft;
+            dlg.writeForm({NewNoOrEmpty(&NewArrearsNo, &noneLeft), {}, {}, {}, {}, {}, {}, {},
+                           DateText(QDate::currentDate())});
+            if (!noneLeft.isEmpty())
+                Msg::show(this, noneLeft);
             dlg.exec();
         }
         DBGrid1->refresh();
@@ -217,7 +222,7 @@ void TFormkhqkcx::modifyClick()
             TFormqkdj dlg(this);
             dlg.writeForm({number, q.text(QStringLiteral("sddh")), q.text(QStringLiteral("khmc")),
                            q.text(QStringLiteral("lxdh")), q.text(QStringLiteral("sfzh")), q.text(QStringLiteral("zy")),
-                           Conv::plain(q.number(QStringLiteral("qkje"))), q.text(QStringLiteral("yghrq")),
+                           ShortestNumberText(q.number(QStringLiteral("qkje"))), q.text(QStringLiteral("yghrq")),
                            q.text(QStringLiteral("djrq"))});
             dlg.exec();
         }
@@ -264,9 +269,12 @@ void TFormkhqkcx::newRepaymentClick()
             dlg.Edit6->setText(field("lxdh"));
             dlg.Edit7->setText(field("sfzh"));
             dlg.Edit3->setText(field("zy"));
-            dlg.Edit4->setText(row ? Conv::plain(q.number(QStringLiteral("qkje"))) : QString());
-            dlg.Edit5->setText(repaid != 0 ? Conv::plain(repaid) : QString());
-            dlg.Edit8->setText(NewRepaymentNo());
+            dlg.Edit4->setText(row ? ShortestNumberText(q.number(QStringLiteral("qkje"))) : QString());
+            dlg.Edit5->setText(repaid != 0 ? ShortestNumberText(repaid) : QString());
+            QString noneLeft;
+            dlg.Edit8->setText(NewNoOrEmpty(&NewRepaymentNo, &noneLeft));
+            if (!noneLeft.isEmpty())
+                Msg::show(this, noneLeft);
             dlg.Edit12->setText(DateText(QDate::currentDate()));
             if (dlg.exec() == QDialog::Accepted)
                 relocate();
@@ -284,7 +292,7 @@ void TFormkhqkcx::deleteRepaymentClick()
             return;
         const QString number = r.text(QStringLiteral("zddh"));
         Msg::confirmOrAbort(this, QStringLiteral("您确定要删除自动单号为：") + number + QStringLiteral("记录吗？"));
-        m_service.deleteRepayment(number, r.text(QStringLiteral("qkdh")), r.number(QStringLiteral("hkje")));
+        m_service.deleteRepayment(number, r.text(QStringLiteral("qkdh")));
         PickList::reopen(dbhouse->qqkmxcx);
         relocate();
         PickList::reopen(r);

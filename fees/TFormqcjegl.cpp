@@ -3,6 +3,7 @@
 #include "core/DbGrid.h"
 #include "core/Msg.h"
 #include "core/Tdbhouse.h"
+#include "core/helpers/Money.h"
 #include "core/helpers/GridExport.h"
 #include "fees/FeeQueries.h"
 #include "fees/FeeWidgets.h"
@@ -110,7 +111,7 @@ void TFormqcjegl::queryClick()
         } refresh{DBGrid1};
         const OpeningBalances::Totals t = m_balances.openList(Edit1->text(), ComboBox1->currentText());
         StatusPanel[1]->setText(QString::number(t.count));
-        StatusPanel[3]->setText(ReceiptMath::shortestText(t.sum));
+        StatusPanel[3]->setText(ShortestNumberText(t.sum));
     });
 }
 
@@ -133,7 +134,7 @@ void TFormqcjegl::modifyClick()
     dlg.Edit1->setText(q.text(QStringLiteral("sfzh")));
     dlg.Edit2->setText(q.text(QStringLiteral("xm")));
     dlg.ComboBox1->setCurrentIndex(dlg.ComboBox1->findText(q.text(QStringLiteral("sfbk"))));
-    dlg.Edit3->setText(ReceiptMath::shortestText(q.number(QStringLiteral("qcje"))));
+    dlg.Edit3->setText(ShortestNumberText(q.number(QStringLiteral("qcje"))));
     dlg.exec();
     DBGrid1->refresh();
 }

@@ -3,6 +3,7 @@
 #include "core/LoginState.h"
 #include "core/Msg.h"
 #include "core/Tdbhouse.h"
+#include "core/helpers/TypedText.h"
 #include "core/helpers/DateField.h"
 #include "core/helpers/DateText.h"
 #include "core/helpers/TFormdczyxx.h"
@@ -28,6 +29,9 @@ TFormqkdj::TFormqkdj(QWidget *owner) : QDialog(owner), m_service(*dbhouse)
     }
     Edit1->setReadOnly(true);
     Edit6->setMaxLength(255);
+    TypedText::acceptMoney(Edit7, TypedText::Sign::Positive);
+    TypedText::acceptDate(Edit8);
+    TypedText::acceptDate(Edit9);
     BitBtn1 = button(this, QStringLiteral("BitBtn1"), QStringLiteral("选择"), 355, 20 + 2 * 34, 60, 22);
     BitBtn2 = button(this, QStringLiteral("BitBtn2"), QStringLiteral("选择"), 355, 20 + 5 * 34, 60, 22);
     BitBtn3 = button(this, QStringLiteral("BitBtn3"), QStringLiteral("选择"), 355, 20 + 7 * 34, 60, 22);
@@ -67,8 +71,15 @@ void TFormqkdj::saveClick()
     Msg::guard(this, [this] {
         const ArrearsService::SaveResult r = m_service.saveEntry(readForm(), CurrentOperatorCode);
         if (r.problem) {
-            Msg::show(this, r.problem->message);
-            return;
+            QWidget *focus = nullptr;
+            switch (r.problem->field) {
+            case ArrearsField::Name: focus = Edit3; break;
+            case ArrearsField::Amount: focus = Edit7; break;
+            case ArrearsField::Due: focus = Edit8; break;
+            case ArrearsField::Date: focus = Edit9; break;
+            default: break;
+            }
+            Msg::fail(this, r.problem->message, focus);
         }
         db::Query &list = dbhouse->qqkmxcx;
         list.close();
@@ -79,10 +90,13 @@ void TFormqkdj::saveClick()
             accept();
             return;
         }
-        Edit1->setText(NewArrearsNo());
+        QString noneLeft;
+        Edit1->setText(NewNoOrEmpty(&NewArrearsNo, &noneLeft));
         for (QLineEdit *e : {Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8})
             e->clear();
         Edit9->setText(DateText(QDate::currentDate()));
+        if (!noneLeft.isEmpty())
+            Msg::show(this, QStringLiteral("保存成功！\n") + noneLeft);
         Edit2->setFocus();
     });
 }

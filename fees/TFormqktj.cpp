@@ -4,6 +4,7 @@
 #include "core/Msg.h"
 #include "core/ProgressThrottle.h"
 #include "core/Tdbhouse.h"
+#include "core/helpers/Money.h"
 #include "core/helpers/DateField.h"
 #include "core/helpers/DateText.h"
 #include "core/helpers/GridExport.h"
@@ -85,7 +86,7 @@ void TFormqktj::queryClick()
         const ArrearsTotals t = m_service.runStatistics(Edit1->text(), Edit2->text(), Edit3->text(), ThrottledProgress(ProgressBar1, true));
         ProgressBar1->setValue(0);
         panels[1]->setText(QString::number(t.rows));
-        panels[3]->setText(Conv::plain(t.total));
+        panels[3]->setText(ShortestNumberText(t.total));
     });
     DBGrid1->refresh();
 }

@@ -2,7 +2,7 @@
 
 #include "core/Msg.h"
 #include "core/Tdbhouse.h"
-#include "core/helpers/Money.h"
+#include "core/helpers/TypedText.h"
 #include "fees/FeeWidgets.h"
 
 #include <QComboBox>
@@ -31,7 +31,7 @@ TFormxgqcje::TFormxgqcje(QWidget *owner) : QDialog(owner), m_balances(*dbhouse)
     Edit2 = edit("Edit2");
     Edit2->setReadOnly(true);
     Edit3 = edit("Edit3");
-    NumericKeyFilter::install(Edit3);
+    TypedText::acceptMoney(Edit3);
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->addItems({QStringLiteral("否"), QStringLiteral("是"), QStringLiteral("其它")});
@@ -68,8 +68,9 @@ void TFormxgqcje::saveClick()
 {
     Msg::guard(this, [this] {
         if (auto problem = m_balances.modify(readForm())) {
-            Msg::show(this, problem->message);
-            return;
+            // the refused amount is focused; the fields keep what was typed
+            Msg::fail(this, problem->message,
+                      problem->field == OpeningBalanceField::Amount ? static_cast<QWidget *>(Edit3) : nullptr);
         }
         m_balances.reopenList();
         accept();

@@ -3,6 +3,7 @@
 #include "core/DbGrid.h"
 #include "core/Msg.h"
 #include "core/Tdbhouse.h"
+#include "core/helpers/Money.h"
 #include "core/helpers/GridExport.h"
 #include "fees/FeeWidgets.h"
 #include "fees/ReceiptService.h"
@@ -100,7 +101,7 @@ void TFormxyjfqkcx::queryClick()
         const PaymentStatusQuery::Sums s = m_query.open(Edit1->text(), paid);
         const double values[5] = {s.tuition, s.paid, s.owed, s.retake, s.other};
         for (int i = 0; i < 5; ++i)
-            StatusPanel[2 * i + 1]->setText(ReceiptMath::shortestText(values[i]));
+            StatusPanel[2 * i + 1]->setText(ShortestNumberText(values[i]));
     });
 }
 

@@ -4,9 +4,11 @@
 #include "core/MainDispatch.h"
 #include "core/Msg.h"
 #include "core/Tdbhouse.h"
+#include "core/helpers/Money.h"
 #include "core/helpers/DateField.h"
 #include "core/helpers/TFormdcsp.h"
 #include "core/helpers/TFormdcxy.h"
+#include "core/helpers/TypedText.h"
 #include "core/helpers/VoucherNo.h"
 #include "core/report/ReportEngine.h"
 
@@ -138,11 +140,14 @@ TFormxysfgl::TFormxysfgl(QWidget *owner) : QDialog(owner), m_service(*dbhouse)
         l.price = e(4, 95);
         l.amount = e(5, 115);
         l.amount->setReadOnly(true);
+        TypedText::acceptDecimal(l.quantity);
+        TypedText::acceptDecimal(l.price);
         l.remark = e(6, 250);
     }
 
     label(this, QStringLiteral("合计金额"), 420, 390);
     Edit46 = edit(this, QStringLiteral("Edit46"), 520, 390, 115);
+    TypedText::acceptMoney(Edit46);
 
     auto *hint1 = label(this, QStringLiteral("提示：收费名称可以直接输入，输入过一次会自动保存，下次可以直接选择！"), 20, 430, 700);
     auto *hint2 = label(this, QStringLiteral("如果事先没有录入学员登记信息，在收费记录保存后，会自动保存学员信息的。"), 20, 455, 700);
@@ -289,9 +294,9 @@ void TFormxysfgl::comjeClick()
     for (QLineEdit *e : fixedFee) {
         if (e->text().isEmpty())
             e->setText(QStringLiteral("0"));
-        sum += ReceiptMath::toNumber(e->text()).value_or(0);
+        sum += ReceiptMath::fieldNumber(e->text()).value_or(0);
     }
-    Edit16->setText(ReceiptMath::shortestText(sum));
+    Edit16->setText(ShortestNumberText(sum));
     m_quiet = quiet;
 }
 
@@ -394,7 +399,7 @@ void TFormxysfgl::pickFeeItem(int i)
             l.name->setText(q.text(QStringLiteral("mc")));
             l.unit->setText(q.text(QStringLiteral("dw")));
             l.quantity->setText(QStringLiteral("1"));
-            l.price->setText(ReceiptMath::shortestText(q.number(QStringLiteral("dj"))));
+            l.price->setText(ShortestNumberText(q.number(QStringLiteral("dj"))));
             l.unit->setFocus();
         }
         q.close();
@@ -458,9 +463,12 @@ void TFormxysfgl::spSkinButton2Click()
         for (QLineEdit *e : fixedFee)
             e->clear();
         Edit15->clear();
-        Edit5->setText(NewFeeNo());
+        // After the day's last number the field stays empty and the next save is refused.
+        QString noneLeft;
+        Edit5->setText(NewNoOrEmpty(&NewFeeNo, &noneLeft));
         ini->click();
-        Msg::show(this, QStringLiteral("新增保存成功！"));
+        Msg::show(this, noneLeft.isEmpty() ? QStringLiteral("新增保存成功！")
+                                           : QStringLiteral("新增保存成功！\n") + noneLeft);
         Edit1->setFocus();
     });
 }
@@ -506,6 +514,14 @@ void TFormxysfgl::sp4Click()
         Msg::error(this, error);
 }
 
+void TFormxysfgl::presetNewNumber()
+{
+    QString noneLeft;
+    Edit5->setText(NewNoOrEmpty(&NewFeeNo, &noneLeft));
+    if (!noneLeft.isEmpty())
+        Msg::show(parentWidget() ? parentWidget() : this, noneLeft);
+}
+
 bool TFormxysfgl::loadStoredReceipt(const QString &number)
 {
     bool found = false;
@@ -527,6 +543,8 @@ bool TFormxysfgl::loadStoredReceipt(const QString &number)
         f.address = stored->address;
         f.sex = stored->sex;
         f.classType = stored->classType;
+        f.fixedFees = stored->fixedFees;
+        f.remark = stored->remark;
         f.lines = stored->lines;
         writeForm(f);
         ComboBox31Change();
@@ -541,7 +559,7 @@ TFormxysfgl *PrepareFeeReceiptWindow(QWidget *parent, const std::optional<Receip
     PrepareReceiptList(today);
 
     auto *w = new TFormxysfgl(parent);
-    w->Edit5->setText(NewFeeNo());
+    w->presetNewNumber();
     w->Edit1->setText(DateField::toText(today));
     w->Edit2->setText(CurrentOperatorCode);
     if (student) {

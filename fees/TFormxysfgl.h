@@ -45,6 +45,10 @@ public:
     ReceiptForm readForm() const;
     void writeForm(const ReceiptForm &f);
 
+    // The next receipt number; when none is left today the field stays empty
+    // (a save then refuses) and the operator is told.
+    void presetNewNumber();
+
     // Fills the window with a stored receipt for a modify (after the drawer
     // and the reset, as the receipt list does). False when the number is unknown.
     bool loadStoredReceipt(const QString &number);

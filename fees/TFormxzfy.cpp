@@ -3,6 +3,7 @@
 #include "core/LoginState.h"
 #include "core/Msg.h"
 #include "core/Tdbhouse.h"
+#include "core/helpers/TypedText.h"
 #include "core/helpers/DateField.h"
 #include "core/helpers/DateText.h"
 #include "core/helpers/VoucherNo.h"
@@ -70,6 +71,9 @@ TFormxzfy::TFormxzfy(QWidget *owner) : QDialog(owner), m_service(*dbhouse)
 
     DateField::attach(Edit2, SpeedButton1, DateField::ShowOnEnter, Edit3);
     Edit4->installEventFilter(this);
+    // no minus, typed or pasted: an expense is never negative
+    TypedText::acceptMoney(Edit4, TypedText::Sign::Positive);
+    TypedText::acceptDate(Edit2);
     const QVector<QPair<QLineEdit *, QWidget *>> enterOrder = {
         {Edit2, Edit3}, {Edit3, ComboBox1}, {ComboBox1->lineEdit(), ComboBox2},
         {ComboBox2->lineEdit(), Edit4}, {Edit5, Edit6}};
@@ -90,15 +94,6 @@ bool TFormxzfy::eventFilter(QObject *watched, QEvent *event)
             Edit5->setFocus();
             return true;
         }
-        const QString t = k->text();
-        if (t.isEmpty() || (k->modifiers() & Qt::ControlModifier))
-            return false;
-        const QChar c = t.at(0);
-        const bool control = c.unicode() < 0x20 || c.unicode() == 0x7f;
-        // no minus: an expense is never negative
-        const bool allowed = c == QLatin1Char('.') || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
-        if (!allowed && !control)
-            return true;
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -109,9 +104,14 @@ ExpenseForm TFormxzfy::readForm() const
             Edit4->text(), Edit5->text(), Edit6->text(), Edit7->text()};
 }
 
-void TFormxzfy::prepareNew(const QStringList &applicants, const std::optional<QStringList> &types)
+void TFormxzfy::prepareNew(const QStringList &applicants, const std::optional<QStringList> &types, bool withNumber)
 {
-    Edit1->setText(NewExpenseNo());
+    if (withNumber) {
+        QString noneLeft;
+        Edit1->setText(NewNoOrEmpty(&NewExpenseNo, &noneLeft));
+        if (!noneLeft.isEmpty())
+            Msg::show(parentWidget() ? parentWidget() : this, noneLeft);
+    }
     Edit2->setText(DateText(QDate::currentDate()));
     Edit3->setText(CurrentOperatorCode);
     ComboBox1->clear();
@@ -166,13 +166,15 @@ void TFormxzfy::saveClick()
             accept();
             return;
         }
-        Msg::show(this, QStringLiteral("新增成功！"));
+        QString noneLeft;
+        const QString next = NewNoOrEmpty(&NewExpenseNo, &noneLeft);
+        Msg::show(this, noneLeft.isEmpty() ? QStringLiteral("新增成功！") : QStringLiteral("新增成功！\n") + noneLeft);
         ComboBox1->setEditText(QString());
         ComboBox2->setEditText(QString());
         Edit4->clear();
         Edit6->clear();
         Edit5->clear();
-        Edit1->setText(NewExpenseNo());
+        Edit1->setText(next);
         Edit2->setFocus();
     });
 }

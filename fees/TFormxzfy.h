@@ -32,7 +32,8 @@ public:
 
     // What every opener does: a fresh number, today, the operator, the two
     // combos' items (types: nullopt keeps the built-in ones) and empty texts.
-    void prepareNew(const QStringList &applicants, const std::optional<QStringList> &types);
+    // withNumber false: a modify, whose stored number replaces the preset one.
+    void prepareNew(const QStringList &applicants, const std::optional<QStringList> &types, bool withNumber = true);
     // The modify: the fields of a stored voucher over a prepared dialog.
     void loadVoucher(const ExpenseForm &f);
 

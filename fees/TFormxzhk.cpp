@@ -3,6 +3,7 @@
 #include "core/LoginState.h"
 #include "core/Msg.h"
 #include "core/Tdbhouse.h"
+#include "core/helpers/TypedText.h"
 #include "fees/FormParts.h"
 #include "fees/TFormqkdj.h"
 
@@ -35,6 +36,8 @@ TFormxzhk::TFormxzhk(QWidget *owner) : QDialog(owner), m_service(*dbhouse)
     }
     Edit8->setReadOnly(true);
     Edit11->setMaxLength(255);
+    TypedText::acceptMoney(Edit10, TypedText::Sign::Positive);
+    TypedText::acceptDate(Edit12);
     BitBtn1 = button(this, QStringLiteral("BitBtn1"), QStringLiteral("选择"), 445, 260 + 3 * 32, 60, 22);
     BitBtn2 = button(this, QStringLiteral("BitBtn2"), QStringLiteral("保存"), 150, 425, 90, 30);
     BitBtn3 = button(this, QStringLiteral("BitBtn3"), QStringLiteral("返回"), 280, 425, 90, 30);
@@ -54,8 +57,9 @@ void TFormxzhk::saveClick()
 {
     Msg::guard(this, [this] {
         if (auto problem = m_service.saveRepayment(readForm(), CurrentOperatorCode)) {
-            Msg::show(this, problem->message);
-            return;
+            QWidget *focus = problem->field == ArrearsField::Amount ? Edit10
+                             : problem->field == ArrearsField::Date ? Edit12 : nullptr;
+            Msg::fail(this, problem->message, focus);
         }
         for (db::Query *q : {&dbhouse->qhkmxcx, &dbhouse->qqkmxcx}) {
             q->close();

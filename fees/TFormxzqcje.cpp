@@ -2,7 +2,7 @@
 
 #include "core/Msg.h"
 #include "core/Tdbhouse.h"
-#include "core/helpers/Money.h"
+#include "core/helpers/TypedText.h"
 #include "core/helpers/TFormdcxy.h"
 #include "fees/FeeWidgets.h"
 
@@ -30,7 +30,7 @@ TFormxzqcje::TFormxzqcje(QWidget *owner) : QDialog(owner), m_balances(*dbhouse)
     Edit1 = edit("Edit1");
     Edit2 = edit("Edit2");
     Edit3 = edit("Edit3");
-    NumericKeyFilter::install(Edit3);
+    TypedText::acceptMoney(Edit3);
     BitBtn3 = button(this, QStringLiteral("BitBtn3"), QStringLiteral(">>>"));
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
@@ -95,9 +95,9 @@ void TFormxzqcje::saveClick()
 {
     Msg::guard(this, [this] {
         if (auto problem = m_balances.add(readForm())) {
-            // the fields keep what was typed
-            Msg::show(this, problem->message);
-            return;
+            // the refused amount is focused; the fields keep what was typed
+            Msg::fail(this, problem->message,
+                      problem->field == OpeningBalanceField::Amount ? static_cast<QWidget *>(Edit3) : nullptr);
         }
         m_balances.reopenList();
         Edit1->clear();

@@ -1,7 +1,7 @@
 #include "students/AttemptCountService.h"
 
 #include "core/Tdbhouse.h"
-#include "fees/ArrearsService.h"
+#include "core/helpers/TypedText.h"
 #include "students/StudentExamSlots.h"
 
 int AttemptCount(const SubjectSlots &s)
@@ -34,13 +34,13 @@ int AttemptCountService::run(const AttemptFilter &f, const Progress &progress)
         const QString like = QStringLiteral("%") + f.search + QStringLiteral("%");
         students.setParam(QStringLiteral("xyxm"), like);
         students.setParam(QStringLiteral("sfzh"), like);
-        if (!f.from.isEmpty()) {
+        if (!TypedText::isBlank(f.from)) {
             students.addSql(QStringLiteral(" and bmrq>= :rq0 "));
-            students.setParam(QStringLiteral("rq0"), Conv::date(f.from));
+            students.setParam(QStringLiteral("rq0"), TypedText::dateTime(f.from, QStringLiteral("报名日期从")));
         }
-        if (!f.to.isEmpty()) {
+        if (!TypedText::isBlank(f.to)) {
             students.addSql(QStringLiteral(" and bmrq<= :rq1 "));
-            students.setParam(QStringLiteral("rq1"), Conv::date(f.to));
+            students.setParam(QStringLiteral("rq1"), TypedText::dateTime(f.to, QStringLiteral("到")));
         }
         students.addSql(QStringLiteral(" order by xyxm "));
         students.open();

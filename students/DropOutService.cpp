@@ -1,11 +1,8 @@
 #include "students/DropOutService.h"
 
 #include "core/Tdbhouse.h"
-#include "core/helpers/DateField.h"
-
-#include <QWidget>
 #include "core/helpers/Money.h"
-#include "fees/ReceiptService.h"
+#include "core/helpers/TypedText.h"
 
 namespace {
 
@@ -21,15 +18,17 @@ struct Converted {
 std::optional<Converted> convert(const DropOutForm &f, DropOuts::Problem *problem)
 {
     Converted c;
-    const std::optional<double> amount = ReceiptMath::toNumber(f.amount);
+    // a refund is paid back, never charged
+    const std::optional<double> amount =
+        TypedText::tryNumber(f.amount, TypedText::moneyRule(TypedText::Sign::NotNegative));
     if (!amount) {
-        *problem = {DropOuts::notANumber(f.amount), DropOuts::Field::Amount};
+        *problem = {DropOuts::notANumber(QStringLiteral("退款金额"), f.amount), DropOuts::Field::Amount};
         return std::nullopt;
     }
     c.amount = *amount;
-    c.date = DateField::toDate(f.date);
+    c.date = TypedText::tryDate(f.date);
     if (!c.date.isValid()) {
-        *problem = {DropOuts::notADate(f.date), DropOuts::Field::Date};
+        *problem = {DropOuts::notADate(QStringLiteral("日期"), f.date), DropOuts::Field::Date};
         return std::nullopt;
     }
     return c;
@@ -58,31 +57,31 @@ void setStudentFlag(db::Query &q, const QString &idNumber, const QString &flag)
 
 } // namespace
 
-QString DropOuts::notADate(const QString &text)
+QString DropOuts::notADate(const QString &field, const QString &text)
 {
-    return QStringLiteral("'%1'不是有效的日期！").arg(text);
+    return TypedText::refusal(field, text, QStringLiteral("日期"));
 }
 
-QString DropOuts::notANumber(const QString &text)
+QString DropOuts::notANumber(const QString &field, const QString &text)
 {
-    return QStringLiteral("'%1'不是有效的数字！").arg(text);
+    return TypedText::refusal(field, text, QStringLiteral("金额"));
 }
 
 std::optional<DropOuts::ListTotals> DropOuts::runList(Tdbhouse &dbh, const QString &text, const QString &from,
                                                       const QString &to, QString *problem)
 {
     QDate rq0, rq1;
-    if (!from.isEmpty()) {
-        rq0 = DateField::toDate(from);
+    if (!TypedText::isBlank(from)) {
+        rq0 = TypedText::tryDate(from);
         if (!rq0.isValid()) {
-            *problem = notADate(from);
+            *problem = notADate(QStringLiteral("退学日期从"), from);
             return std::nullopt;
         }
     }
-    if (!to.isEmpty()) {
-        rq1 = DateField::toDate(to);
+    if (!TypedText::isBlank(to)) {
+        rq1 = TypedText::tryDate(to);
         if (!rq1.isValid()) {
-            *problem = notADate(to);
+            *problem = notADate(QStringLiteral("到"), to);
             return std::nullopt;
         }
     }
@@ -124,7 +123,7 @@ std::optional<DropOuts::Problem> DropOuts::check(const DropOutForm &f)
         return Problem{QStringLiteral("学员姓名不能为空！"), Field::Name};
     if (f.idNumber.isEmpty())
         return Problem{QStringLiteral("身份证号不能为空！"), Field::IdNumber};
-    if (f.amount.isEmpty())
+    if (TypedText::isBlank(f.amount))
         return Problem{QStringLiteral("退款金额不能为空！"), Field::Amount};
     Problem p;
     if (!convert(f, &p))
@@ -200,7 +199,8 @@ void DropOuts::fillNotice(Tdbhouse &dbh, const DropOutForm &f, const QString &op
     in.setSql(QStringLiteral("insert into x_txbdy(sfzh,xyxm,bmrq,drq,bkcx,txsm,tkje,czy,jedx)"));
     in.addSql(QStringLiteral(" values(:sfzh,:xyxm,:bmrq,:drq,:bkcx,:txsm,:tkje,:czy,:jedx ) "));
     bindRow(in, f, *c, operatorName);
-    in.setParam(QStringLiteral("jedx"), AmountInCapitals(f.amount));
+    // the capitals say what the figures say
+    in.setParam(QStringLiteral("jedx"), AmountInCapitals(ShortestNumberText(c->amount)));
     in.execSql();
     tx.commit();
     dbh.qkdst2.close();

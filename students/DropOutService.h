@@ -29,9 +29,9 @@ struct Problem {
     Field field = Field::None;
 };
 
-// The conversion messages of a text that is no date / no number.
-QString notADate(const QString &text);
-QString notANumber(const QString &text);
+// The refusal of a field's text that is no date / no amount.
+QString notADate(const QString &field, const QString &text);
+QString notANumber(const QString &field, const QString &text);
 
 struct ListTotals {
     int count = 0;
@@ -58,7 +58,7 @@ Saved save(Tdbhouse &dbh, const DropOutForm &f, const QString &operatorName);
 void remove(Tdbhouse &dbh, const QString &idNumber);
 
 // Empties the notice buffer and writes the form into it, with the amount in
-// capitals from the amount text as typed; closes qkdst2 so the report reads anew.
+// capitals of the amount as stored; closes qkdst2 so the report reads anew.
 void fillNotice(Tdbhouse &dbh, const DropOutForm &f, const QString &operatorName);
 
 // Closes and re-opens qtxcx with its statement, when it has one.

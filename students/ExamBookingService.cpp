@@ -2,7 +2,7 @@
 
 #include "core/Tdbhouse.h"
 #include "core/helpers/DateText.h"
-#include "fees/ArrearsService.h"
+#include "core/helpers/TypedText.h"
 
 namespace {
 
@@ -56,7 +56,8 @@ std::optional<QDate> BookingBaseDate(BookingQuery kind, const SubjectSlots &subj
         }
         break;
     }
-    return base.value_or(today);
+    Q_UNUSED(today);
+    return base;
 }
 
 int ExamBookingService::subjectOf(const QString &text)
@@ -164,16 +165,16 @@ int ExamBookingService::rebuild(const Progress &progress, Body body)
 int ExamBookingService::runBooking(BookingQuery kind, int subject, const QString &waitingDays, const QDate &today,
                                    const Progress &progress)
 {
-    std::optional<double> days;
+    // a wait of whole days, never negative: a negative one would list
+    // students on the very day of their last exam
+    const int days = TypedText::count(waitingDays, QStringLiteral("天数"));
     return rebuild(progress, [&](const db::Query &student) {
         const SubjectSlots km1 = SubjectSlots::read(student, 1);
         const SubjectSlots km = SubjectSlots::read(student, subject);
         const std::optional<QDate> base = BookingBaseDate(kind, km1, km, today);
         if (!base)
             return;
-        if (!days)
-            days = Conv::number(waitingDays);
-        if (base->daysTo(today) <= *days)
+        if (base->daysTo(today) <= days)
             return;
         if (kind == BookingQuery::FirstBooking)
             insertBookingRow(m_dbh.qins, student, *base, kNo, QString());

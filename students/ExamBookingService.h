@@ -20,7 +20,7 @@ enum class BookingQuery {
 
 // The date the waiting period of a candidate runs from: nullopt when the
 // candidate is out of the question (subject passed, first exam already
-// booked); today when no rule finds a base, so the day count stays 0.
+// booked) or when no rule finds a base; such a candidate is never listed.
 std::optional<QDate> BookingBaseDate(BookingQuery kind, const SubjectSlots &subject1, const SubjectSlots &subject,
                                      const QDate &today);
 
@@ -35,8 +35,8 @@ public:
 
     // Empties jx_yyksb, lists the candidates due for the booking after more
     // than waitingDays days and opens qyycx on them; returns the rows listed.
-    // waitingDays is converted at the first day test (ConversionError then,
-    // and the work table keeps its previous rows).
+    // waitingDays must be a whole number of days, not negative: otherwise
+    // ConversionError before anything is written.
     int runBooking(BookingQuery kind, int subject, const QString &waitingDays, const QDate &today,
                    const Progress &progress = {});
     // Empties jx_yyksb and lists one row per booked slot of the subject

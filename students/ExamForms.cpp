@@ -3,7 +3,7 @@
 #include "core/AppPaths.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/Spreadsheet.h"
-#include "students/TextConversion.h"
+#include "core/helpers/TypedText.h"
 
 #include <QFile>
 
@@ -62,11 +62,8 @@ QString templateName(Form form)
 void queryStudents(db::Query &list, const Criteria &c)
 {
     // convert first: a bad date leaves the list as it was
-    std::optional<QDate> from, to;
-    if (!c.from.isEmpty())
-        from = TextConversion::toDate(c.from);
-    if (!c.to.isEmpty())
-        to = TextConversion::toDate(c.to);
+    const std::optional<QDateTime> from = TypedText::dateTimeOrEmpty(c.from, QStringLiteral("报名日期从"));
+    const std::optional<QDateTime> to = TypedText::dateTimeOrEmpty(c.to, QStringLiteral("到"));
 
     list.close();
     list.clearSql();
@@ -92,12 +89,14 @@ void queryStudents(db::Query &list, const Criteria &c)
 
 std::optional<QStringList> idCharacters(const QString &sfzh)
 {
-    const int length = sfzh.trimmed().size();
+    // blanks stored around the number are no characters of it
+    const QString id = sfzh.trimmed();
+    const int length = id.size();
     if (length != 18 && length != 15)
         return std::nullopt;
     QStringList out;
     for (int i = 0; i < 18; ++i)
-        out << (i < length ? sfzh.mid(i, 1) : QString(QLatin1String("")));
+        out << (i < length ? id.mid(i, 1) : QString(QLatin1String("")));
     return out;
 }
 
@@ -194,15 +193,16 @@ int printSheets(db::Query &list, Sheet s, const std::function<void(const Spreads
     const QString copy = AppPaths::programFile(sheetCopy(s));
     int printed = 0;
     for (list.first(); !list.eof(); list.next()) {
+        // a copy left by an earlier student must never go out under this one's name
+        QFile::remove(copy);
         {
             Spreadsheet sheet;
-            if (sheet.open(source)) {
-                QFile::remove(copy);
-                fillSheet(sheet, s, list);
-                sheet.saveAs(copy);
-            }
+            if (!sheet.open(source))
+                continue;
+            fillSheet(sheet, s, list);
+            if (!sheet.saveAs(copy))
+                continue;
         }
-        // whatever copy lies beside the program is printed, as the form always did
         Spreadsheet filled;
         if (filled.open(copy)) {
             print(filled);

@@ -2,7 +2,7 @@
 
 #include "core/Tdbhouse.h"
 #include "core/helpers/Money.h"
-#include "fees/ArrearsService.h"
+#include "core/helpers/TypedText.h"
 #include "students/StudentExamSlots.h"
 
 #include <optional>
@@ -10,15 +10,16 @@
 namespace {
 
 struct RangeBounds {
-    std::optional<QDate> from;
-    std::optional<QDate> to;
+    std::optional<QDateTime> from;
+    std::optional<QDateTime> to;
 
     bool contains(const QDate &slotDate) const
     {
         // an exam without a date is no exam sat in any range
         if (!slotDate.isValid())
             return false;
-        return (!from || *from <= slotDate) && (!to || slotDate <= *to);
+        const QDateTime at(slotDate, QTime(0, 0));
+        return (!from || *from <= at) && (!to || at <= *to);
     }
 };
 
@@ -84,7 +85,8 @@ ExamResultsCounts ExamResultsService::run(const ExamResultsFilter &f, const QStr
         for (int i = 0; i < total; ++i) {
             students.setRecNo(i);
             if (!range)
-                range = RangeBounds{Conv::optionalDate(f.from), Conv::optionalDate(f.to)};
+                range = RangeBounds{TypedText::dateTimeOrEmpty(f.from, QStringLiteral("考试日期从")),
+                                    TypedText::dateTimeOrEmpty(f.to, QStringLiteral("到"))};
             for (int k = 1; k <= 4; ++k) {
                 const QString kmmc = QStringLiteral("科目%1").arg(k);
                 for (const ExamSlotColumns &c : StudentExamSlots::columnsOf(k)) {

@@ -1,11 +1,9 @@
 #include "students/LegacyRefunds.h"
 
 #include "core/Tdbhouse.h"
-#include "core/helpers/DateField.h"
-#include "fees/ReceiptService.h"
+#include "core/helpers/TypedText.h"
 #include "students/DropOutService.h"
 
-#include <QWidget>
 
 int LegacyRefunds::openDefault(Tdbhouse &dbh, const QDate &today)
 {
@@ -24,12 +22,12 @@ int LegacyRefunds::openDefault(Tdbhouse &dbh, const QDate &today)
 std::optional<LegacyRefunds::ListTotals> LegacyRefunds::run(Tdbhouse &dbh, const Criteria &c, QString *problem)
 {
     QDate rq0, rq1;
-    if (!c.from.isEmpty() && !(rq0 = DateField::toDate(c.from)).isValid()) {
-        *problem = DropOuts::notADate(c.from);
+    if (!TypedText::isBlank(c.from) && !(rq0 = TypedText::tryDate(c.from)).isValid()) {
+        *problem = DropOuts::notADate(QStringLiteral("报名日期从"), c.from);
         return std::nullopt;
     }
-    if (!c.to.isEmpty() && !(rq1 = DateField::toDate(c.to)).isValid()) {
-        *problem = DropOuts::notADate(c.to);
+    if (!TypedText::isBlank(c.to) && !(rq1 = TypedText::tryDate(c.to)).isValid()) {
+        *problem = DropOuts::notADate(QStringLiteral("到"), c.to);
         return std::nullopt;
     }
 
@@ -75,31 +73,41 @@ std::optional<LegacyRefunds::ListTotals> LegacyRefunds::run(Tdbhouse &dbh, const
     return t;
 }
 
-std::optional<QString> LegacyRefunds::checkAmount(const QString &amount)
+std::optional<QString> LegacyRefunds::checkAmount(const QString &amount, double sfbz)
 {
-    if (amount.isEmpty())
+    if (TypedText::isBlank(amount))
         return QStringLiteral("退款金额不能为空！");
-    const std::optional<double> v = ReceiptMath::toNumber(amount);
+    const std::optional<double> v = TypedText::tryNumber(amount, TypedText::moneyRule());
     if (!v)
-        return DropOuts::notANumber(amount);
+        return TypedText::refusal(QStringLiteral("退款金额"), amount, QStringLiteral("金额"));
     if (*v == 0)
         return QStringLiteral("退款金额不能为零！");
+    if (*v < 0)
+        return QStringLiteral("退款金额不能为负数！");
+    if (*v > sfbz)
+        return QStringLiteral("退款金额不能大于收费标准%1！").arg(db::Query::displayText(sfbz));
     return std::nullopt;
 }
 
-void LegacyRefunds::record(Tdbhouse &dbh, const QString &xybh, double sfbz, const QString &amount, const QString &reason)
+void LegacyRefunds::record(Tdbhouse &dbh, const QVariant &iid, double sfbz, const QString &amount,
+                           const QString &reason)
 {
-    const std::optional<double> tkje = ReceiptMath::toNumber(amount);
-    if (!tkje)
-        throw db::DbError(DropOuts::notANumber(amount));
+    const double tkje = TypedText::money(amount, TypedText::Sign::Positive, QStringLiteral("退款金额"));
+    db::Transaction tx(dbh.adoacccon);
     db::Query &up = dbh.qup;
     up.close();
     up.clearParams();
-    up.setSql(QStringLiteral("update jx_xyb set tkje= :tkje,ssje= :ssje,tkyy= :tkyy,sftf= :sftf where xybh= :xybh "));
-    up.setParam(QStringLiteral("tkje"), *tkje);
-    up.setParam(QStringLiteral("ssje"), sfbz - *tkje);
+    up.setSql(QStringLiteral("update jx_xyb set tkje= :tkje,ssje= :ssje,tkyy= :tkyy,sftf= :sftf where iid= :iid "));
+    up.setParam(QStringLiteral("tkje"), tkje);
+    up.setParam(QStringLiteral("ssje"), sfbz - tkje);
     up.setParam(QStringLiteral("tkyy"), reason);
     up.setParam(QStringLiteral("sftf"), QStringLiteral("是"));
-    up.setParam(QStringLiteral("xybh"), xybh);
+    up.setParam(QStringLiteral("iid"), iid);
     up.execSql();
+    const int changed = up.rowsAffected();
+    if (changed == 0)
+        throw db::DbError(QStringLiteral("找不到这条学员记录，没有退款！"));
+    if (changed > 1)
+        throw db::DbError(QStringLiteral("这条退款会改动%1条学员记录，没有退款！").arg(changed));
+    tx.commit();
 }

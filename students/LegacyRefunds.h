@@ -3,6 +3,7 @@
 // and the update that records a student's refund.
 
 #include <QDate>
+#include <QVariant>
 #include <QString>
 #include <optional>
 
@@ -31,11 +32,14 @@ int openDefault(Tdbhouse &dbh, const QDate &today);
 // that is no date stops before anything runs, with its message in problem.
 std::optional<ListTotals> run(Tdbhouse &dbh, const Criteria &c, QString *problem);
 
-// The amount's checks: empty, not a number, zero; the first failure's message.
-std::optional<QString> checkAmount(const QString &amount);
+// The amount's checks: empty, not an amount, zero, negative, more than the
+// fee standard sfbz; the first failure's message.
+std::optional<QString> checkAmount(const QString &amount, double sfbz);
 
-// Records the refund of the student numbered xybh: tkje, ssje = sfbz - tkje,
-// the reason and the refunded flag. The amount must have passed checkAmount.
-void record(Tdbhouse &dbh, const QString &xybh, double sfbz, const QString &amount, const QString &reason);
+// Records the refund on the row iid: tkje, ssje = sfbz - tkje, the reason and
+// the refunded flag. The amount must have passed checkAmount. Unless exactly
+// that one row changes, nothing is written and DbError says why (student
+// numbers of the old table are neither unique nor always filled in).
+void record(Tdbhouse &dbh, const QVariant &iid, double sfbz, const QString &amount, const QString &reason);
 
 } // namespace LegacyRefunds

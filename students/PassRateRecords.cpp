@@ -2,7 +2,7 @@
 
 #include "core/Tdbhouse.h"
 #include "core/helpers/Money.h"
-#include "students/TextConversion.h"
+#include "core/helpers/TypedText.h"
 
 #include <cmath>
 
@@ -10,13 +10,24 @@ namespace PassRateRecords {
 
 namespace {
 
-std::optional<double> number(const QString &text)
+std::optional<double> count(const QString &text)
 {
-    try {
-        return TextConversion::toNumber(text);
-    } catch (const ConversionError &) {
-        return std::nullopt;
-    }
+    return TypedText::tryNumber(text, TypedText::countRule());
+}
+
+std::optional<double> rate(const QString &text)
+{
+    return TypedText::tryNumber(text, TypedText::decimalRule(TypedText::Sign::NotNegative));
+}
+
+double rateOf(double passed, double total)
+{
+    return RoundTo(4, passed / total) * 100;
+}
+
+bool same(double a, double b)
+{
+    return std::fabs(a - b) < 1e-9;
 }
 
 QStringList distinctTexts(db::Query &q, const QString &sql)
@@ -68,15 +79,15 @@ void recompute(Counts &c)
     for (QString *f : {&c.passed, &c.failed, &c.rate})
         if (f->isEmpty())
             *f = QStringLiteral("0");
-    const std::optional<double> total = number(c.total);
-    const std::optional<double> passed = number(c.passed);
+    const std::optional<double> total = count(c.total);
+    const std::optional<double> passed = count(c.passed);
     if (!total || !passed)
         return;
-    c.failed = TextConversion::floatText(*total - *passed);
+    c.failed = ShortestNumberText(*total - *passed);
     // a total of 0 has no rate; the field keeps what it had
     if (*total == 0)
         return;
-    c.rate = TextConversion::floatText(RoundTo(4, *passed / *total) * 100);
+    c.rate = ShortestNumberText(rateOf(*passed, *total));
 }
 
 std::optional<Problem> validate(const Record &r)
@@ -85,13 +96,36 @@ std::optional<Problem> validate(const Record &r)
         return Problem{QStringLiteral("教练姓名不能为空！"), Field::Coach};
     if (r.counts.total.isEmpty())
         return Problem{QStringLiteral("总人数不能为空！"), Field::Total};
-    const std::optional<double> total = number(r.counts.total);
-    if (total && *total == 0)
+    const std::optional<double> asNumber = TypedText::tryNumber(r.counts.total, TypedText::decimalRule());
+    if (asNumber && *asNumber == 0)
         return Problem{QStringLiteral("总人数不能为0！"), Field::Total};
     if (r.subject.isEmpty())
         return Problem{QStringLiteral("科目名称不能为空！"), Field::Subject};
     if (r.branch.isEmpty())
         return Problem{QStringLiteral("分校名称不能为空！"), Field::Branch};
+
+    const QString whole = QStringLiteral("整数");
+    const std::optional<double> total = count(r.counts.total);
+    if (!total)
+        return Problem{TypedText::refusal(QStringLiteral("总人数"), r.counts.total, whole), Field::Total};
+    const std::optional<double> passed = count(r.counts.passed);
+    if (!passed)
+        return Problem{TypedText::refusal(QStringLiteral("合格人数"), r.counts.passed, whole), Field::Passed};
+    if (*passed > *total)
+        return Problem{QStringLiteral("合格人数不能大于总人数！"), Field::Passed};
+    const QString failedText = r.counts.failed.isEmpty() ? QStringLiteral("0") : r.counts.failed;
+    const std::optional<double> failed = count(failedText);
+    if (!failed)
+        return Problem{TypedText::refusal(QStringLiteral("未合格人数"), failedText, whole), Field::Failed};
+    if (!same(*failed, *total - *passed))
+        return Problem{QStringLiteral("未合格人数与总人数、合格人数不符！"), Field::Failed};
+    const std::optional<double> typedRate = rate(r.counts.rate);
+    if (!typedRate)
+        return Problem{TypedText::refusal(QStringLiteral("合格率"), r.counts.rate, QStringLiteral("数字")), Field::Rate};
+    if (!same(*typedRate, rateOf(*passed, *total)))
+        return Problem{QStringLiteral("合格率与总人数、合格人数不符！"), Field::Rate};
+    if (!TypedText::tryDate(r.date).isValid())
+        return Problem{TypedText::refusal(QStringLiteral("登记日期"), r.date, QStringLiteral("日期")), Field::Date};
     return std::nullopt;
 }
 
@@ -99,44 +133,52 @@ bool save(Tdbhouse &dbh, Record r)
 {
     if (r.counts.failed.isEmpty())
         r.counts.failed = QStringLiteral("0");
-    const double zrs = TextConversion::toNumber(r.counts.total);
-    const double hgrs = TextConversion::toNumber(r.counts.passed);
-    const double whgrs = TextConversion::toNumber(r.counts.failed);
-    const double hgl = TextConversion::toNumber(r.counts.rate);
-    const QDate drq = TextConversion::toDate(r.date);
+    const double zrs = TypedText::count(r.counts.total, QStringLiteral("总人数"));
+    const double hgrs = TypedText::count(r.counts.passed, QStringLiteral("合格人数"));
+    const double whgrs = TypedText::count(r.counts.failed, QStringLiteral("未合格人数"));
+    const double hgl = TypedText::decimal(r.counts.rate, TypedText::Sign::NotNegative, QStringLiteral("合格率"));
+    const QDate drq = TypedText::date(r.date, QStringLiteral("登记日期"));
 
     db::Transaction tx(dbh.adoacccon);
-    db::Query &cx = dbh.qcx;
-    cx.close();
-    cx.setSql(QStringLiteral("select count(*) as expr1001 from jx_hgtjb where djh= :djh "));
-    cx.setParam(QStringLiteral("djh"), r.number);
-    cx.open();
-    const bool existed = cx.integer(QStringLiteral("expr1001")) > 0;
-    cx.close();
-    if (existed) {
-        db::Query &up = dbh.qup;
-        up.close();
-        up.setSql(QStringLiteral("delete from jx_hgtjb where djh= :djh "));
-        up.setParam(QStringLiteral("djh"), r.number);
-        up.execSql();
+    QVariant iid = r.iid;
+    if (iid.isNull() && !r.number.trimmed().isEmpty()) {
+        // a number already given out: that one row is the record
+        db::Query &cx = dbh.qcx;
+        cx.close();
+        cx.clearParams();
+        cx.setSql(QStringLiteral("select iid from jx_hgtjb where djh= :djh "));
+        cx.setParam(QStringLiteral("djh"), r.number);
+        cx.open();
+        if (cx.recordCount() == 1)
+            iid = cx.value(QStringLiteral("iid"));
+        cx.close();
     }
-    db::Query &ins = dbh.qins;
-    ins.close();
-    ins.setSql(QStringLiteral("insert into jx_hgtjb(jlxm,zrs,hgrs,whgrs,hgl,drq,djh,kmmc,fdmc)"
-                              " values(:jlxm,:zrs,:hgrs,:whgrs,:hgl,:drq,:djh,:kmmc,:fdmc)"));
-    ins.setParam(QStringLiteral("jlxm"), r.coach);
-    ins.setParam(QStringLiteral("zrs"), zrs);
-    ins.setParam(QStringLiteral("hgrs"), hgrs);
-    ins.setParam(QStringLiteral("whgrs"), whgrs);
-    ins.setParam(QStringLiteral("hgl"), hgl);
-    ins.setParam(QStringLiteral("drq"), drq);
-    ins.setParam(QStringLiteral("djh"), r.number);
-    ins.setParam(QStringLiteral("kmmc"), r.subject);
-    ins.setParam(QStringLiteral("fdmc"), r.branch);
-    ins.execSql();
-    ins.close();
+    db::Query &run = iid.isNull() ? dbh.qins : dbh.qup;
+    run.close();
+    run.clearParams();
+    if (iid.isNull()) {
+        run.setSql(QStringLiteral("insert into jx_hgtjb(jlxm,zrs,hgrs,whgrs,hgl,drq,djh,kmmc,fdmc)"
+                                  " values(:jlxm,:zrs,:hgrs,:whgrs,:hgl,:drq,:djh,:kmmc,:fdmc)"));
+    } else {
+        run.setSql(QStringLiteral("update jx_hgtjb set jlxm= :jlxm,zrs= :zrs,hgrs= :hgrs,whgrs= :whgrs,hgl= :hgl,"
+                                  "drq= :drq,djh= :djh,kmmc= :kmmc,fdmc= :fdmc where iid= :iid "));
+        run.setParam(QStringLiteral("iid"), iid);
+    }
+    run.setParam(QStringLiteral("jlxm"), r.coach);
+    run.setParam(QStringLiteral("zrs"), zrs);
+    run.setParam(QStringLiteral("hgrs"), hgrs);
+    run.setParam(QStringLiteral("whgrs"), whgrs);
+    run.setParam(QStringLiteral("hgl"), hgl);
+    run.setParam(QStringLiteral("drq"), drq);
+    run.setParam(QStringLiteral("djh"), r.number);
+    run.setParam(QStringLiteral("kmmc"), r.subject);
+    run.setParam(QStringLiteral("fdmc"), r.branch);
+    run.execSql();
+    if (!iid.isNull() && run.rowsAffected() != 1)
+        throw db::DbError(QStringLiteral("这条合格率记录已不存在，没有保存！"));
+    run.close();
     tx.commit();
-    return existed;
+    return !iid.isNull();
 }
 
 QStringList subjects(db::Query &q)
@@ -151,11 +193,8 @@ QStringList branches(db::Query &q)
 
 Totals openList(Tdbhouse &dbh, const Criteria &c)
 {
-    std::optional<QDate> from, to;
-    if (!c.from.isEmpty())
-        from = TextConversion::toDate(c.from);
-    if (!c.to.isEmpty())
-        to = TextConversion::toDate(c.to);
+    const std::optional<QDate> from = TypedText::dateOrEmpty(c.from, QStringLiteral("登记日期从"));
+    const std::optional<QDate> to = TypedText::dateOrEmpty(c.to, QStringLiteral("到"));
 
     db::Query &list = dbh.qhgtj;
     db::Query &sum = dbh.qsum;
@@ -181,8 +220,8 @@ Totals openList(Tdbhouse &dbh, const Criteria &c)
 
 QStringList totalsTexts(const Totals &t)
 {
-    return {TextConversion::floatText(t.total), TextConversion::floatText(t.passed),
-            TextConversion::floatText(t.failed), TextConversion::floatText(t.rate) + QLatin1Char('%')};
+    return {ShortestNumberText(t.total), ShortestNumberText(t.passed), ShortestNumberText(t.failed),
+            ShortestNumberText(t.rate) + QLatin1Char('%')};
 }
 
 bool deleteCurrent(Tdbhouse &dbh)

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <optional>
 
 class Tdbhouse;
@@ -31,20 +32,24 @@ struct Record {
     QString date;   // drq
     QString subject; // kmmc
     QString branch;  // fdmc
+    QVariant iid;    // the row a change rewrites; null for a new record
 };
 
-enum class Field { Coach, Total, Subject, Branch };
+enum class Field { Coach, Total, Passed, Failed, Rate, Date, Subject, Branch };
 struct Problem {
     QString message;
     Field field;
 };
 
-// The checks in the order the dialog makes them; the first failure.
+// The checks in the order the dialog makes them, then the counts (whole, not
+// negative, passed not above the total), the failed count and the rate
+// agreeing with them, and the date; the first failure.
 std::optional<Problem> validate(const Record &r);
 
-// Replaces the record of the same number or adds it, in one transaction; the
-// counts and date are converted first (ConversionError), so a refused value
-// leaves the stored record as it was. True when a record was replaced.
+// Rewrites the record's row (by iid) or adds it, in one transaction; a new
+// record whose number one stored row already holds replaces that row. The
+// record must have passed validate(); a refused value throws ConversionError
+// and nothing is written. True when a row was rewritten.
 bool save(Tdbhouse &dbh, Record r);
 
 // Distinct stored subjects / branch schools, ordered.

@@ -1,7 +1,7 @@
 #include "students/ProgressQueries.h"
 
 #include "core/Database.h"
-#include "students/TextConversion.h"
+#include "core/helpers/TypedText.h"
 
 #include <optional>
 
@@ -15,12 +15,7 @@ struct Period {
 
 Period convert(const QString &from, const QString &to)
 {
-    Period p;
-    if (!from.isEmpty())
-        p.from = TextConversion::toDate(from);
-    if (!to.isEmpty())
-        p.to = TextConversion::toDate(to);
-    return p;
+    return {TypedText::dateOrEmpty(from, QStringLiteral("报名日期从")), TypedText::dateOrEmpty(to, QStringLiteral("到"))};
 }
 
 void startByName(db::Query &list, const QString &table, const QString &name, const Period &p)

@@ -1,5 +1,6 @@
 #include "students/RegisterQuery.h"
 
+#include "core/helpers/TypedText.h"
 #include "core/Database.h"
 #include "students/StudentRecord.h"
 
@@ -227,16 +228,15 @@ bool criterionStatement(int item, const QString &v, Statement *out, QString *err
         s.params.insert(QStringLiteral("v"), QLatin1Char('%') + v + QLatin1Char('%'));
         break;
     case Bind::Date: {
-        if (v.isEmpty()) {
+        if (TypedText::isBlank(v)) {
             if (error)
                 *error = QStringLiteral("日期不能为空！");
             return false;
         }
-        bool ok = false;
-        const QDate d = StudentRecord::parseDate(v, &ok);
-        if (!ok) {
+        const QDate d = TypedText::tryDate(v);
+        if (!d.isValid()) {
             if (error)
-                *error = QStringLiteral("“%1”不是有效的日期（应为年-月-日，如2024-03-07）！").arg(v);
+                *error = TypedText::refusal(QStringLiteral("日期"), v, QStringLiteral("日期"));
             return false;
         }
         s.params.insert(QStringLiteral("v"), d);
@@ -418,7 +418,7 @@ QString printedExamDate(const db::Query &row, int item, const QString &v)
         cols = examDates(1);
     else
         return dayText(row.value(QStringLiteral("km2yyksrq")));
-    const QString wanted = db::dateToStorage(StudentRecord::parseDate(v, nullptr));
+    const QString wanted = db::dateToStorage(TypedText::tryDate(v));
     QString found;
     for (const QString &c : cols) {
         const QString t = dayText(row.value(c));
@@ -433,12 +433,10 @@ bool fillPrintBuffer(db::Connection &c, db::Query &list, int item, const QString
     if (rows)
         *rows = 0;
     if (item == 27 || item == 32) {
-        bool ok = false;
-        StudentRecord::parseDate(v, &ok);
-        if (!ok) {
+        if (!TypedText::tryDate(v).isValid()) {
             if (error)
-                *error = v.isEmpty() ? QStringLiteral("日期不能为空！")
-                                     : QStringLiteral("“%1”不是有效的日期（应为年-月-日，如2024-03-07）！").arg(v);
+                *error = TypedText::isBlank(v) ? QStringLiteral("日期不能为空！")
+                                               : TypedText::refusal(QStringLiteral("日期"), v, QStringLiteral("日期"));
             return false;
         }
     }

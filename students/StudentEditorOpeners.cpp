@@ -18,9 +18,9 @@ void OpenStudentEditorForNew(QWidget *owner, DbGrid *listGrid)
     editor->exec();
 }
 
-void ReopenStudentListAt(const QString &id, DbGrid *listGrid)
+void ReopenStudentListAt(const QString &id, DbGrid *listGrid, db::Query *list)
 {
-    db::Query &q = dbhouse->qcxxyx;
+    db::Query &q = list ? *list : dbhouse->qcxxyx;
     if (q.sql().isEmpty())
         return;
     q.close();
@@ -45,10 +45,10 @@ void ReopenStudentListAt(const QString &id, DbGrid *listGrid)
         listGrid->refresh();
 }
 
-void OpenStudentEditorOnCurrent(QWidget *owner, DbGrid *listGrid)
+void OpenStudentEditorOnCurrent(QWidget *owner, DbGrid *listGrid, db::Query *list)
 {
-    Msg::guard(owner, [owner, listGrid] {
-        db::Query &q = dbhouse->qcxxyx;
+    Msg::guard(owner, [owner, listGrid, list] {
+        db::Query &q = list ? *list : dbhouse->qcxxyx;
         if (!q.isOpen() || q.isEmpty() || q.recNo() < 0)
             return;
         RecomputeStudentBalances(q.text(QStringLiteral("sfzh")));
@@ -56,11 +56,12 @@ void OpenStudentEditorOnCurrent(QWidget *owner, DbGrid *listGrid)
         {
             auto editor = std::make_unique<TFormxzxyqk>(owner);
             editor->setListGrid(listGrid);
+            editor->setList(&q);
             editor->bitiniClick();
             editor->LoadStudentIntoEditor();
             editor->setIdReadOnly(true);
             editor->exec();
         }
-        ReopenStudentListAt(SelectedStudentId, listGrid);
+        ReopenStudentListAt(SelectedStudentId, listGrid, &q);
     });
 }

@@ -6,13 +6,17 @@
 
 class DbGrid;
 class QWidget;
+namespace db {
+class Query;
+}
 
 // "新增": a new student; the ID can be typed.
 void OpenStudentEditorForNew(QWidget *owner, DbGrid *listGrid = nullptr);
-// "修改" / double click: the student at qcxxyx's current row, ID read-only.
+// "修改" / double click: the student at the list's current row, ID read-only.
 // Afterwards the list is re-opened and put back on SelectedStudentId (first
-// row when it is gone). Nothing happens on a closed or empty list.
-void OpenStudentEditorOnCurrent(QWidget *owner, DbGrid *listGrid = nullptr);
-// Re-opens qcxxyx with its statement and moves to the row whose sfzh begins
-// with id (case-insensitive); the first row when none does.
-void ReopenStudentListAt(const QString &id, DbGrid *listGrid = nullptr);
+// row when it is gone). Nothing happens on a closed or empty list. The list
+// is qcxxyx unless a window that keeps its own passes it.
+void OpenStudentEditorOnCurrent(QWidget *owner, DbGrid *listGrid = nullptr, db::Query *list = nullptr);
+// Re-opens the list (qcxxyx by default) with its statement and moves to the
+// row whose sfzh begins with id (case-insensitive); the first row when none does.
+void ReopenStudentListAt(const QString &id, DbGrid *listGrid = nullptr, db::Query *list = nullptr);

@@ -5,6 +5,7 @@
 #include "core/helpers/Gbk.h"
 #include "core/helpers/Jpeg.h"
 #include "core/helpers/Pinyin.h"
+#include "core/helpers/TypedText.h"
 
 #include <cmath>
 
@@ -157,28 +158,6 @@ const QStringList &carriedColumns()
     return cols;
 }
 
-QDate parseDate(const QString &text, bool *ok)
-{
-    const QString t = text.trimmed();
-    QDate d = QDate::fromString(t, QStringLiteral("yyyy-M-d"));
-    if (!d.isValid())
-        d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
-    if (ok)
-        *ok = d.isValid();
-    return d;
-}
-
-double parseMoney(const QString &text, bool *ok)
-{
-    bool good = false;
-    double v = text.trimmed().toDouble(&good);
-    if (good && !std::isfinite(v))
-        good = false;
-    if (ok)
-        *ok = good;
-    return good ? v : 0;
-}
-
 QString moneyText(double v)
 {
     return db::Query::displayText(QVariant(v));
@@ -195,26 +174,35 @@ static QString control(const char *column)
     return f ? QLatin1String(f->control) : QString();
 }
 
+static TypedText::NumberRule ruleOf(const Field &f)
+{
+    // the tuition is typed; the other amounts are totals and fees the program
+    // filled in, a negative balance (paid more than the tuition) included
+    if (QLatin1String(f.column) == QLatin1String("xfje"))
+        return TypedText::moneyRule(TypedText::Sign::NotNegative);
+    return TypedText::decimalRule();
+}
+
 Problem validate(const Values &v)
 {
-    if (v.get(QStringLiteral("xyxm")).isEmpty())
+    // a field of blanks is as empty as an empty one
+    if (TypedText::isBlank(v.get(QStringLiteral("xyxm"))))
         return {QStringLiteral("姓名不能为空！"), control("xyxm")};
-    if (v.get(QStringLiteral("bmrq")).isEmpty())
+    if (TypedText::isBlank(v.get(QStringLiteral("bmrq"))))
         return {QStringLiteral("报名日期不能为空！"), control("bmrq")};
     const QString id = v.get(QStringLiteral("sfzh"));
-    if (id.isEmpty())
+    if (TypedText::isBlank(id))
         return {QStringLiteral("身份证号不能为空！"), control("sfzh")};
     const int bytes = Gbk::byteLength(id);
     if (bytes != 15 && bytes != 18)
         return {QStringLiteral("身份证号长度应为15位或18位！"), control("sfzh")};
     const QString fee = v.get(QStringLiteral("xfje"));
-    if (fee.isEmpty())
+    if (TypedText::isBlank(fee))
         return {QStringLiteral("学费不能为空！"), control("xfje")};
-    bool ok = false;
-    const double amount = parseMoney(fee, &ok);
-    if (!ok)
-        return {QStringLiteral("学费不是有效的数字！"), control("xfje")};
-    if (amount == 0)
+    const std::optional<double> amount = TypedText::tryNumber(fee, ruleOf(*fieldByColumn(QStringLiteral("xfje"))));
+    if (!amount)
+        return {TypedText::refusal(QStringLiteral("学费"), fee, QStringLiteral("金额")), control("xfje")};
+    if (*amount == 0)
         return {QStringLiteral("学费不能为0"), control("xfje")};
     return {};
 }
@@ -251,26 +239,24 @@ Problem prepare(const Values &v, Prepared &out)
             value = text == QStringLiteral("是") ? QStringLiteral("是") : QStringLiteral("否");
             break;
         case K::Date:
-            if (!text.trimmed().isEmpty()) {
-                bool ok = false;
-                const QDate d = parseDate(text, &ok);
-                if (!ok)
-                    return {QStringLiteral("%1“%2”不是有效的日期（应为年-月-日，如2024-03-07）！").arg(label, text),
-                            QLatin1String(f.control)};
+            if (!TypedText::isBlank(text)) {
+                const QDate d = TypedText::tryDate(text);
+                if (!d.isValid())
+                    return {TypedText::refusal(label, text, QStringLiteral("日期")), QLatin1String(f.control)};
                 value = d;
             }
             break;
         case K::Money0:
         case K::MoneyNull:
-            if (text.trimmed().isEmpty()) {
+            if (TypedText::isBlank(text)) {
                 if (f.kind == K::Money0)
                     value = 0.0;
             } else {
-                bool ok = false;
-                const double d = parseMoney(text, &ok);
-                if (!ok)
-                    return {QStringLiteral("%1“%2”不是有效的数字！").arg(label, text), QLatin1String(f.control)};
-                value = d;
+                const TypedText::NumberRule rule = ruleOf(f);
+                const std::optional<double> d = TypedText::tryNumber(text, rule);
+                if (!d)
+                    return {TypedText::refusal(label, text, rule.kind), QLatin1String(f.control)};
+                value = *d;
             }
             break;
         }
@@ -282,7 +268,7 @@ Problem prepare(const Values &v, Prepared &out)
     for (int k = 0; k < 4; ++k) {
         QVariant value;
         if (!pass[k].trimmed().isEmpty())
-            value = parseDate(pass[k], nullptr); // the slot's date field converted above
+            value = TypedText::tryDate(pass[k]); // the slot's date field converted above
         out.row.insert(QStringLiteral("km%1hgsj").arg(k + 1), value);
     }
 

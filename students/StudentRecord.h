@@ -98,9 +98,6 @@ QString replaceQuestion(const QString &sfzh, const QString &name);
 // one transaction: on any error nothing is changed and DbError is thrown.
 StudentBalances write(db::Connection &c, const Prepared &p);
 
-// The text converters of the save, shared with the window.
-QDate parseDate(const QString &text, bool *ok);
-double parseMoney(const QString &text, bool *ok);
 // The shortest text of a number, as the hidden fields show money.
 QString moneyText(double v);
 

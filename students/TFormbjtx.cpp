@@ -3,6 +3,7 @@
 #include "core/DbGrid.h"
 #include "core/LoginState.h"
 #include "core/Msg.h"
+#include "core/helpers/TypedText.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/DateField.h"
 #include "core/helpers/DateText.h"
@@ -89,6 +90,8 @@ TFormbjtx::TFormbjtx(QWidget *owner) : QDialog(owner)
 
     // the dialog's date button is always shown and only fills the date
     DateField::attach(Edit6, BitBtn5, DateField::AlwaysShown);
+    TypedText::acceptMoney(Edit5, TypedText::Sign::NotNegative);
+    TypedText::acceptDate(Edit6);
     connect(BitBtn1, &QPushButton::clicked, this, &TFormbjtx::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TFormbjtx::BitBtn2Click);
     connect(BitBtn4, &QPushButton::clicked, this, &TFormbjtx::BitBtn4Click);
@@ -158,14 +161,29 @@ void TFormbjtx::BitBtn4Click()
         q.close();
 }
 
+QWidget *TFormbjtx::fieldOf(DropOuts::Field f) const
+{
+    switch (f) {
+    case DropOuts::Field::Name:
+        return Edit1;
+    case DropOuts::Field::IdNumber:
+        return Edit2;
+    case DropOuts::Field::Amount:
+        return Edit5;
+    case DropOuts::Field::Date:
+        return Edit6;
+    case DropOuts::Field::None:
+        break;
+    }
+    return nullptr;
+}
+
 void TFormbjtx::BitBtn2Click()
 {
     Msg::guard(this, [this] {
         const DropOutForm f = readForm();
-        if (const auto problem = DropOuts::check(f)) {
-            Msg::show(this, problem->message);
-            return;
-        }
+        if (const auto problem = DropOuts::check(f))
+            Msg::fail(this, problem->message, fieldOf(problem->field));
         const DropOuts::Saved saved = DropOuts::save(*dbhouse, f, CurrentOperatorName);
         DropOuts::reopenList(*dbhouse);
         if (m_listGrid)
@@ -184,10 +202,8 @@ void TFormbjtx::BitBtn6Click()
 {
     Msg::guard(this, [this] {
         const DropOutForm f = readForm();
-        if (const auto problem = DropOuts::check(f)) {
-            Msg::show(this, problem->message);
-            return;
-        }
+        if (const auto problem = DropOuts::check(f))
+            Msg::fail(this, problem->message, fieldOf(problem->field));
         DropOuts::fillNotice(*dbhouse, f, CurrentOperatorName);
         // a missing template is no error: the engine keeps what it last held
         m_report.setResolver(report::dbhouseResolver());

@@ -34,6 +34,7 @@ public:
 
 private:
     void fillFromStudentRow();
+    QWidget *fieldOf(DropOuts::Field f) const;
 
     DbGrid *m_listGrid = nullptr;
     // rmkdst: keeps the last template it loaded

@@ -2,6 +2,7 @@
 
 #include "core/DbGrid.h"
 #include "core/Msg.h"
+#include "core/helpers/TypedText.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/DateField.h"
 #include "core/helpers/DateText.h"
@@ -38,6 +39,8 @@ TFormhggl::TFormhggl(QWidget *parent) : QWidget(parent)
     BitBtn2 = dateButton(this, "BitBtn2");
     DateField::attach(Edit2, BitBtn1, DateField::ShowOnEnter, Edit3);
     DateField::attach(Edit3, BitBtn2);
+    TypedText::acceptDate(Edit2);
+    TypedText::acceptDate(Edit3);
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     spSkinButton1 = button(this, "spSkinButton1", QStringLiteral("查询"));
@@ -132,6 +135,8 @@ void TFormhggl::showEvent(QShowEvent *e)
 void TFormhggl::BitBtn3Click()
 {
     Msg::guard(this, [this] {
+        TypedText::fieldDateOrEmpty(this, Edit2, QStringLiteral("登记日期从"));
+        TypedText::fieldDateOrEmpty(this, Edit3, QStringLiteral("到"));
         const PassRateRecords::Totals t = PassRateRecords::openList(
             *dbhouse, {Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(), ComboBox1->currentText()});
         DBGrid1->refresh();

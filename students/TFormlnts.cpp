@@ -4,6 +4,7 @@
 #include "core/DbGrid.h"
 #include "core/ExpiryReminder.h"
 #include "core/Msg.h"
+#include "core/helpers/TypedText.h"
 #include "core/TGlobal.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/GridExport.h"
@@ -11,7 +12,6 @@
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -45,7 +45,7 @@ QVector<GridColumn> dueColumns()
 
 } // namespace
 
-TFormlnts::TFormlnts(QWidget *parent) : QWidget(parent)
+TFormlnts::TFormlnts(QWidget *parent) : QWidget(parent), m_list(&dbhouse->adoacccon, QStringLiteral("qdqts"))
 {
     setObjectName(QStringLiteral("Formlnts"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -73,7 +73,7 @@ TFormlnts::TFormlnts(QWidget *parent) : QWidget(parent)
     DBGrid1 = new DbGrid(TabSheet1);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setToolTip(QStringLiteral("双击可以查询详细信息"));
-    DBGrid1->setQuery(&dbhouse->qcxxyx, dueColumns());
+    DBGrid1->setQuery(&m_list, dueColumns());
 
     auto *bar = new QHBoxLayout;
     bar->addWidget(new QLabel(QStringLiteral("提前"), TabSheet1));
@@ -103,8 +103,8 @@ TFormlnts::TFormlnts(QWidget *parent) : QWidget(parent)
     auto *lay = new QVBoxLayout(this);
     lay->addWidget(PageControl1);
 
-    Edit1->installEventFilter(this);
-    Edit2->installEventFilter(this);
+    TypedText::acceptCount(Edit1);
+    TypedText::acceptCount(Edit2);
     // presets before any opener clicks the query
     if (GlobalSettings) {
         Edit1->setText(GlobalSettings->str_tqs);
@@ -124,15 +124,14 @@ TFormlnts::~TFormlnts()
 {
     if (Formlnts == this)
         Formlnts = nullptr;
-    if (dbhouse)
-        dbhouse->qcxxyx.close();
+    delete DBGrid1; // its model reads m_list, which goes first
+    m_list.close();
 }
 
 void TFormlnts::closeEvent(QCloseEvent *e)
 {
     QWidget::closeEvent(e);
-    if (dbhouse)
-        dbhouse->qcxxyx.close();
+    m_list.close();
 }
 
 void TFormlnts::showEvent(QShowEvent *e)
@@ -144,25 +143,12 @@ void TFormlnts::showEvent(QShowEvent *e)
     MaximiseInFrame(this);
 }
 
-bool TFormlnts::eventFilter(QObject *watched, QEvent *event)
-{
-    // digits, Backspace and Esc only
-    if (event->type() == QEvent::KeyPress && (watched == Edit1 || watched == Edit2)) {
-        auto *ke = static_cast<QKeyEvent *>(event);
-        const QString t = ke->text();
-        if (!(ke->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) && !t.isEmpty() && t.at(0).unicode() >= 32
-            && !(t.at(0) >= u'0' && t.at(0) <= u'9'))
-            return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 void TFormlnts::runQuery()
 {
     QString lead = Edit1->text();
     const int a = ExpiryReminder::leadDays(lead);
     Edit1->setText(lead);
-    ExpiryReminder::openDue(dbhouse->qcxxyx, a, QDate::currentDate());
+    ExpiryReminder::openDue(m_list, a, QDate::currentDate());
     DBGrid1->refresh();
 }
 
@@ -176,12 +162,12 @@ void TFormlnts::BitBtn2Click()
     // The shared opener keeps the ID field read-only here too: the editor's
     // save is keyed by the ID, so an edited ID would leave the old row behind
     // and replace another student's row without asking.
-    OpenStudentEditorOnCurrent(this, DBGrid1);
+    OpenStudentEditorOnCurrent(this, DBGrid1, &m_list);
 }
 
 void TFormlnts::spSkinButton2Click()
 {
-    db::Query &q = dbhouse->qcxxyx;
+    db::Query &q = m_list;
     if (!q.isOpen() || q.isEmpty())
         return;
     ExportGridToExcelAsText(DBGrid1);

@@ -1,7 +1,9 @@
 #pragma once
 // "到期提示": students whose registration runs out soon and who have not
-// collected their licence, listed in qcxxyx by the main window's own rule;
-// the second page keeps the advance days of the settings.
+// collected their licence, listed by the main window's own rule; the second
+// page keeps the advance days of the settings.
+
+#include "core/Database.h"
 
 #include <QWidget>
 
@@ -23,6 +25,9 @@ public:
     // Hidden procedure buttons: the query and the record hand-off.
     QPushButton *BitBtn1, *BitBtn2;
     DbGrid *DBGrid1;
+    // The window's own list: it opens beside the register and the other
+    // student lists without closing them, so it never touches qcxxyx.
+    db::Query &list() { return m_list; }
 
     void BitBtn1Click();        // query, a database error shown
     void runQuery();            // the query itself; throws db::DbError
@@ -32,10 +37,10 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *e) override;
 
 private:
+    db::Query m_list;
     bool m_shown = false;
 };
 

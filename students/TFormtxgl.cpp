@@ -3,6 +3,7 @@
 #include "core/ChildWindows.h"
 #include "core/DbGrid.h"
 #include "core/Msg.h"
+#include "core/helpers/TypedText.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/DateField.h"
 #include "core/helpers/DateText.h"
@@ -99,6 +100,8 @@ TFormtxgl::TFormtxgl(QWidget *parent) : QWidget(parent)
     lay->addWidget(sb1);
 
     DateField::attach(Edit2, BitBtn6, DateField::ShowOnEnter, Edit3);
+    TypedText::acceptDate(Edit2);
+    TypedText::acceptDate(Edit3);
     DateField::attach(Edit3, BitBtn7);
     connect(BitBtn8, &QPushButton::clicked, this, &TFormtxgl::BitBtn8Click);
     connect(BitBtn1, &QPushButton::clicked, this, &TFormtxgl::BitBtn1Click);
@@ -146,12 +149,12 @@ bool TFormtxgl::listHasRows() const
 void TFormtxgl::BitBtn8Click()
 {
     Msg::guard(this, [this] {
+        TypedText::fieldDateOrEmpty(this, Edit2, QStringLiteral("退学日期从"));
+        TypedText::fieldDateOrEmpty(this, Edit3, QStringLiteral("到"));
         QString problem;
         const auto totals = DropOuts::runList(*dbhouse, Edit1->text(), Edit2->text(), Edit3->text(), &problem);
-        if (!totals) {
-            Msg::show(this, problem);
-            return;
-        }
+        if (!totals)
+            Msg::fail(this, problem);
         DBGrid1->refresh();
         sb1->setText(1, QString::number(totals->count));
         sb1->setText(3, totals->total);
@@ -164,6 +167,7 @@ void TFormtxgl::BitBtn1Click()
     dlg->setListGrid(DBGrid1);
     dlg->BitBtn1Click();
     dlg->exec();
+    BitBtn8Click(); // count and refund total of what was saved
 }
 
 void TFormtxgl::BitBtn2Click()
@@ -182,6 +186,7 @@ void TFormtxgl::BitBtn2Click()
     dlg->Edit5->setText(db::Query::displayText(q.value(QStringLiteral("tkje"))));
     dlg->Edit6->setText(DateField::toText(DateField::toDate(q.text(QStringLiteral("drq")).left(10))));
     dlg->exec();
+    BitBtn8Click();
 }
 
 void TFormtxgl::BitBtn4Click()

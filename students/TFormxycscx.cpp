@@ -2,6 +2,7 @@
 
 #include "core/DbGrid.h"
 #include "core/Msg.h"
+#include "core/helpers/TypedText.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/DateField.h"
 #include "core/helpers/DateText.h"
@@ -53,6 +54,8 @@ TFormxycscx::TFormxycscx(QWidget *parent) : QWidget(parent), m_service(*dbhouse)
 
     DateField::attach(Edit2, BitBtn4, DateField::ShowOnEnter, Edit3);
     DateField::attach(Edit3, BitBtn5);
+    TypedText::acceptDate(Edit2, true);
+    TypedText::acceptDate(Edit3, true);
     connect(BitBtn1, &QPushButton::clicked, this, &TFormxycscx::countClick);
     connect(BitBtn2, &QPushButton::clicked, this, &TFormxycscx::exportClick);
     connect(BitBtn3, &QPushButton::clicked, this, &QWidget::close);
@@ -90,6 +93,8 @@ void TFormxycscx::countClick()
         return;
     m_counting = true;
     Msg::guard(this, [this] {
+        TypedText::fieldDateTimeOrEmpty(this, Edit2, QStringLiteral("报名日期从"));
+        TypedText::fieldDateTimeOrEmpty(this, Edit3, QStringLiteral("到"));
         m_service.run({Edit1->text(), Edit2->text(), Edit3->text()}, ExamWindowParts::progressOf(pg1, true));
         m_counting = false;
         DBGrid2->refresh();

@@ -2,6 +2,7 @@
 
 #include "core/DbGrid.h"
 #include "core/Msg.h"
+#include "core/helpers/TypedText.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/DateText.h"
 #include "core/helpers/GridExport.h"
@@ -69,6 +70,8 @@ TFormxyhzcx::TFormxyhzcx(QWidget *parent) : QWidget(parent)
     Edit1 = edit(this, "Edit1");
     Edit2 = edit(this, "Edit2");
     Edit3 = edit(this, "Edit3");
+    TypedText::acceptDate(Edit2);
+    TypedText::acceptDate(Edit3);
     Edit4 = edit(this, "Edit4");
     ComboBox1 = combo(this, "ComboBox1");
     ComboBox2 = combo(this, "ComboBox2");
@@ -161,6 +164,8 @@ void TFormxyhzcx::showEvent(QShowEvent *e)
 void TFormxyhzcx::spSkinButton1Click()
 {
     Msg::guard(this, [this] {
+        TypedText::fieldDateOrEmpty(this, Edit2, QStringLiteral("报名日期从"));
+        TypedText::fieldDateOrEmpty(this, Edit3, QStringLiteral("到"));
         const ProgressQueries::SummaryFilter filter = rbb1->isChecked()   ? ProgressQueries::SummaryFilter::Passed
                                                       : rbb2->isChecked() ? ProgressQueries::SummaryFilter::Unfinished
                                                                           : ProgressQueries::SummaryFilter::All;

@@ -3,6 +3,7 @@
 #include "core/ChildWindows.h"
 #include "core/DbGrid.h"
 #include "core/Msg.h"
+#include "core/helpers/TypedText.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/DateField.h"
 #include "core/helpers/DateText.h"
@@ -29,6 +30,8 @@ TFormxyjdcx::TFormxyjdcx(QWidget *parent) : QWidget(parent)
     Edit1 = edit(this, "Edit1");
     Edit2 = edit(this, "Edit2");
     Edit3 = edit(this, "Edit3");
+    TypedText::acceptDate(Edit2);
+    TypedText::acceptDate(Edit3);
     Edit4 = edit(this, "Edit4");
     Edit5 = edit(this, "Edit5");
     BitBtn1 = dateButton(this, "BitBtn1");
@@ -122,6 +125,8 @@ void TFormxyjdcx::showEvent(QShowEvent *e)
 void TFormxyjdcx::spSkinButton1Click()
 {
     Msg::guard(this, [this] {
+        TypedText::fieldDateOrEmpty(this, Edit2, QStringLiteral("报名日期从"));
+        TypedText::fieldDateOrEmpty(this, Edit3, QStringLiteral("到"));
         ProgressQueries::openLegacyProgress(
             dbhouse->qjdcx, {Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(), Edit5->text()});
         DBGrid1->refresh();

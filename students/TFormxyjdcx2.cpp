@@ -2,6 +2,7 @@
 
 #include "core/DbGrid.h"
 #include "core/Msg.h"
+#include "core/helpers/TypedText.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/DateText.h"
 #include "core/helpers/GridExport.h"
@@ -31,6 +32,8 @@ TFormxyjdcx2::TFormxyjdcx2(QWidget *owner) : QDialog(owner)
     Edit1 = edit(this, "Edit1");
     Edit2 = edit(this, "Edit2");
     Edit3 = edit(this, "Edit3");
+    TypedText::acceptDate(Edit2);
+    TypedText::acceptDate(Edit3);
     Edit4 = edit(this, "Edit4");
     Edit4->hide();
     rbb1 = new QRadioButton(QStringLiteral("所有学员"), this);
@@ -129,6 +132,8 @@ void TFormxyjdcx2::showEvent(QShowEvent *e)
 void TFormxyjdcx2::runQuery()
 {
     Msg::guard(this, [this] {
+        TypedText::fieldDateOrEmpty(this, Edit2, QStringLiteral("报名日期从"));
+        TypedText::fieldDateOrEmpty(this, Edit3, QStringLiteral("到"));
         const ProgressQueries::CoachFilter filter = rbb2->isChecked()   ? ProgressQueries::CoachFilter::Finished
                                                     : rbb3->isChecked() ? ProgressQueries::CoachFilter::Unfinished
                                                                         : ProgressQueries::CoachFilter::All;

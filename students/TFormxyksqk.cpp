@@ -3,6 +3,7 @@
 #include "core/DbGrid.h"
 #include "core/LoginState.h"
 #include "core/Msg.h"
+#include "core/helpers/TypedText.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/DateField.h"
 #include "core/helpers/DateText.h"
@@ -34,6 +35,8 @@ TFormxyksqk::TFormxyksqk(QWidget *parent) : QWidget(parent), m_service(*dbhouse)
     BitBtn1->setGeometry(406, 10, 36, 22);
     label(panel, QStringLiteral("到"), 448, 10, 20);
     Edit3 = edit(panel, QStringLiteral("Edit3"), 468, 10, 90);
+    TypedText::acceptDate(Edit2, true);
+    TypedText::acceptDate(Edit3, true);
     BitBtn2 = DateField::makeButton(panel, QStringLiteral("BitBtn2"));
     BitBtn2->setGeometry(559, 10, 36, 22);
     label(panel, QStringLiteral("档案编号"), 605, 10, 60);
@@ -101,15 +104,16 @@ void TFormxyksqk::closeEvent(QCloseEvent *e)
 void TFormxyksqk::queryClick()
 {
     Msg::guard(this, [this] {
+        TypedText::fieldDateTimeOrEmpty(this, Edit2, QStringLiteral("考试日期从"));
+        TypedText::fieldDateTimeOrEmpty(this, Edit3, QStringLiteral("到"));
         const ExamResultsFilter f{Edit1->text(), Edit2->text(), Edit3->text(),
                                   Edit4->text(), Edit5->text(), ComboBox1->currentText()};
         const ExamResultsCounts c = m_service.run(f, CurrentOperatorCode, ExamWindowParts::progressOf(pg1));
         panels[1]->setText(QString::number(c.total));
         panels[3]->setText(QString::number(c.passed));
         panels[5]->setText(QString::number(c.failed));
-        // with nothing counted the rate keeps its last text
-        if (c.total != 0)
-            panels[7]->setText(ExamResultsService::passRateText(c.passed, c.total));
+        // nothing counted has no rate, never the last query's
+        panels[7]->setText(c.total != 0 ? ExamResultsService::passRateText(c.passed, c.total) : QString());
     });
     DBGrid1->refresh();
 }

@@ -3,6 +3,7 @@
 #include "core/ChildWindows.h"
 #include "core/DbGrid.h"
 #include "core/Msg.h"
+#include "core/helpers/TypedText.h"
 #include "core/SelectedRowId.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/DateField.h"
@@ -112,6 +113,8 @@ TFormxytkglcx::TFormxytkglcx(QWidget *parent) : QWidget(parent)
 
     DateField::attach(Edit2, BitBtn1, DateField::ShowOnEnter, Edit3);
     DateField::attach(Edit3, BitBtn2);
+    TypedText::acceptDate(Edit2);
+    TypedText::acceptDate(Edit3);
     connect(spSkinButton1, &QPushButton::clicked, this, &TFormxytkglcx::spSkinButton1Click);
     connect(spSkinButton9, &QPushButton::clicked, this, &TFormxytkglcx::spSkinButton9Click);
     connect(spSkinButton6, &QPushButton::clicked, this, &TFormxytkglcx::spSkinButton6Click);
@@ -162,12 +165,12 @@ void TFormxytkglcx::spSkinButton1Click()
         c.refunded = rbb1->isChecked()   ? LegacyRefunds::Refunded::Yes
                      : rbb2->isChecked() ? LegacyRefunds::Refunded::No
                                          : LegacyRefunds::Refunded::All;
+        TypedText::fieldDateOrEmpty(this, Edit2, QStringLiteral("报名日期从"));
+        TypedText::fieldDateOrEmpty(this, Edit3, QStringLiteral("到"));
         QString problem;
         const auto totals = LegacyRefunds::run(*dbhouse, c, &problem);
-        if (!totals) {
-            Msg::show(this, problem);
-            return;
-        }
+        if (!totals)
+            Msg::fail(this, problem);
         DBGrid1->refresh();
         sb1->setText(3, totals->total);
         sb1->setText(1, QString::number(totals->count));
@@ -194,7 +197,8 @@ void TFormxytkglcx::spSkinButton9Click()
         dlg->Edit4->setText(q.text(QStringLiteral("tkyy")));
         dlg->exec();
     }
-    DBGrid1->refresh();
+    // the count and the refund total follow what the dialog wrote
+    spSkinButton1Click();
     DBGrid1->locate(QStringLiteral("iid"), SelectedRowId);
 }
 

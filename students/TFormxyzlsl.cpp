@@ -3,6 +3,7 @@
 #include "core/ChildWindows.h"
 #include "core/DbGrid.h"
 #include "core/Msg.h"
+#include "core/helpers/TypedText.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/DateField.h"
 #include "core/helpers/Spreadsheet.h"
@@ -59,6 +60,8 @@ TFormxyzlsl::TFormxyzlsl(QWidget *parent) : QWidget(parent), sheetPrinter(printO
     BitBtn2 = dateButton(this, "BitBtn2");
     DateField::attach(Edit2, BitBtn1, DateField::ShowOnEnter, Edit3);
     DateField::attach(Edit3, BitBtn2);
+    TypedText::acceptDate(Edit2, true);
+    TypedText::acceptDate(Edit3, true);
     spSkinButton1 = button(this, "spSkinButton1", QStringLiteral("查询"));
     FileToolButton10 = button(this, "FileToolButton10", QStringLiteral("体检打印"));
     spSkinMenuButton1 = button(this, "spSkinMenuButton1", QStringLiteral("申请单管理"));
@@ -183,6 +186,8 @@ void TFormxyzlsl::showEvent(QShowEvent *e)
 void TFormxyzlsl::spSkinButton1Click()
 {
     Msg::guard(this, [this] {
+        TypedText::fieldDateTimeOrEmpty(this, Edit2, QStringLiteral("报名日期从"));
+        TypedText::fieldDateTimeOrEmpty(this, Edit3, QStringLiteral("到"));
         ExamForms::queryStudents(dbhouse->qcxxyx,
                                  {Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text()});
         DBGrid1->refresh();

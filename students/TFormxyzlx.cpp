@@ -2,6 +2,7 @@
 
 #include "core/DbGrid.h"
 #include "core/Msg.h"
+#include "core/helpers/TypedText.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/DateField.h"
 #include "core/helpers/GridExport.h"
@@ -208,8 +209,7 @@ int TFormxyzlx::shownCount() const
 void TFormxyzlx::BitBtn1Click()
 {
     Msg::guard(this, [this] {
-        setCount(RegisterQuery::run(dbhouse->qcxxyx, RegisterQuery::defaultList()));
-        m_grid->refresh();
+        runList(RegisterQuery::defaultList());
     });
 }
 
@@ -240,8 +240,7 @@ void TFormxyzlx::spSkinButton1Click()
             if (!RegisterQuery::criterionStatement(item, m_value->text(), &s, &error))
                 Msg::fail(this, error, m_value);
         }
-        setCount(RegisterQuery::run(dbhouse->qcxxyx, s));
-        m_grid->refresh();
+        runList(s);
     });
 }
 
@@ -251,15 +250,25 @@ void TFormxyzlx::spSkinButton11Click()
         TFormgjcx dlg(this);
         if (dlg.exec() != QDialog::Accepted)
             return;
-        bool fromOk = false, toOk = false;
-        const QDate from = StudentRecord::parseDate(dlg.dateFromText(), &fromOk);
-        const QDate to = StudentRecord::parseDate(dlg.dateToText(), &toOk);
-        if (!fromOk || !toOk)
-            Msg::fail(this, QStringLiteral("“%1”不是有效的日期（应为年-月-日，如2024-03-07）！")
-                                .arg(fromOk ? dlg.dateToText() : dlg.dateFromText()));
-        setCount(RegisterQuery::run(dbhouse->qcxxyx,
-                                    RegisterQuery::dateRange(from, to, dlg.fileNo(), dlg.licenceClass())));
-        m_grid->refresh();
+        const QDate from = TypedText::date(dlg.dateFromText(), QStringLiteral("日期从"));
+        const QDate to = TypedText::date(dlg.dateToText(), QStringLiteral("到"));
+        runList(RegisterQuery::dateRange(from, to, dlg.fileNo(), dlg.licenceClass()));
+    });
+}
+
+void TFormxyzlx::runList(const RegisterQuery::Statement &s)
+{
+    setCount(RegisterQuery::run(dbhouse->qcxxyx, s));
+    m_statement = s;
+    m_grid->refresh();
+}
+
+void TFormxyzlx::recount()
+{
+    // the editor re-opens the list with the same statement: count it again
+    Msg::guard(this, [this] {
+        if (m_statement)
+            setCount(RegisterQuery::count(dbhouse->adoacccon, *m_statement));
     });
 }
 
@@ -267,6 +276,7 @@ void TFormxyzlx::spSkinButton3Click()
 {
     OpenStudentEditorForNew(this, m_grid);
     m_grid->refresh();
+    recount();
 }
 
 void TFormxyzlx::BitBtn2Click()
@@ -277,6 +287,7 @@ void TFormxyzlx::BitBtn2Click()
     // the list comes back to the student being modified
     SelectedStudentId = q.text(QStringLiteral("sfzh"));
     OpenStudentEditorOnCurrent(this, m_grid);
+    recount();
 }
 
 void TFormxyzlx::DBGrid1CellClick()

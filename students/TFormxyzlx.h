@@ -2,7 +2,10 @@
 // 学员信息查询: the student register list with its criteria, the photo of the
 // clicked student, the editor openers, export and the register print.
 
+#include "students/RegisterQuery.h"
+
 #include <QWidget>
+#include <optional>
 
 class DbGrid;
 class QComboBox;
@@ -40,6 +43,8 @@ protected:
 
 private:
     void setCount(int n);
+    void runList(const RegisterQuery::Statement &s);
+    void recount();
 
     QComboBox *m_criteria;
     QLabel *m_valueLabel;
@@ -49,6 +54,7 @@ private:
     QLabel *m_photo;
     QLabel *m_count;
     bool m_shown = false;
+    std::optional<RegisterQuery::Statement> m_statement; // what the list shows
 };
 
 inline TFormxyzlx *Formxyzlx = nullptr;

@@ -7,7 +7,7 @@
 #include "core/helpers/TFormdcjlxx.h"
 #include "core/helpers/VoucherNo.h"
 #include "students/ListWindowParts.h"
-#include "students/TextConversion.h"
+#include "core/helpers/TypedText.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -38,6 +38,10 @@ TFormxzhgl::TFormxzhgl(QWidget *owner) : QDialog(owner)
     // shown while the date has the focus; the date is typed
     BitBtn1 = dateButton(this, "BitBtn1");
     DateField::attach(Edit6, BitBtn1);
+    for (QLineEdit *e : {Edit2, Edit3, Edit4})
+        TypedText::acceptCount(e);
+    TypedText::acceptDecimal(Edit5, TypedText::Sign::NotNegative);
+    TypedText::acceptDate(Edit6);
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setEditable(true);
@@ -111,6 +115,7 @@ void TFormxzhgl::comslClick()
 void TFormxzhgl::iniClick()
 {
     Msg::guard(this, [this] {
+        m_iid = QVariant();
         for (QLineEdit *e : {Edit1, Edit2, Edit3, Edit4, Edit5})
             e->clear();
         Edit6->setText(DateText(QDate::currentDate()));
@@ -131,7 +136,8 @@ PassRateRecords::Record TFormxzhgl::readRecord() const
             {Edit2->text(), Edit3->text(), Edit4->text(), Edit5->text()},
             Edit6->text(),
             ComboBox1->currentText(),
-            ComboBox2->currentText()};
+            ComboBox2->currentText(),
+            m_iid};
 }
 
 void TFormxzhgl::BitBtn2Click()
@@ -146,6 +152,18 @@ void TFormxzhgl::BitBtn2Click()
                 break;
             case PassRateRecords::Field::Total:
                 focus = Edit2;
+                break;
+            case PassRateRecords::Field::Passed:
+                focus = Edit3;
+                break;
+            case PassRateRecords::Field::Failed:
+                focus = Edit4;
+                break;
+            case PassRateRecords::Field::Rate:
+                focus = Edit5;
+                break;
+            case PassRateRecords::Field::Date:
+                focus = Edit6;
                 break;
             case PassRateRecords::Field::Subject:
                 focus = ComboBox1;
@@ -190,6 +208,7 @@ void TFormxzhgl::BitBtn4Click()
 
 void TFormxzhgl::loadFrom(const db::Query &list)
 {
+    m_iid = list.value(QStringLiteral("iid"));
     edjh->setText(list.text(QStringLiteral("djh")));
     Edit1->setText(list.text(QStringLiteral("jlxm")));
     ComboBox1->setEditText(list.text(QStringLiteral("kmmc")));

@@ -29,4 +29,5 @@ public:
 private:
     PassRateRecords::Record readRecord() const;
     bool m_recomputing = false;
+    QVariant m_iid; // the row "修改" opened; null for a new record
 };

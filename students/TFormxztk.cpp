@@ -2,7 +2,7 @@
 
 #include "core/Msg.h"
 #include "core/Tdbhouse.h"
-#include "core/helpers/Money.h"
+#include "core/helpers/TypedText.h"
 #include "students/LegacyRefunds.h"
 
 #include <QGridLayout>
@@ -29,7 +29,7 @@ TFormxztk::TFormxztk(QWidget *owner) : QDialog(owner)
     Edit2 = makeEdit("Edit2", true);
     Edit3 = makeEdit("Edit3", false);
     Edit4 = makeEdit("Edit4", false);
-    NumericKeyFilter::install(Edit3);
+    TypedText::acceptMoney(Edit3, TypedText::Sign::NotNegative);
 
     auto *form = new QGridLayout;
     const QString captions[] = {QStringLiteral("学员编号"), QStringLiteral("学员姓名"), QStringLiteral("退款金额"),
@@ -82,11 +82,13 @@ bool TFormxztk::eventFilter(QObject *watched, QEvent *event)
 void TFormxztk::spSkinButton2Click()
 {
     Msg::guard(this, [this] {
-        if (const auto problem = LegacyRefunds::checkAmount(Edit3->text()))
-            Msg::fail(this, *problem, Edit3);
         db::Query &q = dbhouse->qtkcx;
-        LegacyRefunds::record(*dbhouse, q.text(QStringLiteral("xybh")), q.number(QStringLiteral("sfbz")),
-                              Edit3->text(), Edit4->text());
+        if (!q.isOpen() || q.recNo() < 0)
+            return;
+        const double sfbz = q.number(QStringLiteral("sfbz"));
+        if (const auto problem = LegacyRefunds::checkAmount(Edit3->text(), sfbz))
+            Msg::fail(this, *problem, Edit3);
+        LegacyRefunds::record(*dbhouse, q.value(QStringLiteral("iid")), sfbz, Edit3->text(), Edit4->text());
         q.close();
         q.open();
         Msg::show(this, QStringLiteral("退款成功！"));

@@ -5,6 +5,7 @@
 #include "core/Msg.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/DateField.h"
+#include "core/helpers/TypedText.h"
 #include "core/helpers/TFormdcbkyy.h"
 #include "core/helpers/TFormdcjlxx.h"
 #include "fees/TFormxysfgl.h"
@@ -17,7 +18,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -28,31 +28,6 @@
 using StudentRecord::Kind;
 
 namespace {
-
-// Keeps digits and the point; drops every other typed character (no minus).
-class FeeKeyFilter : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            auto *k = static_cast<QKeyEvent *>(event);
-            const QString t = k->text();
-            if (t.size() == 1 && t[0].isPrint() && !(k->modifiers() & Qt::ControlModifier)) {
-                const QChar c = t[0];
-                if (!(c == QLatin1Char('.') || (c >= QLatin1Char('0') && c <= QLatin1Char('9'))))
-                    return true;
-            } else if (!t.isEmpty() && !t[0].isPrint()) {
-                return QObject::eventFilter(watched, event);
-            } else if (t.size() > 1) {
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 enum class Aid { None, Date, Reason, Coach };
 
@@ -192,8 +167,12 @@ TFormxzxyqk::TFormxzxyqk(QWidget *owner) : QDialog(owner)
         if (hiddenField(name))
             w->hide();
     }
+    // no minus sign in a fee, typed or pasted
     for (const char *money : {"Edit8", "Edit26", "Edit29", "Edit36", "Edit37"})
-        control(QLatin1String(money))->installEventFilter(new FeeKeyFilter(control(QLatin1String(money))));
+        TypedText::acceptMoney(static_cast<QLineEdit *>(control(QLatin1String(money))), TypedText::Sign::NotNegative);
+    for (const StudentRecord::Field &f : StudentRecord::fields())
+        if (f.kind == Kind::Date)
+            TypedText::acceptDate(static_cast<QLineEdit *>(control(QLatin1String(f.control))));
     for (const char *ro : {"Edit65", "Edit66", "Edit67", "Edit68"})
         static_cast<QLineEdit *>(control(QLatin1String(ro)))->setReadOnly(true);
     auto *memo = static_cast<QPlainTextEdit *>(control(QStringLiteral("Memo1")));
@@ -350,6 +329,11 @@ TFormxzxyqk::TFormxzxyqk(QWidget *owner) : QDialog(owner)
     connect(classType, &QComboBox::currentTextChanged, this, &TFormxzxyqk::ComboBox31Change);
 }
 
+db::Query &TFormxzxyqk::list() const
+{
+    return m_list ? *m_list : dbhouse->qcxxyx;
+}
+
 QWidget *TFormxzxyqk::control(const QString &name) const
 {
     return m_controls.value(name);
@@ -463,7 +447,7 @@ void TFormxzxyqk::BitBtn16Click()
         setText(QStringLiteral("Edit67"), StudentRecord::moneyText(b.bkje));
         setText(QStringLiteral("Edit68"), StudentRecord::moneyText(b.qtje));
 
-        db::Query &list = dbhouse->qcxxyx;
+        db::Query &list = this->list();
         if (StudentEditMode) {
             if (!list.sql().isEmpty()) {
                 list.close();
@@ -493,7 +477,7 @@ void TFormxzxyqk::BitBtn16Click()
 void TFormxzxyqk::LoadStudentIntoEditor()
 {
     Msg::guard(this, [this] {
-        db::Query &q = dbhouse->qcxxyx;
+        db::Query &q = list();
         if (!q.isOpen() || q.recNo() < 0)
             return;
         setValues(StudentRecord::fromRow(q));
@@ -509,9 +493,13 @@ void TFormxzxyqk::LoadStudentIntoEditor()
 
 void TFormxzxyqk::stepTo(int row)
 {
-    db::Query &q = dbhouse->qcxxyx;
-    q.setRecNo(row);
-    setIdReadOnly(true); // stepping makes this a modify: the ID is the key of the row it replaces
+    db::Query &q = list();
+    if (!q.setRecNo(row))
+        return;
+    // only a step that loads a student makes this a modify of that student,
+    // keyed by his ID
+    StudentEditMode = true;
+    setIdReadOnly(true);
     if (m_listGrid)
         m_listGrid->setCurrentRow(row);
     LoadStudentIntoEditor();
@@ -520,8 +508,7 @@ void TFormxzxyqk::stepTo(int row)
 void TFormxzxyqk::BitBtn34Click()
 {
     Msg::guard(this, [this] {
-        StudentEditMode = true;
-        db::Query &q = dbhouse->qcxxyx;
+        db::Query &q = list();
         if (!q.isOpen() || q.isEmpty())
             return;
         if (q.recNo() <= 0)
@@ -533,8 +520,7 @@ void TFormxzxyqk::BitBtn34Click()
 void TFormxzxyqk::BitBtn35Click()
 {
     Msg::guard(this, [this] {
-        StudentEditMode = true;
-        db::Query &q = dbhouse->qcxxyx;
+        db::Query &q = list();
         if (!q.isOpen() || q.isEmpty())
             return;
         const int row = q.recNo();
@@ -577,7 +563,7 @@ void TFormxzxyqk::BitBtn44Click()
         student.idNumber = v.get(QStringLiteral("sfzh"));
         student.licenceClass = v.get(QStringLiteral("bkcx"));
         OpenFeeReceiptWindow(this, student); // leaves qfycx on the last 360 days' receipts
-        db::Query &q = dbhouse->qcxxyx;
+        db::Query &q = list();
         const QString sfzh = q.isOpen() && q.recNo() >= 0 ? q.text(QStringLiteral("sfzh")) : student.idNumber;
         const StudentBalances b = RecomputeStudentBalances(sfzh);
         setText(QStringLiteral("Edit65"), StudentRecord::moneyText(b.yfkje));

@@ -9,6 +9,9 @@
 #include <QImage>
 
 class DbGrid;
+namespace db {
+class Query;
+}
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -42,6 +45,10 @@ public:
 
     // The list grid that shows qcxxyx follows the navigation.
     void setListGrid(DbGrid *grid) { m_listGrid = grid; }
+    // The student list the editor steps through and re-opens after a save:
+    // qcxxyx unless the opener keeps a list of its own.
+    void setList(db::Query *list) { m_list = list; }
+    db::Query &list() const;
 
 private:
     QWidget *control(const QString &name) const;
@@ -53,4 +60,5 @@ private:
     QLabel *m_photoBox = nullptr;
     QImage m_photo;
     DbGrid *m_listGrid = nullptr;
+    db::Query *m_list = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "core/DbGrid.h"
 #include "core/Msg.h"
+#include "core/helpers/TypedText.h"
 #include "core/TGlobal.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/GridExport.h"
@@ -27,6 +28,7 @@ TFormyycx::TFormyycx(QWidget *parent) : QWidget(parent), m_service(*dbhouse)
     group->setTitle(QStringLiteral("查询条件"));
     label(group, QStringLiteral("可预约的学员科目1通过后"), 10, 22, 150);
     Edit1 = edit(group, QStringLiteral("Edit1"), 160, 22, 50);
+    TypedText::acceptCount(Edit1);
     Edit1->setText(QStringLiteral("10"));
     label(group, QStringLiteral("天"), 214, 22, 20);
     label(group, QStringLiteral("科目名称"), 245, 22, 60);
@@ -129,6 +131,7 @@ void TFormyycx::queryClick()
                                                                                  : BookingQuery::FirstBooking;
         const int subject = ExamBookingService::subjectOf(ComboBox1->currentText());
         const QDate day = today.isValid() ? today : QDate::currentDate();
+        TypedText::fieldCount(this, Edit1, QStringLiteral("天数"));
         const int rows = m_service.runBooking(kind, subject, Edit1->text(), day, ExamWindowParts::progressOf(pg1));
         pg1->setMinimum(0);
         pg1->setValue(0);
@@ -156,6 +159,7 @@ void TFormyycx::bookedClick()
     dbhouse->qyycx.close();
     DBGrid1->refresh();
     dlg.exec();
-    // the dialog closed the list; it stays empty until the next query
+    // the dialog closed the list; it stays empty until the next query, and so does its count
     DBGrid1->refresh();
+    panels[1]->setText(QStringLiteral("0"));
 }

@@ -2,6 +2,7 @@
 
 #include "core/DbGrid.h"
 #include "core/Msg.h"
+#include "core/helpers/TypedText.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/GridExport.h"
 #include "fees/FormParts.h"
@@ -25,6 +26,7 @@ TFormyycx2::TFormyycx2(QWidget *parent) : QWidget(parent), m_service(*dbhouse)
     group->setTitle(QStringLiteral("查询条件"));
     label(group, QStringLiteral("科目2科目3考试没过超过"), 10, 22, 150);
     Edit1 = edit(group, QStringLiteral("Edit1"), 160, 22, 50);
+    TypedText::acceptCount(Edit1);
     Edit1->setText(QStringLiteral("10"));
     label(group, QStringLiteral("天"), 214, 22, 20);
     label(group, QStringLiteral("科目名称"), 245, 22, 60);
@@ -82,6 +84,7 @@ void TFormyycx2::queryClick()
             Msg::fail(this, QStringLiteral("科目名称不能为空！"));
         const int subject = ExamBookingService::subjectOf(ComboBox1->currentText());
         const QDate day = today.isValid() ? today : QDate::currentDate();
+        TypedText::fieldCount(this, Edit1, QStringLiteral("天数"));
         const int rows = m_service.runBooking(BookingQuery::RetakeAfterFailedFirst, subject, Edit1->text(), day,
                                               ExamWindowParts::progressOf(pg1));
         pg1->setMinimum(0);

@@ -4,6 +4,7 @@
 #include "core/ChildWindows.h"
 #include "core/DbGrid.h"
 #include "core/LoginState.h"
+#include "core/helpers/Money.h"
 #include "core/MainDispatch.h"
 #include "core/Msg.h"
 #include "core/helpers/PickListDialog.h"
@@ -66,16 +67,21 @@ protected:
     }
 
     // A repayment the way the ledger prepares it: total and repaid so far from the entry.
-    void repay(const QString &number, double amount, const QString &date = today())
+    std::optional<ArrearsProblem> tryRepay(const QString &number, const QString &amount, const QString &date = today())
     {
         const QString owed = p.scalar("select qkje from x_khqkmxb where zddh=:z", {{"z", number}});
         const double before = service.repaidSum(number);
         RepaymentForm f{number, p.scalar("select khmc from x_khqkmxb where zddh=:z", {{"z", number}}), owed,
-                        before != 0 ? Conv::plain(before) : QString(),
+                        before != 0 ? ShortestNumberText(before) : QString(),
                         p.scalar("select lxdh from x_khqkmxb where zddh=:z", {{"z", number}}),
                         p.scalar("select sfzh from x_khqkmxb where zddh=:z", {{"z", number}}), NewRepaymentNo(),
-                        QString(), QString::number(amount), QString(), date};
-        EXPECT_FALSE(service.saveRepayment(f, CurrentOperatorCode).has_value());
+                        QString(), amount, QString(), date};
+        return service.saveRepayment(f, CurrentOperatorCode);
+    }
+    void repay(const QString &number, double amount, const QString &date = today())
+    {
+        const auto problem = tryRepay(number, QString::number(amount), date);
+        EXPECT_FALSE(problem.has_value()) << problem->message.toStdString();
     }
 
     QString amounts(const QString &number)
@@ -109,17 +115,54 @@ TEST_F(ArrearsTest, RepaymentsMoveAnEntryAndDeletingOneGivesItsAmountBack)
     EXPECT_TRUE(listed(ArrearsState::PaidUp).isEmpty());
 
     const QString first = p.scalar("select zddh from x_hkb where hkje=300");
-    service.deleteRepayment(first, no, 300);
+    service.deleteRepayment(first, no);
     EXPECT_EQ(amounts(no), "200.0/800.0");
     EXPECT_EQ(p.count("x_hkb"), 1);
     EXPECT_EQ(listed(ArrearsState::Open), QStringList{no});
+    // a repayment already gone gives nothing back a second time
+    service.deleteRepayment(first, no);
+    EXPECT_EQ(amounts(no), "200.0/800.0");
 }
 
-TEST_F(ArrearsTest, OverpaymentIsAcceptedAndCountsAsPaidUp)
+TEST_F(ArrearsTest, AmountsAreRebuiltInCentsFromTheStoredRepayments)
+{
+    const QString no = entry(QStringLiteral("张三"), 2899.9);
+    for (double a : {1000.3, 1000.3, 899.3})
+        repay(no, a);
+    EXPECT_EQ(amounts(no), "2899.9/0.0");
+    EXPECT_EQ(listed(ArrearsState::PaidUp), QStringList{no});
+    // whatever the row held before, the stored repayments count
+    p.exec("update x_khqkmxb set yhkje=12345, whkje=-1 where zddh=:z", {{"z", no}});
+    service.deleteRepayment(p.scalar("select zddh from x_hkb where hkje=899.3"), no);
+    EXPECT_EQ(amounts(no), "2000.6/899.3");
+}
+
+TEST_F(ArrearsTest, RepaymentsAreRefusedBeyondWhatIsUnpaid)
 {
     const QString no = entry(QStringLiteral("李四"), 1000);
-    repay(no, 1200);
-    EXPECT_EQ(amounts(no), "1200.0/-200.0");
+    repay(no, 400);
+    struct Case {
+        QString amount, message;
+    } cases[] = {
+        {"1200", QStringLiteral("还款金额不能大于未还款金额600！")},
+        {"600.01", QStringLiteral("还款金额不能大于未还款金额600！")},
+        {"0", QStringLiteral("还款金额必须大于零！")},
+        {"0.00", QStringLiteral("还款金额必须大于零！")},
+        {"-50", QStringLiteral("还款金额必须大于零！")},
+        {"1e3", QStringLiteral("还款金额：“1e3”不是有效的金额！")},
+        {"1,000", QStringLiteral("还款金额：“1,000”不是有效的金额！")},
+        {"10.005", QStringLiteral("还款金额：“10.005”不是有效的金额！")},
+    };
+    for (const Case &c : cases) {
+        const auto problem = tryRepay(no, c.amount);
+        ASSERT_TRUE(problem.has_value()) << c.amount.toStdString();
+        EXPECT_EQ(problem->message, c.message);
+        EXPECT_EQ(problem->field, ArrearsField::Amount);
+    }
+    EXPECT_EQ(p.count("x_hkb"), 1);
+    EXPECT_EQ(amounts(no), "400.0/600.0");
+    repay(no, 600);
+    EXPECT_EQ(amounts(no), "1000.0/0.0");
     EXPECT_EQ(listed(ArrearsState::PaidUp), QStringList{no});
     EXPECT_TRUE(listed(ArrearsState::Open).isEmpty());
     EXPECT_EQ(listed(ArrearsState::All), QStringList{no});
@@ -151,6 +194,9 @@ TEST_F(ArrearsTest, EntryChecksInTheirOrder)
         {"张三", "100", "", QStringLiteral("应归还日期不能为空！")},
         {"张三", "0", "2024-01-01", QStringLiteral("欠款金额不能为零！")},
         {"张三", "0.00", "2024-01-01", QStringLiteral("欠款金额不能为零！")},
+        {"张三", "-5", "2024-01-01", QStringLiteral("欠款金额不能为负数！")},
+        {"张三", "1e3", "2024-01-01", QStringLiteral("欠款金额：“1e3”不是有效的金额！")},
+        {"张三", "10.001", "2024-01-01", QStringLiteral("欠款金额：“10.001”不是有效的金额！")},
     };
     for (const Case &c : cases) {
         ArrearsEntryForm f{"QK1", "", c.name, "", "", "", c.amount, c.due, today()};
@@ -165,13 +211,17 @@ TEST_F(ArrearsTest, TextsThatAreNoNumberOrDateStoreNothing)
 {
     const QString no = entry(QStringLiteral("张三"), 100);
     struct Case {
-        QString amount, due, date;
-    } cases[] = {{"abc", "2024-01-01", "2024-01-01"},
-                 {"100", "2024-02-30", "2024-01-01"},
-                 {"100", "2024-01-01", ""}}; // an empty 登记日期 too
+        QString amount, due, date, message;
+        ArrearsField field;
+    } cases[] = {{"abc", "2024-01-01", "2024-01-01", QStringLiteral("欠款金额：“abc”不是有效的金额！"), ArrearsField::Amount},
+                 {"100", "2024-02-30", "2024-01-01", QStringLiteral("应归还日期：“2024-02-30”不是有效的日期！"), ArrearsField::Due},
+                 {"100", "2024-01-01", "", QStringLiteral("登记日期：“”不是有效的日期！"), ArrearsField::Date}};
     for (const Case &c : cases) {
         ArrearsEntryForm f{no, "", QStringLiteral("改名"), "", "", "", c.amount, c.due, c.date};
-        EXPECT_THROW(service.saveEntry(f, "qmr"), ConversionError);
+        auto r = service.saveEntry(f, "qmr");
+        ASSERT_TRUE(r.problem.has_value());
+        EXPECT_EQ(r.problem->message, c.message);
+        EXPECT_EQ(r.problem->field, c.field);
     }
     EXPECT_EQ(p.scalar("select khmc from x_khqkmxb"), QStringLiteral("张三"));
     EXPECT_EQ(p.count("x_khqkmxb"), 1);
@@ -213,7 +263,8 @@ TEST_F(ArrearsTest, MemoPhrasesAreAddedOnce)
     entry(QStringLiteral("张三"), 200, "1", today(), QStringLiteral("借款"));
     entry(QStringLiteral("张三"), 300, "1", today());
     EXPECT_EQ(p.count("x_zyb"), 1);
-    RepaymentForm f{QStringLiteral("QK"), QStringLiteral("张三"), "", "", "", "", "HK1", "", "5", QStringLiteral("现金还款"), today()};
+    const QString no = entry(QStringLiteral("张三"), 50, "1");
+    RepaymentForm f{no, QStringLiteral("张三"), "", "", "", "", "HK1", "", "5", QStringLiteral("现金还款"), today()};
     EXPECT_FALSE(service.saveRepayment(f, "qmr").has_value());
     EXPECT_EQ(p.count("x_zyb"), 2);
 }
@@ -224,7 +275,8 @@ TEST_F(ArrearsTest, RepaymentChecks)
         QString arrearsNo, name, amount, message;
     } cases[] = {{"", "张三", "1", QStringLiteral("欠款单号不能为空！")},
                  {"QK1", "", "1", QStringLiteral("客户名称单号不能为空！")},
-                 {"QK1", "张三", "", QStringLiteral("还款金额不能为空！")}};
+                 {"QK1", "张三", "", QStringLiteral("还款金额不能为空！")},
+                 {"QK1", "张三", "5", QStringLiteral("欠款单号QK1不存在！")}};
     for (const Case &c : cases) {
         RepaymentForm f{c.arrearsNo, c.name, "", "", "", "", "HK1", "", c.amount, "", today()};
         auto problem = service.saveRepayment(f, "qmr");
@@ -268,9 +320,18 @@ TEST_F(ArrearsTest, StatisticsPerCustomer)
     db::Query &q = dbhouse->qqktj;
     QStringList rows;
     for (int r = 0; q.setRecNo(r); ++r)
-        rows << q.text("khmc") + "|" + q.text("lxdh") + "|" + Conv::plain(q.number("yqkje"));
+        rows << q.text("khmc") + "|" + q.text("lxdh") + "|" + ShortestNumberText(q.number("yqkje"));
     rows.sort();
     EXPECT_EQ(rows, (QStringList{QStringLiteral("张三|1|700"), QStringLiteral("张三|2|0"), QStringLiteral("李四|3|40")}));
+
+    // Each entry counts its own repayments: an older entry's repayment in the
+    // range does not lower what a newer entry still owes.
+    const QString old = entry(QStringLiteral("王五"), 500, "4", today(-300));
+    entry(QStringLiteral("王五"), 500, "4", today(-1));
+    repay(old, 500, today(-2));
+    t = service.runStatistics(QStringLiteral("王"), today(-180), today());
+    ASSERT_EQ(t.rows, 1);
+    EXPECT_EQ(ShortestNumberText(dbhouse->qqktj.number("yqkje")), "500");
 
     // A rerun replaces the rows; a name filter narrows them.
     t = service.runStatistics(QStringLiteral("李"), QString(), QString());

@@ -34,18 +34,19 @@ TEST_F(CatalogueTest, ClassTypeSaveReplacesByName)
 
 TEST_F(CatalogueTest, FeeItemsKeepInitialsOfTheirName)
 {
-    EXPECT_EQ(FeeItems::add(p.conn(), "", "本", "5"), "费用名称不能为空！");
-    EXPECT_EQ(FeeItems::add(p.conn(), "教材费", "本", "50"), "");
-    EXPECT_EQ(FeeItems::add(p.conn(), "教材费", "套", ""), "");
+    EXPECT_EQ(FeeItems::add(p.conn(), "", "本", "5", ""), "费用名称不能为空！");
+    EXPECT_EQ(FeeItems::add(p.conn(), "教材费", "本", "50", "jcf"), "");
+    EXPECT_EQ(FeeItems::add(p.conn(), "教材费", "套", "", "jcf"), "");
     EXPECT_EQ(p.scalar("select count(*) from jx_fymcb where mc='教材费' and pyzjh='jcf'"), "2");
     EXPECT_EQ(p.scalar("select dj from jx_fymcb where dw='套'"), "0");
     EXPECT_EQ(FeeItems::units(p.conn()).size(), 2);
     const qint64 iid = p.scalar("select iid from jx_fymcb where dw='本'").toLongLong();
-    // a renamed item is found by its new initials, not the old ones
-    EXPECT_EQ(FeeItems::update(p.conn(), iid, "体检费", "次", "30.5"), "");
+    EXPECT_EQ(FeeItems::update(p.conn(), iid, "体检费", "tjf", "次", "30.5"), "");
     EXPECT_EQ(p.scalar("select mc||pyzjh||dw||dj from jx_fymcb where iid=:i", {{"i", iid}}), "体检费tjf次30.5");
     EXPECT_EQ(p.scalar("select count(*) from jx_fymcb where pyzjh like 'tj%'"), "1");
-    EXPECT_FALSE(FeeItems::update(p.conn(), iid, "体检费", "次", "abc").isEmpty());
+    for (const char *bad : {"abc", "1e3", "1,000", "inf", "12.345"})
+        EXPECT_EQ(FeeItems::update(p.conn(), iid, "体检费", "tjf", "次", bad),
+                  QStringLiteral("单价：“%1”不是有效的金额！").arg(QLatin1String(bad)));
     EXPECT_EQ(p.scalar("select dj from jx_fymcb where iid=:i", {{"i", iid}}), "30.5");
     FeeItems::remove(p.conn(), iid);
     EXPECT_EQ(p.count("jx_fymcb"), 1);
@@ -62,6 +63,7 @@ TEST_F(CatalogueTest, FeeItemsKeepInitialsOfTheirName)
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 TEST_F(CatalogueTest, WindowsSaveAndRenameThroughTheirButtons)
@@ -92,10 +94,69 @@ TEST_F(CatalogueTest, WindowsSaveAndRenameThroughTheirButtons)
         ASSERT_NE(dlg, nullptr);
         EXPECT_EQ(dlg->Edit2->text(), "jcf");
         dlg->Edit1->setText("资料费");
-        dlg->accept();
+        dlg->findChild<QPushButton *>("BitBtn1")->click();
     });
     fy->findChild<QPushButton *>("BitBtn3")->click();
     EXPECT_EQ(p.scalar("select mc||pyzjh from jx_fymcb"), "资料费zlf");
+    delete fy;
+    Msg::setAnswerer(nullptr);
+}
+
+#include "ModalHelper.h"
+
+#include <QClipboard>
+
+TEST_F(CatalogueTest, FeeItemInitialsStayTheOperatorsAndABadPriceKeepsTheDialog)
+{
+    Msg::log().clear();
+    Msg::setAnswerer([](const Msg::Shown &) { return true; });
+    auto *fy = new TFormfymcgl;
+    showActive(fy);
+    auto *initials = fy->findChild<QLineEdit *>("Edit2");
+    EXPECT_FALSE(initials->isReadOnly());
+    fy->findChild<QLineEdit *>("Edit1")->setText("教材费");
+    initials->setText("JC");
+    fy->findChild<QLineEdit *>("Edit3")->setText("50");
+    fy->findChild<QPushButton *>("BitBtn1")->click();
+    EXPECT_EQ(p.scalar("select mc||pyzjh||dj from jx_fymcb"), "教材费JC50.0");
+
+    // the modify dialog: a bad price shows its message and the dialog stays as typed
+    p.dbh().qmccx.first();
+    QStringList seen;
+    whenModal([&](QWidget *d) {
+        auto *dlg = qobject_cast<TFormxgmc *>(d);
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_FALSE(dlg->Edit2->isReadOnly());
+        dlg->Edit2->setFocus();
+        QTest::keyClicks(dlg->Edit2, "x"); // typed by the operator: a rename keeps it
+        dlg->Edit1->setText("资料费");
+        dlg->Edit3->setText("1e3");
+        dlg->findChild<QPushButton *>("BitBtn1")->click();
+        seen << (dlg->isVisible() ? "open" : "closed") << dlg->Edit1->text() << dlg->Edit2->text()
+             << dlg->Edit3->text();
+        EXPECT_EQ(dlg->focusWidget(), dlg->Edit3);
+        // a paste that is no price does not even reach the field
+        QApplication::clipboard()->setText("-5,0");
+        dlg->Edit3->clear();
+        dlg->Edit3->paste();
+        seen << dlg->Edit3->text();
+        dlg->Edit3->setText("60");
+        dlg->findChild<QPushButton *>("BitBtn1")->click();
+    });
+    fy->findChild<QPushButton *>("BitBtn3")->click();
+    EXPECT_EQ(seen, (QStringList{"open", "资料费", "JCx", "1e3", ""}));
+    EXPECT_EQ(Msg::log().first().text, QStringLiteral("单价：“1e3”不是有效的金额！"));
+    EXPECT_EQ(p.scalar("select mc||pyzjh||dj from jx_fymcb"), "资料费JCx60.0");
+
+    // without typed initials a rename recomputes them
+    p.dbh().qmccx.first();
+    whenModal([](QWidget *d) {
+        auto *dlg = qobject_cast<TFormxgmc *>(d);
+        dlg->Edit1->setText("体检费");
+        dlg->findChild<QPushButton *>("BitBtn1")->click();
+    });
+    fy->findChild<QPushButton *>("BitBtn3")->click();
+    EXPECT_EQ(p.scalar("select mc||pyzjh from jx_fymcb"), "体检费tjf");
     delete fy;
     Msg::setAnswerer(nullptr);
 }

@@ -126,7 +126,7 @@ TEST_F(DropOutTest, ListFiltersAndTotalsTheShownRows)
 
     QString problem;
     EXPECT_FALSE(DropOuts::runList(p.dbh(), "", "2024-13-01", "", &problem).has_value());
-    EXPECT_EQ(problem, QStringLiteral("'2024-13-01'不是有效的日期！"));
+    EXPECT_EQ(problem, QStringLiteral("退学日期从：“2024-13-01”不是有效的日期！"));
 }
 
 TEST_F(DropOutTest, ChecksInOrderAndConversionsBeforeAnyWrite)
@@ -139,9 +139,14 @@ TEST_F(DropOutTest, ChecksInOrderAndConversionsBeforeAnyWrite)
         {"name", "", "学员姓名不能为空！"},
         {"id", "", "身份证号不能为空！"},
         {"amount", "", "退款金额不能为空！"},
-        {"amount", "12a", "'12a'不是有效的数字！"},
-        {"date", "", "''不是有效的日期！"},
-        {"date", "2024-02-30", "'2024-02-30'不是有效的日期！"},
+        {"amount", "12a", "退款金额：“12a”不是有效的金额！"},
+        {"amount", "1,000", "退款金额：“1,000”不是有效的金额！"},
+        {"amount", "1e3", "退款金额：“1e3”不是有效的金额！"},
+        {"amount", "-50", "退款金额：“-50”不是有效的金额！"},
+        {"amount", "  ", "退款金额不能为空！"},
+        {"date", "", "日期：“”不是有效的日期！"},
+        {"date", "2024-02-30", "日期：“2024-02-30”不是有效的日期！"},
+        {"date", "-2024-03-07", "日期：“-2024-03-07”不是有效的日期！"},
     };
     for (const Case &c : cases) {
         DropOutForm f = form();
@@ -193,12 +198,13 @@ TEST_F(DropOutTest, SaveReplacesTheStudentsRowAndMarksHim)
     EXPECT_EQ(p.scalar("select sftx from xjx_xyb where sfzh=:s", {{"s", kId1}}), QStringLiteral("否"));
 }
 
-TEST_F(DropOutTest, NoticeBufferHoldsOneRowWithTheAmountInCapitalsAsTyped)
+TEST_F(DropOutTest, NoticeBufferHoldsOneRowWithTheStoredAmountInCapitals)
 {
     struct Case {
         const char *amount;
         const char *capitals;
-    } cases[] = {{"1005", "壹仟零伍元整"}, {"10.50", "壹拾元伍角整"}, {"10.5", "壹拾元伍角整"}, {"1234.56", "壹仟贰佰叁拾肆元伍角陆分"}};
+    } cases[] = {{" 1000 ", "壹仟元整"}, {"007", "柒元整"}, {"+20", "贰拾元整"}, {"1005", "壹仟零伍元整"},
+                 {"10.50", "壹拾元伍角整"}, {"10.5", "壹拾元伍角整"}, {"1234.56", "壹仟贰佰叁拾肆元伍角陆分"}};
     for (const Case &c : cases) {
         dbhouse->openReportDataset(dbhouse->qkdst2);
         DropOuts::fillNotice(p.dbh(), form(c.amount), CurrentOperatorName);
@@ -292,7 +298,7 @@ TEST_F(DropOutTest, PreviewFillsTheBufferAndShowsTheNotice)
     d.Edit2->setText(kId1);
     d.Edit5->setText("bad");
     d.BitBtn6->click();
-    EXPECT_EQ(messages(), QStringList{"'bad'不是有效的数字！"});
+    EXPECT_EQ(messages(), QStringList{"退款金额：“bad”不是有效的金额！"});
     EXPECT_EQ(p.count("x_txbdy"), 0);
 
     // No template: no error, an empty preview.
@@ -375,6 +381,17 @@ TEST_F(DropOutTest, ListWindowQueriesDeletesAndOpensTheDialog)
     EXPECT_EQ(filled, (QStringList{QStringLiteral("王五"), kId1, "2023-03-01", "C1", "100",
                                    today.addDays(-3).toString("yyyy-MM-dd")}));
 
+    // A changed refund: the total follows the save.
+    whenModal([](QWidget *d) {
+        auto *dlg = qobject_cast<TFormbjtx *>(d);
+        dlg->Edit5->setText("260");
+        dlg->BitBtn2->click();
+    });
+    w->BitBtn2->click();
+    EXPECT_EQ(w->sb1->text(1), "1");
+    EXPECT_EQ(w->sb1->text(3), "260");
+    Msg::log().clear();
+
     // Delete: No keeps everything, Yes resets the flag and re-runs the query.
     answerYes = false;
     w->BitBtn4->click();
@@ -399,7 +416,7 @@ TEST_F(DropOutTest, ListWindowQueriesDeletesAndOpensTheDialog)
     // A date bound that is no date stops the query with the conversion message.
     w->Edit2->setText("abc");
     w->BitBtn8->click();
-    EXPECT_EQ(messages(), QStringList{"'abc'不是有效的日期！"});
+    EXPECT_EQ(messages(), QStringList{"退学日期从：“abc”不是有效的日期！"});
 
     w->close();
     QApplication::processEvents();

@@ -1,10 +1,10 @@
 #include "ExamFixture.h"
 #include "ModalHelper.h"
 
+#include "core/helpers/ConversionError.h"
 #include "core/DbGrid.h"
 #include "core/MainDispatch.h"
 #include "core/TGlobal.h"
-#include "fees/ArrearsService.h"
 #include "students/ExamBookingService.h"
 #include "students/TFormyycx.h"
 #include "students/TFormyycx2.h"
@@ -126,7 +126,9 @@ TEST_F(BookingTest, WhoIsListedAndFromWhichDate)
          "2024-06-20", "2024-06-09|否|"},
         {"N = 0: the day after", {{"km1yyksrq", D("2024-06-19")}}, first, 2, "0", "2024-06-20", "2024-06-19|否|"},
         {"N = 0: not the same day", {{"km1yyksrq", D("2024-06-20")}}, first, 2, "0", "2024-06-20", nullptr},
-        {"decimal days", {{"km1yyksrq", D("2024-06-10")}}, first, 2, " 9.5 ", "2024-06-20", "2024-06-10|否|"},
+        {"days with blanks around", {{"km1yyksrq", D("2024-06-09")}}, first, 2, " 10 ", "2024-06-20", "2024-06-09|否|"},
+        {"no base with N = 0: never today's date", {{"km1yyksjgf", "是"}}, first, 2, "0", "2024-06-20", nullptr},
+        {"retake without a base, N = 0", {{"km2yyksjgf", "否"}}, retake, 2, "0", "2024-06-20", nullptr},
     };
     for (const BookingCase &c : cases) {
         SCOPED_TRACE(c.what);
@@ -174,9 +176,16 @@ TEST_F(BookingTest, DaysThatAreNoNumberKeepTheTableAsItWas)
     // the list shows the rows it showed before
     EXPECT_TRUE(dbhouse->qyycx.isOpen());
     EXPECT_EQ(dbhouse->qyycx.recordCount(), 1);
-    // with no candidate the days are never read
-    p.exec("delete from xjx_xyb");
-    EXPECT_EQ(service.runBooking(BookingQuery::FirstBooking, 2, "abc", D("2024-06-20")), 0);
+    // days are whole and never negative: a negative wait would list students on
+    // the day of their exam; each is refused before the table is touched
+    for (const char *days : {"-1", "-10", "9.5", "inf", "1e1", ""}) {
+        EXPECT_THROW(service.runBooking(BookingQuery::FirstBooking, 2, days, D("2024-06-20")), ConversionError)
+            << days;
+        EXPECT_THROW(service.runBooking(BookingQuery::RetakeAfterFailedFirst, 2, days, D("2024-06-20")),
+                     ConversionError)
+            << days;
+        EXPECT_EQ(p.count("jx_yyksb"), 1) << days;
+    }
 }
 
 TEST_F(BookingTest, BookedButNotExamined)
@@ -307,7 +316,15 @@ TEST_F(BookingWindowTest, QueryListsAndClosingSavesThePresets)
 TEST_F(BookingWindowTest, NoNumberDaysAreStoredAsTypedAndFailTheQuery)
 {
     addStudent(p, {{"km1yyksrq", D("2024-06-01")}});
+    p.exec("insert into jx_yyksb(xyxm) values('旧')");
     TFormyycx *w = openWindow();
+    w->Edit1->setText("-5");
+    w->BitBtn1->click();
+    ASSERT_EQ(msgs.texts().size(), 1);
+    EXPECT_EQ(msgs.texts()[0], QStringLiteral("天数：“-5”不是有效的整数！"));
+    EXPECT_EQ(w->focusWidget(), w->Edit1);
+    EXPECT_EQ(p.scalar("select group_concat(xyxm) from jx_yyksb"), QStringLiteral("旧"));
+    Msg::log().clear();
     w->Edit1->setText("abc");
     w->BitBtn1->click();
     ASSERT_EQ(msgs.texts().size(), 1);
@@ -341,6 +358,7 @@ TEST_F(BookingWindowTest, BookedDialogFillsTheSharedTableAndLeavesTheListEmpty)
     EXPECT_EQ(seen, (QStringList{QStringLiteral("已约考未考试学员记录"), QStringLiteral("科目2"), "0", "1", "1", "2", "2"}));
     EXPECT_FALSE(dbhouse->qyycx.isOpen());
     EXPECT_EQ(w->DBGrid1->model()->rowCount(), 0);
+    EXPECT_EQ(w->panels[1]->text(), "0"); // the count follows the emptied list
     EXPECT_EQ(p.count("jx_yyksb"), 2);
 }
 

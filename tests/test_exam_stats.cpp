@@ -1,10 +1,10 @@
 #include "ExamFixture.h"
 #include "ModalHelper.h"
 
+#include "core/helpers/ConversionError.h"
 #include "core/DbGrid.h"
 #include "core/LoginState.h"
 #include "core/MainDispatch.h"
-#include "fees/ArrearsService.h"
 #include "students/AttemptCountService.h"
 #include "students/ExamResultsService.h"
 #include "students/StudentExamSlots.h"
@@ -159,7 +159,7 @@ protected:
     MsgRecorder msgs;
 };
 
-TEST_F(ExamResultsWindowTest, PanelsAndTheRateKeptWhenNothingCounts)
+TEST_F(ExamResultsWindowTest, PanelsAndAnEmptyRateWhenNothingCounts)
 {
     const QString today = QDate::currentDate().toString("yyyy-MM-dd");
     addStudent(p, {{"km2yyksrq", QDate::currentDate().addDays(-3)}, {"km2yyksjgf", "否"},
@@ -185,7 +185,7 @@ TEST_F(ExamResultsWindowTest, PanelsAndTheRateKeptWhenNothingCounts)
     w->ComboBox1->setEditText(QStringLiteral("科目3"));
     w->spSkinButton1->click();
     EXPECT_EQ(w->panels[1]->text(), "0");
-    EXPECT_EQ(w->panels[7]->text(), "66.67%");
+    EXPECT_EQ(w->panels[7]->text(), ""); // nothing counted, no rate: not the last query's
 
     w->Edit2->setText("bad");
     w->spSkinButton1->click();

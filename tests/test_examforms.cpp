@@ -1,6 +1,7 @@
 #include "ModalHelper.h"
 #include "TestSupport.h"
 
+#include "core/helpers/ConversionError.h"
 #include "core/ChildWindows.h"
 #include "core/DbGrid.h"
 #include "core/MainDispatch.h"
@@ -11,7 +12,6 @@
 #include "core/report/ReportPreview.h"
 #include "students/ExamForms.h"
 #include "students/TFormxyzlsl.h"
-#include "students/TextConversion.h"
 
 #include <QAction>
 #include <QDir>
@@ -139,12 +139,10 @@ TEST_F(ExamFormsTest, IdSplit)
     QStringList fifteen = kId15.split(QString(), Qt::SkipEmptyParts);
     fifteen << "" << "" << "";
     EXPECT_EQ(ExamForms::idCharacters(kId15), fifteen);
-    // the length test ignores blanks around, the characters are taken as stored
-    const auto padded = ExamForms::idCharacters(" " + kId15);
-    ASSERT_TRUE(padded.has_value());
-    EXPECT_EQ(padded->at(0), " ");
-    EXPECT_EQ(padded->at(14), "2"); // the last stored character is left out
-    EXPECT_EQ(padded->at(15), "");
+    // blanks stored around the number are neither counted nor printed
+    for (const QString &stored : {" " + kId15, kId15 + "  ", " " + kId15 + " "})
+        EXPECT_EQ(ExamForms::idCharacters(stored), fifteen) << stored.toStdString();
+    EXPECT_EQ(ExamForms::idCharacters("  " + kId18), eighteen);
     for (const QString &other : {QString(), QStringLiteral("12345"), kId18.left(17), kId18 + "1"})
         EXPECT_FALSE(ExamForms::idCharacters(other).has_value()) << other.toStdString();
 }
@@ -280,16 +278,14 @@ TEST_F(ExamFormsTest, WorkbookItemsPrintAFilledCopyPerStudent)
     EXPECT_EQ(printed, QStringList({title + "张三", title + "张三", title + "李四"}));
     EXPECT_TRUE(QFileInfo::exists(p.file("3.xls")));
 
-    // no template: nothing filled, whatever copy lies beside the program is printed
+    // no template: a copy left by another student is never printed for these
     printed.clear();
-    EXPECT_EQ(ExamForms::printSheets(dbhouse->qcxxyx, ExamForms::Sheet::ApplicationFront,
-                                     [&](const Spreadsheet &s) { printed << s.cellText(4, 3); }),
-              0);
     ASSERT_TRUE(QFile::copy(p.file("3.xls"), p.file("4.xls")));
     EXPECT_EQ(ExamForms::printSheets(dbhouse->qcxxyx, ExamForms::Sheet::ApplicationFront,
                                      [&](const Spreadsheet &s) { printed << s.cellText(4, 4); }),
-              3);
-    EXPECT_EQ(printed, QStringList({QStringLiteral("李四"), QStringLiteral("李四"), QStringLiteral("李四")}));
+              0);
+    EXPECT_TRUE(printed.isEmpty()) << printed.join('/').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(p.file("4.xls")));
 }
 
 class ExamFormsWindowTest : public ExamFormsTest {

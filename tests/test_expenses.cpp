@@ -11,6 +11,7 @@
 #include "fees/TFormfyzcgl.h"
 #include "fees/TFormxzfy.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -152,14 +153,26 @@ TEST_F(ExpenseTest, ChecksInTheirOrderFocusTheField)
         EXPECT_EQ(messages(), QStringList{c.message});
         EXPECT_TRUE(c.focus->hasFocus() || c.focus->isAncestorOf(QApplication::focusWidget())) << c.message.toStdString();
     }
-    // no number, no date: the save stops before anything is written
-    for (auto [date, amount] : {std::pair{today(), QStringLiteral("1.2.3")}, std::pair{QStringLiteral("2024-02-30"), QStringLiteral("5")}}) {
+    // no amount, no date: the save names the field and the text, and writes nothing
+    const struct {
+        QString date, amount, message;
+        QWidget *focus;
+    } refused[] = {
+        {today(), QStringLiteral("1.2.3"), QStringLiteral("金额：“1.2.3”不是有效的金额！"), d->Edit4},
+        {today(), QStringLiteral("1e3"), QStringLiteral("金额：“1e3”不是有效的金额！"), d->Edit4},
+        {today(), QStringLiteral("1,000"), QStringLiteral("金额：“1,000”不是有效的金额！"), d->Edit4},
+        {today(), QStringLiteral("-50"), QStringLiteral("金额不能为负数！"), d->Edit4},
+        {today(), QStringLiteral("12345678901"), QStringLiteral("金额：“12345678901”不是有效的金额！"), d->Edit4},
+        {QStringLiteral("2024-02-30"), QStringLiteral("5"), QStringLiteral("单据日期：“2024-02-30”不是有效的日期！"), d->Edit2},
+    };
+    for (const auto &c : refused) {
         Msg::log().clear();
-        d->Edit2->setText(date);
-        d->Edit4->setText(amount);
+        d->Edit5->setFocus();
+        d->Edit2->setText(c.date);
+        d->Edit4->setText(c.amount); // as if typed past the validator
         d->BitBtn1->click();
-        ASSERT_EQ(Msg::log().size(), 1);
-        EXPECT_EQ(Msg::log()[0].icon, Msg::Icon::Error);
+        EXPECT_EQ(messages(), QStringList{c.message});
+        EXPECT_TRUE(c.focus->hasFocus()) << c.message.toStdString();
     }
     EXPECT_EQ(p.count("jx_fybzc"), 0);
 }
@@ -229,6 +242,13 @@ TEST_F(ExpenseTest, AmountTakesDigitsAndPointOnlyAndEnterMovesOn)
     d->Edit4->setFocus();
     QTest::keyClicks(d->Edit4, "-1a2.5x");
     EXPECT_EQ(d->Edit4->text(), "12.5");
+    // what cannot be typed cannot be pasted either
+    for (const char *pasted : {"-50", "1e3", "1,000", "12.345"}) {
+        QApplication::clipboard()->setText(QString::fromLatin1(pasted));
+        d->Edit4->end(false);
+        d->Edit4->paste();
+        EXPECT_EQ(d->Edit4->text(), "12.5") << pasted;
+    }
     QTest::keyClick(d->Edit4, Qt::Key_Backspace);
     EXPECT_EQ(d->Edit4->text(), "12.");
     QTest::keyClick(d->Edit4, Qt::Key_Return);

@@ -9,9 +9,12 @@
 #include "core/PopupNotice.h"
 #include "core/TFormmainjx.h"
 #include "students/StudentEditorState.h"
+#include "students/RegisterQuery.h"
 #include "students/TFormlnts.h"
+#include "students/TFormxyzlx.h"
 #include "students/TFormtxgl.h"
 
+#include <QClipboard>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -47,10 +50,10 @@ protected:
         p.exec("insert into xjx_xyb(xyxm,sfzh,sflq,bmrq,xfje) values(:n,:n,:f,:b,3000)",
                {{"n", name}, {"f", sflq}, {"b", bmrq}});
     }
-    QStringList listed()
+    QStringList listed(db::Query *list = nullptr)
     {
         QStringList out;
-        db::Query &q = dbhouse->qcxxyx;
+        db::Query &q = list ? *list : dbhouse->qcxxyx;
         if (!q.isOpen())
             return out;
         const int f = q.fieldIndex("xyxm");
@@ -124,7 +127,7 @@ TEST_F(ExpiryTest, WindowQueriesWithTheAdvanceOfItsField)
         w.Edit1->setText(c.typed);
         w.spSkinButton1->click();
         EXPECT_EQ(w.Edit1->text(), QString::fromLatin1(c.after)) << c.typed;
-        EXPECT_EQ(listed().join(' '), QString::fromLatin1(c.names)) << c.typed;
+        EXPECT_EQ(listed(&w.list()).join(' '), QString::fromLatin1(c.names)) << c.typed;
     }
     EXPECT_EQ(w.DBGrid1->model()->rowCount(), 1);
     EXPECT_TRUE(messages().isEmpty());
@@ -136,11 +139,18 @@ TEST_F(ExpiryTest, AdvanceDaysFieldsTakeDigitsOnlyAndSave)
     showActive(&w);
     w.Edit2->clear();
     w.Edit2->setFocus();
-    QTest::keyClicks(w.Edit2, "1a-2.5 ");
+    QTest::keyClicks(w.Edit2, "1a-2.5");
     EXPECT_EQ(w.Edit2->text(), "125");
     w.Edit1->clear();
     QTest::keyClicks(w.Edit1, "x7");
     EXPECT_EQ(w.Edit1->text(), "7");
+    // what cannot be typed cannot be pasted either
+    for (const char *pasted : {"-5", "1e3", "2.5", "inf"}) {
+        QApplication::clipboard()->setText(QString::fromLatin1(pasted));
+        w.Edit2->clear();
+        w.Edit2->paste();
+        EXPECT_EQ(w.Edit2->text(), "") << pasted;
+    }
 
     w.Edit2->setText("45");
     w.spSkinButton3->click();
@@ -180,7 +190,7 @@ TEST_F(ExpiryTest, ToolButtonAndPopUpOpenTheWindowOnceBesideOthers)
     TFormlnts *first = Formlnts;
     EXPECT_NE(Formtxgl, nullptr); // the other window stays open
     EXPECT_EQ(first->PageControl1->currentWidget(), first->TabSheet1);
-    EXPECT_EQ(listed(), QStringList{"due"}); // queried at once
+    EXPECT_EQ(listed(&first->list()), QStringList{"due"}); // queried at once
     EXPECT_EQ(main->mdiArea()->subWindowList().size(), 2);
 
     // A second opening while it is open does nothing; neither does the pop-up.
@@ -194,11 +204,10 @@ TEST_F(ExpiryTest, ToolButtonAndPopUpOpenTheWindowOnceBesideOthers)
     first->close();
     QApplication::processEvents();
     EXPECT_EQ(Formlnts, nullptr);
-    EXPECT_FALSE(dbhouse->qcxxyx.isOpen());
 
     Q_EMIT main->popupNotice()->clicked();
     ASSERT_NE(Formlnts, nullptr);
-    EXPECT_EQ(listed(), QStringList{"due"});
+    EXPECT_EQ(listed(&Formlnts->list()), QStringList{"due"});
     EXPECT_TRUE(messages().isEmpty());
     delete main;
     QApplication::processEvents();
@@ -218,7 +227,7 @@ TEST_F(ExpiryTest, RecordHandOffRecomputesTotalsAndReopensTheList)
     w.spSkinButton1->click();
     ASSERT_EQ(w.DBGrid1->model()->rowCount(), 2);
     w.DBGrid1->setCurrentRow(1);
-    const QString chosen = dbhouse->qcxxyx.text("sfzh");
+    const QString chosen = w.list().text("sfzh");
     const QString other = chosen == "old" ? "elder" : "old";
     SelectedStudentId = chosen;
 
@@ -239,8 +248,8 @@ TEST_F(ExpiryTest, RecordHandOffRecomputesTotalsAndReopensTheList)
             << col;
     EXPECT_EQ(p.scalar("select yfkje from xjx_xyb where sfzh=:s", {{"s", other}}), "9");
     // re-queried and back on the student last chosen
-    EXPECT_TRUE(dbhouse->qcxxyx.isOpen());
-    EXPECT_EQ(dbhouse->qcxxyx.text("sfzh"), chosen);
+    EXPECT_TRUE(w.list().isOpen());
+    EXPECT_EQ(w.list().text("sfzh"), chosen);
     EXPECT_TRUE(messages().isEmpty()) << messages().join('/').toStdString();
 
     // A double click on the list runs the same hand-off.
@@ -251,6 +260,51 @@ TEST_F(ExpiryTest, RecordHandOffRecomputesTotalsAndReopensTheList)
     });
     Q_EMIT w.DBGrid1->doubleClicked(w.DBGrid1->model()->index(0, 1));
     EXPECT_EQ(editorClass, QStringLiteral("TFormxzxyqk"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ExpiryTest, ItsQueryAndHandOffLeaveTheRegisterListAsItWas)
+{
+    student("due", "否", QDate::currentDate().addDays(-2000));
+    student("young1", "否", QDate::currentDate().addDays(-10));
+    student("young2", "否", QDate::currentDate().addDays(-20));
+    auto *main = new TFormmainjx;
+    main->show();
+    main->loginTimer()->stop();
+
+    Dispatch(QStringLiteral("s_xydj")); // 学员登记
+    ASSERT_NE(Formxyzlx, nullptr);
+    db::Query &reg = dbhouse->qcxxyx;
+    const QStringList before = listed();
+    ASSERT_EQ(before, (QStringList{"young1", "young2"}));
+    Formxyzlx->grid()->setCurrentRow(1);
+    const QString current = reg.text("sfzh");
+
+    Dispatch(QStringLiteral("spSkinSpeedButton12"));
+    ASSERT_NE(Formlnts, nullptr);
+    EXPECT_EQ(listed(&Formlnts->list()), QStringList{"due"});
+    whenModal([](QWidget *d) { d->close(); });
+    Formlnts->spSkinButton4->click();
+    Formlnts->close();
+    QApplication::processEvents();
+
+    // the register still shows its own students, on the row it stood on
+    ASSERT_TRUE(reg.isOpen());
+    EXPECT_EQ(listed(), before);
+    EXPECT_EQ(reg.text("sfzh"), current);
+    // and its 修改 opens that student
+    QString opened;
+    whenModal([&](QWidget *d) {
+        opened = d->findChild<QLineEdit *>("Edit4")->text();
+        d->close();
+    });
+    Formxyzlx->BitBtn2Click();
+    EXPECT_EQ(opened, current);
+    delete main;
+    QApplication::processEvents();
 }
 
 } // namespace

@@ -18,6 +18,9 @@
 #include "fees/TFormxzfy.h"
 
 #include <QComboBox>
+#include <QSet>
+#include <QFontMetricsF>
+#include <QFont>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -93,6 +96,14 @@ protected:
         for (int r = 0; r < q.recordCount(); ++r)
             values << db::Query::displayText(q.valueAt(r, q.fieldIndex(field)));
         return values;
+    }
+    // The shipped payment statistics layout over qmthzcx as it stands.
+    void preparePaymentPrint(report::ReportEngine &engine)
+    {
+        const QString source = QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../report/gzsckbbtong1.rmf");
+        ASSERT_TRUE(engine.loadTemplate(source)) << engine.errorText().toStdString();
+        engine.setResolver(report::dbhouseResolver());
+        ASSERT_TRUE(engine.prepare()) << engine.errorText().toStdString();
     }
     std::unique_ptr<TFormfycx> openHub()
     {
@@ -201,10 +212,10 @@ TEST_F(FeeQueriesTest, ClickingAReceiptShowsItsLines)
     EXPECT_EQ(hub->DBGrid2->model()->rowCount(), 2);
 }
 
-TEST_F(FeeQueriesTest, ModifyFillsTheFeeWindowWithTheFirstSixLines)
+TEST_F(FeeQueriesTest, ModifyFillsTheFeeWindowWithEveryLine)
 {
-    receipt("CW250301007009", "2025-03-01", "赵六", kId3, "B2", "是", 80);
-    for (int i = 1; i <= 8; ++i)
+    receipt("CW250301007009", "2025-03-01", "赵六", kId3, "B2", "是", 60);
+    for (int i = 1; i <= 6; ++i)
         line("CW250301007009", "赵六", QStringLiteral("项目%1").arg(i), 10, "2025-03-01");
     auto hub = openHub();
     QStringList names;
@@ -228,6 +239,75 @@ TEST_F(FeeQueriesTest, ModifyFillsTheFeeWindowWithTheFirstSixLines)
     EXPECT_EQ(drawer, "lsj");
     EXPECT_EQ(kind, QStringLiteral("是"));
     EXPECT_TRUE(address.isEmpty()); // not in the register
+}
+
+TEST_F(FeeQueriesTest, ModifyRefusesWhatTheWindowCannotHoldWhole)
+{
+    receipt("CW250301007009", "2025-03-01", "赵六", kId3, "B2", "是", 80);
+    for (int i = 1; i <= 8; ++i)
+        line("CW250301007009", "赵六", QStringLiteral("项目%1").arg(i), 10, "2025-03-01");
+    receipt("CW250301007010", "2025-03-01", "钱七", kId2, "C1", "否", 50, "是");
+    line("CW250301007010", "钱七", "培训费", 50, "2025-03-01", "是");
+    const QStringList refusals = {QStringLiteral("单据CW250301007009有8条收费明细，本窗口只能显示6条，不能在此修改！"),
+                                  QStringLiteral("单据CW250301007010已作废，不能修改！")};
+    auto hub = openHub();
+    for (int row = 0; row < 2; ++row) {
+        Msg::log().clear();
+        hub->DBGrid1->setCurrentRow(row);
+        hub->BitBtn5->click(); // refused before the window is made: nothing modal to answer
+        EXPECT_EQ(messages(), QStringList{refusals[row]});
+    }
+    EXPECT_EQ(p.scalar("select count(*) from jx_fymxb where djh='CW250301007009'"), "8");
+    EXPECT_EQ(p.scalar("select sfzf||zje from jx_fyb where djh='CW250301007010'"), QStringLiteral("是50.0"));
+}
+
+TEST_F(FeeQueriesTest, DaysLastNumberInTheHub)
+{
+    sample();
+    const QString stem = QStringLiteral("CW") + QDate::currentDate().toString("yyMMdd") + "007";
+    receipt(stem + "999", QDate::currentDate().toString("yyyy-MM-dd"), "孙八", kId3, "C1", "否", 10);
+    auto hub = openHub();
+
+    // 新增: an empty number, the reason, and a save that stores nothing
+    QString number;
+    QStringList shown;
+    whenModal([&](QWidget *d) {
+        auto *fee = qobject_cast<TFormxysfgl *>(d);
+        ASSERT_NE(fee, nullptr);
+        number = fee->Edit5->text();
+        fee->Edit3->setText(QStringLiteral("周九"));
+        fee->Edit4->setText(kId3);
+        fee->ComboBox1->setEditText(QStringLiteral("C1"));
+        fee->ComboBox2->setCurrentIndex(0);
+        fee->lines[0].name->setText(QStringLiteral("培训费"));
+        fee->lines[0].quantity->setText("1");
+        fee->lines[0].price->setText("100");
+        Msg::log().clear();
+        fee->spSkinButton2->click();
+        shown = messages();
+        fee->spSkinButton1->click();
+    });
+    hub->BitBtn4->click();
+    EXPECT_TRUE(number.isEmpty());
+    EXPECT_EQ(shown, QStringList{QStringLiteral("单据编号不能为空，今日已没有可用的单据编号！")});
+    EXPECT_EQ(p.count("jx_fyb"), 4);
+    EXPECT_EQ(p.scalar("select count(*) from jx_fyb where djh=''"), "0");
+
+    // 修改 needs no new number
+    Msg::log().clear();
+    hub->DBGrid1->setCurrentRow(1); // CW250301007002
+    hub->gridCellClick();
+    whenModal([&](QWidget *d) {
+        auto *fee = qobject_cast<TFormxysfgl *>(d);
+        ASSERT_NE(fee, nullptr);
+        fee->lines[1].price->setText("300");
+        fee->spSkinButton2->click();
+    });
+    hub->BitBtn5->click();
+    EXPECT_EQ(messages(), (QStringList{"您确定要打印收款收据吗？", "修改成功！"}));
+    EXPECT_EQ(p.scalar("select zje from jx_fyb where djh='CW250301007002'"), "3100");
+    // the status follows the change
+    EXPECT_EQ(hub->StatusPanel[3]->text(), "3310");
 }
 
 TEST_F(FeeQueriesTest, ModifiedReceiptIsStoredAnewAndTheListRefreshes)
@@ -363,11 +443,10 @@ TEST_F(FeeQueriesTest, PaymentPrintLayoutSumsEachIdNumber)
     receipt("CW250302007001", "2025-03-02", "王五", kId3, "C1", "否", 20.5);
     FeeQueries(p.dbh()).openPaymentStats({"", "", "", "所有"});
 
-    const QString source = QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../report/gzsckbbtong1.rmf");
     report::ReportEngine engine;
-    ASSERT_TRUE(engine.loadTemplate(source)) << engine.errorText().toStdString();
-    engine.setResolver(report::dbhouseResolver());
-    ASSERT_TRUE(engine.prepare()) << engine.errorText().toStdString();
+    preparePaymentPrint(engine);
+    if (HasFatalFailure())
+        return;
     QStringList texts;
     for (const report::ReportPage &page : engine.prepared().pages)
         for (const report::ReportObject &o : page.items)
@@ -380,6 +459,47 @@ TEST_F(FeeQueriesTest, PaymentPrintLayoutSumsEachIdNumber)
     EXPECT_TRUE(all.contains(QStringLiteral("2025-03-02|20.50|合计栏：|20.50"))) << all.toStdString();
     EXPECT_TRUE(all.endsWith(QStringLiteral("总计栏|3570.50"))) << all.toStdString();
     EXPECT_EQ(engine.prepared().pages.size(), 1);
+}
+
+TEST_F(FeeQueriesTest, PaymentPrintShowsTheWholeIdAndRepeatsItWhereAGroupGoesOn)
+{
+    // one payer with more days than a column holds
+    for (int d = 0; d < 70; ++d)
+        receipt(QStringLiteral("CW2501010070%1").arg(d, 2, 10, QLatin1Char('0')),
+                QDate(2025, 1, 1).addDays(d).toString("yyyy-MM-dd"), "王五", kId3, "C1", "否", 10);
+    FeeQueries(p.dbh()).openPaymentStats({"", "", "", "所有"});
+
+    report::ReportEngine engine;
+    preparePaymentPrint(engine);
+    if (HasFatalFailure())
+        return;
+    int ids = 0;
+    QSet<QPair<int, int>> columnsWithRows; // (page, column left in mm) holding a day row
+    QSet<QPair<int, int>> columnsWithId;
+    for (int pg = 0; pg < engine.prepared().pages.size(); ++pg) {
+        const auto &items = engine.prepared().pages[pg].items;
+        for (int i = 0; i < items.size(); ++i) {
+            const report::ReportObject &o = items[i];
+            const int col = o.rect.left() < 100 ? 0 : 1;
+            if (o.text.startsWith(QLatin1String("2025-")))
+                columnsWithRows.insert({pg, col});
+            if (o.text != kId3)
+                continue;
+            ++ids;
+            columnsWithId.insert({pg, col});
+            ASSERT_GE(i, 2);
+            EXPECT_EQ(items[i - 1].text, QStringLiteral("身份证号:"));
+            EXPECT_EQ(items[i - 2].text, QStringLiteral("王五"));
+            // all 18 characters fit their box at the printed size
+            QFont f(o.fontFamily.isEmpty() ? QStringLiteral("WenQuanYi Micro Hei") : o.fontFamily);
+            f.setPointSizeF(o.fontSize);
+            const double mm = QFontMetricsF(f).horizontalAdvance(kId3) / 72.0 * 25.4 * 72.0
+                              / QFontMetricsF(f).fontDpi();
+            EXPECT_LE(mm, o.rect.width()) << o.rect.width();
+        }
+    }
+    EXPECT_GE(ids, 2); // the group went on into another column
+    EXPECT_EQ(columnsWithId, columnsWithRows);
 }
 
 TEST_F(FeeQueriesTest, PaymentStatisticsPreviewNeedsRows)

@@ -49,10 +49,15 @@ TEST(Money, AmountInCapitals)
         {u"10.5", u"壹拾元伍角整"},
         {u"10.50", u"壹拾元伍角整"},
         {u"1000.08", u"壹仟元零捌分"},
-        {u"0.5", u"元伍角整"},
-        {u"0.05", u"元零伍分"},
-        {u"0", u"元整"},
-        {u"0.00", u"元整"},
+        {u"0.50", u"伍角整"},
+        {u"0.55", u"伍角伍分"},
+        {u"0.01", u"壹分"},
+        {u"1234567890", u"壹拾贰亿叁仟肆佰伍拾陆万柒仟捌佰玖拾元整"},
+        {u"-0.5", u"负伍角整"},
+        {u"0.5", u"伍角整"},
+        {u"0.05", u"伍分"},
+        {u"0", u"零元整"},
+        {u"0.00", u"零元整"},
         {u"1.00", u"壹元整"},
         {u"3000.00", u"叁仟元整"},
         {u"90000", u"玖万元整"},
@@ -62,29 +67,44 @@ TEST(Money, AmountInCapitals)
         {u"1000000000", u"壹拾亿元整"},
         {u"1000010000", u"壹拾亿零壹万元整"},
         // text outside the usual form
-        {u"", u"元整"},
+        {u"", u"零元整"},
         {u"  120 ", u"壹佰贰拾元整"},
         {u"-12.5", u"负壹拾贰元伍角整"},
         {u"+12", u"壹拾贰元整"},
-        {u"-0", u"元整"},
+        {u"-0", u"零元整"},
         {u"007", u"柒元整"},
-        {u".5", u"元伍角整"},
+        {u".5", u"伍角整"},
         {u"10.", u"壹拾元整"},
         {u"1.234", u"壹元贰角叁分"},
         {u"1.235", u"壹元贰角肆分"},
         {u"9.999", u"壹拾元整"},
-        {u"-0.001", u"元整"},
+        {u"-0.001", u"零元整"},
         {u"12345678901", u""},  // more than ten integer digits
         {u"abc", u""},
         {u"1,000", u""},
         {u"1.2.3", u""},
-        {u"-", u"元整"},
+        {u"-", u"零元整"},
         {u".", u""},
     };
     for (const auto &c : cases) {
         const QString in = QString::fromUtf16(c.in);
         EXPECT_EQ(AmountInCapitals(in), QString::fromUtf16(c.out)) << '"' << in.toStdString() << '"';
     }
+}
+
+TEST(Money, CentsRoundHalfAwayFromZeroOnTheDecimalValue)
+{
+    const struct { double x; qint64 cents; const char *text; } cases[] = {
+        {1.5 * 85.75, 12863, "128.63"}, {0.5 * 5.35, 268, "2.68"}, {3 * 0.375, 113, "1.13"},
+        {2.675, 268, "2.68"},           {0.1 + 0.2, 30, "0.3"},    {-0.005, -1, "-0.01"},
+        {-128.625, -12863, "-128.63"},  {200, 20000, "200"},       {0.004999, 0, "0"},
+        {9999999999.99, 999999999999, "9999999999.99"},           {0.05, 5, "0.05"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(ToCents(c.x), c.cents) << c.text;
+        EXPECT_EQ(CentsText(ToCents(c.x)), QString::fromLatin1(c.text));
+    }
+    EXPECT_EQ(FromCents(12863), 128.63);
 }
 
 TEST(Money, FormatMoney2)

@@ -143,7 +143,13 @@ TEST_F(OpeningBalancesTest, ChecksInOrderAndABadAmountStoresNothing)
         ASSERT_TRUE(modify);
         EXPECT_EQ(modify->message, c.message);
     }
-    EXPECT_THROW(b.add({kId, "张三", "1-2", "否"}), db::DbError);
+    // a refused amount names the field and the text, and stores nothing
+    for (const char *bad : {"1-2", "1e3", "1,000", "12.345", "12345678901"}) {
+        auto problem = b.add({kId, "张三", QString::fromLatin1(bad), "否"});
+        ASSERT_TRUE(problem);
+        EXPECT_EQ(problem->message, QStringLiteral("期初金额：“%1”不是有效的金额！").arg(QString::fromLatin1(bad)));
+        EXPECT_EQ(problem->field, OpeningBalanceField::Amount);
+    }
     EXPECT_EQ(p.count("x_qcjeb"), 0);
     EXPECT_EQ(totals(), (QStringList{"1000", "2000", "80", "30"}));
 }

@@ -1,6 +1,7 @@
 #include "ModalHelper.h"
 #include "TestSupport.h"
 
+#include "core/helpers/ConversionError.h"
 #include "core/DbGrid.h"
 #include "core/LoginState.h"
 #include "core/Msg.h"
@@ -8,7 +9,6 @@
 #include "students/PassRateRecords.h"
 #include "students/TFormhggl.h"
 #include "students/TFormxzhgl.h"
-#include "students/TextConversion.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -66,6 +66,16 @@ TEST(PassRateValidate, FirstFailureInOrder)
         {[](auto &r) { r.counts.total = "0"; r.branch.clear(); }, QStringLiteral("总人数不能为0！")},
         {[](auto &r) { r.subject.clear(); r.branch.clear(); }, QStringLiteral("科目名称不能为空！")},
         {[](auto &r) { r.branch.clear(); }, QStringLiteral("分校名称不能为空！")},
+        {[](auto &r) { r.counts.total = "inf"; }, QStringLiteral("总人数：“inf”不是有效的整数！")},
+        {[](auto &r) { r.counts.total = "nan"; }, QStringLiteral("总人数：“nan”不是有效的整数！")},
+        {[](auto &r) { r.counts.total = "-7"; }, QStringLiteral("总人数：“-7”不是有效的整数！")},
+        {[](auto &r) { r.counts.total = "7.5"; }, QStringLiteral("总人数：“7.5”不是有效的整数！")},
+        {[](auto &r) { r.counts.passed = "-1"; }, QStringLiteral("合格人数：“-1”不是有效的整数！")},
+        {[](auto &r) { r.counts = {"7", "8", "-1", "114.29"}; }, QStringLiteral("合格人数不能大于总人数！")},
+        {[](auto &r) { r.counts.failed = "2"; }, QStringLiteral("未合格人数与总人数、合格人数不符！")},
+        {[](auto &r) { r.counts.rate = "90"; }, QStringLiteral("合格率与总人数、合格人数不符！")},
+        {[](auto &r) { r.counts.rate = ""; }, QStringLiteral("合格率：“”不是有效的数字！")},
+        {[](auto &r) { r.date = "-2024-03-07"; }, QStringLiteral("登记日期：“-2024-03-07”不是有效的日期！")},
     };
     for (const Case &c : cases) {
         PassRateRecords::Record r = good;
@@ -118,6 +128,33 @@ TEST_F(PassRateTest, SaveAddsThenReplacesByNumber)
               QStringLiteral("王教练|8.0|6.0|2.0|75.0|2024-03-07|科目二|总校"));
 }
 
+TEST_F(PassRateTest, RowsWithoutANumberAreChangedAndDeletedOneByOne)
+{
+    // two old records share an empty number
+    add("", QStringLiteral("王教练"), 10, 7, "2024-03-01");
+    add("", QStringLiteral("李教练"), 5, 5, "2024-03-02");
+    PassRateRecords::openList(*dbhouse, {"", "", "", "", QStringLiteral("所有")});
+    db::Query &list = dbhouse->qhgtj;
+    ASSERT_EQ(list.recordCount(), 2);
+    list.first();
+    TFormxzhgl dlg;
+    dlg.iniClick();
+    dlg.loadFrom(list);
+    const QString changed = dlg.Edit1->text();
+    dlg.Edit2->setText("20");
+    Msg::log().clear();
+    dlg.BitBtn2Click();
+    EXPECT_EQ(messages(), QStringList{"修改成功！"});
+    EXPECT_EQ(p.count("jx_hgtjb"), 2);
+    EXPECT_EQ(p.scalar("select zrs from jx_hgtjb where jlxm=:j", {{"j", changed}}), "20");
+    EXPECT_EQ(p.scalar("select count(*) from jx_hgtjb where zrs=20"), "1");
+
+    PassRateRecords::openList(*dbhouse, {"", "", "", "", QStringLiteral("所有")});
+    list.first();
+    EXPECT_TRUE(PassRateRecords::deleteCurrent(*dbhouse));
+    EXPECT_EQ(p.count("jx_hgtjb"), 1);
+}
+
 TEST_F(PassRateTest, RefusedValueKeepsTheStoredRecord)
 {
     PassRateRecords::Record r{"HG1", QStringLiteral("王教练"), {"7", "6", "1", "85.71"}, "2024-03-07",
@@ -125,7 +162,10 @@ TEST_F(PassRateTest, RefusedValueKeepsTheStoredRecord)
     PassRateRecords::save(*dbhouse, r);
     for (auto change : {+[](PassRateRecords::Record &x) { x.counts.rate.clear(); },
                         +[](PassRateRecords::Record &x) { x.counts.passed = "六"; },
-                        +[](PassRateRecords::Record &x) { x.date = "2024-02-31"; }}) {
+                        +[](PassRateRecords::Record &x) { x.date = "2024-02-31"; },
+                        +[](PassRateRecords::Record &x) { x.counts.total = "inf"; },
+                        +[](PassRateRecords::Record &x) { x.counts.total = "nan"; },
+                        +[](PassRateRecords::Record &x) { x.counts.passed = "-2"; }}) {
         PassRateRecords::Record bad = r;
         bad.counts.total = "9";
         change(bad);

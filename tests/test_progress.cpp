@@ -1,6 +1,7 @@
 #include "ModalHelper.h"
 #include "TestSupport.h"
 
+#include "core/helpers/ConversionError.h"
 #include "core/ChildWindows.h"
 #include "core/DbGrid.h"
 #include "core/MainDispatch.h"
@@ -10,7 +11,6 @@
 #include "students/TFormxyjdcx.h"
 #include "students/TFormxyjdcx2.h"
 #include "students/TFormxzxyqk.h"
-#include "students/TextConversion.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "core/LoginState.h"
+#include "core/helpers/Money.h"
 #include "fees/ReceiptPrint.h"
 #include "fees/ReceiptService.h"
 
@@ -61,6 +62,7 @@ protected:
 TEST_F(ReceiptTest, ChecksRunInOrderAndWriteNothing)
 {
     ReceiptForm f;
+    f.number = QStringLiteral("CW240305001001");
     f.lines = {};
     struct Step {
         QString ReceiptForm::*field;
@@ -111,19 +113,39 @@ TEST_F(ReceiptTest, ConversionsAndUnnamedAmountsAreRefusedBeforeWriting)
     };
     const Case cases[] = {
         {[](ReceiptForm &f) { f.date = QStringLiteral("2024-02-30"); },
-         QStringLiteral("单据日期不是有效的日期，请按yyyy-mm-dd的格式输入！"), ReceiptField::Date, -1},
+         QStringLiteral("单据日期：“2024-02-30”不是有效的日期！"), ReceiptField::Date, -1},
         {[](ReceiptForm &f) { f.lines[1].quantity = QStringLiteral("两"); },
-         QStringLiteral("第2行的数量不是有效的数字！"), ReceiptField::LineQuantity, 1},
+         QStringLiteral("第2行的数量：“两”不是有效的数字！"), ReceiptField::LineQuantity, 1},
         {[](ReceiptForm &f) { f.lines[0].price = QStringLiteral("3000元"); },
-         QStringLiteral("第1行的单价不是有效的数字！"), ReceiptField::LinePrice, 0},
+         QStringLiteral("第1行的单价：“3000元”不是有效的数字！"), ReceiptField::LinePrice, 0},
         {[](ReceiptForm &f) {
              for (ReceiptLine &l : f.lines)
                  if (!l.used())
                      l.quantity = l.price = QStringLiteral("0");
              f.total = QStringLiteral("abc");
          },
-         QStringLiteral("合计金额不是有效的数字！"),
+         QStringLiteral("合计金额：“abc”不是有效的金额！"),
          ReceiptField::Total, -1},
+        // a typed total holds cents, no more
+        {[](ReceiptForm &f) {
+             for (ReceiptLine &l : f.lines)
+                 if (!l.used())
+                     l.quantity = l.price = QStringLiteral("0");
+             f.total = QStringLiteral("3500.005");
+         },
+         QStringLiteral("合计金额：“3500.005”不是有效的金额！"), ReceiptField::Total, -1},
+        {[](ReceiptForm &f) {
+             for (ReceiptLine &l : f.lines)
+                 if (!l.used())
+                     l.quantity = l.price = QStringLiteral("0");
+             f.total = QStringLiteral("1e3");
+         },
+         QStringLiteral("合计金额：“1e3”不是有效的金额！"), ReceiptField::Total, -1},
+        {[](ReceiptForm &f) { f.lines[0].quantity = QStringLiteral("1,5"); },
+         QStringLiteral("第1行的数量：“1,5”不是有效的数字！"), ReceiptField::LineQuantity, 0},
+        // the day's numbers were used up: no receipt under an empty number
+        {[](ReceiptForm &f) { f.number.clear(); },
+         QStringLiteral("单据编号不能为空，今日已没有可用的单据编号！"), ReceiptField::None, -1},
         {[](ReceiptForm &f) {
              f.lines[2].quantity = QStringLiteral("1");
              f.lines[2].price = QStringLiteral("80");
@@ -270,11 +292,12 @@ TEST_F(ReceiptTest, LineArithmetic)
     const Step steps[] = {
         {"2", "100", "200", "200"},
         {"2", "", "200", "200"},   // an empty field leaves the amount
-        {"2", "0", "0", "0"},      // 0 is a number like any other
-        {"0", "100", "0", "0"},
+        {"2", "0", "200", "200"},  // a cleared or zero field leaves the amount on the screen
+        {"0", "100", "200", "200"},
         {"3", "0.1", "0.3", "0.3"},
-        {"1", "33.3333333333333", "33.3333333333333", "33.3333333333333"},
-        {"x", "100", "33.3333333333333", "33.3333333333333"}, // not a number: nothing changes
+        {"1", "33.3333333333333", "33.33", "33.33"}, // an amount is whole cents
+        {"x", "100", "33.33", "33.33"}, // not a number: nothing changes
+        {"1.5", "85.75", "128.63", "128.63"},
     };
     for (const Step &s : steps) {
         l.quantity = s.quantity;
@@ -283,8 +306,119 @@ TEST_F(ReceiptTest, LineArithmetic)
         EXPECT_EQ(l.amount, s.amount) << s.quantity.toStdString() << " x " << s.price.toStdString();
         EXPECT_EQ(f.total, s.total) << s.quantity.toStdString() << " x " << s.price.toStdString();
     }
-    EXPECT_EQ(ReceiptMath::shortestText(0.00005), QStringLiteral("0.00005"));
-    EXPECT_EQ(ReceiptMath::shortestText(1e16), QStringLiteral("10000000000000000"));
+    EXPECT_EQ(ShortestNumberText(0.00005), QStringLiteral("0.00005"));
+    EXPECT_EQ(ShortestNumberText(1e16), QStringLiteral("10000000000000000"));
+}
+
+TEST_F(ReceiptTest, OneAmountOnPaperForAwkwardProducts)
+{
+    struct Case {
+        QStringList quantities, prices;
+        const char *amounts, *total, *capitals, *boxes;
+    };
+    const Case cases[] = {
+        {{"0.5"}, {"5.35"}, "2.68", "2.68", "贰元陆角捌分", "     268"},
+        {{"3"}, {"0.375"}, "1.13", "1.13", "壹元壹角叁分", "     113"},
+        {{"1.5"}, {"85.75"}, "128.63", "128.63", "壹佰贰拾捌元陆角叁分", "   12863"},
+        {{"1", "1"}, {"0.1", "0.2"}, "0.1,0.2", "0.3", "叁角整", "     010"},
+        {{"-1.5"}, {"0.75"}, "-1.13", "-1.13", "", ""},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        ReceiptForm f = makeForm(QStringLiteral("CW2403050010%1").arg(++n, 2, 10, QLatin1Char('0')));
+        f.lines = {};
+        for (int i = 0; i < c.quantities.size(); ++i)
+            f.lines[i] = {QStringLiteral("项%1").arg(i), QStringLiteral("次"), c.quantities[i], c.prices[i], QString(), QString()};
+        ReceiptMath::lineArithmetic(f);
+        QStringList amounts;
+        for (int i = 0; i < c.quantities.size(); ++i)
+            amounts << f.lines[i].amount;
+        EXPECT_EQ(amounts.join(','), QString::fromLatin1(c.amounts));
+        EXPECT_EQ(f.total, QString::fromLatin1(c.total));
+        ASSERT_FALSE(save(f).problem.has_value()) << c.total;
+        // stored exactly as shown
+        EXPECT_EQ(num("select zje from jx_fyb where djh=:d", {{"d", f.number}}), f.total.toDouble());
+        EXPECT_EQ(p.scalar("select group_concat(je) from (select je from jx_fymxb where djh=:d order by iid)", {{"d", f.number}}),
+                  QString::fromLatin1(c.amounts));
+        if (!*c.capitals)
+            continue; // a negative amount has no place on the form
+        ASSERT_FALSE(ReceiptPrint::fillBuffers(p.dbh(), f, ReceiptPrint::Mode::Print).has_value());
+        EXPECT_EQ(p.scalar("select zje from tb_khb"), FormatMoney2(f.total.toDouble()));
+        EXPECT_EQ(p.scalar("select zjedx from tb_khb"), QString::fromUtf8(c.capitals));
+        EXPECT_EQ(p.scalar("select sw1||w1||q1||b1||s1||y1||j1||f1 from tb_mxb order by rowid limit 1"), QString::fromLatin1(c.boxes));
+        EXPECT_EQ(p.scalar("select je from tb_mxb order by rowid limit 1"), FormatMoney2(amounts[0].toDouble()));
+    }
+}
+
+TEST_F(ReceiptTest, WhatIsSavedIsWhatTheScreenShows)
+{
+    // price cleared after the amount was computed: the 200 on the screen is stored
+    ReceiptForm f = makeForm();
+    f.lines = {};
+    f.lines[0] = {QStringLiteral("培训费"), QStringLiteral("次"), QStringLiteral("2"), QStringLiteral("100"), QString(), QString()};
+    ReceiptMath::lineArithmetic(f);
+    f.lines[0].price.clear();
+    ReceiptMath::lineArithmetic(f);
+    ASSERT_EQ(f.total, QStringLiteral("200"));
+    ASSERT_FALSE(save(f).problem.has_value());
+    EXPECT_EQ(p.scalar("select zje from jx_fyb"), "200");
+    EXPECT_EQ(p.scalar("select sl||'|'||dj||'|'||je from jx_fymxb"), "2.0|0.0|200.0");
+
+    // a stored line of quantity 0 and amount 500 opens and saves unchanged
+    p.exec("update jx_fymxb set sl=0, dj=0, je=500");
+    p.exec("update jx_fyb set zje=500");
+    ReceiptService s(p.dbh());
+    std::optional<ReceiptForm> stored = s.loadStored(f.number);
+    ASSERT_TRUE(stored.has_value());
+    ReceiptMath::lineArithmetic(*stored);
+    EXPECT_EQ(stored->lines[0].amount, QStringLiteral("500"));
+    EXPECT_EQ(stored->total, QStringLiteral("500"));
+    ASSERT_FALSE(save(*stored).problem.has_value());
+    EXPECT_EQ(p.scalar("select zje from jx_fyb"), "500");
+    EXPECT_EQ(p.scalar("select sl||'|'||je from jx_fymxb"), "0.0|500.0");
+}
+
+TEST_F(ReceiptTest, AModifyLosesNothing)
+{
+    ASSERT_FALSE(save(makeForm()).problem.has_value());
+    const QString number = QStringLiteral("CW240305001001");
+    ReceiptService s(p.dbh());
+    EXPECT_FALSE(s.modifyRefusal(number).has_value());
+
+    // older receipts carry fee columns and a remark: they come back and are saved again
+    p.exec("update jx_fyb set pxfy=100, ksfy=2, bkfy=3, yzfwf=4, zlf=5, hpxfy=6, zxfy=7, zwfy=8, qtfy=9.5, bzsm='旧备注'");
+    std::optional<ReceiptForm> stored = s.loadStored(number);
+    ASSERT_TRUE(stored.has_value());
+    ASSERT_FALSE(save(*stored).problem.has_value());
+    EXPECT_EQ(p.scalar("select pxfy||','||ksfy||','||bkfy||','||yzfwf||','||zlf||','||hpxfy||','||zxfy||','||zwfy||','||qtfy||bzsm "
+                       "from jx_fyb"),
+              QStringLiteral("100.0,2.0,3.0,4.0,5.0,6.0,7.0,8.0,9.5旧备注"));
+    EXPECT_EQ(p.scalar("select zje from jx_fyb"), "3500");
+
+    // more lines than the window holds, or a voided receipt: refused, nothing changes
+    auto snapshot = [&] {
+        return p.scalar("select group_concat(x, '|') from (select djh||zje||sfzf as x from jx_fyb)") +
+               p.scalar("select group_concat(x, '|') from (select mc||je as x from jx_fymxb order by iid)");
+    };
+    struct Case {
+        const char *sql;
+        QString refusal;
+    };
+    const Case cases[] = {
+        {"insert into jx_fymxb(djh,mc,je) select djh, 'x'||k, 1 from jx_fyb, "
+         "(select 1 as k union select 2 union select 3 union select 4 union select 5 union select 6)",
+         QStringLiteral("单据%1有8条收费明细，本窗口只能显示6条，不能在此修改！").arg(number)},
+        {"update jx_fyb set sfzf='是'", QStringLiteral("单据%1已作废，不能修改！").arg(number)},
+    };
+    for (const Case &c : cases) {
+        p.exec(QString::fromUtf8(c.sql));
+        const QString before = snapshot();
+        ASSERT_EQ(s.modifyRefusal(number), c.refusal);
+        auto r = save(makeForm());
+        ASSERT_TRUE(r.problem.has_value());
+        EXPECT_EQ(r.problem->message, c.refusal);
+        EXPECT_EQ(snapshot(), before);
+    }
 }
 
 TEST_F(ReceiptTest, TypedOverTotalSurvivesOnlyWhenAllTwelveFieldsHoldText)
@@ -469,7 +603,10 @@ TEST_F(ReceiptBufferTest, ChecksAndRefusedAmountsLeaveTheBuffers)
     f.lines[0].price.clear();
     ASSERT_FALSE(ReceiptPrint::fillBuffers(p.dbh(), f, ReceiptPrint::Mode::Preview).has_value());
     EXPECT_EQ(f.lines[0].price, QStringLiteral("0"));
-    EXPECT_EQ(f.total, QStringLiteral("8.05"));
+    // the amount on the screen stays: what is printed is what was shown
+    EXPECT_EQ(f.lines[0].amount, QStringLiteral("1234.5"));
+    EXPECT_EQ(f.total, QStringLiteral("1242.55"));
+    EXPECT_EQ(p.scalar("select zje from tb_khb"), QStringLiteral("1242.55"));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "fees/TFormxysfgl.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -154,8 +155,8 @@ TEST_F(ReceiptWindowTest, LineArithmeticFollowsTheFields)
     price->clear();
     EXPECT_EQ(amount->text(), "200");
     price->setText("0");
-    EXPECT_EQ(amount->text(), "0");
-    EXPECT_EQ(w->Edit46->text(), "0");
+    EXPECT_EQ(amount->text(), "200"); // a zero leaves the amount on the screen too
+    EXPECT_EQ(w->Edit46->text(), "200");
     // Typed, not set: the same change event.
     price->clear();
     price->setFocus();
@@ -219,6 +220,69 @@ TEST_F(ReceiptWindowTest, NewSaveStaysOpenWithTheNextNumber)
     // The opener's list was reopened and shows the receipt.
     EXPECT_EQ(dbhouse->qfycx.recordCount(), 1);
     EXPECT_FALSE(ReceiptEditMode);
+}
+
+TEST_F(ReceiptWindowTest, NoNumberIsHandedOutTwiceAtTheDaysLastSerial)
+{
+    const QString stem = QStringLiteral("CW") + QDate::currentDate().toString("yyMMdd") + "007";
+    p.exec("insert into jx_fyb(djh,zje,sfzh,sfbk) values(:d,1,'x','否')", {{"d", stem + "998"}});
+    w.reset(PrepareFeeReceiptWindow(nullptr));
+    showActive(w.get());
+    ASSERT_EQ(w->Edit5->text(), stem + "999");
+
+    // the last number of the day: saved, and the operator is told none is left
+    fillValid();
+    w->spSkinButton2->click();
+    ASSERT_EQ(messages().size(), 2);
+    EXPECT_TRUE(messages()[1].startsWith(QStringLiteral("新增保存成功！\n今日该操作员的单据号已用完")));
+    EXPECT_EQ(p.scalar("select zje from jx_fyb where djh=:d", {{"d", stem + "999"}}), "3500");
+    EXPECT_TRUE(w->Edit5->text().isEmpty());
+
+    // the next save is refused and replaces nothing
+    Msg::log().clear();
+    fillValid();
+    field("Edit20")->setText(QStringLiteral("1"));
+    w->spSkinButton2->click();
+    EXPECT_EQ(messages(), (QStringList{"单据编号不能为空，今日已没有可用的单据编号！"}));
+    EXPECT_EQ(p.count("jx_fyb"), 2);
+    EXPECT_EQ(p.scalar("select zje from jx_fyb where djh=:d", {{"d", stem + "999"}}), "3500");
+    EXPECT_EQ(p.scalar("select count(*) from jx_fyb where djh=''"), "0");
+
+    // opened once the day is used up: an empty number and the reason
+    Msg::log().clear();
+    std::unique_ptr<TFormxysfgl> late(PrepareFeeReceiptWindow(nullptr));
+    EXPECT_TRUE(late->Edit5->text().isEmpty());
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].startsWith(QStringLiteral("今日该操作员的单据号已用完")));
+}
+
+TEST_F(ReceiptWindowTest, RefusedTypedAndPastedAmountsWriteNothing)
+{
+    fillValid();
+    // a pasted "1e3" or "-" sign never reaches the total field's text
+    QApplication::clipboard()->setText(QStringLiteral("1e3"));
+    w->Edit46->clear();
+    w->Edit46->setFocus();
+    w->Edit46->paste();
+    EXPECT_TRUE(w->Edit46->text().isEmpty());
+
+    struct Case {
+        const char *field, *text;
+        QString message;
+    };
+    const Case cases[] = {
+        {"Edit19", "1,5", QStringLiteral("第1行的数量：“1,5”不是有效的数字！")},
+        {"Edit26", "2.5e2", QStringLiteral("第2行的单价：“2.5e2”不是有效的数字！")},
+    };
+    for (const Case &c : cases) {
+        fillValid();
+        Msg::log().clear();
+        field(c.field)->setText(QString::fromLatin1(c.text)); // as if typed past the validator
+        w->spSkinButton2->click();
+        EXPECT_EQ(messages(), QStringList{c.message});
+        EXPECT_EQ(w->focusWidget(), field(c.field));
+    }
+    EXPECT_EQ(p.count("jx_fyb") + p.count("jx_fymxb") + p.count("xjx_xyb"), 0);
 }
 
 TEST_F(ReceiptWindowTest, ModifyReplacesAndCloses)

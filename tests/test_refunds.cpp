@@ -112,7 +112,7 @@ TEST_F(RefundTest, QueryFiltersAndTotalsExactlyTheListedRows)
     bad.to = "2024-99-01";
     QString problem;
     EXPECT_FALSE(LegacyRefunds::run(p.dbh(), bad, &problem).has_value());
-    EXPECT_EQ(problem, QStringLiteral("'2024-99-01'不是有效的日期！"));
+    EXPECT_EQ(problem, QStringLiteral("到：“2024-99-01”不是有效的日期！"));
 }
 
 TEST_F(RefundTest, AmountChecksAndTheRecordedRefund)
@@ -120,20 +120,88 @@ TEST_F(RefundTest, AmountChecksAndTheRecordedRefund)
     struct Case {
         const char *amount;
         const char *message;
-    } cases[] = {{"", "退款金额不能为空！"}, {"0", "退款金额不能为零！"}, {"0.00", "退款金额不能为零！"},
-                 {"-", "'-'不是有效的数字！"}, {"1.2.3", "'1.2.3'不是有效的数字！"}};
+    } cases[] = {{"", "退款金额不能为空！"},
+                 {"  ", "退款金额不能为空！"},
+                 {"0", "退款金额不能为零！"},
+                 {"0.00", "退款金额不能为零！"},
+                 {"-", "退款金额：“-”不是有效的金额！"},
+                 {"1.2.3", "退款金额：“1.2.3”不是有效的金额！"},
+                 {"1e9", "退款金额：“1e9”不是有效的金额！"},
+                 {"1,000", "退款金额：“1,000”不是有效的金额！"},
+                 {"inf", "退款金额：“inf”不是有效的金额！"},
+                 {"-20", "退款金额不能为负数！"},
+                 {"5000", "退款金额不能大于收费标准3000！"},
+                 {"3000.01", "退款金额不能大于收费标准3000！"},
+                 {"3000", ""},
+                 {" 500 ", ""}};
     for (const Case &c : cases)
-        EXPECT_EQ(LegacyRefunds::checkAmount(c.amount).value_or(QString()), QString::fromUtf8(c.message)) << c.amount;
-    EXPECT_FALSE(LegacyRefunds::checkAmount("-20").has_value()); // a negative amount is accepted
+        EXPECT_EQ(LegacyRefunds::checkAmount(c.amount, 3000).value_or(QString()), QString::fromUtf8(c.message))
+            << c.amount;
 
-    LegacyRefunds::record(p.dbh(), "X001", 3000, "500", QStringLiteral("转学"));
+    const QVariant x001 = p.scalar("select iid from jx_xyb where xybh='X001'");
+    LegacyRefunds::record(p.dbh(), x001, 3000, "500", QStringLiteral("转学"));
     EXPECT_EQ(p.scalar("select tkje from jx_xyb where xybh='X001'"), "500");
     EXPECT_EQ(p.scalar("select ssje from jx_xyb where xybh='X001'"), "2500");
     EXPECT_EQ(p.scalar("select tkyy||sftf from jx_xyb where xybh='X001'"), QStringLiteral("转学是"));
     // A second refund overwrites the first.
-    LegacyRefunds::record(p.dbh(), "X001", 3000, "700", QString());
+    LegacyRefunds::record(p.dbh(), x001, 3000, "700", QString());
     EXPECT_EQ(p.scalar("select ssje from jx_xyb where xybh='X001'"), "2300");
     EXPECT_EQ(p.scalar("select tkje from jx_xyb where xybh='X002'"), "300.25");
+    // a row that is gone: nothing written, the failure said
+    EXPECT_THROW(LegacyRefunds::record(p.dbh(), 999999, 3000, "100", QString()), db::DbError);
+}
+
+TEST_F(RefundTest, RefundChangesOnlyTheChosenRowWhateverItsStudentNumber)
+{
+    // old rows whose numbers are missing, empty or differ only in letter case
+    struct Row {
+        QVariant xybh;
+        const char *name;
+    } rows[] = {{QVariant(), "无号甲"}, {QVariant(), "无号乙"}, {QString(""), "空号甲"},
+                {QString(""), "空号乙"}, {QString("ab1"), "小写"}, {QString("AB1"), "大写"}};
+    for (const Row &r : rows)
+        p.exec("insert into jx_xyb(xybh,xyxm,sfzh,bmrq,sfbz) values(:no,:n,:n,:b,2000)",
+               {{"no", r.xybh}, {"n", QString::fromUtf8(r.name)}, {"b", QDate::currentDate()}});
+
+    auto *w = new TFormxytkglcx;
+    Formxytkglcx = w;
+    showActive(w);
+    for (const Row &r : rows) {
+        const QString name = QString::fromUtf8(r.name);
+        w->Edit1->setText(name);
+        w->spSkinButton1->click();
+        ASSERT_EQ(w->DBGrid1->model()->rowCount(), 1) << r.name;
+        whenModal([](QWidget *d) {
+            auto *dlg = qobject_cast<TFormxztk *>(d);
+            dlg->Edit3->setText("300");
+            dlg->spSkinButton2Click();
+        });
+        w->spSkinButton9->click();
+        EXPECT_EQ(messages().last(), QStringLiteral("退款成功！"));
+        EXPECT_EQ(p.scalar("select count(*) from jx_xyb where tkje=300"), "1") << r.name;
+        EXPECT_EQ(p.scalar("select xyxm from jx_xyb where tkje=300"), name);
+        p.exec("update jx_xyb set tkje=null where tkje=300");
+    }
+
+    // more than the fee standard, or negative: refused, nothing written, the dialog stays
+    w->Edit1->setText(QStringLiteral("大写"));
+    w->spSkinButton1->click();
+    QStringList seen;
+    whenModal([&](QWidget *d) {
+        auto *dlg = qobject_cast<TFormxztk *>(d);
+        for (const char *typed : {"5000", "-20"}) {
+            Msg::log().clear();
+            dlg->Edit3->setText(typed);
+            dlg->spSkinButton2Click();
+            seen << messages().join('/') << (dlg->isVisible() ? "open" : "closed");
+        }
+        dlg->spSkinButton1->click();
+    });
+    w->spSkinButton9->click();
+    EXPECT_EQ(seen, (QStringList{"退款金额不能大于收费标准2000！", "open", "退款金额不能为负数！", "open"}));
+    EXPECT_EQ(p.scalar("select group_concat(xyxm||tkje) from jx_xyb where tkje is not null and (xybh is null or xybh in ('', 'ab1', 'AB1'))"), "");
+    w->close();
+    QApplication::processEvents();
 }
 
 TEST_F(RefundTest, ListWindowRefundsTheCurrentStudent)
@@ -178,6 +246,9 @@ TEST_F(RefundTest, ListWindowRefundsTheCurrentStudent)
     // The list was re-opened and stands on the refunded student again.
     EXPECT_EQ(dbhouse->qtkcx.text("xybh"), "X003");
     EXPECT_EQ(w->DBGrid1->currentRow(), 1);
+    // and its count and refund total follow the refund
+    EXPECT_EQ(w->sb1->text(1), "4");
+    EXPECT_EQ(w->sb1->text(3), "500");
 
     // Cancel writes nothing.
     whenModal([](QWidget *d) { qobject_cast<TFormxztk *>(d)->spSkinButton1->click(); });
@@ -210,8 +281,8 @@ TEST_F(RefundTest, DialogKeysAndEnter)
     TFormxztk d;
     showActive(&d);
     d.Edit3->setFocus();
-    QTest::keyClicks(d.Edit3, "-12a.5 ,");
-    EXPECT_EQ(d.Edit3->text(), "-12.5");
+    QTest::keyClicks(d.Edit3, "-12a.5,6");
+    EXPECT_EQ(d.Edit3->text(), "12.56"); // no sign, no separator, two decimals at most
     QTest::keyClick(d.Edit3, Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), d.Edit4);
     d.Edit1->setFocus();

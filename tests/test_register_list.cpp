@@ -396,3 +396,47 @@ TEST_F(RegisterTest, ReopenOnAStudentFindsHisPlaceWithoutReadingTheRowsAhead)
         }
     }
 }
+
+#include "ModalHelper.h"
+
+TEST_F(ListWindowTest, CountFollowsNewAndModifyAndABlankDateIsRefused)
+{
+    const QString photo = StudentRecord::defaultPhotoPath();
+    QDir().mkpath(QFileInfo(photo).path());
+    fixture::smallPhoto().save(photo, "BMP");
+    auto *w = new TFormxyzlx;
+    w->show();
+    ASSERT_EQ(w->shownCount(), 2);
+
+    // 新增: a blank registration date is refused like an empty one, then a student is added
+    QStringList seen;
+    whenModal([&](QWidget *d) {
+        d->findChild<QLineEdit *>("Edit1")->setText(QStringLiteral("丁"));
+        d->findChild<QLineEdit *>("Edit4")->setText("110101199001014444");
+        d->findChild<QLineEdit *>("Edit8")->setText("3000");
+        d->findChild<QLineEdit *>("Edit3")->setText("   ");
+        Msg::log().clear();
+        d->findChild<QPushButton *>("BitBtn16")->click();
+        seen << Msg::log().last().text;
+        d->findChild<QLineEdit *>("Edit3")->setText(QDate::currentDate().toString("yyyy-MM-dd"));
+        d->findChild<QPushButton *>("BitBtn16")->click();
+        seen << Msg::log().last().text;
+        d->close();
+    });
+    child<QPushButton>(w, "spSkinButton3")->click();
+    EXPECT_EQ(seen, (QStringList{"报名日期不能为空！", "新增成功！"}));
+    EXPECT_EQ(w->shownCount(), 3);
+    EXPECT_EQ(w->grid()->model()->rowCount(), 3);
+
+    // 修改 moving a student out of the listed period: the count follows
+    w->grid()->setCurrentRow(0);
+    whenModal([](QWidget *d) {
+        d->findChild<QLineEdit *>("Edit3")->setText("2001-01-01");
+        d->findChild<QPushButton *>("BitBtn16")->click();
+    });
+    child<QPushButton>(w, "spSkinButton4")->click();
+    EXPECT_EQ(w->shownCount(), 2);
+    EXPECT_EQ(w->grid()->model()->rowCount(), 2);
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}

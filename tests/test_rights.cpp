@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -255,3 +256,14 @@ TEST_F(RightsWindowTest, ClosingClearsThePointerAndTheLists)
 }
 
 } // namespace
+
+TEST_F(RightsWindowTest, EveryListShowsTheLongestCaptionWhole)
+{
+    int longest = 0;
+    for (const TopMenuDef &top : MainMenuDefinition())
+        for (const MenuItemDef &item : top.items)
+            longest = qMax(longest, w->fontMetrics().horizontalAdvance(QString::fromUtf8(item.caption)));
+    for (DbGrid *list : {w->Look1, w->look3, w->Look2})
+        EXPECT_GE(list->viewport()->width() - list->verticalScrollBar()->sizeHint().width(), longest)
+            << list->objectName().toStdString();
+}

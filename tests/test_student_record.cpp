@@ -60,7 +60,12 @@ TEST_F(StudentRecordTest, ValidationInOrder)
         {"xfje", "0", "学费不能为0"},
         {"xfje", "0.0", "学费不能为0"},
         {"xfje", "00", "学费不能为0"},
-        {"xfje", "1.2.3", "学费不是有效的数字！"},
+        {"xfje", "1.2.3", "学费：“1.2.3”不是有效的金额！"},
+        {"xfje", "1e3", "学费：“1e3”不是有效的金额！"},
+        {"xfje", "-3000", "学费：“-3000”不是有效的金额！"},
+        {"xfje", "   ", "学费不能为空！"},
+        {"bmrq", "   ", "报名日期不能为空！"},
+        {"xyxm", "  ", "姓名不能为空！"},
         {"xfje", "2850.5", ""},
     };
     for (const Case &c : cases) {
@@ -90,6 +95,8 @@ TEST_F(StudentRecordTest, BadDateOrMoneyNamesTheFieldAndWritesNothing)
         {"bmrq", "2024-13-01", "报名日期"},
         {"km2bkksrq1", "昨天", "科目2补考考试时间1"},
         {"km1slrq", "2024/03/07", "科目1受理时间"},
+        {"km1slrq", "-2024-03-07", "科目1受理时间"},
+        {"bmrq", "2024-03-07 10:00:00", "报名日期"},
         {"km2bkje3", "12a", "科目2补考金额3"},
         {"km1bkje1", "1.2.3", "科目1补考金额1"},
         {"yfkje", "x", "已付款金额"},
@@ -587,4 +594,39 @@ TEST_F(EditorTest, NewSaveLeavesTheListOnTheNewStudent)
         ++place;
     EXPECT_EQ(list.recNo(), place);
     EXPECT_LT(place, 300); // in the middle of the list: 学员1 sorts among the names
+}
+
+TEST_F(EditorTest, SteppingPastTheListEndLeavesANewEntryNewAndAsking)
+{
+    Values v = fixture::student("110101199001011111", "王小二");
+    v.photo = fixture::smallPhoto();
+    ASSERT_TRUE(save(p, v).problem.ok());
+
+    // a one-row list and an empty one: no step loads a student
+    for (const bool empty : {false, true}) {
+        RegisterQuery::Statement s = RegisterQuery::allStudents();
+        if (empty)
+            s.where = QStringLiteral("1=0");
+        RegisterQuery::run(p.dbh().qcxxyx, s);
+        StudentEditMode = false;
+        TFormxzxyqk e;
+        e.bitiniClick();
+        Msg::log().clear();
+        click(&e, "BitBtn35");
+        click(&e, "BitBtn34");
+        EXPECT_EQ(texts(), empty ? QStringList() : QStringList({"已是最后一条记录了！", "已是第一条记录了！"}));
+        EXPECT_FALSE(StudentEditMode) << empty;
+        EXPECT_FALSE(edit(&e, "Edit4")->isReadOnly()) << empty;
+        EXPECT_EQ(edit(&e, "Edit1")->text(), "") << empty;
+
+        // the registered ID typed into the new entry is asked about, and No keeps the row
+        fill(e, "110101199001011111", "李四");
+        answer = false;
+        Msg::log().clear();
+        click(&e, "BitBtn16");
+        ASSERT_EQ(Msg::log().size(), 1) << empty;
+        EXPECT_TRUE(Msg::log()[0].yesNo);
+        EXPECT_EQ(p.scalar("select xyxm from xjx_xyb"), QStringLiteral("王小二"));
+        answer = true;
+    }
 }

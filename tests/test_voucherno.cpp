@@ -53,6 +53,13 @@ TEST(VoucherNo, NextNumberFromStoredRows)
         {VoucherKind::Fee, {"CW240306007123"}, "007", "CW240307007001"},   // yesterday's
         {VoucherKind::Fee, {"CW240307007998"}, "007", "CW240307007999"},
         {VoucherKind::Fee, {"cw240307007005"}, "007", "CW240307007006"},   // case does not split the count
+        // an operator id is matched as it is, never as a pattern
+        {VoucherKind::Fee, {"CW240307001005", "CW240307011007"}, "0_1", "CW2403070_1001"},
+        {VoucherKind::Fee, {"CW240307021007"}, "0%1", "CW2403070%1001"},
+        {VoucherKind::Fee, {"CW2403070_1004", "CW240307091009"}, "0_1", "CW2403070_1005"},
+        {VoucherKind::Fee, {"CW240307a\\b003"}, "a\\b", "CW240307a\\b004"},
+        {VoucherKind::Arrears, {"QK24030700100042"}, "0_1", "QK2403070_100001"},
+        {VoucherKind::Coach, {"JL24030700100042"}, "%01", "JL240307%0100001"},
         {VoucherKind::Expense, {"ZC240307007002"}, "007", "ZC240307007003"},
         {VoucherKind::PassRate, {}, "001", "HG240307001001"},
         {VoucherKind::Arrears, {"QK24030700700099"}, "007", "QK24030700700100"},

@@ -545,10 +545,13 @@ TEST_F(LargeGridTest, SixtyFiveThousandFiveHundredThirtySixRecords)
     UrlRecorder urls;
     ModalDriver driver;
 
-    // the spreadsheet export does not ask at 65536 and writes 65535 of them
+    // the spreadsheet holds 65535 of them below its titles: it asks before dropping one
     driver.files << file(QStringLiteral("big"));
+    driver.answers << true;
     ExportGridToExcel(view.get());
-    EXPECT_TRUE(driver.texts.isEmpty());
+    ASSERT_EQ(driver.texts.size(), 1);
+    EXPECT_EQ(driver.texts[0], QStringLiteral("需要导出的数据过大，Excel最大只能容纳65536行,是否还要继续？"));
+    driver.texts.clear();
     EXPECT_EQ(q.recNo(), 10);
     Spreadsheet s;
     ASSERT_TRUE(s.open(file(QStringLiteral("big.xls"))));

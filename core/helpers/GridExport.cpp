@@ -292,7 +292,8 @@ static void exportToExcel(QTableView *grid, bool asText)
     if (!hasRecords(q))
         return;
     QWidget *parent = grid->window();
-    if (hasMoreThan(q, Spreadsheet::MaxRows)
+    // row 1 holds the titles: a record past the sheet's 65535th is asked about, never dropped unseen
+    if (hasMoreThan(q, Spreadsheet::MaxRows - 1)
         && !GridExport::message(parent, GridExport::Box::Question,
                                 QStringLiteral("需要导出的数据过大，Excel最大只能容纳65536行,是否还要继续？")))
         return;

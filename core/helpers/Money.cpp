@@ -122,7 +122,8 @@ QString capitalsOf(const QString &a)
     QString z;
     const qsizetype dot = a.indexOf(u'.');
     const QString intPart = dot < 0 ? a : a.left(dot);
-    const qsizetype n = intPart.size();
+    // Below one yuan nothing is written for the integer part: 伍角整, 伍分.
+    const qsizetype n = intPart == QLatin1String("0") ? 0 : intPart.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar d = intPart.at(i);
         const int p = int(n - 1 - i);
@@ -153,13 +154,15 @@ QString capitalsOf(const QString &a)
             } else {
                 const QString unit = CapitalFractionUnit(QString::number(k).at(0));
                 const QString piece = CapitalDigit(d) + unit;
-                if (z == ling && unit != QStringLiteral("角"))
+                if (z == ling && unit != QStringLiteral("角") && !r.isEmpty())
                     r += ling;
                 r += piece;
                 z.clear();
             }
         }
     }
+    if (r.isEmpty())
+        return QStringLiteral("零元整");
     if (r.contains(QStringLiteral("分")))
         return r;
     return r + QStringLiteral("整");
@@ -183,6 +186,43 @@ void FilterNumericKey(QChar &key)
     if (u == u'-' || u == u'.' || (u >= u'0' && u <= u'9') || u == 8 || u == 27)
         return;
     key = QChar(0);
+}
+
+qint64 ToCents(double x)
+{
+    if (!std::isfinite(x))
+        return 0;
+    if (std::fabs(x) >= 1e13)
+        return std::llround(x * 100);
+    // The decimal the field shows, not the binary value below it: 2.675 is 2.68.
+    QString s = ShortestNumberText(x);
+    const bool negative = s.startsWith(QLatin1Char('-'));
+    if (negative)
+        s.remove(0, 1);
+    const qsizetype dot = s.indexOf(QLatin1Char('.'));
+    const QString whole = dot < 0 ? s : s.left(dot);
+    const QString frac = (dot < 0 ? QString() : s.mid(dot + 1)).leftJustified(3, QLatin1Char('0'));
+    qint64 cents = whole.toLongLong() * 100 + frac.left(2).toLongLong();
+    if (frac.at(2) >= QLatin1Char('5'))
+        ++cents;
+    return negative ? -cents : cents;
+}
+
+double FromCents(qint64 cents)
+{
+    return double(cents) / 100.0;
+}
+
+QString CentsText(qint64 cents)
+{
+    const qint64 a = cents < 0 ? -cents : cents;
+    QString s = QString::number(a / 100);
+    if (const qint64 f = a % 100) {
+        s += QLatin1Char('.') + QString::number(f).rightJustified(2, QLatin1Char('0'));
+        if (s.endsWith(QLatin1Char('0')))
+            s.chop(1);
+    }
+    return cents < 0 ? QLatin1Char('-') + s : s;
 }
 
 QString FormatMoney2(double x)

@@ -14,11 +14,19 @@ QString CapitalDigit(QChar c);
 QString CapitalPlaceUnit(QChar c);
 QString CapitalFractionUnit(QChar c);
 
-// "1234.56" -> 壹仟贰佰叁拾肆元伍角陆分. Text that is no amount gives an empty text.
+// "1234.56" -> 壹仟贰佰叁拾肆元伍角陆分, 0.5 -> 伍角整, 0 -> 零元整. Text that is no
+// amount gives an empty text.
 QString AmountInCapitals(const QString &amount);
 
 // Keeps '-', '.', digits, Backspace and Escape; any other key becomes QChar(0).
 void FilterNumericKey(QChar &key);
+
+// Whole cents of an amount, half away from zero on the decimal value with
+// 15 significant digits: 128.625 -> 12863, 0.5 × 5.35 = 2.675 -> 268.
+qint64 ToCents(double x);
+double FromCents(qint64 cents);
+// The shortest text of a cent amount: 200, 0.3, 128.63, -5.05.
+QString CentsText(qint64 cents);
 
 // x rounded to cents as "0.00" text.
 QString FormatMoney2(double x);

@@ -1,5 +1,7 @@
 #include "core/helpers/TypedText.h"
 
+#include "core/Msg.h"
+
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QValidator>
@@ -286,6 +288,26 @@ void acceptCount(QLineEdit *edit)
 void acceptDate(QLineEdit *edit, bool withTime)
 {
     edit->setValidator(new DateValidator(withTime, edit));
+}
+
+void refuseField(QWidget *window, QWidget *field, const QString &message)
+{
+    Msg::fail(window, message, field);
+}
+
+std::optional<QDate> fieldDateOrEmpty(QWidget *window, QLineEdit *field, const QString &name)
+{
+    return inField(window, field, [&name](const QString &t) { return dateOrEmpty(t, name); });
+}
+
+std::optional<QDateTime> fieldDateTimeOrEmpty(QWidget *window, QLineEdit *field, const QString &name)
+{
+    return inField(window, field, [&name](const QString &t) { return dateTimeOrEmpty(t, name); });
+}
+
+int fieldCount(QWidget *window, QLineEdit *field, const QString &name)
+{
+    return inField(window, field, [&name](const QString &t) { return count(t, name); });
 }
 
 } // namespace TypedText

@@ -16,7 +16,7 @@
 #include <QString>
 #include <optional>
 
-class QLineEdit;
+#include <QLineEdit>
 
 namespace TypedText {
 
@@ -81,5 +81,22 @@ void acceptMoney(QLineEdit *edit, Sign sign = Sign::Any);
 void acceptDecimal(QLineEdit *edit, Sign sign = Sign::Any);
 void acceptCount(QLineEdit *edit);
 void acceptDate(QLineEdit *edit, bool withTime = false);
+
+// A window's conversion of one field: convert(field's text), and on a refusal
+// its message is shown, the field focused and the handler ended (Msg::fail).
+[[noreturn]] void refuseField(QWidget *window, QWidget *field, const QString &message);
+template <class Convert>
+auto inField(QWidget *window, QLineEdit *field, Convert convert) -> decltype(convert(QString()))
+{
+    try {
+        return convert(field->text());
+    } catch (const ConversionError &e) {
+        refuseField(window, field, e.message());
+    }
+}
+// The window forms of the date conversions a query bar needs most.
+std::optional<QDate> fieldDateOrEmpty(QWidget *window, QLineEdit *field, const QString &name);
+std::optional<QDateTime> fieldDateTimeOrEmpty(QWidget *window, QLineEdit *field, const QString &name);
+int fieldCount(QWidget *window, QLineEdit *field, const QString &name);
 
 } // namespace TypedText

@@ -16,17 +16,17 @@ KindDef kindDef(VoucherKind kind)
 {
     switch (kind) {
     case VoucherKind::Fee:
-        return {"CW", "select max(djh) as expr1000 from jx_fyb where djh like :djh", "djh", 3};
+        return {"CW", "select max(djh) as expr1000 from jx_fyb where djh like :pat escape '\\'", "djh", 3};
     case VoucherKind::Expense:
-        return {"ZC", "select max(djh) as expr1000 from jx_fybzc where djh like :djh", "djh", 3};
+        return {"ZC", "select max(djh) as expr1000 from jx_fybzc where djh like :pat escape '\\'", "djh", 3};
     case VoucherKind::PassRate:
-        return {"HG", "select max(djh) as expr1000 from jx_hgtjb where djh like :djh", "djh", 3};
+        return {"HG", "select max(djh) as expr1000 from jx_hgtjb where djh like :pat escape '\\'", "djh", 3};
     case VoucherKind::Arrears:
-        return {"QK", "select max(zddh) as expr1000 from x_khqkmxb where zddh like :zddh", "zddh", 5};
+        return {"QK", "select max(zddh) as expr1000 from x_khqkmxb where zddh like :pat escape '\\'", "zddh", 5};
     case VoucherKind::Repayment:
-        return {"HK", "select max(zddh) as expr1000 from x_hkb where zddh like :zddh", "zddh", 5};
+        return {"HK", "select max(zddh) as expr1000 from x_hkb where zddh like :pat escape '\\'", "zddh", 5};
     case VoucherKind::Coach:
-        return {"JL", "select max(jlbh) as expr1000 from jx_jlb where jlbh like :jlbh", "jlbh", 5};
+        return {"JL", "select max(jlbh) as expr1000 from jx_jlb where jlbh like :pat escape '\\'", "jlbh", 5};
     }
     throw VoucherNoError(QStringLiteral("未知的单据类型"));
 }
@@ -43,7 +43,13 @@ QString NextVoucherNo(db::Query &q, VoucherKind kind, const QDate &today, const 
     q.clearSql();
     q.clearParams();
     q.addSql(QString::fromLatin1(k.sql));
-    q.setParam(QString::fromLatin1(k.param), stem + QLatin1Char('%'));
+    // The stem is matched as it is: an operator id such as "0_1" is no pattern.
+    // (Case still folds, as the nocase key of the save does.)
+    QString pattern = stem;
+    pattern.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+        .replace(QLatin1Char('%'), QLatin1String("\\%"))
+        .replace(QLatin1Char('_'), QLatin1String("\\_"));
+    q.setParam(QStringLiteral("pat"), pattern + QLatin1Char('%'));
     q.open();
     const QString highest = q.text(QStringLiteral("expr1000"));
     q.close();
@@ -84,3 +90,14 @@ QString NewPassRateNo() { return nextOfToday(VoucherKind::PassRate); }
 QString NewArrearsNo() { return nextOfToday(VoucherKind::Arrears); }
 QString NewRepaymentNo() { return nextOfToday(VoucherKind::Repayment); }
 QString NewCoachNo() { return nextOfToday(VoucherKind::Coach); }
+
+QString NewNoOrEmpty(QString (*newNo)(), QString *refusal)
+{
+    try {
+        return newNo();
+    } catch (const VoucherNoError &e) {
+        if (refusal)
+            *refusal = e.message();
+        return QString();
+    }
+}

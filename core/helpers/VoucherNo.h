@@ -28,3 +28,7 @@ QString NewPassRateNo();
 QString NewArrearsNo();
 QString NewRepaymentNo();
 QString NewCoachNo();
+
+// One of the functions above, or an empty text and *refusal set when no number
+// can be made: the window then shows an empty number and refuses to save.
+QString NewNoOrEmpty(QString (*newNo)(), QString *refusal);

@@ -158,6 +158,7 @@ ReportDesigner::ReportDesigner(QWidget *parent) : QDialog(parent)
     });
     connect(button("btnPreview", QStringLiteral("预览")), &QPushButton::clicked, this, &ReportDesigner::preview);
     m_undoButton = button("btnUndo", QStringLiteral("撤销"));
+    m_undoButton->setShortcut(QKeySequence::Undo); // a focused edit keeps its own undo
     connect(m_undoButton, &QPushButton::clicked, this, &ReportDesigner::undo);
     bar->addSpacing(12);
     connect(button("btnAddText", QStringLiteral("新增文本")), &QPushButton::clicked, this,
@@ -173,7 +174,9 @@ ReportDesigner::ReportDesigner(QWidget *parent) : QDialog(parent)
             [this] { addObject(ObjectKind::Line); });
     connect(button("btnAddRect", QStringLiteral("新增矩形")), &QPushButton::clicked, this,
             [this] { addObject(ObjectKind::Rect); });
-    connect(button("btnDelete", QStringLiteral("删除对象")), &QPushButton::clicked, this, &ReportDesigner::deleteSelected);
+    QPushButton *del = button("btnDelete", QStringLiteral("删除对象"));
+    del->setShortcut(QKeySequence::Delete);
+    connect(del, &QPushButton::clicked, this, &ReportDesigner::deleteSelected);
     bar->addSpacing(12);
     m_bandKind = new QComboBox(this);
     m_bandKind->setObjectName(QStringLiteral("cbBandKind"));

@@ -135,6 +135,12 @@ private:
             } else {
                 startPage();
             }
+            // a group that goes on in the next column or page says again whose it is
+            if (b.kind != BandKind::GroupHeader)
+                for (const ReportBand *h : openHeads)
+                    if (h->repeat)
+                        emitBand(*h, t.margins.left() + column * (colWidth + t.columnGap),
+                                 t.columns > 1 ? colWidth : fullWidth);
         }
         emitBand(b, t.margins.left() + column * (colWidth + t.columnGap), t.columns > 1 ? colWidth : fullWidth);
         maxY = qMax(maxY, y);
@@ -218,13 +224,17 @@ private:
             rowNumber = k + 1;
             if (k > 0 && b.newPage)
                 startPage();
-            for (int j = level; j < heads.size(); ++j)
+            openHeads = heads.mid(0, level);
+            for (int j = level; j < heads.size(); ++j) {
                 putData(*heads[j]);
+                openHeads.append(heads[j]);
+            }
             putData(b);
             runChildren(index, row);
         }
         if (!rows.isEmpty())
             printFooters(0, rows.size());
+        openHeads.clear();
         for (int n = rows.size(); n < b.fillRows; ++n) {
             current[dsName] = -1; // blank row: the band's own fields print empty
             rowNumber = 0;
@@ -351,6 +361,7 @@ private:
     double y = 0, colTop = 0, maxY = 0;
     int column = 0;
     bool pageHasData = false;
+    QVector<const ReportBand *> openHeads; // group headers of the rows being printed
     QVector<ReportPage> pages;
     QHash<QString, int> current;
     QString bandDataset;

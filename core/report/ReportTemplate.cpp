@@ -351,6 +351,8 @@ QString ReportTemplate::toText() const
             out << QStringLiteral("fillrows=") + QString::number(b.fillRows);
         if (b.newPage)
             out << QStringLiteral("newpage=1");
+        if (b.repeat)
+            out << QStringLiteral("repeat=1");
         for (const ReportObject &o : b.objects)
             writeObject(out, o);
     }
@@ -451,6 +453,8 @@ bool ReportTemplate::fromText(const QString &text, QString *error)
                 b.fillRows = value.toInt();
             else if (key == QLatin1String("newpage"))
                 b.newPage = parseBool(value);
+            else if (key == QLatin1String("repeat"))
+                b.repeat = parseBool(value);
         } else if (section == Object) {
             return readObjectKey(t.bands.last().objects.last(), key, value, why);
         } else {

@@ -43,6 +43,7 @@ struct ReportBand {
     QString group;          // group header/footer: the field whose change starts a new group
     int fillRows = 0;       // data band: blank rows printed up to this many (a ruled form keeps its lines)
     bool newPage = false;   // data band: each row after the first starts a new page
+    bool repeat = false;    // group header: printed again atop a column or page its group continues into
     QVector<ReportObject> objects;
 };
 
