@@ -4,30 +4,6 @@
 #include "core/helpers/Money.h"
 #include "core/helpers/TypedText.h"
 
-namespace Conv {
-
-double number(const QString &text)
-{
-    return TypedText::decimal(text);
-}
-
-QDate date(const QString &text)
-{
-    return TypedText::date(text);
-}
-
-std::optional<QDate> optionalDate(const QString &text)
-{
-    return TypedText::dateOrEmpty(text);
-}
-
-QString plain(double x)
-{
-    return ShortestNumberText(x);
-}
-
-} // namespace Conv
-
 namespace {
 
 // " and djrq>= :rq0 " / " and djrq<= :rq1 " for the non-empty bounds.

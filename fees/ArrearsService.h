@@ -16,18 +16,6 @@ class Tdbhouse;
 // The zddh of the ledger row last clicked; the ledger returns to it after a change.
 inline QString SelectedArrearsNo;
 
-
-namespace Conv {
-// Decimal text, blanks around it allowed; ConversionError otherwise.
-double number(const QString &text);
-// "yyyy-MM-dd" (or 2024-3-7); ConversionError otherwise, an empty text included.
-QDate date(const QString &text);
-// A query bar's date field: empty sets no bound.
-std::optional<QDate> optionalDate(const QString &text);
-// The plain decimal text a panel or field shows (200, 0.3, -12.5).
-QString plain(double x);
-} // namespace Conv
-
 enum class ArrearsState { All, PaidUp, Open };
 
 struct ArrearsFilter {

@@ -61,8 +61,6 @@ namespace ReceiptMath {
 constexpr double kAmountBound = 1e10;
 // A quantity, price or amount field's number; nullopt for text that is none.
 std::optional<double> fieldNumber(const QString &text);
-// The same for callers outside fees/ that have not moved to TypedText yet.
-inline std::optional<double> toNumber(const QString &text) { return fieldNumber(text); }
 // The amounts from quantity × price, rounded to cents, and the total as the
 // sum of the cent amounts. False when a text is not a number; what was
 // updated before that stays.
