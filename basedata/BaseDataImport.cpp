@@ -1,10 +1,10 @@
 #include "basedata/BaseDataImport.h"
 
-#include "basedata/NumberText.h"
 #include "core/AppPaths.h"
 #include "core/Database.h"
 #include "core/helpers/Pinyin.h"
 #include "core/helpers/Spreadsheet.h"
+#include "core/helpers/TypedText.h"
 
 namespace BaseDataImport {
 
@@ -30,11 +30,67 @@ QString confirmText(Kind kind)
                : QStringLiteral("您确定要重新导入学习车型信息数据吗，如果是则原有学习车型数据会被清除");
 }
 
+QStringList expectedTitles(Kind kind)
+{
+    if (kind == Kind::ServiceTypes)
+        return {QStringLiteral("类型名称"), QStringLiteral("服务标准"), QStringLiteral("收费标准"), QStringLiteral("备注")};
+    return {QStringLiteral("学习车型"), QStringLiteral("收费标准"), QStringLiteral("备注")};
+}
+
 namespace {
+
+struct Row {
+    QString key, standard, remark;
+    double fee = 0;
+};
 
 QString cell(const Spreadsheet &sheet, int row, int column)
 {
     return sheet.cellText(row, column).trimmed();
+}
+
+QString place(int row, int column)
+{
+    return QStringLiteral("第%1行第%2列").arg(row).arg(column);
+}
+
+void checkTitles(const Spreadsheet &sheet, Kind kind)
+{
+    const QStringList titles = expectedTitles(kind);
+    for (int i = 0; i < titles.size(); ++i) {
+        const QString found = cell(sheet, 1, i + 1);
+        if (found != titles[i])
+            throw ConversionError(QStringLiteral("%1的标题应为“%2”，而不是“%3”！")
+                                      .arg(place(1, i + 1), titles[i], found));
+    }
+}
+
+// Every row up to the last used row or the first empty key, each fee read;
+// the first refused cell throws.
+QVector<Row> readRows(const Spreadsheet &sheet, Kind kind, int *emptyKeyRow)
+{
+    const QStringList titles = expectedTitles(kind);
+    const int feeColumn = kind == Kind::ServiceTypes ? 3 : 2;
+    QVector<Row> rows;
+    *emptyKeyRow = 0;
+    for (int r = 2; r <= sheet.usedRows(); ++r) {
+        Row row;
+        row.key = cell(sheet, r, 1);
+        if (row.key.isEmpty()) {
+            *emptyKeyRow = r;
+            break;
+        }
+        const QString field = place(r, feeColumn) + QStringLiteral("（%1）").arg(titles[feeColumn - 1]);
+        row.fee = TypedText::moneyOrEmpty(cell(sheet, r, feeColumn), TypedText::Sign::Any, field).value_or(0);
+        if (kind == Kind::ServiceTypes) {
+            row.standard = cell(sheet, r, 2);
+            row.remark = cell(sheet, r, 4);
+        } else {
+            row.remark = cell(sheet, r, 3);
+        }
+        rows.append(row);
+    }
+    return rows;
 }
 
 void deleteKey(db::Connection &c, Kind kind, const QString &key)
@@ -50,65 +106,54 @@ void deleteKey(db::Connection &c, Kind kind, const QString &key)
     q.execSql();
 }
 
-void importServiceType(db::Connection &c, const Spreadsheet &sheet, int row, const QString &key)
+void insertRow(db::Connection &c, Kind kind, const Row &row)
 {
-    // convert before the old row goes, so a bad fee cannot lose it
-    const double sfbz = NumberText::toNumberOrZero(cell(sheet, row, 3));
-    db::Transaction tx(c);
-    deleteKey(c, Kind::ServiceTypes, key);
     db::Query q(&c);
-    q.addSql(QStringLiteral("insert into jx_fwlxb(Lxmc,pyzjh,Fwbz,Sfbz,bz )"));
-    q.addSql(QStringLiteral(" values(:Lxmc,:pyzjh,:Fwbz,:Sfbz,:bz )"));
-    q.setParam(QStringLiteral("Lxmc"), key);
-    q.setParam(QStringLiteral("pyzjh"), GetPinyinInitials(key));
-    q.setParam(QStringLiteral("Fwbz"), cell(sheet, row, 2));
-    q.setParam(QStringLiteral("Sfbz"), sfbz);
-    q.setParam(QStringLiteral("bz"), cell(sheet, row, 4));
+    if (kind == Kind::ServiceTypes) {
+        q.addSql(QStringLiteral("insert into jx_fwlxb(Lxmc,pyzjh,Fwbz,Sfbz,bz )"));
+        q.addSql(QStringLiteral(" values(:Lxmc,:pyzjh,:Fwbz,:Sfbz,:bz )"));
+        q.setParam(QStringLiteral("Lxmc"), row.key);
+        q.setParam(QStringLiteral("pyzjh"), GetPinyinInitials(row.key));
+        q.setParam(QStringLiteral("Fwbz"), row.standard);
+        q.setParam(QStringLiteral("Sfbz"), row.fee);
+        q.setParam(QStringLiteral("bz"), row.remark);
+    } else {
+        q.addSql(QStringLiteral("insert into jx_xxcxb(xxcx,sfbz,bz )"));
+        q.addSql(QStringLiteral(" values(:xxcx,:sfbz,:bz)"));
+        q.setParam(QStringLiteral("xxcx"), row.key);
+        q.setParam(QStringLiteral("sfbz"), row.fee);
+        q.setParam(QStringLiteral("bz"), row.remark);
+    }
     q.execSql();
-    tx.commit();
-}
-
-void importLearnerVehicleType(db::Connection &c, const Spreadsheet &sheet, int row, const QString &key)
-{
-    const double sfbz = NumberText::toNumberOrZero(cell(sheet, row, 2));
-    db::Transaction tx(c);
-    deleteKey(c, Kind::LearnerVehicleTypes, key);
-    db::Query q(&c);
-    q.addSql(QStringLiteral("insert into jx_xxcxb(xxcx,sfbz,bz )"));
-    q.addSql(QStringLiteral(" values(:xxcx,:sfbz,:bz)"));
-    q.setParam(QStringLiteral("xxcx"), key);
-    q.setParam(QStringLiteral("sfbz"), sfbz);
-    q.setParam(QStringLiteral("bz"), cell(sheet, row, 3));
-    q.execSql();
-    tx.commit();
 }
 
 } // namespace
 
 int importSheet(db::Connection &c, const Spreadsheet &sheet, Kind kind, const Progress &progress)
 {
-    const int rows = sheet.usedRows();
+    checkTitles(sheet, kind);
+    int emptyKeyRow = 0;
+    const QVector<Row> rows = readRows(sheet, kind, &emptyKeyRow);
+    const int used = sheet.usedRows();
     if (progress.start)
-        progress.start(rows);
-    int written = 0;
-    for (int row = 2; row <= rows; ++row) {
+        progress.start(used);
+    db::Transaction tx(c);
+    for (int i = 0; i < rows.size(); ++i) {
         if (progress.step)
-            progress.step(row);
-        const QString key = cell(sheet, row, 1);
-        if (key.isEmpty()) {
-            // an empty key ends the sheet, after its delete as every row has one
-            deleteKey(c, kind, key);
-            if (progress.step)
-                progress.step(rows);
-            break;
-        }
-        if (kind == Kind::ServiceTypes)
-            importServiceType(c, sheet, row, key);
-        else
-            importLearnerVehicleType(c, sheet, row, key);
-        ++written;
+            progress.step(i + 2);
+        deleteKey(c, kind, rows[i].key);
+        insertRow(c, kind, rows[i]);
     }
-    return written;
+    if (emptyKeyRow) {
+        if (progress.step)
+            progress.step(emptyKeyRow);
+        // an empty key ends the sheet, after its delete as every row has one
+        deleteKey(c, kind, QString());
+        if (progress.step)
+            progress.step(used);
+    }
+    tx.commit();
+    return int(rows.size());
 }
 
 } // namespace BaseDataImport

@@ -1,9 +1,11 @@
 #pragma once
 // Import of service types and learner-vehicle types from a workbook laid out
 // like the samples in excel/dygs: row 1 titles, data from row 2 to the last
-// used row, the key in column 1. Each row replaces the rows of its key.
+// used row (or the first empty key), the key in column 1. Each row replaces
+// the rows of its key.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class Spreadsheet;
@@ -28,10 +30,13 @@ struct Progress {
     std::function<void(int position)> step;
 };
 
-// Imports the sheet's rows until the last used row or the first empty key;
-// returns the rows written. A fee that is no number, or a database error,
-// throws at its row; the rows before it stay imported and that row's old
-// entry stays as it was.
+// The titles row 1 must hold, from column 1 on.
+QStringList expectedTitles(Kind kind);
+
+// Checks the title row and every row first, then writes them all in one
+// transaction; returns the rows written. A wrong title or a fee that is no
+// amount throws ConversionError naming the sheet's row and column, before
+// anything is written; a database error rolls every row back.
 int importSheet(db::Connection &c, const Spreadsheet &sheet, Kind kind, const Progress &progress = {});
 
 } // namespace BaseDataImport

@@ -4,22 +4,6 @@
 #include "core/helpers/Pinyin.h"
 #include "core/helpers/TypedText.h"
 
-#include <cmath>
-
-static bool toAmount(const QString &text, double *out)
-{
-    if (text.trimmed().isEmpty()) {
-        *out = 0;
-        return true;
-    }
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return false;
-    *out = v;
-    return true;
-}
-
 namespace ClassTypes {
 
 QStringList names(db::Connection &c)
@@ -48,15 +32,17 @@ QString tuitionText(db::Connection &c, const QString &bjmc)
 
 QString save(db::Connection &c, const QString &bjmc, const QString &amount)
 {
-    if (bjmc.isEmpty())
+    const std::optional<QString> name = TypedText::name(bjmc);
+    if (!name)
         return QStringLiteral("班型名称不能为空！");
-    double dj = 0;
-    if (!toAmount(amount, &dj))
-        return QStringLiteral("金额“%1”不是有效的数字！").arg(amount);
+    if (!TypedText::isBlank(amount) && !TypedText::tryNumber(amount, TypedText::moneyRule()))
+        return TypedText::refusal(QStringLiteral("金额"), amount, TypedText::moneyRule().kind);
+    // an empty amount stores 0
+    const double dj = TypedText::moneyOrEmpty(amount).value_or(0);
     db::Transaction tx(c);
     db::Query q(&c);
-    q.setSql(QStringLiteral("delete from jx_bjb where bjmc= :bjmc "));
-    q.setParam(QStringLiteral("bjmc"), bjmc);
+    q.setSql(QStringLiteral("delete from jx_bjb where trim(bjmc)= :bjmc collate nocase "));
+    q.setParam(QStringLiteral("bjmc"), *name);
     q.execSql();
     q.setSql(QStringLiteral("insert into jx_bjb(bjmc,dj) values(:bjmc,:dj)"));
     q.setParam(QStringLiteral("dj"), dj);

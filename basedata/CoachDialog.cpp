@@ -5,6 +5,7 @@
 #include "core/helpers/DateField.h"
 #include "core/helpers/Jpeg.h"
 #include "core/helpers/PickList.h"
+#include "core/helpers/TypedText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -86,6 +87,8 @@ CoachDialog::CoachDialog(QWidget *owner, const QString &objectName, const QStrin
     Edit13 = edit("Edit13");
     Edit13->setMaxLength(255);
     Edit14 = edit("Edit14");
+    for (QLineEdit *e : {Edit3, Edit10})
+        TypedText::acceptDate(e);
     Edit14->hide();
     CheckBox1 = new QCheckBox(QStringLiteral("是否教练"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
@@ -314,5 +317,8 @@ void CoachDialog::reopenList()
 
 void CoachDialog::failWith(const CoachProblem &p)
 {
-    Msg::fail(this, p.message);
+    QWidget *focus = nullptr;
+    if (p.refusedText)
+        focus = p.field == CoachField::StartDate ? Edit3 : p.field == CoachField::BirthDate ? Edit10 : nullptr;
+    Msg::fail(this, p.message, focus);
 }

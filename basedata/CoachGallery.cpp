@@ -48,6 +48,24 @@ QImage photoThroughCache(Tdbhouse &dm, const QString &jzbh)
     return QImage(file, "BMP");
 }
 
+// One entry per row of the open coach query, which is closed afterwards.
+QVector<GalleryEntry> entriesOf(Tdbhouse &dm, db::Query &q)
+{
+    const QImage placeholder(CoachGallery::placeholderPath());
+    QVector<GalleryEntry> entries;
+    for (q.first(); !q.eof(); q.next()) {
+        GalleryEntry e;
+        e.image = photoThroughCache(dm, q.text(QStringLiteral("Jzbh")));
+        if (e.image.isNull())
+            e.image = placeholder;
+        e.caption = CoachGallery::caption(q.text(QStringLiteral("jlxm")), q.text(QStringLiteral("cphm")));
+        e.iid = q.value(QStringLiteral("iid")).toLongLong();
+        entries.append(e);
+    }
+    q.close();
+    return entries;
+}
+
 } // namespace
 
 namespace CoachGallery {
@@ -73,11 +91,6 @@ QString caption(const QString &jlxm, const QString &cphm)
     return jlxm.trimmed() + QLatin1Char(' ') + cphm.trimmed();
 }
 
-QString nameOfCaption(const QString &caption)
-{
-    return caption.trimmed().section(QLatin1Char(' '), 0, 0);
-}
-
 QStringList titleList(db::Query &qcx)
 {
     runList(qcx, QStringLiteral("select * from   jx_xtbmb where bz= :bz "), QStringLiteral("bz"),
@@ -94,18 +107,7 @@ QVector<GalleryEntry> employed(Tdbhouse &dm)
     db::Query &q = dm.qcx;
     runList(q, QStringLiteral("select * from jx_jlb where zzzt= :zzzt  order by iid"), QStringLiteral("zzzt"),
             QStringLiteral("在职"));
-    const QImage placeholder(placeholderPath());
-    QVector<GalleryEntry> entries;
-    for (q.first(); !q.eof(); q.next()) {
-        GalleryEntry e;
-        e.image = photoThroughCache(dm, q.text(QStringLiteral("Jzbh")));
-        if (e.image.isNull())
-            e.image = placeholder;
-        e.caption = caption(q.text(QStringLiteral("jlxm")), q.text(QStringLiteral("cphm")));
-        entries.append(e);
-    }
-    q.close();
-    return entries;
+    return entriesOf(dm, q);
 }
 
 QVector<GalleryEntry> search(Tdbhouse &dm, const QString &nameOrInitials, const QString &title,
@@ -132,19 +134,14 @@ QVector<GalleryEntry> search(Tdbhouse &dm, const QString &nameOrInitials, const 
     }
     q.addSql(QStringLiteral(" order by iid "));
     q.open();
-    const QImage placeholder(placeholderPath());
-    QVector<GalleryEntry> entries;
-    for (q.first(); !q.eof(); q.next())
-        entries.append({placeholder, caption(q.text(QStringLiteral("jlxm")), q.text(QStringLiteral("cphm")))});
-    q.close();
-    return entries;
+    return entriesOf(dm, q);
 }
 
-CoachDetails details(Tdbhouse &dm, const QString &name)
+CoachDetails details(Tdbhouse &dm, qint64 iid)
 {
     db::Query &q = dm.qls;
     CoachDetails d;
-    runList(q, QStringLiteral("select * from jx_jlb where jlxm= :jlxm "), QStringLiteral("jlxm"), name);
+    runList(q, QStringLiteral("select * from jx_jlb where iid= :iid "), QStringLiteral("iid"), iid);
     if (!q.isEmpty()) {
         q.first();
         d.zzzt = q.text(QStringLiteral("zzzt"));
@@ -156,22 +153,18 @@ CoachDetails details(Tdbhouse &dm, const QString &name)
         d.lxdh = q.text(QStringLiteral("lxdh"));
     }
     d.unfinished = countOf(
-        q, QStringLiteral("select count(*) as expr1001 from xjx_xyb where jszcbrq= :jszcbrq and jlxm= :jlxm "), name);
+        q, QStringLiteral("select count(*) as expr1001 from xjx_xyb where jszcbrq= :jszcbrq and jlxm= :jlxm "), d.jlxm);
     d.finished = countOf(
-        q, QStringLiteral("select count(*) as expr1001 from xjx_xyb where jszcbrq<> :jszcbrq and jlxm= :jlxm "), name);
+        q, QStringLiteral("select count(*) as expr1001 from xjx_xyb where jszcbrq<> :jszcbrq and jlxm= :jlxm "), d.jlxm);
     q.close();
     return d;
 }
 
-QString lookUpName(Tdbhouse &dm, const QString &name)
+QString nameOfCoach(Tdbhouse &dm, qint64 iid)
 {
     db::Query &q = dm.qls;
-    runList(q, QStringLiteral("select * from jx_jlb where jlxm= :jlxm "), QStringLiteral("jlxm"), name);
-    QString found;
-    if (!q.isEmpty()) {
-        q.first();
-        found = q.text(QStringLiteral("jlxm"));
-    }
+    runList(q, QStringLiteral("select jlxm from jx_jlb where iid= :iid "), QStringLiteral("iid"), iid);
+    const QString found = q.isEmpty() ? QString() : q.valueAt(0, 0).toString();
     q.close();
     return found;
 }

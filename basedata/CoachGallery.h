@@ -15,6 +15,7 @@ class Query;
 struct GalleryEntry {
     QImage image;    // null when neither the photo nor the placeholder could be loaded
     QString caption; // name + " " + plate, both trimmed
+    qint64 iid = 0;  // the coach row: a caption names two coaches of one name alike
 };
 
 struct CoachDetails {
@@ -33,8 +34,6 @@ QString placeholderPath();
 QString cacheFile(const QString &jzbh);
 
 QString caption(const QString &jlxm, const QString &cphm);
-// The first blank-separated word of the trimmed caption.
-QString nameOfCaption(const QString &caption);
 
 // "所有" then the system codes of category "职称".
 QStringList titleList(db::Query &qcx);
@@ -42,15 +41,15 @@ QStringList titleList(db::Query &qcx);
 // The employed staff in entry order, each with its stored photo passed through
 // its bitmap file, or the placeholder.
 QVector<GalleryEntry> employed(Tdbhouse &dm);
-// The filter of "查询"; every entry shows the placeholder. "所有" sets no bound.
+// The filter of "查询", each coach with his photo as on show. "所有" sets no bound.
 QVector<GalleryEntry> search(Tdbhouse &dm, const QString &nameOrInitials, const QString &title,
                              const QString &state, const QString &phone);
 
-// The first coach row of the name (all empty when none) and the counts of
-// that name's students with and without a licence issue date.
-CoachDetails details(Tdbhouse &dm, const QString &name);
-// The name as stored in the first coach row of that name, empty when none.
-QString lookUpName(Tdbhouse &dm, const QString &name);
+// The coach row iid (all empty when gone) and the counts of his name's
+// students with and without a licence issue date.
+CoachDetails details(Tdbhouse &dm, qint64 iid);
+// The name stored in coach row iid, empty when the row is gone.
+QString nameOfCoach(Tdbhouse &dm, qint64 iid);
 
 QString noticeTitle(const CoachDetails &d);
 QString noticeText(const CoachDetails &d);

@@ -6,13 +6,9 @@
 #include <QWidget>
 #include "core/helpers/Jpeg.h"
 #include "core/helpers/Pinyin.h"
+#include "core/helpers/TypedText.h"
 
 namespace {
-
-bool blank(const QString &s)
-{
-    return s.trimmed().isEmpty();
-}
 
 // A date column of a row as the field shows it; empty for Null.
 QString dateText(const db::Query &q, const QString &field)
@@ -34,18 +30,18 @@ void openAll(db::Query &list)
     list.open();
 }
 
-QString badDateMessage(const QString &text)
+QString badDateMessage(const QString &field, const QString &text)
 {
-    return QStringLiteral("“%1”不是有效的日期（应为年-月-日，如2024-03-07）！").arg(text);
+    return TypedText::refusal(field, text, QStringLiteral("日期"));
 }
 
 QString search(db::Query &list, const QString &name, const QString &from, const QString &to)
 {
     QDate d0, d1;
-    if (!from.isEmpty() && !(d0 = DateField::toDate(from)).isValid())
-        return badDateMessage(from);
-    if (!to.isEmpty() && !(d1 = DateField::toDate(to)).isValid())
-        return badDateMessage(to);
+    if (!TypedText::isBlank(from) && !(d0 = TypedText::tryDate(from)).isValid())
+        return badDateMessage(QStringLiteral("上岗日期从"), from);
+    if (!TypedText::isBlank(to) && !(d1 = TypedText::tryDate(to)).isValid())
+        return badDateMessage(QStringLiteral("到"), to);
     list.close();
     list.clearSql();
     list.clearParams();
@@ -95,21 +91,21 @@ QStringList licenceTypes(db::Query &q)
 
 CoachProblem validate(const CoachFields &f, bool modify)
 {
-    if (blank(f.jlxm))
+    if (!TypedText::name(f.jlxm))
         return {modify ? QStringLiteral("教练姓名不能为空！") : QStringLiteral("姓名不能为空！"), CoachField::Name};
-    if (blank(f.xb))
+    if (TypedText::isBlank(f.xb))
         return {QStringLiteral("性别不能为空！"), CoachField::Sex};
-    if (blank(f.sgrq))
+    if (TypedText::isBlank(f.sgrq))
         return {QStringLiteral("上岗日期不能为空！"), CoachField::StartDate};
-    if (blank(f.sfzh))
+    if (TypedText::isBlank(f.sfzh))
         return {QStringLiteral("身份证号不能为空！"), CoachField::IdCard};
-    if (blank(f.zzzt))
+    if (TypedText::isBlank(f.zzzt))
         return {QStringLiteral("在职状态不能为空！"), CoachField::State};
     // dates are converted before anything is written
-    if (!DateField::toDate(f.sgrq).isValid())
-        return {badDateMessage(f.sgrq), CoachField::StartDate};
-    if (!f.csrq.isEmpty() && !DateField::toDate(f.csrq).isValid())
-        return {badDateMessage(f.csrq), CoachField::BirthDate};
+    if (!TypedText::tryDate(f.sgrq).isValid())
+        return {badDateMessage(QStringLiteral("上岗日期"), f.sgrq), CoachField::StartDate, true};
+    if (!TypedText::isBlank(f.csrq) && !TypedText::tryDate(f.csrq).isValid())
+        return {badDateMessage(QStringLiteral("出生日期"), f.csrq), CoachField::BirthDate, true};
     return {};
 }
 
@@ -125,19 +121,20 @@ QByteArray photoBytes(const QImage &shown, const QByteArray &sourceJpeg)
 void bindFields(db::Query &q, const CoachFields &f)
 {
     auto set = [&q](const char *name, const QVariant &v) { q.setParam(QString::fromLatin1(name), v); };
-    set("jlbh", f.jlbh);
-    set("Jlxm", f.jlxm);
+    // names and numbers are stored trimmed
+    set("jlbh", f.jlbh.trimmed());
+    set("Jlxm", f.jlxm.trimmed());
     // the initials of the number, which holds no Chinese: the number itself
-    set("pyzjh", GetPinyinInitials(f.jlbh));
+    set("pyzjh", GetPinyinInitials(f.jlbh.trimmed()));
     set("Xb", f.xb);
-    set("Csrq", f.csrq.isEmpty() ? QVariant() : QVariant(DateField::toDate(f.csrq)));
-    set("Sgrq", DateField::toDate(f.sgrq));
+    set("Csrq", TypedText::isBlank(f.csrq) ? QVariant() : QVariant(TypedText::date(f.csrq, QStringLiteral("出生日期"))));
+    set("Sgrq", TypedText::date(f.sgrq, QStringLiteral("上岗日期")));
     set("Jg", f.jg);
     set("Mz", f.mz);
     set("Zzzt", f.zzzt);
     set("Jzlx", f.jzlx);
-    set("Jzbh", f.jzbh);
-    set("Sfzh", f.sfzh);
+    set("Jzbh", f.jzbh.trimmed());
+    set("Sfzh", f.sfzh.trimmed());
     set("Zw", f.zw);
     set("Zc", f.zc);
     set("Lxdh", f.lxdh);
@@ -173,6 +170,63 @@ void storePhoto(Tdbhouse &dm, const CoachFields &f, const QByteArray &jpeg)
     ins.execSql();
 }
 
+namespace {
+
+QString storedLicenceNo(db::Query &q, qint64 iid)
+{
+    q.close();
+    q.clearSql();
+    q.clearParams();
+    q.addSql(QStringLiteral("select Jzbh from jx_jlb where iid= :iid "));
+    q.setParam(QStringLiteral("iid"), iid);
+    q.open();
+    const QString jzbh = q.isEmpty() ? QString() : q.valueAt(0, 0).toString().trimmed();
+    q.close();
+    return jzbh;
+}
+
+qint64 countOf(db::Query &q, const QString &sql, const QVariantHash &params)
+{
+    q.close();
+    q.clearSql();
+    q.clearParams();
+    q.addSql(sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q.setParam(it.key(), it.value());
+    q.open();
+    const qint64 n = q.isEmpty() ? 0 : q.valueAt(0, 0).toLongLong();
+    q.close();
+    return n;
+}
+
+bool hasPhoto(db::Query &q, const QString &key)
+{
+    return countOf(q, QStringLiteral("select count(*) from jx_jlzpb where Jzbh= :Jzbh "), {{"Jzbh", key}}) > 0;
+}
+
+} // namespace
+
+QString photoKeyProblem(Tdbhouse &dm, qint64 iid, const CoachFields &f, bool storingPhoto)
+{
+    db::Query &q = dm.qcx;
+    const QString key = f.jzbh.trimmed();
+    const QString old = iid ? storedLicenceNo(q, iid) : QString();
+    const bool changed = !iid || key.compare(old, Qt::CaseInsensitive) != 0;
+    if (!storingPhoto && !changed)
+        return {};
+    const bool withPhoto = storingPhoto || (iid && !old.isEmpty() && hasPhoto(q, old));
+    if (withPhoto && key.isEmpty())
+        return QStringLiteral("有照片的教练必须填写驾照编号！");
+    if (key.isEmpty())
+        return {};
+    const qint64 others = countOf(
+        q, QStringLiteral("select count(*) from jx_jlb where trim(Jzbh)= :jzbh collate nocase and iid<> :iid "),
+        {{"jzbh", key}, {"iid", iid}});
+    if (others > 0 && (withPhoto || (changed && hasPhoto(q, key))))
+        return QStringLiteral("驾照编号“%1”已有其他教练使用，有照片的教练不能与他人共用驾照编号！").arg(key);
+    return {};
+}
+
 void insert(Tdbhouse &dm, const CoachFields &f, const CoachPhoto &photo)
 {
     db::Transaction tx(dm.adoacccon);
@@ -194,6 +248,19 @@ void insert(Tdbhouse &dm, const CoachFields &f, const CoachPhoto &photo)
 void update(Tdbhouse &dm, qint64 iid, const CoachFields &f, const CoachPhoto &photo)
 {
     db::Transaction tx(dm.adoacccon);
+    const QString old = storedLicenceNo(dm.qcx, iid);
+    const QString key = f.jzbh.trimmed();
+    if (!old.isEmpty() && old != key) {
+        // the photo goes with the number, or the next coach given the old one inherits it
+        db::Query &mv = dm.qup;
+        mv.close();
+        mv.clearSql();
+        mv.clearParams();
+        mv.addSql(QStringLiteral("update jx_jlzpb set Jzbh= :new where Jzbh= :old "));
+        mv.setParam(QStringLiteral("new"), key);
+        mv.setParam(QStringLiteral("old"), old);
+        mv.execSql();
+    }
     db::Query &q = dm.qin;
     q.close();
     q.clearSql();

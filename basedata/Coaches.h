@@ -19,11 +19,12 @@ struct CoachFields {
 };
 
 // Which field a validation message is about.
-enum class CoachField { None, Name, Sex, StartDate, IdCard, State, BirthDate, Photo };
+enum class CoachField { None, Name, Sex, StartDate, IdCard, State, BirthDate, Photo, Licence };
 
 struct CoachProblem {
     QString message; // empty: the fields can be saved
     CoachField field = CoachField::None;
+    bool refusedText = false; // a text that is no value: its field takes the focus
     explicit operator bool() const { return !message.isEmpty(); }
 };
 
@@ -48,16 +49,24 @@ QStringList licenceTypes(db::Query &q);
 
 // The first missing or unreadable field; modify only changes the name's message.
 CoachProblem validate(const CoachFields &f, bool modify);
-// The message shown for a date text that is no date.
-QString badDateMessage(const QString &text);
+// The message shown for a date field whose text is no date.
+QString badDateMessage(const QString &field, const QString &text);
 
 // Bytes stored for the picture: a JPEG keeps its own bytes, anything else is
 // compressed; empty when there is no picture to convert.
 QByteArray photoBytes(const QImage &shown, const QByteArray &sourceJpeg);
 
+// Photos are keyed by the licence number: a coach with a photo (stored, or
+// about to be) needs a number of his own, compared trimmed and ignoring case,
+// and no coach may take the number under which another coach's photo lies.
+// Checked when a photo is stored or the number changes; iid 0 is a new coach.
+// Returns the refusal, empty when the save may go on.
+QString photoKeyProblem(Tdbhouse &dm, qint64 iid, const CoachFields &f, bool storingPhoto);
+
 // Inserts the coach (and stores the photo) in one transaction; throws DbError.
 void insert(Tdbhouse &dm, const CoachFields &f, const CoachPhoto &photo);
-// Updates row iid (and stores the photo) in one transaction; throws DbError.
+// Updates row iid (and stores the photo) in one transaction; a changed
+// licence number takes the coach's photo with it. Throws DbError.
 void update(Tdbhouse &dm, qint64 iid, const CoachFields &f, const CoachPhoto &photo);
 
 // The row written for f: every column of the coach row bound on q.

@@ -2,6 +2,7 @@
 
 #include "basedata/VehicleCodes.h"
 #include "basedata/VehicleFormKit.h"
+#include "core/helpers/TypedText.h"
 #include "core/ChildWindows.h"
 #include "core/Msg.h"
 #include "core/Tdbhouse.h"
@@ -24,7 +25,7 @@ InspectionDialog::InspectionDialog(const QString &objectName, const QString &cap
     Njrq = edit(this, QStringLiteral("Njrq"));
     btnNjrq = DateField::makeButton(this, QStringLiteral("btnNjrq"));
     Njfy = edit(this, QStringLiteral("Njfy"));
-    NumericKeyFilter::install(Njfy);
+    TypedText::acceptMoney(Njfy);
     Cgsmc = combo(this, QStringLiteral("Cgsmc"));
     Jsr = edit(this, QStringLiteral("Jsr"));
     Dqrq = edit(this, QStringLiteral("Dqrq"));

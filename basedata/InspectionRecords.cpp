@@ -41,8 +41,8 @@ bool InspectionRecords::numberUsed(db::Query &qcx, const QString &njh)
 {
     qcx.close();
     qcx.clearParams();
-    qcx.setSql(QStringLiteral("select count(*) as expr1001 from cl_yjjlb where njh= :njh "));
-    qcx.setParam(QStringLiteral("njh"), njh);
+    qcx.setSql(QStringLiteral("select count(*) as expr1001 from cl_yjjlb where trim(njh)= :njh collate nocase "));
+    qcx.setParam(QStringLiteral("njh"), njh.trimmed());
     qcx.open();
     const bool used = qcx.integer(QStringLiteral("expr1001")) > 0;
     qcx.close();
@@ -79,6 +79,8 @@ int InspectionRecords::update(db::Query &qins, qint64 iid, const InspectionRow &
     qins.clearParams();
     qins.addSql(QStringLiteral("update cl_yjjlb set Cphm= :cphm,Njh= :njh,Njrq= :njrq,Njfy= :njfy,Cgsmc= :cgsmc,"
                                "Jsr= :jsr,Dqrq= :dqrq,Bz= :bz,czy= :czy,jlxm= :jlxm "));
+    // a processed reminder comes back when its due date moves
+    qins.addSql(QStringLiteral(" ,sfcl= case when date(Dqrq)= date(:dqrq) then sfcl else '否' end "));
     qins.addSql(QStringLiteral(" where iid= :iid "));
     qins.setParam(QStringLiteral("cphm"), r.cphm);
     qins.setParam(QStringLiteral("njh"), r.njh);

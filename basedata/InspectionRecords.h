@@ -27,7 +27,7 @@ public:
     // The number is unique over both kinds.
     static bool numberUsed(db::Query &qcx, const QString &njh);
     static void insert(db::Query &qins, const InspectionRow &r, bool inspectionMode, const QString &operatorCode);
-    // fs, sscd and sfcl stay as stored.
+    // fs and sscd stay as stored; a changed due date sets sfcl to 否.
     static int update(db::Query &qins, qint64 iid, const InspectionRow &r, const QString &operatorCode);
     static int remove(db::Query &qup, qint64 iid);
 };

@@ -2,6 +2,7 @@
 
 #include "basedata/VehicleCodes.h"
 #include "basedata/VehicleFormKit.h"
+#include "core/helpers/TypedText.h"
 #include "core/Msg.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/DateField.h"
@@ -29,6 +30,9 @@ InsuranceDialog::InsuranceDialog(const QString &objectName, const QString &capti
     btnDqrq = DateField::makeButton(this, QStringLiteral("btnDqrq"));
     bz = edit(this, QStringLiteral("bz"));
     jlxm = edit(this, QStringLiteral("jlxm"));
+    TypedText::acceptMoney(Tbje, TypedText::Sign::NotNegative);
+    for (QLineEdit *e : {Tbrq, Dqrq})
+        TypedText::acceptDate(e);
     auto *hint = new QLabel(QStringLiteral("(可填强制保险/商业保险/二级维护/等评)"), this);
     int r = 0;
     addRow(m_form, r++, QStringLiteral("车牌号码"), Cphm, btnCphm);
@@ -63,15 +67,15 @@ void InsuranceDialog::pickVehicle()
 
 void InsuranceDialog::checkRequired(const QString &amountMessage)
 {
-    if (Cphm->text().isEmpty())
+    if (TypedText::isBlank(Cphm->text()))
         Msg::fail(this, QStringLiteral("车牌号码不能为空！"));
-    if (Bsdh->text().isEmpty())
+    if (TypedText::isBlank(Bsdh->text()))
         Msg::fail(this, QStringLiteral("单号不能为空！"));
     if (Tbrq->text().isEmpty())
         Msg::fail(this, QStringLiteral("日期不能为空！"));
     if (Bszl->currentText().isEmpty())
         Msg::fail(this, QStringLiteral("项目种类不能为空！"));
-    if (Tbje->text().isEmpty())
+    if (TypedText::isBlank(Tbje->text()))
         Msg::fail(this, amountMessage);
     if (Dqrq->text().isEmpty())
         Msg::fail(this, QStringLiteral("到期日期不能为空！"));
@@ -80,12 +84,15 @@ void InsuranceDialog::checkRequired(const QString &amountMessage)
 InsuranceRow InsuranceDialog::readRow(const QDate &tbrq, const QDate &dqrq)
 {
     InsuranceRow r;
-    r.cphm = Cphm->text();
-    r.bsdh = Bsdh->text();
+    r.cphm = Cphm->text().trimmed();
+    r.bsdh = Bsdh->text().trimmed();
     r.tbrq = tbrq;
     r.bszl = Bszl->currentText();
     r.bsgsmc = Bsgsmc->currentText();
-    r.tbje = VehicleFormKit::numberOf(this, Tbje->text());
+    // a cost: never negative
+    r.tbje = TypedText::inField(this, Tbje, [](const QString &t) {
+        return TypedText::money(t, TypedText::Sign::NotNegative, QStringLiteral("金额"));
+    });
     r.jsr = Jsr->text();
     r.dqrq = dqrq;
     r.bz = bz->text();

@@ -63,7 +63,9 @@ int InsuranceRecords::update(db::Query &qins, qint64 iid, const InsuranceRow &r)
     qins.close();
     qins.clearParams();
     qins.setSql(QStringLiteral("update  cl_bxjlb set Cphm= :cphm,Bsdh= :bsdh,Tbrq= :rq,Bszl= :bszl,Bsgsmc= :bsgsmc,"
-                               "Tbje= :tbje,Jsr= :jsr,Dqrq= :dqrq,sscd= :sscd,bz= :bz where iid= :iid "));
+                               "Tbje= :tbje,Jsr= :jsr,Dqrq= :dqrq,sscd= :sscd,bz= :bz,jlxm= :jlxm,"
+                               // a processed reminder comes back when its due date moves
+                               "sfcl= case when date(Dqrq)= date(:dqrq) then sfcl else '否' end where iid= :iid "));
     qins.setParam(QStringLiteral("cphm"), r.cphm);
     qins.setParam(QStringLiteral("bsdh"), r.bsdh);
     qins.setParam(QStringLiteral("rq"), r.tbrq);
@@ -74,6 +76,7 @@ int InsuranceRecords::update(db::Query &qins, qint64 iid, const InsuranceRow &r)
     qins.setParam(QStringLiteral("dqrq"), r.dqrq);
     qins.setParam(QStringLiteral("sscd"), QString(QLatin1String("")));
     qins.setParam(QStringLiteral("bz"), r.bz);
+    qins.setParam(QStringLiteral("jlxm"), r.jlxm);
     qins.setParam(QStringLiteral("iid"), iid);
     qins.execSql();
     return qins.rowsAffected();

@@ -24,7 +24,7 @@ public:
     static void openDefault(db::Query &list, const QDate &today, int days = 360);
     static void openQuery(db::Query &list, const QString &plate, const QDate &from, const QDate &to);
     static void insert(db::Query &qins, const InsuranceRow &r, const QString &operatorCode);
-    // jlxm, czy and sfcl stay as stored; sscd becomes empty.
+    // czy stays as stored; sscd becomes empty; a changed due date sets sfcl to 否.
     static int update(db::Query &qins, qint64 iid, const InsuranceRow &r);
     // The record and its detail rows in cl_xhmxb, together.
     static void remove(db::Connection &c, db::Query &qup, qint64 iid);

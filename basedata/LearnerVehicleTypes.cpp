@@ -1,7 +1,7 @@
 #include "basedata/LearnerVehicleTypes.h"
 
-#include "basedata/NumberText.h"
 #include "core/Database.h"
+#include "core/helpers/TypedText.h"
 
 namespace LearnerVehicleTypes {
 
@@ -16,8 +16,7 @@ void openAll(db::Query &list)
 
 void search(db::Query &list, const QString &type, const QString &fee)
 {
-    const bool byFee = !fee.isEmpty();
-    const double sfbz = byFee ? NumberText::toNumber(fee) : 0.0;
+    const std::optional<double> byFee = TypedText::moneyOrEmpty(fee, TypedText::Sign::Any, QStringLiteral("收费标准"));
     list.close();
     list.clearParams();
     list.clearSql();
@@ -25,7 +24,7 @@ void search(db::Query &list, const QString &type, const QString &fee)
     list.setParam(QStringLiteral("xxcx"), type + QLatin1Char('%'));
     if (byFee) {
         list.addSql(QStringLiteral(" and sfbz= :sfbz "));
-        list.setParam(QStringLiteral("sfbz"), sfbz);
+        list.setParam(QStringLiteral("sfbz"), *byFee);
     }
     list.addSql(QStringLiteral(" order by xxcx "));
     list.open();
@@ -41,22 +40,32 @@ void remove(db::Connection &c, qint64 iid)
 
 QString validate(const Entry &e)
 {
-    if (e.xxcx.isEmpty())
+    if (!TypedText::name(e.xxcx))
         return QStringLiteral("学习车型不能为空！");
-    if (e.sfbz.isEmpty())
+    if (TypedText::isBlank(e.sfbz))
         return QStringLiteral("收费标准不能为空！");
-    if (e.sx.isEmpty())
+    if (TypedText::isBlank(e.sx))
         return QStringLiteral("在训学员上限,不能为空！");
     return {};
 }
 
+double fee(const Entry &e)
+{
+    return TypedText::money(e.sfbz, TypedText::Sign::Any, QStringLiteral("收费标准"));
+}
+
+int cap(const Entry &e)
+{
+    return TypedText::count(e.sx, QStringLiteral("在训学员上限"));
+}
+
 void insert(db::Connection &c, const Entry &e)
 {
-    const double sfbz = NumberText::toNumber(e.sfbz);
-    const int sx = NumberText::toInteger(e.sx);
+    const double sfbz = fee(e);
+    const int sx = cap(e);
     db::Query q(&c);
     q.setSql(QStringLiteral("insert into jx_xxcxb(xxcx,sfbz,bz,sx ) values(:xxcx,:sfbz,:bz,:sx)"));
-    q.setParam(QStringLiteral("xxcx"), e.xxcx);
+    q.setParam(QStringLiteral("xxcx"), e.xxcx.trimmed());
     q.setParam(QStringLiteral("sfbz"), sfbz);
     q.setParam(QStringLiteral("bz"), e.bz);
     q.setParam(QStringLiteral("sx"), sx);

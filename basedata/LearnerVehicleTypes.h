@@ -27,6 +27,10 @@ struct Entry {
 // The first refusal as its message, empty when the entry may be saved.
 QString validate(const Entry &e);
 // Fee and cap are converted before anything is written; a bad one throws.
+// The fee as money and the cap as a count; a refused text throws ConversionError.
+double fee(const Entry &e);
+int cap(const Entry &e);
+// The type is stored trimmed; refused numbers throw before anything is written.
 void insert(db::Connection &c, const Entry &e);
 
 } // namespace LearnerVehicleTypes

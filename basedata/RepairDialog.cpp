@@ -2,6 +2,7 @@
 
 #include "basedata/VehicleCodes.h"
 #include "basedata/VehicleFormKit.h"
+#include "core/helpers/TypedText.h"
 #include "core/Msg.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/DateField.h"
@@ -32,7 +33,10 @@ RepairDialog::RepairDialog(const QString &objectName, const QString &caption, co
     bz = edit(this, QStringLiteral("bz"));
     jlxm = edit(this, QStringLiteral("jlxm"));
     sfje = edit(this, QStringLiteral("sfje"));
-    installUnsignedAmountFilter(sfje);
+    // a cost: no sign, typed or pasted
+    TypedText::acceptMoney(sfje, TypedText::Sign::NotNegative);
+    for (QLineEdit *e : {Sxrq, Yjqcrq})
+        TypedText::acceptDate(e);
     int r = 0;
     addRow(m_form, r++, QStringLiteral("车牌号"), Cphm, btnCphm);
     addRow(m_form, r++, QStringLiteral("修理厂"), Xlcmc);
@@ -62,30 +66,32 @@ void RepairDialog::pickVehicle()
 
 RepairRow RepairDialog::checkedRow()
 {
-    if (sfje->text().isEmpty())
+    if (TypedText::isBlank(sfje->text()))
         Msg::fail(this, QStringLiteral("金额不能为空！"));
-    if (Cphm->text().isEmpty())
+    if (TypedText::isBlank(Cphm->text()))
         Msg::fail(this, QStringLiteral("车牌号不能为空！"));
     if (Xlcmc->currentText().isEmpty())
         Msg::fail(this, QStringLiteral("修理厂不能为空！"));
     if (Sxrq->text().isEmpty())
         Msg::fail(this, QStringLiteral("修理日期不能为空！"));
     RepairRow r;
-    r.sxrq = DateField::toDate(Sxrq->text());
+    r.sxrq = TypedText::tryDate(Sxrq->text());
     if (!r.sxrq.isValid())
         Msg::fail(this, QStringLiteral("修理日期格式不对！"));
-    if (!Yjqcrq->text().isEmpty()) {
-        r.yjqcrq = DateField::toDate(Yjqcrq->text());
+    if (!TypedText::isBlank(Yjqcrq->text())) {
+        r.yjqcrq = TypedText::tryDate(Yjqcrq->text());
         if (!r.yjqcrq.isValid())
             Msg::fail(this, QStringLiteral("取车日期格式不对！"));
     }
-    r.cphm = Cphm->text();
+    r.cphm = Cphm->text().trimmed();
     r.sflxby = Sflxby->isChecked();
     r.xlcmc = Xlcmc->currentText();
     r.jsr = Jsr->text();
     r.sxyy = Sxyy->text();
     r.bz = bz->text();
     r.jlxm = jlxm->text();
-    r.sfje = VehicleFormKit::numberOf(this, sfje->text());
+    r.sfje = TypedText::inField(this, sfje, [](const QString &t) {
+        return TypedText::money(t, TypedText::Sign::NotNegative, QStringLiteral("金额"));
+    });
     return r;
 }

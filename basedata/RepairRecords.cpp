@@ -59,7 +59,7 @@ int RepairRecords::update(db::Query &qins, qint64 iid, const RepairRow &r)
     qins.close();
     qins.clearParams();
     qins.setSql(QStringLiteral("update   cl_wbjlb set Cphm= :cphm,Sflxby= :sflxby,Xlcmc= :xlcmc,Sxrq= :sxrq,Jsr= :jsr,"
-                               "Yjqcrq= :yjqcrq,bz= :bz,Sxyy= :sxyy,sfje= :sfje where iid= :iid "));
+                               "Yjqcrq= :yjqcrq,bz= :bz,Sxyy= :sxyy,sfje= :sfje,jlxm= :jlxm where iid= :iid "));
     qins.setParam(QStringLiteral("cphm"), r.cphm);
     qins.setParam(QStringLiteral("sflxby"), yesNo(r.sflxby));
     qins.setParam(QStringLiteral("xlcmc"), r.xlcmc);
@@ -69,6 +69,7 @@ int RepairRecords::update(db::Query &qins, qint64 iid, const RepairRow &r)
     qins.setParam(QStringLiteral("bz"), r.bz);
     qins.setParam(QStringLiteral("sxyy"), r.sxyy);
     qins.setParam(QStringLiteral("sfje"), r.sfje);
+    qins.setParam(QStringLiteral("jlxm"), r.jlxm);
     qins.setParam(QStringLiteral("iid"), iid);
     qins.execSql();
     return qins.rowsAffected();
@@ -84,8 +85,3 @@ int RepairRecords::remove(db::Query &qup, qint64 iid)
     return qup.rowsAffected();
 }
 
-bool RepairRecords::amountKeyAllowed(QChar c)
-{
-    const ushort u = c.unicode();
-    return (u >= '0' && u <= '9') || u == '.' || u == 8 || u == 27;
-}

@@ -23,10 +23,7 @@ public:
     static void openAll(db::Query &list);
     static void openQuery(db::Query &list, const QString &plate, const QDate &from, const QDate &to);
     static void insert(db::Query &qins, const RepairRow &r);
-    // jlxm stays as stored.
     static int update(db::Query &qins, qint64 iid, const RepairRow &r);
     static int remove(db::Query &qup, qint64 iid);
 
-    // The amount field takes digits, ".", Backspace and Esc only (no sign).
-    static bool amountKeyAllowed(QChar c);
 };

@@ -3,7 +3,7 @@
 #include "basedata/TFormfwlx.h"
 #include "core/Msg.h"
 #include "core/Tdbhouse.h"
-#include "core/helpers/Money.h"
+#include "core/helpers/TypedText.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -29,7 +29,7 @@ ServiceTypeDialog::ServiceTypeDialog(const char *objectName, const QString &titl
     Edit4 = makeEdit("Edit4", 0);
     Edit5 = makeEdit("Edit5", 255);
     Edit6 = makeEdit("Edit6", 255);
-    NumericKeyFilter::install(Edit4);
+    TypedText::acceptMoney(Edit4);
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("类型名称"), Edit2);
@@ -67,6 +67,7 @@ void ServiceTypeDialog::validate(bool checkDuplicate)
     const QString refusal = ServiceTypes::validate(dbhouse->adoacccon, entry(), checkDuplicate);
     if (!refusal.isEmpty())
         Msg::fail(this, refusal);
+    TypedText::inField(this, Edit4, [this](const QString &) { return ServiceTypes::fee(entry()); });
 }
 
 void ServiceTypeDialog::listReopened()

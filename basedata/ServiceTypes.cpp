@@ -1,7 +1,7 @@
 #include "basedata/ServiceTypes.h"
 
-#include "basedata/NumberText.h"
 #include "core/Database.h"
+#include "core/helpers/TypedText.h"
 
 namespace ServiceTypes {
 
@@ -36,14 +36,15 @@ void remove(db::Connection &c, qint64 iid)
 
 QString validate(db::Connection &c, const Entry &e, bool checkDuplicate)
 {
-    if (e.lxmc.isEmpty())
+    const std::optional<QString> name = TypedText::name(e.lxmc);
+    if (!name)
         return QStringLiteral("类型名称不能为空！");
-    if (e.sfbz.isEmpty())
+    if (TypedText::isBlank(e.sfbz))
         return QStringLiteral("收费标准不能为空！");
     if (checkDuplicate) {
         db::Query q(&c);
-        q.setSql(QStringLiteral("select count(*) as expr1001 from jx_fwlxb where lxmc= :lxmc "));
-        q.setParam(QStringLiteral("lxmc"), e.lxmc);
+        q.setSql(QStringLiteral("select count(*) as expr1001 from jx_fwlxb where trim(lxmc)= :lxmc collate nocase "));
+        q.setParam(QStringLiteral("lxmc"), *name);
         q.open();
         if (q.integer(QStringLiteral("expr1001")) > 0)
             return QStringLiteral("名称重复，不能保存！");
@@ -51,15 +52,20 @@ QString validate(db::Connection &c, const Entry &e, bool checkDuplicate)
     return {};
 }
 
+double fee(const Entry &e)
+{
+    return TypedText::money(e.sfbz, TypedText::Sign::Any, QStringLiteral("收费标准"));
+}
+
 void insert(db::Connection &c, const Entry &e)
 {
-    const double sfbz = NumberText::toNumber(e.sfbz);
+    const double sfbz = fee(e);
     db::Query q(&c);
     q.clearSql();
     q.addSql(QStringLiteral("insert into jx_fwlxb(Lxmc,pyzjh,Fwbz,Sfbz,bz )"));
     q.addSql(QStringLiteral(" values(:Lxmc,:pyzjh,:Fwbz,:Sfbz,:bz )"));
-    q.setParam(QStringLiteral("Lxmc"), e.lxmc);
-    q.setParam(QStringLiteral("pyzjh"), e.pyzjh);
+    q.setParam(QStringLiteral("Lxmc"), e.lxmc.trimmed());
+    q.setParam(QStringLiteral("pyzjh"), e.pyzjh.trimmed());
     q.setParam(QStringLiteral("Fwbz"), e.fwbz);
     q.setParam(QStringLiteral("Sfbz"), sfbz);
     q.setParam(QStringLiteral("bz"), e.bz);
@@ -68,7 +74,7 @@ void insert(db::Connection &c, const Entry &e)
 
 void update(db::Connection &c, qint64 iid, const Entry &e)
 {
-    const double sfbz = NumberText::toNumber(e.sfbz);
+    const double sfbz = fee(e);
     db::Query q(&c);
     q.setSql(QStringLiteral("update jx_fwlxb set sfbz= :sfbz,fwbz= :fwbz,bz= :bz where iid= :iid "));
     q.setParam(QStringLiteral("sfbz"), sfbz);

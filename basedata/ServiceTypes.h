@@ -26,7 +26,9 @@ struct Entry {
 // The first refusal as its message, empty when the entry may be saved.
 // checkDuplicate: the new-entry dialog also refuses a name already listed.
 QString validate(db::Connection &c, const Entry &e, bool checkDuplicate);
-// A fee standard that is no number throws before anything is written.
+// The fee standard as money; a refused text throws ConversionError.
+double fee(const Entry &e);
+// The name is stored trimmed. A refused fee throws before anything is written.
 void insert(db::Connection &c, const Entry &e);
 void update(db::Connection &c, qint64 iid, const Entry &e);
 

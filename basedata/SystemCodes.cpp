@@ -1,6 +1,7 @@
 #include "basedata/SystemCodes.h"
 
 #include "core/Database.h"
+#include "core/helpers/TypedText.h"
 
 namespace SystemCodes {
 
@@ -45,13 +46,14 @@ void remove(db::Connection &c, qint64 iid)
 
 Check validate(db::Connection &c, const Entry &e)
 {
-    if (e.bmmc.isEmpty())
+    const std::optional<QString> name = TypedText::name(e.bmmc);
+    if (!name)
         return Check::NameEmpty;
-    if (e.bz.isEmpty())
+    if (!TypedText::name(e.bz))
         return Check::CategoryEmpty;
     db::Query q(&c);
-    q.setSql(QStringLiteral("select count(*) as expr1001 from jx_xtbmb where bmmc= :bmmc "));
-    q.setParam(QStringLiteral("bmmc"), e.bmmc);
+    q.setSql(QStringLiteral("select count(*) as expr1001 from jx_xtbmb where trim(bmmc)= :bmmc collate nocase "));
+    q.setParam(QStringLiteral("bmmc"), *name);
     q.open();
     if (q.integer(QStringLiteral("expr1001")) > 0)
         return Check::NameDuplicate;
@@ -73,10 +75,10 @@ void insert(db::Connection &c, const Entry &e)
 {
     db::Query q(&c);
     q.setSql(QStringLiteral("insert into jx_xtbmb(xtbm,bmmc,pyzjh,bz) values(:xtbm,:bmmc,:pyzjh,:bz)"));
-    q.setParam(QStringLiteral("xtbm"), e.xtbm);
-    q.setParam(QStringLiteral("bmmc"), e.bmmc);
-    q.setParam(QStringLiteral("pyzjh"), e.pyzjh);
-    q.setParam(QStringLiteral("bz"), e.bz);
+    q.setParam(QStringLiteral("xtbm"), e.xtbm.trimmed());
+    q.setParam(QStringLiteral("bmmc"), e.bmmc.trimmed());
+    q.setParam(QStringLiteral("pyzjh"), e.pyzjh.trimmed());
+    q.setParam(QStringLiteral("bz"), e.bz.trimmed());
     q.execSql();
 }
 

@@ -3,6 +3,7 @@
 #include "basedata/ClassTypes.h"
 #include "core/DbGrid.h"
 #include "core/Msg.h"
+#include "core/helpers/TypedText.h"
 #include "core/Tdbhouse.h"
 
 #include <QFormLayout>
@@ -22,6 +23,7 @@ TFormbjgl::TFormbjgl(QWidget *parent) : QWidget(parent)
     m_name->setObjectName(QStringLiteral("Edit1"));
     m_amount = new QLineEdit(this);
     m_amount->setObjectName(QStringLiteral("Edit2"));
+    TypedText::acceptMoney(m_amount);
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("班型名称"), m_name);
     form->addRow(QStringLiteral("金额"), m_amount);
@@ -82,7 +84,7 @@ void TFormbjgl::save()
     Msg::guard(this, [this] {
         const QString error = ClassTypes::save(dbhouse->adoacccon, m_name->text(), m_amount->text());
         if (!error.isEmpty())
-            Msg::fail(this, error, m_name->text().isEmpty() ? m_name : m_amount);
+            Msg::fail(this, error, TypedText::isBlank(m_name->text()) ? m_name : m_amount);
         m_name->clear();
         m_amount->clear();
         openList();

@@ -57,6 +57,9 @@ void TFormclcx::runNewDialog()
 void TFormclcx::modifyClick()
 {
     Msg::guard(this, [this] {
+        // an empty list has no vehicle to edit; its save would report a change that never happened
+        if (!listHasRows() || list().recNo() < 0)
+            return;
         runModifyDialog();
         listChanged();
         relocateSelectedRow();

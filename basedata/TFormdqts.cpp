@@ -73,7 +73,7 @@ QLineEdit *leadDaysField(Page &p, const char *name)
 {
     QLineEdit *e = VehicleFormKit::edit(p.widget, QString::fromLatin1(name));
     e->setMaximumWidth(60);
-    NumericKeyFilter::install(e);
+    TypedText::acceptNumbers(e, VehicleReminders::leadDaysRule());
     p.bar->addWidget(new QLabel(QStringLiteral("提前"), p.widget));
     p.bar->addWidget(e);
     p.bar->addWidget(new QLabel(QStringLiteral("天到期提醒"), p.widget));
@@ -227,12 +227,8 @@ QDate TFormdqts::dueLimit(QLineEdit *edit)
 {
     if (edit->text().isEmpty())
         edit->setText(QStringLiteral("0"));
-    const std::optional<int> days = VehicleReminders::leadDays(edit->text());
-    if (!days) {
-        Msg::error(this, VehicleFormKit::notAnIntegerMessage(edit->text()));
-        Msg::abort();
-    }
-    return VehicleReminders::dueLimit(QDate::currentDate(), *days);
+    return TypedText::inField(this, edit,
+                              [](const QString &t) { return VehicleReminders::dueLimit(QDate::currentDate(), t); });
 }
 
 void TFormdqts::insuranceQuery()

@@ -124,8 +124,11 @@ void TFormftgl::applyFrames()
 void TFormftgl::fill(const QVector<GalleryEntry> &entries)
 {
     ImageEnMView1->clearImages();
-    for (const GalleryEntry &g : entries)
+    m_coachIds.clear();
+    for (const GalleryEntry &g : entries) {
         ImageEnMView1->appendImage(g.image, g.caption);
+        m_coachIds.append(g.iid);
+    }
     ImageEnMView1->viewport()->update();
 }
 
@@ -157,8 +160,7 @@ void TFormftgl::imageSelect(int index)
         if (ImageEnMView1->imageCount() == 0)
             return;
         SelectedCoachPhotoIndex = index;
-        const QString name = CoachGallery::nameOfCaption(ImageEnMView1->imageCaption(index));
-        const CoachDetails d = CoachGallery::details(*dbhouse, name);
+        const CoachDetails d = CoachGallery::details(*dbhouse, m_coachIds.value(index));
         // one notice at a time, the main window's reminder included
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *n = qobject_cast<PopupNotice *>(w))
@@ -181,8 +183,7 @@ void TFormftgl::viewDoubleClick()
         const int i = SelectedCoachPhotoIndex;
         if (ImageEnMView1->imageCount() == 0 || i < 0 || i >= ImageEnMView1->imageCount())
             return;
-        const QString name =
-            CoachGallery::lookUpName(*dbhouse, CoachGallery::nameOfCaption(ImageEnMView1->imageCaption(i)));
+        const QString name = CoachGallery::nameOfCoach(*dbhouse, m_coachIds.value(i));
         MSNPopUp->closeNotice();
         OpenCoachStudents(this, name);
         dbhouse->qcxxyx.close();

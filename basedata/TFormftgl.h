@@ -49,6 +49,7 @@ private:
     void fill(const QVector<GalleryEntry> &entries);
     void applyFrames();
     bool m_shown = false;
+    QVector<qint64> m_coachIds; // the coach row of each thumbnail
 };
 
 inline TFormftgl *Formftgl = nullptr;

@@ -6,6 +6,7 @@
 #include "basedata/TFormxzjl.h"
 #include "core/DbGrid.h"
 #include "core/Msg.h"
+#include "core/helpers/TypedText.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/DateField.h"
 #include "core/helpers/GridExport.h"
@@ -40,6 +41,8 @@ TFormjlcx::TFormjlcx(QWidget *parent) : QWidget(parent)
     Edit1 = edit("Edit1");
     Edit2 = edit("Edit2");
     Edit3 = edit("Edit3");
+    TypedText::acceptDate(Edit2);
+    TypedText::acceptDate(Edit3);
     SpeedButton1 = DateField::makeButton(this, QStringLiteral("SpeedButton1"));
     SpeedButton2 = DateField::makeButton(this, QStringLiteral("SpeedButton2"));
     DateField::attach(Edit2, SpeedButton1);

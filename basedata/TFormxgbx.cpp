@@ -3,14 +3,13 @@
 #include "core/Msg.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/DateField.h"
-#include "core/helpers/Money.h"
+#include "core/helpers/TypedText.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 
 TFormxgbx::TFormxgbx(QWidget *owner) : InsuranceDialog(QStringLiteral("Formxgbx"), QStringLiteral("修改保险"), owner)
 {
-    NumericKeyFilter::install(Tbje);
 }
 
 void TFormxgbx::fillFrom(db::Query &list)
@@ -32,10 +31,10 @@ void TFormxgbx::fillFrom(db::Query &list)
 void TFormxgbx::save()
 {
     checkRequired(QStringLiteral("金额不能为空,可以填0！"));
-    const QDate tbrq = DateField::toDate(Tbrq->text());
+    const QDate tbrq = TypedText::tryDate(Tbrq->text());
     if (!tbrq.isValid())
         Msg::fail(this, QStringLiteral("日期格式不对！"));
-    const QDate dqrq = DateField::toDate(Dqrq->text());
+    const QDate dqrq = TypedText::tryDate(Dqrq->text());
     if (!dqrq.isValid())
         Msg::fail(this, QStringLiteral("到期日期格式不对！"));
     InsuranceRecords::update(dbhouse->qins, rowId, readRow(tbrq, dqrq));

@@ -9,6 +9,9 @@ TFormxgfwlx::TFormxgfwlx(QWidget *parent) : ServiceTypeDialog("Formxgfwlx", QStr
 {
     Edit2->setEnabled(false);
     Edit3->setEnabled(false);
+    // the import stores texts of any length; a modify must not cut them
+    Edit5->setMaxLength(32767);
+    Edit6->setMaxLength(32767);
 }
 
 void TFormxgfwlx::loadFrom(db::Query &list)

@@ -39,6 +39,8 @@ void TFormxgjl::saveClick()
         const CoachPhoto photo = photoToStore(&photoProblem);
         if (photoProblem)
             failWith(photoProblem);
+        if (const QString m = Coaches::photoKeyProblem(*dbhouse, m_iid, f, photo.store); !m.isEmpty())
+            failWith({m, CoachField::Licence});
         Coaches::update(*dbhouse, m_iid, f, photo);
         reopenList();
         Msg::show(this, QStringLiteral("修改成功！"));

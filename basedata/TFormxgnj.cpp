@@ -4,9 +4,11 @@
 #include "core/ChildWindows.h"
 #include "core/LoginState.h"
 #include "core/Msg.h"
+#include "core/helpers/TypedText.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/DateField.h"
 
+#include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -29,24 +31,26 @@ void TFormxgnj::fillFrom(db::Query &list)
 
 void TFormxgnj::save()
 {
-    if (Cphm->text().isEmpty())
+    if (TypedText::isBlank(Cphm->text()))
         Msg::fail(this, QStringLiteral("车牌号不能为空！"));
-    if (Njh->text().isEmpty())
+    if (TypedText::isBlank(Njh->text()))
         Msg::fail(this, QStringLiteral("年检号不能为空！"));
     if (Njrq->text().isEmpty())
         Msg::fail(this, QStringLiteral("年检日期不能为空！"));
     if (Dqrq->text().isEmpty())
         Msg::fail(this, QStringLiteral("到期日期不能为空！"));
     InspectionRow r;
-    r.njrq = DateField::toDate(Njrq->text());
+    r.njrq = TypedText::tryDate(Njrq->text());
     if (!r.njrq.isValid())
         Msg::fail(this, QStringLiteral("年检日期格式不对！"));
-    r.dqrq = DateField::toDate(Dqrq->text());
+    r.dqrq = TypedText::tryDate(Dqrq->text());
     if (!r.dqrq.isValid())
         Msg::fail(this, QStringLiteral("到期日期格式不对！"));
-    r.cphm = Cphm->text();
-    r.njh = Njh->text();
-    r.njfy = VehicleFormKit::numberOf(this, Njfy->text());
+    r.cphm = Cphm->text().trimmed();
+    r.njh = Njh->text().trimmed();
+    r.njfy = TypedText::inField(this, Njfy, [this](const QString &t) {
+        return TypedText::money(t, TypedText::Sign::Any, labelNjfy->text());
+    });
     r.cgsmc = Cgsmc->currentText();
     r.jsr = Jsr->text();
     r.bz = Bz->text();

@@ -26,7 +26,7 @@ void TFormxgwb::fillFrom(db::Query &list)
     bz->setText(list.text(QStringLiteral("bz")));
     sfje->setText(list.text(QStringLiteral("sfje")));
     Sflxby->setChecked(list.text(QStringLiteral("Sflxby")) == QStringLiteral("是"));
-    jlxm->clear();
+    jlxm->setText(list.text(QStringLiteral("jlxm")));
 }
 
 void TFormxgwb::save()

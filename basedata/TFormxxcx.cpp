@@ -4,6 +4,7 @@
 #include "basedata/TFormxzcx.h"
 #include "core/DbGrid.h"
 #include "core/Msg.h"
+#include "core/helpers/TypedText.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/GridExport.h"
 
@@ -14,6 +15,7 @@ TFormxxcx::TFormxxcx(QWidget *parent) : CodeListWindow(&Tdbhouse::qxxcx, "Formxx
 {
     Edit1 = addSearchEdit("Edit1", QStringLiteral("学习车型"));
     Edit2 = addSearchEdit("Edit2", QStringLiteral("收费标准"));
+    TypedText::acceptMoney(Edit2);
     BitBtn1 = addButton("BitBtn1", QStringLiteral("查询"));
     BitBtn2 = addButton("BitBtn2", QStringLiteral("新增"));
     BitBtn3 = addButton("BitBtn3", QStringLiteral("删除"));
@@ -46,7 +48,7 @@ void TFormxxcx::firstShown()
 void TFormxxcx::searchClick()
 {
     Msg::guard(this, [this] {
-        LearnerVehicleTypes::search(list(), Edit1->text(), Edit2->text());
+        TypedText::inField(this, Edit2, [this](const QString &fee) { LearnerVehicleTypes::search(list(), Edit1->text(), fee); });
         listReopened();
     });
 }

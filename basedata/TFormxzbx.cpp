@@ -2,6 +2,7 @@
 
 #include "core/LoginState.h"
 #include "core/Msg.h"
+#include "core/helpers/TypedText.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/DateField.h"
 
@@ -24,8 +25,8 @@ void TFormxzbx::showEvent(QShowEvent *event)
 void TFormxzbx::save()
 {
     checkRequired(QStringLiteral("投保金额不能为空,可以填0！"));
-    const QDate tbrq = DateField::toDate(Tbrq->text());
-    const QDate dqrq = DateField::toDate(Dqrq->text());
+    const QDate tbrq = TypedText::tryDate(Tbrq->text());
+    const QDate dqrq = TypedText::tryDate(Dqrq->text());
     if (!tbrq.isValid() || !dqrq.isValid())
         Msg::fail(this, QStringLiteral("日期格式不对！"));
     InsuranceRecords::insert(dbhouse->qins, readRow(tbrq, dqrq), CurrentOperatorCode);

@@ -5,6 +5,7 @@
 #include "basedata/LearnerVehicleTypes.h"
 #include "basedata/TFormxxcx.h"
 #include "core/Msg.h"
+#include "core/helpers/TypedText.h"
 #include "core/Tdbhouse.h"
 
 #include <QFormLayout>
@@ -30,7 +31,8 @@ TFormxzcx::TFormxzcx(QWidget *parent) : QDialog(parent)
     Edit3 = makeEdit("Edit3");
     Edit4 = makeEdit("Edit4");
     // the cap takes digits only
-    Edit4->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), Edit4));
+    TypedText::acceptMoney(Edit2);
+    TypedText::acceptCount(Edit4);
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("学习车型"), Edit1);
@@ -80,9 +82,11 @@ void TFormxzcx::okClick()
         const LearnerVehicleTypes::Entry e{Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text()};
         const QString refusal = LearnerVehicleTypes::validate(e);
         if (!refusal.isEmpty()) {
-            QWidget *focus = e.xxcx.isEmpty() ? Edit1 : e.sfbz.isEmpty() ? Edit2 : nullptr;
+            QWidget *focus = !TypedText::name(e.xxcx) ? Edit1 : TypedText::isBlank(e.sfbz) ? Edit2 : nullptr;
             Msg::fail(this, refusal, focus);
         }
+        TypedText::inField(this, Edit2, [&e](const QString &) { return LearnerVehicleTypes::fee(e); });
+        TypedText::inField(this, Edit4, [&e](const QString &) { return LearnerVehicleTypes::cap(e); });
         LearnerVehicleTypes::insert(dbhouse->adoacccon, e);
         LearnerVehicleTypes::openAll(dbhouse->qxxcx);
         if (auto *owner = qobject_cast<CodeListWindow *>(parentWidget()))

@@ -80,6 +80,8 @@ void TFormxzjl::saveClick()
         const CoachPhoto photo = photoToStore(&photoProblem);
         if (photoProblem)
             failWith(photoProblem);
+        if (const QString m = Coaches::photoKeyProblem(*dbhouse, 0, f, photo.store); !m.isEmpty())
+            failWith({m, CoachField::Licence});
         Coaches::insert(*dbhouse, f, photo);
         prepareNext();
         reopenList();

@@ -4,9 +4,11 @@
 #include "core/ChildWindows.h"
 #include "core/LoginState.h"
 #include "core/Msg.h"
+#include "core/helpers/TypedText.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/DateField.h"
 
+#include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -35,26 +37,28 @@ void TFormxznj::showEvent(QShowEvent *event)
 
 void TFormxznj::save()
 {
-    if (Cphm->text().isEmpty())
+    if (TypedText::isBlank(Cphm->text()))
         Msg::fail(this, QStringLiteral("车牌号不能为空！"));
-    if (Njh->text().isEmpty())
+    if (TypedText::isBlank(Njh->text()))
         Msg::fail(this, QStringLiteral("年检/年审号不能为空！"));
     if (Njrq->text().isEmpty())
         Msg::fail(this, QStringLiteral("年检/年审日期不能为空！"));
     if (Dqrq->text().isEmpty())
         Msg::fail(this, QStringLiteral("到期日期不能为空！"));
     InspectionRow r;
-    r.njrq = DateField::toDate(Njrq->text());
+    r.njrq = TypedText::tryDate(Njrq->text());
     if (!r.njrq.isValid())
         Msg::fail(this, QStringLiteral("年检/年审日期格式不对！"));
     if (InspectionRecords::numberUsed(dbhouse->qcx, Njh->text()))
         Msg::fail(this, QStringLiteral("存在年检号相同记录，不能保存！"));
-    r.cphm = Cphm->text();
-    r.njh = Njh->text();
-    r.njfy = VehicleFormKit::numberOf(this, Njfy->text());
+    r.cphm = Cphm->text().trimmed();
+    r.njh = Njh->text().trimmed();
+    r.njfy = TypedText::inField(this, Njfy, [this](const QString &t) {
+        return TypedText::money(t, TypedText::Sign::Any, labelNjfy->text());
+    });
     r.cgsmc = Cgsmc->currentText();
     r.jsr = Jsr->text();
-    r.dqrq = VehicleFormKit::dateOf(this, Dqrq->text());
+    r.dqrq = TypedText::inField(this, Dqrq, [](const QString &t) { return TypedText::date(t, QStringLiteral("到期日期")); });
     r.bz = Bz->text();
     r.jlxm = jlxm->text();
     InspectionRecords::insert(dbhouse->qins, r, InspectionMode, CurrentOperatorCode);

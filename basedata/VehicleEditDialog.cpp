@@ -2,6 +2,7 @@
 
 #include "basedata/VehicleCodes.h"
 #include "basedata/VehicleFormKit.h"
+#include "core/helpers/TypedText.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/DateField.h"
 
@@ -18,6 +19,7 @@ VehicleEditDialog::VehicleEditDialog(const QString &objectName, const QString &c
     cx = combo(this, QStringLiteral("cx"));
     clmc = edit(this, QStringLiteral("clmc"));
     Gmrq = edit(this, QStringLiteral("Gmrq"));
+    TypedText::acceptDate(Gmrq);
     btnGmrq = DateField::makeButton(this, QStringLiteral("btnGmrq"));
     Fdjh = edit(this, QStringLiteral("Fdjh"));
     Cjh = edit(this, QStringLiteral("Cjh"));
@@ -52,10 +54,10 @@ void VehicleEditDialog::fillCoachCombo()
 VehicleRow VehicleEditDialog::readRow()
 {
     VehicleRow v;
-    v.cphm = cphm->text();
+    v.cphm = cphm->text().trimmed();
     v.cx = cx->currentText();
     v.clmc = clmc->text();
-    v.gmrq = VehicleFormKit::dateOf(this, Gmrq->text());
+    v.gmrq = TypedText::fieldDateOrEmpty(this, Gmrq, QStringLiteral("购买日期")).value_or(QDate());
     v.fdjh = Fdjh->text();
     v.cjh = Cjh->text();
     v.syr = syr->currentText();

@@ -1,6 +1,5 @@
 #include "basedata/VehicleFormKit.h"
 
-#include "basedata/RepairRecords.h"
 #include "core/Msg.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/DateField.h"
@@ -13,7 +12,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 
@@ -49,27 +47,6 @@ private:
     QVector<QPointer<QWidget>> m_chain;
 };
 
-class UnsignedAmountFilter : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        auto *k = static_cast<QKeyEvent *>(event);
-        const QString t = k->text();
-        if (t.isEmpty() || k->modifiers() & Qt::ControlModifier)
-            return false; // navigation keys and shortcuts
-        if (t.size() == 1 && t.at(0).unicode() < 32 && t.at(0).unicode() != 8 && t.at(0).unicode() != 27)
-            return false; // Return, Tab
-        for (QChar c : t)
-            if (!RepairRecords::amountKeyAllowed(c))
-                return true;
-        return false;
-    }
-};
 class FocusShows : public QObject {
 public:
     FocusShows(QLineEdit *edit, QPushButton *button) : QObject(edit), m_button(button)
@@ -148,53 +125,10 @@ QLabel *addRow(QGridLayout *form, int row, const QString &label, QWidget *field,
     return l;
 }
 
-QString notADateMessage(const QString &text)
-{
-    return QStringLiteral("“%1”不是有效的日期（应为年-月-日，如2024-03-07）！").arg(text);
-}
-
-QString notANumberMessage(const QString &text)
-{
-    return QStringLiteral("“%1”不是有效的数字！").arg(text);
-}
-
-QString notAnIntegerMessage(const QString &text)
-{
-    return QStringLiteral("“%1”不是有效的整数！").arg(text);
-}
-
-QDate dateOf(QWidget *parent, const QString &text)
-{
-    if (text.trimmed().isEmpty())
-        return QDate();
-    const QDate d = DateField::toDate(text);
-    if (!d.isValid()) {
-        Msg::error(parent, notADateMessage(text));
-        Msg::abort();
-    }
-    return d;
-}
-
-double numberOf(QWidget *parent, const QString &text)
-{
-    bool ok = false;
-    const double v = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok) {
-        Msg::error(parent, notANumberMessage(text));
-        Msg::abort();
-    }
-    return v;
-}
-
 void enterMovesFocus(const QVector<QWidget *> &chain)
 {
     if (!chain.isEmpty())
         new EnterChain(chain);
-}
-
-void installUnsignedAmountFilter(QLineEdit *edit)
-{
-    edit->installEventFilter(new UnsignedAmountFilter(edit));
 }
 
 bool pickVehicle(QWidget *owner, QLineEdit *plate, QLineEdit *coach)

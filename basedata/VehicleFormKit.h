@@ -1,7 +1,6 @@
 #pragma once
-// Small pieces the vehicle windows share: fields, combos, Enter navigation,
-// the conversions that end a handler with the conversion message, and the
-// vehicle pick list beside a plate field.
+// Small pieces the vehicle windows share: fields, combos, Enter navigation
+// and the vehicle pick list beside a plate field.
 
 #include <QDate>
 #include <QString>
@@ -26,21 +25,8 @@ void fill(QComboBox *combo, const QStringList &items);
 // A labelled row of a dialog's form: label, field and an optional ">>>" button.
 QLabel *addRow(QGridLayout *form, int row, const QString &label, QWidget *field, QWidget *extra = nullptr);
 
-// The texts of the conversion failures.
-QString notADateMessage(const QString &text);
-QString notANumberMessage(const QString &text);
-QString notAnIntegerMessage(const QString &text);
-
-// An empty text gives an invalid date; a text that is no date shows the
-// conversion message and ends the handler.
-QDate dateOf(QWidget *parent, const QString &text);
-// The text as a number (an empty text is no number).
-double numberOf(QWidget *parent, const QString &text);
-
 // Enter in one widget of the chain moves the focus to the next.
 void enterMovesFocus(const QVector<QWidget *> &chain);
-// The repair amount: digits, ".", Backspace and Esc only.
-void installUnsignedAmountFilter(QLineEdit *edit);
 
 // Shows the button only while the edit has the focus (or the button has it).
 void showWhileFocused(QLineEdit *edit, QPushButton *button);

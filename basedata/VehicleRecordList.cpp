@@ -2,6 +2,7 @@
 
 #include "core/SelectedRowId.h"
 #include "basedata/VehicleFormKit.h"
+#include "core/helpers/TypedText.h"
 #include "core/DbGrid.h"
 #include "core/Msg.h"
 #include "core/helpers/DateField.h"
@@ -30,6 +31,8 @@ VehicleRecordList::VehicleRecordList(const QString &objectName, const QString &c
     Edit1 = edit(this, QStringLiteral("Edit1"));
     Edit2 = edit(this, QStringLiteral("Edit2"));
     Edit3 = edit(this, QStringLiteral("Edit3"));
+    TypedText::acceptDate(Edit2);
+    TypedText::acceptDate(Edit3);
     QPushButton *pick2 = DateField::makeButton(this, QStringLiteral("Button2"));
     QPushButton *pick3 = DateField::makeButton(this, QStringLiteral("Button3"));
     DateField::attach(Edit2, pick2);
@@ -134,8 +137,8 @@ void VehicleRecordList::queryClick()
     Msg::guard(this, [this] {
         m_list.close();
         listChanged();
-        const QDate from = VehicleFormKit::dateOf(this, Edit2->text());
-        const QDate to = VehicleFormKit::dateOf(this, Edit3->text());
+        const QDate from = TypedText::fieldDateOrEmpty(this, Edit2, QStringLiteral("日期从")).value_or(QDate());
+        const QDate to = TypedText::fieldDateOrEmpty(this, Edit3, QStringLiteral("到")).value_or(QDate());
         runQuery(Edit1->text(), from, to);
         listChanged();
     });

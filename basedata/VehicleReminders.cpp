@@ -5,13 +5,23 @@ QDate VehicleReminders::dueLimit(const QDate &today, int leadDays)
     return today.addDays(leadDays);
 }
 
-std::optional<int> VehicleReminders::leadDays(const QString &text)
+TypedText::NumberRule VehicleReminders::leadDaysRule()
 {
-    bool ok = false;
-    const int n = text.trimmed().toInt(&ok);
-    if (!ok)
-        return std::nullopt;
-    return n;
+    TypedText::NumberRule rule = TypedText::countRule();
+    rule.sign = TypedText::Sign::Any;
+    rule.kind = QStringLiteral("天数");
+    return rule;
+}
+
+QDate VehicleReminders::dueLimit(const QDate &today, const QString &leadDays)
+{
+    const QString field = QStringLiteral("提前天数");
+    const double days = TypedText::number(leadDays, leadDaysRule(), field);
+    const QDate limit = dueLimit(today, int(days));
+    // the dates the tables hold run from 1900 to 9999
+    if (!limit.isValid() || limit.year() < 1900 || limit.year() > 9999)
+        throw ConversionError(TypedText::refusal(field, leadDays, leadDaysRule().kind));
+    return limit;
 }
 
 void VehicleReminders::openInsuranceDue(db::Query &q, const QDate &limit, const QString &sfcl)

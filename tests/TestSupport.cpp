@@ -59,6 +59,21 @@ QString TempProgram::scalar(const QString &sql, const QVariantHash &params)
     return db::Query::displayText(q.valueAt(0, 0));
 }
 
+QStringList TempProgram::rows(const QString &sql)
+{
+    db::Query q(&conn());
+    q.setSql(sql);
+    q.open();
+    QStringList out;
+    for (q.first(); !q.eof(); q.next()) {
+        QStringList cells;
+        for (int i = 0; i < q.fieldCount(); ++i)
+            cells << db::Query::displayText(q.value(q.fieldName(i)));
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
 int TempProgram::count(const QString &table)
 {
     return scalar(QStringLiteral("select count(*) from ") + table).toInt();

@@ -23,6 +23,8 @@ public:
     // First column of the first row as text ("" when none).
     QString scalar(const QString &sql, const QVariantHash &params = {});
     int count(const QString &table);
+    // Every row of the statement, its cells as text joined by "|".
+    QStringList rows(const QString &sql);
 
 private:
     QTemporaryDir m_dir;

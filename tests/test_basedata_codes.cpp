@@ -15,6 +15,7 @@
 #include "core/DbGrid.h"
 #include "core/MainDispatch.h"
 #include "core/Msg.h"
+#include "core/helpers/TypedText.h"
 #include "core/helpers/Pinyin.h"
 
 #include <QApplication>
@@ -326,9 +327,9 @@ TEST_F(CodesTest, NewServiceTypeDialog)
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("新增服务类型"));
     EXPECT_EQ(QApplication::focusWidget(), dlg.Edit2);
 
-    // the fee field drops what the numeric key filter refuses
+    // the fee field drops what can never make an amount
     dlg.Edit4->setFocus();
-    QTest::keyClicks(dlg.Edit4, "3a8,0 0");
+    QTest::keyClicks(dlg.Edit4, "3a8,0e0");
     EXPECT_EQ(dlg.Edit4->text(), "3800");
 
     const QVector<QPair<QString, QString>> refusals = {
@@ -344,7 +345,7 @@ TEST_F(CodesTest, NewServiceTypeDialog)
     EXPECT_EQ(messages().last(), QStringLiteral("收费标准不能为空！"));
     dlg.Edit4->setText("-");
     dlg.BitBtn1->click();
-    EXPECT_EQ(Msg::log().last().icon, Msg::Icon::Error);
+    EXPECT_EQ(Msg::log().last().text, TypedText::refusal("收费标准", "-", "金额"));
     EXPECT_EQ(p.count("jx_fwlxb"), 1);
 
     // leaving the name sets the initials; a save clears the fields for the next entry
@@ -500,7 +501,7 @@ TEST_F(CodesTest, NewLearnerVehicleTypeDialog)
     dlg.Edit1->setText("C2");
     dlg.Edit2->setText("-");
     dlg.BitBtn1->click();
-    EXPECT_EQ(Msg::log().last().icon, Msg::Icon::Error);
+    EXPECT_EQ(Msg::log().last().text, TypedText::refusal("收费标准", "-", "金额"));
     EXPECT_EQ(p.count("jx_xxcxb"), 2);
 
     QWidget *chain[] = {dlg.Edit1, dlg.Edit2, dlg.Edit3};
@@ -535,7 +536,7 @@ TEST_F(CodesTest, LearnerVehicleTypeListSearchAndDelete)
     // a fee that is no number: the error, the list unchanged
     w->Edit2->setText("-");
     w->BitBtn1->click();
-    EXPECT_EQ(Msg::log().last().icon, Msg::Icon::Error);
+    EXPECT_EQ(Msg::log().last().text, TypedText::refusal("收费标准", "-", "金额"));
 
     w->Edit1->setText("C");
     w->Edit2->setText("");

@@ -7,6 +7,7 @@
 #include "core/MainDispatch.h"
 #include "core/Msg.h"
 #include "core/helpers/Spreadsheet.h"
+#include "core/helpers/TypedText.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -42,20 +43,6 @@ protected:
     }
     void TearDown() override { Msg::setAnswerer(nullptr); }
 
-    QStringList rows(const QString &sql)
-    {
-        db::Query q(&p.conn());
-        q.setSql(sql);
-        q.open();
-        QStringList out;
-        for (q.first(); !q.eof(); q.next()) {
-            QStringList cells;
-            for (int i = 0; i < q.fieldCount(); ++i)
-                cells << db::Query::displayText(q.value(q.fieldName(i)));
-            out << cells.join('|');
-        }
-        return out;
-    }
     QStringList messages()
     {
         QStringList texts;
@@ -84,7 +71,7 @@ TEST_F(ImportTest, ServiceTypesReplaceTheirKeysAndStopAtAnEmptyKey)
     EXPECT_EQ(BaseDataImport::importSheet(p.conn(), sheet, Kind::ServiceTypes, progress), 3);
     EXPECT_EQ(maximum, 6);
     EXPECT_EQ(steps, (QVector<int>{2, 3, 4, 5, 6}));
-    EXPECT_EQ(rows("select lxmc,pyzjh,fwbz,sfbz,bz from jx_fwlxb order by lxmc"),
+    EXPECT_EQ(p.rows("select lxmc,pyzjh,fwbz,sfbz,bz from jx_fwlxb order by lxmc"),
               (QStringList{"VIP班|VIPb||6800.5|含接送", "周末班|zmb|周六周日|0|", "夜班|yb||1000|", "普通班|ptb|新标准|3500|新备注"}));
 }
 
@@ -97,7 +84,7 @@ TEST_F(ImportTest, LearnerVehicleTypesKeepTheirCapOutOfTheImport)
                                        {"C2", "", "", ""},
                                        {"B2", "6500", "大型货车", ""}});
     EXPECT_EQ(BaseDataImport::importSheet(p.conn(), sheet, Kind::LearnerVehicleTypes), 3);
-    EXPECT_EQ(rows("select xxcx,sfbz,bz,sx from jx_xxcxb order by xxcx"),
+    EXPECT_EQ(p.rows("select xxcx,sfbz,bz,sx from jx_xxcxb order by xxcx"),
               (QStringList{"A1|9000||3", "B2|6500|大型货车|", "C1|3800|小型汽车|", "C2|0||"}));
 }
 
@@ -108,10 +95,9 @@ TEST_F(ImportTest, EdgesOfTheSheet)
         QVector<QStringList> sheet;
         int written;
     } cases[] = {
-        {"empty workbook", {}, 0},
-        {"title row alone", {{"学习车型", "收费标准"}}, 0},
-        {"empty first data row", {{"学习车型"}, {"", "100"}, {"C1", "100"}}, 0},
-        {"row 5 empty", {{"t"}, {"C1"}, {"C2"}, {"C3"}, {"", "1"}, {"C5"}}, 3},
+        {"title row alone", {{"学习车型", "收费标准", "备注"}}, 0},
+        {"empty first data row", {{"学习车型", "收费标准", "备注"}, {"", "100"}, {"C1", "100"}}, 0},
+        {"row 5 empty", {{"学习车型", "收费标准", "备注"}, {"C1"}, {"C2"}, {"C3"}, {"", "1"}, {"C5"}}, 3},
     };
     for (const Case &c : cases) {
         p.exec("delete from jx_xxcxb");
@@ -120,15 +106,52 @@ TEST_F(ImportTest, EdgesOfTheSheet)
     }
 }
 
-TEST_F(ImportTest, BadFeeStopsAtItsRowAndKeepsThatRowsOldEntry)
+// Every row is checked before any is written; the refusal names the cell.
+TEST_F(ImportTest, ARefusedCellOrTitleWritesNothing)
 {
     p.exec("insert into jx_fwlxb(lxmc,pyzjh,fwbz,sfbz,bz) values('周末班','zmb','旧',4000,'')");
-    const Spreadsheet sheet = sheetOf({{"类型名称", "服务标准", "收费标准", "备注"},
-                                       {"普通班", "", "3500", ""},
-                                       {"周末班", "新", "四千", ""},
-                                       {"VIP班", "", "6800", ""}});
-    EXPECT_THROW(BaseDataImport::importSheet(p.conn(), sheet, Kind::ServiceTypes), db::DbError);
-    EXPECT_EQ(rows("select lxmc,fwbz,sfbz from jx_fwlxb order by lxmc"), (QStringList{"周末班|旧|4000", "普通班||3500"}));
+    const QStringList titles{"类型名称", "服务标准", "收费标准", "备注"};
+    struct Case {
+        QVector<QStringList> sheet;
+        QString refusal;
+    } cases[] = {
+        {{titles, {"普通班", "", "3500", ""}, {"周末班", "新", "四千", ""}, {"VIP班", "", "6800", ""}},
+         TypedText::refusal("第3行第3列（收费标准）", "四千", "金额")},
+        {{titles, {"普通班", "", "3500", ""}, {"VIP班", "", "1e3", ""}}, TypedText::refusal("第3行第3列（收费标准）", "1e3", "金额")},
+        {{titles, {"普通班", "", "inf", ""}}, TypedText::refusal("第2行第3列（收费标准）", "inf", "金额")},
+        {{titles, {"普通班", "", "12345678901", ""}}, TypedText::refusal("第2行第3列（收费标准）", "12345678901", "金额")},
+        {{}, "第1行第1列的标题应为“类型名称”，而不是“”！"},
+        {{{"类型名称", "服务标准", "备注", "收费标准"}, {"普通班", "", "", "1"}}, "第1行第3列的标题应为“收费标准”，而不是“备注”！"},
+        {{{"普通班", "", "3500", ""}, {"周末班", "", "1", ""}}, "第1行第1列的标题应为“类型名称”，而不是“普通班”！"},
+    };
+    for (const Case &c : cases) {
+        try {
+            BaseDataImport::importSheet(p.conn(), sheetOf(c.sheet), Kind::ServiceTypes);
+            ADD_FAILURE() << "imported " << c.refusal.toStdString();
+        } catch (const ConversionError &e) {
+            EXPECT_EQ(e.message(), c.refusal);
+        }
+        EXPECT_EQ(p.rows("select lxmc,fwbz,sfbz from jx_fwlxb order by lxmc"), (QStringList{"周末班|旧|4000"}));
+    }
+}
+
+TEST_F(ImportTest, RealBiff8WorkbooksImport)
+{
+    Spreadsheet sheet;
+    ASSERT_TRUE(sheet.open(QStringLiteral(TEST_DATA_DIR "/import-service-types.xls"))) << sheet.errorString().toStdString();
+    EXPECT_EQ(BaseDataImport::importSheet(p.conn(), sheet, Kind::ServiceTypes), 3);
+    EXPECT_EQ(p.rows("select lxmc,pyzjh,fwbz,sfbz,length(bz) from jx_fwlxb order by sfbz"),
+              (QStringList{"周末班|zmb|周六周日|0|0", "普通班|ptb|工作日训练|3500|3", "VIP班|VIPb|一人一车|6800.5|300"}));
+
+    Spreadsheet bad;
+    ASSERT_TRUE(bad.open(QStringLiteral(TEST_DATA_DIR "/import-vehicle-types-badfee.xls"))) << bad.errorString().toStdString();
+    try {
+        BaseDataImport::importSheet(p.conn(), bad, Kind::LearnerVehicleTypes);
+        ADD_FAILURE() << "imported a sheet with a bad fee";
+    } catch (const ConversionError &e) {
+        EXPECT_EQ(e.message(), TypedText::refusal("第4行第2列（收费标准）", "六千", "金额"));
+    }
+    EXPECT_EQ(p.count("jx_xxcxb"), 0);
 }
 
 TEST_F(ImportTest, ShippedSamplesImport)
@@ -235,7 +258,7 @@ TEST_F(ImportWindowTest, ImportServiceTypesThroughTheWindow)
     EXPECT_EQ(messages().last(), QStringLiteral("导入成功！"));
     EXPECT_EQ(w.pg1->value(), 0);
     EXPECT_EQ(w.pg1->maximum(), 3);
-    EXPECT_EQ(rows("select lxmc,fwbz,sfbz from jx_fwlxb order by lxmc"), (QStringList{"周末班||0", "普通班|新|3500"}));
+    EXPECT_EQ(p.rows("select lxmc,fwbz,sfbz from jx_fwlxb order by lxmc"), (QStringList{"周末班||0", "普通班|新|3500"}));
 }
 
 TEST_F(ImportWindowTest, TitleRowAloneStillReportsSuccess)
@@ -251,23 +274,37 @@ TEST_F(ImportWindowTest, TitleRowAloneStillReportsSuccess)
 
 TEST_F(ImportWindowTest, FailuresShowTheirErrorAndNoSuccess)
 {
-    const QString bad = writeBook("坏.xls", {{"学习车型", "收费标准"}, {"C1", "3800"}, {"C2", "abc"}, {"C3", "1"}});
+    const QString bad = writeBook("坏.xls", {{"学习车型", "收费标准", "备注"}, {"C1", "3800"}, {"C2", "abc"}, {"C3", "1"}});
     const QString notABook = p.file("excel/dygs/not.xls");
     {
         QFile f(notABook);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("this is no workbook");
     }
+    // a real BIFF8 workbook cut short or with its sheet stream spoilt
+    const QByteArray good = [] {
+        QFile f(QStringLiteral(TEST_DATA_DIR "/import-vehicle-types-badfee.xls"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(good.isEmpty());
+    QStringList damaged;
+    for (const QByteArray &bytes : {good.left(good.size() / 2), good.left(512) + QByteArray(good.size() - 512, '\xff')}) {
+        damaged << p.file(QStringLiteral("excel/dygs/damaged%1.xls").arg(damaged.size()));
+        QFile f(damaged.last());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
     TFormdyzl w;
     w.show();
-    for (const QString &path : {bad, notABook}) {
+    for (const QString &path : QStringList{bad, notABook} + damaged) {
         Msg::log().clear();
         runImport(w, w.BitBtn2, path);
         ASSERT_EQ(messages().size(), 2) << path.toStdString();
-        EXPECT_EQ(Msg::log().last().icon, Msg::Icon::Error);
+        EXPECT_EQ(Msg::log().last().icon, Msg::Icon::Error) << path.toStdString();
         EXPECT_FALSE(messages().contains(QStringLiteral("导入成功！")));
+        EXPECT_EQ(w.pg1->value(), 0);
     }
-    EXPECT_EQ(rows("select xxcx from jx_xxcxb"), QStringList{"C1"});
+    EXPECT_EQ(p.count("jx_xxcxb"), 0);
 }
 
 TEST_F(ImportWindowTest, MenuItemAndToolButtonOpenTheWindowModally)

@@ -91,8 +91,6 @@ protected:
 TEST(CoachGalleryRules, CaptionsNamesAndCacheFiles)
 {
     EXPECT_EQ(CoachGallery::caption(QStringLiteral(" 张三 "), QStringLiteral(" 粤A1 ")), QStringLiteral("张三 粤A1"));
-    EXPECT_EQ(CoachGallery::nameOfCaption(QStringLiteral("张 三 粤A1")), QStringLiteral("张"));
-    EXPECT_EQ(CoachGallery::nameOfCaption(QStringLiteral(" ")), QString());
     const QString dir = AppPaths::programFile(QStringLiteral("jlpic/"));
     EXPECT_EQ(CoachGallery::cacheFile(QStringLiteral(" J1")), dir + QStringLiteral(" J1.bmp"));
     for (const char *bad : {"../x", "a/b", "..\\..\\x", "myoupic", "MyouPic"})
@@ -128,7 +126,7 @@ TEST_F(GalleryTest, ShowListsEmployedStaffWithTheirPhotosThroughJlpic)
     EXPECT_FALSE(p.dbh().qcx.isOpen());
 }
 
-TEST_F(GalleryTest, QueryFiltersAndShowsPlaceholdersOnly)
+TEST_F(GalleryTest, QueryFiltersAndShowsEachCoachsOwnPhoto)
 {
     p.exec("insert into jx_xtbmb(bmmc,bz) values('高级','职称')");
     addCoach(QStringLiteral("张三"), QStringLiteral("粤A1"), QStringLiteral("在职"), QStringLiteral("J1"), "是", "ZS");
@@ -157,12 +155,15 @@ TEST_F(GalleryTest, QueryFiltersAndShowsPlaceholdersOnly)
         w.Edit2->setText(c.phone);
         w.queryClick();
         EXPECT_EQ(captions(w.ImageEnMView1), c.captions) << c.name.toStdString() << c.state.toStdString();
-        for (int i = 0; i < w.ImageEnMView1->imageCount(); ++i)
-            EXPECT_EQ(w.ImageEnMView1->image(i), placeholder);
+        for (int i = 0; i < w.ImageEnMView1->imageCount(); ++i) {
+            const bool own = w.ImageEnMView1->imageCaption(i) == QStringLiteral("张三 粤A1");
+            EXPECT_EQ(w.ImageEnMView1->image(i).size(), own ? QSize(30, 40) : placeholder.size());
+            EXPECT_EQ(w.ImageEnMView1->image(i) == placeholder, !own);
+        }
     }
 }
 
-TEST_F(GalleryTest, DetailsTakeTheFirstRowOfTheNameAndCountItsStudents)
+TEST_F(GalleryTest, DetailsTakeTheCoachsOwnRowAndCountItsStudents)
 {
     addCoach(QStringLiteral("张三"), QStringLiteral("粤A1"), QStringLiteral("在职"), QStringLiteral("J1"));
     addCoach(QStringLiteral("张三"), QStringLiteral("粤A9"), QStringLiteral("离职"), QStringLiteral("J9"));
@@ -171,7 +172,10 @@ TEST_F(GalleryTest, DetailsTakeTheFirstRowOfTheNameAndCountItsStudents)
     p.exec("insert into xjx_xyb(xyxm,jlxm,jszcbrq) values('y','张三',null)");
     p.exec("insert into xjx_xyb(xyxm,jlxm,jszcbrq) values('z','李四','')");
 
-    const CoachDetails d = CoachGallery::details(p.dbh(), QStringLiteral("张三"));
+    const qint64 first = p.scalar("select min(iid) from jx_jlb").toLongLong();
+    const qint64 second = p.scalar("select max(iid) from jx_jlb").toLongLong();
+    EXPECT_EQ(CoachGallery::details(p.dbh(), second).zzzt, QStringLiteral("离职"));
+    const CoachDetails d = CoachGallery::details(p.dbh(), first);
     EXPECT_EQ(d.zzzt, QStringLiteral("在职"));
     EXPECT_EQ(d.unfinished, 2);
     EXPECT_EQ(d.finished, 1);
@@ -180,7 +184,7 @@ TEST_F(GalleryTest, DetailsTakeTheFirstRowOfTheNameAndCountItsStudents)
               QStringLiteral("教练姓名：张三\r\n民族：汉族\r\n籍贯：广东\r\n驾照类型：C1\r\n职称：高级\r\n"
                              "联系电话：1382\r\n\r\n已学完学员：1人\r\n未学完学员：2人\r\n"));
 
-    const CoachDetails none = CoachGallery::details(p.dbh(), QStringLiteral("无名"));
+    const CoachDetails none = CoachGallery::details(p.dbh(), second + 1);
     EXPECT_EQ(none.jlxm, QString());
     EXPECT_EQ(none.finished + none.unfinished, 0);
     EXPECT_FALSE(p.dbh().qls.isOpen());
@@ -205,18 +209,21 @@ TEST_F(GalleryTest, SelectingShowsTheNoticeAndDoubleClickOpensTheStudents)
     EXPECT_TRUE(w.MSNPopUp->isVisible());
     EXPECT_EQ(w.MSNPopUp->size(), QSize(140, 220));
     EXPECT_EQ(w.MSNPopUp->timeout(), 7000);
-    // found by the first word of the caption: the coach named 张
-    EXPECT_TRUE(w.MSNPopUp->text().startsWith(QStringLiteral("教练姓名：张\r\n")));
+    // the thumbnail's own coach, not the coach named by the caption's first word
+    EXPECT_TRUE(w.MSNPopUp->text().startsWith(QStringLiteral("教练姓名：张 三\r\n")));
 
     QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, v->visualItemRect(v->item(0)).center());
-    EXPECT_EQ(opened, QStringList{QStringLiteral("张")});
+    EXPECT_EQ(opened, QStringList{QStringLiteral("张 三")});
     EXPECT_FALSE(w.MSNPopUp->isVisible());
     EXPECT_FALSE(p.dbh().qcxxyx.isOpen());
 
-    // a name that finds no row hands over an empty name
+    // renamed since the gallery was built: still that coach; gone: an empty name
     p.exec("update jx_jlb set Jlxm='王五'");
     w.viewDoubleClick();
-    EXPECT_EQ(opened.value(1, QStringLiteral("none")), QString());
+    EXPECT_EQ(opened.value(1), QStringLiteral("王五"));
+    p.exec("delete from jx_jlb");
+    w.viewDoubleClick();
+    EXPECT_EQ(opened.value(2, QStringLiteral("none")), QString());
 
     // the notice goes when clicked
     QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualItemRect(v->item(1)).center());

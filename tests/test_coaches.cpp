@@ -108,8 +108,8 @@ TEST(CoachRules, ValidationOrderAndMessages)
         {[](CoachFields &f) { f.sgrq.clear(); }, false, QStringLiteral("上岗日期不能为空！")},
         {[](CoachFields &f) { f.sfzh.clear(); f.zzzt.clear(); }, true, QStringLiteral("身份证号不能为空！")},
         {[](CoachFields &f) { f.zzzt.clear(); }, false, QStringLiteral("在职状态不能为空！")},
-        {[](CoachFields &f) { f.sgrq = QStringLiteral("2024-02-30"); }, false, Coaches::badDateMessage("2024-02-30")},
-        {[](CoachFields &f) { f.csrq = QStringLiteral("abc"); }, false, Coaches::badDateMessage("abc")},
+        {[](CoachFields &f) { f.sgrq = QStringLiteral("2024-02-30"); }, false, Coaches::badDateMessage("上岗日期", "2024-02-30")},
+        {[](CoachFields &f) { f.csrq = QStringLiteral("abc"); }, false, Coaches::badDateMessage("出生日期", "abc")},
         {[](CoachFields &f) { f.csrq.clear(); }, false, QString()},
     };
     for (const Case &c : cases) {
@@ -156,7 +156,7 @@ TEST_F(CoachTest, SearchByNamePrefixAndStartDates)
             got << q.text("Jlxm");
         EXPECT_EQ(got, c.names) << c.name.toStdString() << c.from.toStdString();
     }
-    EXPECT_EQ(Coaches::search(q, "", "2021-13-01", ""), Coaches::badDateMessage("2021-13-01"));
+    EXPECT_EQ(Coaches::search(q, "", "2021-13-01", ""), Coaches::badDateMessage("上岗日期从", "2021-13-01"));
 }
 
 TEST_F(CoachTest, NewDialogPresetsAndSavesOneCoachAfterAnother)
@@ -242,7 +242,7 @@ TEST_F(CoachTest, NewDialogRefusesMissingFieldsAndBadDates)
         {[&] { d.Edit3->clear(); }, QStringLiteral("上岗日期不能为空！")},
         {[&] { d.Edit6->clear(); }, QStringLiteral("身份证号不能为空！")},
         {[&] { d.ComboBox3->setCurrentIndex(-1); }, QStringLiteral("在职状态不能为空！")},
-        {[&] { d.Edit10->setText("1990-02-31"); }, Coaches::badDateMessage("1990-02-31")},
+        {[&] { d.Edit10->setText("1990-02-31"); }, Coaches::badDateMessage("出生日期", "1990-02-31")},
     };
     for (const Case &c : cases) {
         fillRequired(d, QStringLiteral("张三"));
@@ -276,15 +276,34 @@ TEST_F(CoachTest, PhotosAreStoredAsJpegUnderTheTrimmedLicenceNumber)
     EXPECT_TRUE(d.Edit9->text().isEmpty());
     EXPECT_TRUE(d.picture().isNull());
 
-    // a bitmap is compressed; two coaches without a licence number share one slot
-    for (const char *name : {"李四", "王五"}) {
-        fillRequired(d, QString::fromUtf8(name));
-        d.loadPictureFile(pictureFile("b.bmp", "BMP", Qt::green));
+    // a bitmap is compressed
+    fillRequired(d, QStringLiteral("李四"));
+    d.Edit5->setText(QStringLiteral("J2"));
+    d.loadPictureFile(pictureFile("b.bmp", "BMP", Qt::green));
+    d.saveClick();
+    EXPECT_EQ(Jpeg::decode(Coaches::readPhoto(p.dbh().qdctp, QStringLiteral("J2"))).size(), QSize(40, 30));
+
+    // a photo without a number of its own would take another coach's slot: refused, nothing written
+    const QByteArray before = p.scalar("select group_concat(Jzbh||':'||jlxm||':'||hex(Zppic)) from jx_jlzpb").toUtf8();
+    struct Refused {
+        const char *number;
+        QString message;
+    } refused[] = {
+        {"", QStringLiteral("有照片的教练必须填写驾照编号！")},
+        {"  ", QStringLiteral("有照片的教练必须填写驾照编号！")},
+        {" j2 ", QStringLiteral("驾照编号“j2”已有其他教练使用，有照片的教练不能与他人共用驾照编号！")},
+    };
+    for (const Refused &r : refused) {
+        Msg::log().clear();
+        fillRequired(d, QStringLiteral("王五"));
+        d.Edit5->setText(QString::fromLatin1(r.number));
+        d.loadPictureFile(pictureFile("b.bmp", "BMP", Qt::blue));
         d.saveClick();
+        EXPECT_EQ(messages(), QStringList{r.message}) << r.number;
+        EXPECT_EQ(d.Edit2->text(), QStringLiteral("王五")); // not reset for the next coach
     }
-    EXPECT_EQ(p.scalar("select count(*) from jx_jlzpb where Jzbh=''"), "1");
-    EXPECT_EQ(p.scalar("select jlxm from jx_jlzpb where Jzbh=''"), QStringLiteral("王五"));
-    EXPECT_EQ(Jpeg::decode(Coaches::readPhoto(p.dbh().qdctp, QString())).size(), QSize(40, 30));
+    EXPECT_EQ(p.count("jx_jlb"), 2);
+    EXPECT_EQ(p.scalar("select group_concat(Jzbh||':'||jlxm||':'||hex(Zppic)) from jx_jlzpb").toUtf8(), before);
 
     // a path that names no file stores nothing
     fillRequired(d, QStringLiteral("赵六"));
@@ -293,7 +312,7 @@ TEST_F(CoachTest, PhotosAreStoredAsJpegUnderTheTrimmedLicenceNumber)
     d.Edit9->setText(p.file("missing.jpg"));
     d.saveClick();
     EXPECT_EQ(p.scalar("select count(*) from jx_jlzpb where Jzbh='J6'"), "0");
-    EXPECT_EQ(p.count("jx_jlb"), 4);
+    EXPECT_EQ(p.count("jx_jlb"), 3);
 }
 
 TEST_F(CoachTest, UnconvertiblePictureWritesNothingAndKeepsTheOldPhoto)
@@ -376,7 +395,7 @@ TEST_F(CoachTest, ModifyDialogLoadsTheRowAndUpdatesIt)
     EXPECT_EQ(d.picture().size(), QSize(8, 8));
     EXPECT_TRUE(d.Edit9->text().isEmpty());
 
-    // new licence number, picture deleted in the dialog only: the photo stays under J1
+    // new licence number, picture deleted in the dialog only: the stored photo moves with the number
     d.Edit5->setText(QStringLiteral("J2"));
     d.Edit7->setText(QStringLiteral("13800000000"));
     d.Edit10->setText(QStringLiteral("1980-5-6"));
@@ -385,8 +404,56 @@ TEST_F(CoachTest, ModifyDialogLoadsTheRowAndUpdatesIt)
     EXPECT_EQ(messages(), QStringList{QStringLiteral("修改成功！")});
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(p.scalar("select Jzbh||'/'||Lxdh||'/'||Csrq from jx_jlb"), QStringLiteral("J2/13800000000/1980-05-06"));
-    EXPECT_EQ(Coaches::readPhoto(p.dbh().qdctp, QStringLiteral("J1")), stored);
-    EXPECT_TRUE(Coaches::readPhoto(p.dbh().qdctp, QStringLiteral("J2")).isEmpty());
+    EXPECT_EQ(Coaches::readPhoto(p.dbh().qdctp, QStringLiteral("J2")), stored);
+    EXPECT_TRUE(Coaches::readPhoto(p.dbh().qdctp, QStringLiteral("J1")).isEmpty());
+}
+
+TEST_F(CoachTest, PhotoKeysStayWithTheirCoach)
+{
+    addCoach(QStringLiteral("甲"), QStringLiteral("2020-01-01"), QStringLiteral("J1")); // with a photo
+    addCoach(QStringLiteral("乙"), QStringLiteral("2020-01-01"), QStringLiteral("J2")); // without
+    addCoach(QStringLiteral("丙"), QStringLiteral("2020-01-01"), QString());
+    p.exec("insert into jx_jlzpb(Jzbh,jlxm,Zppic) values('J1','甲',x'ffd8')");
+    const qint64 a = p.scalar("select iid from jx_jlb where jlxm='甲'").toLongLong();
+    const qint64 b = p.scalar("select iid from jx_jlb where jlxm='乙'").toLongLong();
+    const QString shared = QStringLiteral("驾照编号“%1”已有其他教练使用，有照片的教练不能与他人共用驾照编号！");
+    struct Case {
+        qint64 iid;
+        const char *number;
+        bool storing;
+        QString refusal;
+    } cases[] = {
+        {0, "", true, QStringLiteral("有照片的教练必须填写驾照编号！")},
+        {0, " j1 ", true, shared.arg("j1")},
+        {0, "J1", false, shared.arg("J1")}, // would show 甲's photo
+        {0, "J2", false, QString()},
+        {0, "J2", true, shared.arg("J2")},
+        {0, "J9", true, QString()},
+        {0, "", false, QString()},
+        {b, "j1", false, shared.arg("j1")},
+        {b, "J3", true, QString()},
+        {a, "", false, QStringLiteral("有照片的教练必须填写驾照编号！")},
+        {a, "J2", false, shared.arg("J2")},
+        {a, " j1", false, QString()}, // its own number
+        {a, "J7", false, QString()},
+    };
+    for (const Case &c : cases) {
+        CoachFields f;
+        f.jzbh = QString::fromLatin1(c.number);
+        EXPECT_EQ(Coaches::photoKeyProblem(p.dbh(), c.iid, f, c.storing), c.refusal)
+            << c.iid << " " << c.number << " " << c.storing;
+    }
+
+    // the number changes in case only: the photo follows it
+    TFormxgjl d;
+    db::Query &list = p.dbh().qjlcx;
+    Coaches::openAll(list);
+    d.prepareFrom(list);
+    showActive(&d);
+    d.Edit5->setText(QStringLiteral("j1"));
+    d.saveClick();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("修改成功！")});
+    EXPECT_EQ(p.scalar("select Jzbh from jx_jlzpb"), QStringLiteral("j1"));
 }
 
 TEST_F(CoachTest, ListWindowQueriesModifiesAndRelocatesTheClickedRow)

@@ -173,7 +173,7 @@ TEST_F(VehicleRecordsTest, InsuranceRecordsInsertUpdateAndDeleteWithDetails)
     EXPECT_EQ(InsuranceRecords::update(tp.dbh().qins, id, r), 1);
     EXPECT_EQ(tp.scalar("select jlxm||'|'||sscd||'|'||sfcl||'|'||czy||'|'||Tbje from cl_bxjlb where iid=" +
                         QString::number(id)),
-              "甲||是|op1|88.0");
+              "乙||是|op1|88.0"); // the due date as stored: still processed
 
     tp.exec("insert into cl_xhmxb(riid,xmmc) values(:r,'a'),(:r,'b'),(:o,'c')", {{"r", id}, {"o", id - 1}});
     InsuranceRecords::remove(tp.conn(), tp.dbh().qup, id);
@@ -206,23 +206,12 @@ TEST_F(VehicleRecordsTest, RepairRecordsListEveryRepairOldestFirstAndStoreNullPi
     RepairRecords::update(tp.dbh().qins, id, r);
     EXPECT_EQ(tp.scalar("select Sflxby||'|'||jlxm||'|'||ifnull(Yjqcrq,'null') from cl_wbjlb where iid=" +
                         QString::number(id)),
-              "是|甲|null");
+              "是|乙|null");
 
     RepairRecords::openQuery(tp.dbh().qwbcx, "粤H", Today.addDays(-1), Today);
     EXPECT_EQ(column(tp.dbh().qwbcx, "Cphm"), QStringList({"粤H1"}));
     RepairRecords::remove(tp.dbh().qup, id);
     EXPECT_EQ(tp.count("cl_wbjlb"), 1);
-}
-
-TEST(RepairAmountKeys, DigitsPointBackspaceAndEscapeOnly)
-{
-    struct Case {
-        QChar c;
-        bool allowed;
-    } cases[] = {{'0', true}, {'9', true}, {'.', true}, {QChar(8), true}, {QChar(27), true},
-                 {'-', false}, {'+', false}, {'a', false}, {',', false}, {QChar(0x4e00), false}, {QChar(0x0663), false}};
-    for (const Case &c : cases)
-        EXPECT_EQ(RepairRecords::amountKeyAllowed(c.c), c.allowed) << int(c.c.unicode());
 }
 
 TEST_F(VehicleRecordsTest, RemindersListDueRecordsByLimitAndFlag)
@@ -274,11 +263,40 @@ TEST_F(VehicleRecordsTest, InspectionRemindersKeepTheKindsApart)
     EXPECT_TRUE(tp.dbh().qnjdq.isEmpty());
 }
 
-TEST(ReminderLeadDays, IntegersOnly)
+TEST(ReminderLeadDays, WholeDaysWithinWhatADateHolds)
 {
-    EXPECT_EQ(VehicleReminders::leadDays("0"), 0);
-    EXPECT_EQ(VehicleReminders::leadDays("-3"), -3);
-    EXPECT_EQ(VehicleReminders::leadDays("30"), 30);
-    for (const char *bad : {"1.5", "-", "", "abc"})
-        EXPECT_FALSE(VehicleReminders::leadDays(QString::fromLatin1(bad)).has_value()) << bad;
+    const QDate today(2024, 3, 7);
+    struct Case {
+        const char *text;
+        QDate limit; // invalid: refused
+    } cases[] = {
+        {"0", today},
+        {" 30 ", today.addDays(30)},
+        {"-3", today.addDays(-3)},
+        {"2900000", today.addDays(2900000)}, // in 9963
+        {"-45000", today.addDays(-45000)},   // in 1900
+        {"3000000", {}},
+        {"-46000", {}},
+        {"999999999", {}},
+        {"9999999999", {}},
+        {"1.5", {}},
+        {"-", {}},
+        {"", {}},
+        {"1e3", {}},
+        {"inf", {}},
+        {"abc", {}},
+    };
+    for (const Case &c : cases) {
+        const QString text = QString::fromLatin1(c.text);
+        if (c.limit.isValid()) {
+            EXPECT_EQ(VehicleReminders::dueLimit(today, text), c.limit) << c.text;
+            continue;
+        }
+        try {
+            VehicleReminders::dueLimit(today, text);
+            ADD_FAILURE() << "accepted " << c.text;
+        } catch (const ConversionError &e) {
+            EXPECT_EQ(e.message(), TypedText::refusal("提前天数", text, "天数")) << c.text;
+        }
+    }
 }

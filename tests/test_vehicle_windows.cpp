@@ -202,6 +202,23 @@ TEST_F(VehicleWindowsTest, ModifyVehicleRewritesTheEditedRowAndReturnsToTheClick
     delete w;
 }
 
+TEST_F(VehicleWindowsTest, ModifyOnAnEmptyVehicleListOpensNothing)
+{
+    auto *w = new TFormclcx;
+    w->show();
+    ASSERT_EQ(w->rowCountText(), "0");
+    bool opened = false;
+    whenModal([&opened](QWidget *m) {
+        opened = true;
+        static_cast<QDialog *>(m)->reject();
+    });
+    click(w, "BitBtn3");
+    QApplication::processEvents();
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(shown.isEmpty());
+    delete w;
+}
+
 TEST_F(VehicleWindowsTest, DeleteVehicleAsksAndKeepsItsRecords)
 {
     tp.exec("insert into jx_clb(cphm,Djrq) values('粤D1',:d)", {{"d", Today}});
@@ -264,8 +281,10 @@ TEST_F(VehicleWindowsTest, NewInspectionChecksInOrderAndRefusesAUsedNumber)
         {"粤F1", "N1", day(0), "", "", "到期日期不能为空！"},
         {"粤F1", "N1", "2024/1/1", "", day(9), "年检/年审日期格式不对！"},
         {"粤F1", "used", day(0), "1", day(9), "存在年检号相同记录，不能保存！"},
-        {"粤F1", "N1", day(0), "", day(9), "“”不是有效的数字！"},
-        {"粤F1", "N1", day(0), "5", "明天", "“明天”不是有效的日期（应为年-月-日，如2024-03-07）！"},
+        {"粤F1", " used ", day(0), "1", day(9), "存在年检号相同记录，不能保存！"},
+        {"粤F1", "N1", day(0), "", day(9), "年检费用：“”不是有效的金额！"},
+        {"粤F1", "N1", day(0), "5", "明天", "到期日期：“明天”不是有效的日期！"},
+        {"粤F1", "N1", day(0), "5", "-" + day(9), "到期日期：“-" + day(9) + "”不是有效的日期！"},
     };
     for (const Case &c : cases) {
         shown.clear();
@@ -379,7 +398,7 @@ TEST_F(VehicleWindowsTest, InsuranceAmountZeroIsSavedAndAnEmptyAmountRefused)
     delete list;
 }
 
-TEST_F(VehicleWindowsTest, InsuranceModifyKeepsTheCoachAndShowsTheLast390Days)
+TEST_F(VehicleWindowsTest, InsuranceModifyStoresTheCoachAndShowsTheLast390Days)
 {
     tp.exec("insert into cl_bxjlb(Cphm,Bsdh,Tbrq,Bszl,Tbje,Dqrq,jlxm) values('粤K1','D',:a,'商业保险',5,:a,'甲'),"
             "('粤K2','D',:b,'商业保险',5,:b,'乙')",
@@ -403,7 +422,7 @@ TEST_F(VehicleWindowsTest, InsuranceModifyKeepsTheCoachAndShowsTheLast390Days)
     });
     click(w, "BitBtn3");
     EXPECT_EQ(shown, QStringList({"金额不能为空,可以填0！", "修改成功！"}));
-    EXPECT_EQ(tp.scalar("select jlxm||'|'||Tbje from cl_bxjlb where Cphm='粤K1'"), "甲|7.5");
+    EXPECT_EQ(tp.scalar("select jlxm||'|'||Tbje from cl_bxjlb where Cphm='粤K1'"), "丙|7.5");
     EXPECT_EQ(gridColumn(w->DBGrid1, 0), QStringList({"粤K1"}));
     delete w;
 }
@@ -443,7 +462,7 @@ TEST_F(VehicleWindowsTest, RepairChecksTheAmountFirstAndRefusesAMinusSign)
     delete list;
 }
 
-TEST_F(VehicleWindowsTest, RepairModifyKeepsTheCoachAndListsEveryRepairAgain)
+TEST_F(VehicleWindowsTest, RepairModifyStoresTheCoachAndListsEveryRepairAgain)
 {
     tp.exec("insert into cl_wbjlb(Cphm,Xlcmc,Sxrq,sfje,Sflxby,jlxm) values('粤M1','厂',:d,3,'是','甲'),('粤M2','厂',:d,4,'否','乙')",
             {{"d", Today.addDays(-800)}});
@@ -455,7 +474,7 @@ TEST_F(VehicleWindowsTest, RepairModifyKeepsTheCoachAndListsEveryRepairAgain)
     whenModal([](QWidget *m) {
         auto *d = qobject_cast<TFormxgwb *>(m);
         ASSERT_NE(d, nullptr);
-        EXPECT_TRUE(d->jlxm->text().isEmpty());
+        EXPECT_EQ(d->jlxm->text(), "乙");
         EXPECT_FALSE(d->Sflxby->isChecked());
         d->jlxm->setText("丙");
         d->sfje->setText("9");
@@ -463,12 +482,44 @@ TEST_F(VehicleWindowsTest, RepairModifyKeepsTheCoachAndListsEveryRepairAgain)
     });
     click(w, "BitBtn3");
     EXPECT_EQ(shown, QStringList({"修改成功！"}));
-    EXPECT_EQ(tp.scalar("select jlxm||'|'||sfje||'|'||Sflxby from cl_wbjlb where Cphm='粤M2'"), "乙|9.0|否");
+    EXPECT_EQ(tp.scalar("select jlxm||'|'||sfje||'|'||Sflxby from cl_wbjlb where Cphm='粤M2'"), "丙|9.0|否");
     EXPECT_EQ(w->rowCountText(), "2");
     delete w;
 }
 
 // ---- reminders
+
+TEST_F(VehicleWindowsTest, AMovedDueDateBringsAProcessedRecordBack)
+{
+    InspectionMode = true;
+    struct Case {
+        const char *newDue; // empty: as stored
+        const char *sfcl;
+    } cases[] = {{"", "是"}, {"2030-01-02", "否"}};
+    for (const Case &c : cases) {
+        tp.exec("delete from cl_bxjlb");
+        tp.exec("delete from cl_yjjlb");
+        tp.exec("insert into cl_bxjlb(Cphm,Bsdh,Tbrq,Bszl,Tbje,Dqrq,sfcl) values('粤P1','D',:d,'商业保险',5,'2030-01-01','是')",
+                {{"d", Today}});
+        tp.exec("insert into cl_yjjlb(Cphm,Njh,Njrq,Dqrq,fs,Njfy,sfcl) values('粤P1','N',:d,'2030-01-01','年检',1,'是')",
+                {{"d", Today}});
+        for (QWidget *list : {static_cast<QWidget *>(new TFormbxcx), static_cast<QWidget *>(new TFormnjcx)}) {
+            list->show();
+            whenModal([&c](QWidget *m) {
+                auto *d = qobject_cast<VehicleRecordDialog *>(m);
+                ASSERT_NE(d, nullptr);
+                if (*c.newDue)
+                    d->findChild<QLineEdit *>(QStringLiteral("Dqrq"))->setText(QString::fromLatin1(c.newDue));
+                d->saveClick();
+            });
+            click(list, "BitBtn3");
+            delete list;
+        }
+        const QString due = *c.newDue ? QString::fromLatin1(c.newDue) : QStringLiteral("2030-01-01");
+        EXPECT_EQ(tp.scalar("select sfcl||'|'||Dqrq from cl_bxjlb"), QString::fromUtf8(c.sfcl) + "|" + due) << c.newDue;
+        EXPECT_EQ(tp.scalar("select sfcl||'|'||Dqrq from cl_yjjlb"), QString::fromUtf8(c.sfcl) + "|" + due) << c.newDue;
+    }
+}
 
 TEST_F(VehicleWindowsTest, ReminderProcessingMovesRecordsBetweenTheFilters)
 {
@@ -498,7 +549,7 @@ TEST_F(VehicleWindowsTest, ReminderProcessingMovesRecordsBetweenTheFilters)
     w->Edit1->setText("1.5");
     shown.clear();
     click(w, "BitBtn1");
-    EXPECT_EQ(shown, QStringList({"“1.5”不是有效的整数！"}));
+    EXPECT_EQ(shown, QStringList({"提前天数：“1.5”不是有效的天数！"}));
     w->Edit1->setText("10");
     w->ComboBox1->setCurrentIndex(1);
     click(w, "BitBtn1");

@@ -14,6 +14,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QWidget>
 #include <optional>
 
 #include <QLineEdit>
