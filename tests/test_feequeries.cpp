@@ -100,7 +100,7 @@ protected:
     // The shipped payment statistics layout over qmthzcx as it stands.
     void preparePaymentPrint(report::ReportEngine &engine)
     {
-        const QString source = QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../report/gzsckbbtong1.rmf");
+        const QString source = RepoFile("report/gzsckbbtong1.rmf");
         ASSERT_TRUE(engine.loadTemplate(source)) << engine.errorText().toStdString();
         engine.setResolver(report::dbhouseResolver());
         ASSERT_TRUE(engine.prepare()) << engine.errorText().toStdString();
