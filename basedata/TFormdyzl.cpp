@@ -1,6 +1,7 @@
 #include "basedata/TFormdyzl.h"
 
 #include "core/Msg.h"
+#include "core/ProgressThrottle.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/Spreadsheet.h"
 
@@ -11,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <memory>
 
 using BaseDataImport::Kind;
 
@@ -122,7 +124,10 @@ void TFormdyzl::importClick(Kind kind)
             pg1->setRange(0, maximum);
             pg1->setValue(0);
         };
-        progress.step = [this](int position) { pg1->setValue(position); };
+        progress.step = [this, throttle = std::make_shared<ProgressThrottle>()](int position) {
+            if (throttle->due(position, pg1->maximum()))
+                pg1->setValue(position);
+        };
         try {
             BaseDataImport::importSheet(dbhouse->adoacccon, sheet, kind, progress);
         } catch (...) {

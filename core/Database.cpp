@@ -70,8 +70,10 @@ void Connection::close()
 {
     if (!m_db)
         return;
-    for (Query *q : std::as_const(m_queries))
+    for (Query *q : std::as_const(m_queries)) {
         q->close();
+        q->releaseStatements();
+    }
     if (m_txDepth > 0)
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     m_txDepth = 0;
@@ -180,6 +182,7 @@ Query::Query(Connection *c, const QString &name) : m_name(name)
 Query::~Query()
 {
     finalize();
+    releaseStatements();
     if (m_conn)
         m_conn->detach(this);
 }
@@ -189,6 +192,7 @@ void Query::setConnection(Connection *c)
     if (m_conn == c)
         return;
     close();
+    releaseStatements();
     if (m_conn)
         m_conn->detach(this);
     m_conn = c;
@@ -199,14 +203,40 @@ void Query::setConnection(Connection *c)
 void Query::detachConnection()
 {
     finalize();
+    releaseStatements();
     m_conn = nullptr;
+}
+
+void Query::releaseStatements()
+{
+    if (m_kept) {
+        sqlite3_finalize(m_kept);
+        m_kept = nullptr;
+    }
+    m_keptSql.clear();
+}
+
+void Query::retire(sqlite3_stmt *&st, const QString &text, bool ok)
+{
+    if (!st)
+        return;
+    if (ok && st != m_kept) {
+        releaseStatements();
+        sqlite3_reset(st);
+        m_kept = st;
+        m_keptSql = text;
+    } else if (st != m_kept) {
+        sqlite3_finalize(st);
+    }
+    st = nullptr;
 }
 
 void Query::finalize()
 {
-    if (m_stmt) {
-        sqlite3_finalize(m_stmt);
-        m_stmt = nullptr;
+    retire(m_stmt, m_stmtSql, true);
+    if (m_back) {
+        sqlite3_finalize(m_back);
+        m_back = nullptr;
     }
 }
 
@@ -216,6 +246,12 @@ void Query::close()
     m_fields.clear();
     m_kinds.clear();
     m_rows.clear();
+    m_base = 0;
+    m_after.clear();
+    m_before.clear();
+    m_extra.clear();
+    m_stmtRows = 0;
+    m_backRows = 0;
     m_cur = -1;
     m_eof = true;
     m_open = false;
@@ -264,33 +300,43 @@ static FieldKind kindOfDeclType(const char *decl)
     return FieldKind::Text;
 }
 
-void Query::prepareAndBind()
+sqlite3_stmt *Query::prepareAndBind(const QString &sqlText, const QVariantHash &extra)
 {
     if (!m_conn || !m_conn->isOpen())
-        throw DbError(QStringLiteral("database is not open"), sql());
-    QByteArray text = sql().toUtf8();
+        throw DbError(QStringLiteral("database is not open"), sqlText);
     sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(m_conn->handle(), text.constData(), text.size(), &st, nullptr) != SQLITE_OK) {
+    if (m_kept && m_keptSql == sqlText) {
+        st = m_kept;
+        m_kept = nullptr;
+        m_keptSql.clear();
+        sqlite3_clear_bindings(st);
+    }
+    QByteArray text = sqlText.toUtf8();
+    if (!st && sqlite3_prepare_v2(m_conn->handle(), text.constData(), text.size(), &st, nullptr) != SQLITE_OK) {
         QString msg = engineMessage(m_conn->handle());
         sqlite3_finalize(st);
-        throw DbError(msg, sql());
+        throw DbError(msg, sqlText);
     }
     if (!st)
-        throw DbError(QStringLiteral("empty statement"), sql());
+        throw DbError(QStringLiteral("empty statement"), sqlText);
     int n = sqlite3_bind_parameter_count(st);
     for (int i = 1; i <= n; ++i) {
         const char *pn = sqlite3_bind_parameter_name(st, i);
         if (!pn) {
             sqlite3_finalize(st);
-            throw DbError(QStringLiteral("unnamed parameter"), sql());
+            throw DbError(QStringLiteral("unnamed parameter"), sqlText);
         }
         QString key = QString::fromUtf8(pn + 1).toLower();
-        auto it = m_params.constFind(key);
-        if (it == m_params.constEnd()) {
+        const QVariant *found = nullptr;
+        if (auto e = extra.constFind(key); e != extra.constEnd())
+            found = &e.value();
+        else if (auto p = m_params.constFind(key); p != m_params.constEnd())
+            found = &p.value();
+        if (!found) {
             sqlite3_finalize(st);
-            throw DbError(QStringLiteral("parameter %1 has no value").arg(QString::fromUtf8(pn)), sql());
+            throw DbError(QStringLiteral("parameter %1 has no value").arg(QString::fromUtf8(pn)), sqlText);
         }
-        const QVariant &v = it.value();
+        const QVariant &v = *found;
         int rc = SQLITE_OK;
         if (!v.isValid() || v.isNull()) {
             rc = sqlite3_bind_null(st, i);
@@ -335,98 +381,180 @@ void Query::prepareAndBind()
         if (rc != SQLITE_OK) {
             QString msg = engineMessage(m_conn->handle());
             sqlite3_finalize(st);
-            throw DbError(msg, sql());
+            throw DbError(msg, sqlText);
         }
     }
-    m_stmt = st;
+    return st;
 }
 
 void Query::open()
 {
+    openAt(0, {sql()}, {}, {});
+}
+
+void Query::openAt(int position, const QStringList &after, const QStringList &before, const QVariantHash &extra)
+{
     close();
-    prepareAndBind();
-    int n = sqlite3_column_count(m_stmt);
-    for (int i = 0; i < n; ++i) {
-        m_fields.append(QString::fromUtf8(sqlite3_column_name(m_stmt, i)));
-        m_kinds.append(kindOfDeclType(sqlite3_column_decltype(m_stmt, i)));
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        m_extra.insert(it.key().toLower(), it.value());
+    m_after = after;
+    m_before = before;
+    m_base = position;
+    // the first statement names the fields even when it gives no row
+    if (!m_after.isEmpty()) {
+        m_stmtSql = m_after.takeFirst();
+        m_stmt = prepareAndBind(m_stmtSql, m_extra);
+    }
+    sqlite3_stmt *named = m_stmt;
+    if (!named && !m_before.isEmpty()) {
+        m_backSql = m_before.takeFirst();
+        m_back = named = prepareAndBind(m_backSql, m_extra);
+    }
+    if (named) {
+        int n = sqlite3_column_count(named);
+        for (int i = 0; i < n; ++i) {
+            m_fields.append(QString::fromUtf8(sqlite3_column_name(named, i)));
+            m_kinds.append(kindOfDeclType(sqlite3_column_decltype(named, i)));
+        }
     }
     m_open = true;
     fetchMore(64);
-    m_cur = m_rows.isEmpty() ? -1 : 0;
+    if (m_rows.isEmpty())
+        stepBack(); // nothing from the position on: the last row is the one ahead of it
+    m_cur = m_rows.isEmpty() ? -1 : m_base;
     m_eof = m_rows.isEmpty();
 }
 
 void Query::execSql()
 {
     close();
-    prepareAndBind();
+    m_stmtSql = sql();
+    m_stmt = prepareAndBind(m_stmtSql);
     int rc = sqlite3_step(m_stmt);
     while (rc == SQLITE_ROW)
         rc = sqlite3_step(m_stmt);
     if (rc != SQLITE_DONE) {
         QString msg = engineMessage(m_conn->handle());
-        finalize();
+        retire(m_stmt, m_stmtSql, false);
         throw DbError(msg, sql());
     }
     m_rowsAffected = sqlite3_changes(m_conn->handle());
     finalize();
 }
 
-QVariant Query::columnValue(int col) const
+QVariant Query::columnValue(sqlite3_stmt *st, int col) const
 {
-    switch (sqlite3_column_type(m_stmt, col)) {
+    switch (sqlite3_column_type(st, col)) {
     case SQLITE_NULL:
         return QVariant();
     case SQLITE_INTEGER: {
-        qint64 v = sqlite3_column_int64(m_stmt, col);
+        qint64 v = sqlite3_column_int64(st, col);
         if (m_kinds.value(col) == FieldKind::Number)
             return double(v);
         return v;
     }
     case SQLITE_FLOAT:
-        return sqlite3_column_double(m_stmt, col);
+        return sqlite3_column_double(st, col);
     case SQLITE_BLOB: {
-        const void *p = sqlite3_column_blob(m_stmt, col);
-        return QByteArray(static_cast<const char *>(p), sqlite3_column_bytes(m_stmt, col));
+        const void *p = sqlite3_column_blob(st, col);
+        return QByteArray(static_cast<const char *>(p), sqlite3_column_bytes(st, col));
     }
     default: {
-        const unsigned char *p = sqlite3_column_text(m_stmt, col);
-        return QString::fromUtf8(reinterpret_cast<const char *>(p), sqlite3_column_bytes(m_stmt, col));
+        const unsigned char *p = sqlite3_column_text(st, col);
+        return QString::fromUtf8(reinterpret_cast<const char *>(p), sqlite3_column_bytes(st, col));
     }
     }
 }
 
-bool Query::stepOne()
+bool Query::readRow(sqlite3_stmt *&st, const QString &text, int skip, QVector<QVariant> &row)
 {
-    if (!m_stmt)
-        return false;
-    int rc = sqlite3_step(m_stmt);
+    int rc = sqlite3_step(st);
     if ((rc & 0xff) == SQLITE_ABORT) {
         // A rollback elsewhere on the connection aborted this read: run it again
         // and skip the rows we already hold.
-        finalize();
-        prepareAndBind();
-        for (int i = 0; i < m_rows.size(); ++i) {
-            if (sqlite3_step(m_stmt) != SQLITE_ROW) {
-                finalize();
-                return false;
+        retire(st, text, false);
+        st = prepareAndBind(text, m_extra);
+        for (int i = 0; i < skip; ++i) {
+            if (sqlite3_step(st) != SQLITE_ROW) {
+                rc = SQLITE_DONE;
+                break;
             }
         }
-        rc = sqlite3_step(m_stmt);
+        if (rc != SQLITE_DONE)
+            rc = sqlite3_step(st);
     }
     if (rc == SQLITE_ROW) {
-        QVector<QVariant> row;
         row.reserve(m_fields.size());
         for (int i = 0; i < m_fields.size(); ++i)
-            row.append(columnValue(i));
-        m_rows.append(std::move(row));
+            row.append(columnValue(st, i));
         return true;
     }
     QString msg = rc == SQLITE_DONE ? QString() : engineMessage(m_conn->handle());
-    finalize();
+    retire(st, text, msg.isEmpty());
     if (!msg.isEmpty())
-        throw DbError(msg, sql());
+        throw DbError(msg, text);
     return false;
+}
+
+bool Query::stepOne()
+{
+    for (;;) {
+        if (!m_stmt) {
+            if (m_after.isEmpty())
+                return false;
+            m_stmtSql = m_after.takeFirst();
+            m_stmtRows = 0;
+            m_stmt = prepareAndBind(m_stmtSql, m_extra);
+        }
+        QVector<QVariant> row;
+        if (readRow(m_stmt, m_stmtSql, m_stmtRows, row)) {
+            ++m_stmtRows;
+            m_rows.append(std::move(row));
+            return true;
+        }
+    }
+}
+
+bool Query::stepBack()
+{
+    if (m_base <= 0)
+        return false;
+    for (;;) {
+        if (!m_back) {
+            if (m_before.isEmpty())
+                return false;
+            m_backSql = m_before.takeFirst();
+            m_backRows = 0;
+            m_back = prepareAndBind(m_backSql, m_extra);
+        }
+        QVector<QVariant> row;
+        if (readRow(m_back, m_backSql, m_backRows, row)) {
+            ++m_backRows;
+            m_rows.prepend(std::move(row));
+            --m_base;
+            if (m_cur >= 0 && m_cur < m_base)
+                m_cur = m_base;
+            return true;
+        }
+    }
+}
+
+bool Query::fetchBackTo(int row) const
+{
+    // reading on is what a dataset does behind a const look at a row
+    auto *self = const_cast<Query *>(this);
+    while (row < m_base) {
+        // a chunk at a time: prepending one row at a time would copy the rows held each time
+        QVector<QVector<QVariant>> held;
+        held.swap(self->m_rows);
+        int got = 0;
+        while (m_base > row - 255 && self->stepBack())
+            ++got;
+        self->m_rows.append(held);
+        if (!got)
+            return false;
+    }
+    return row >= 0;
 }
 
 int Query::fetchMore(int count)
@@ -441,7 +569,8 @@ int Query::recordCount()
 {
     while (stepOne()) {
     }
-    return m_rows.size();
+    fetchBackTo(0);
+    return fetchedCount();
 }
 
 bool Query::isEmpty()
@@ -459,11 +588,11 @@ int Query::fieldIndex(const QString &name) const
 
 bool Query::setRecNo(int row)
 {
-    if (row < 0)
+    if (row < 0 || !fetchBackTo(row))
         return false;
-    while (row >= m_rows.size() && stepOne()) {
+    while (row >= fetchedCount() && stepOne()) {
     }
-    if (row >= m_rows.size())
+    if (row >= fetchedCount())
         return false;
     m_cur = row;
     m_eof = false;
@@ -472,6 +601,7 @@ bool Query::setRecNo(int row)
 
 void Query::first()
 {
+    fetchBackTo(0);
     m_cur = m_rows.isEmpty() && !fetchMore(1) ? -1 : 0;
     m_eof = m_cur < 0;
 }
@@ -480,7 +610,7 @@ void Query::next()
 {
     if (m_eof)
         return;
-    if (m_cur + 1 < m_rows.size() || stepOne()) {
+    if (m_cur + 1 < fetchedCount() || stepOne()) {
         ++m_cur;
     } else {
         m_eof = true;
@@ -489,7 +619,7 @@ void Query::next()
 
 void Query::prior()
 {
-    if (m_cur > 0) {
+    if (m_cur > 0 && fetchBackTo(m_cur - 1)) {
         --m_cur;
         m_eof = false;
     }
@@ -497,16 +627,17 @@ void Query::prior()
 
 void Query::last()
 {
-    recordCount();
-    m_cur = m_rows.size() - 1;
+    while (stepOne()) {
+    }
+    m_cur = m_rows.isEmpty() ? -1 : fetchedCount() - 1;
     m_eof = m_cur < 0;
 }
 
 QVariant Query::valueAt(int row, int col) const
 {
-    if (row < 0 || row >= m_rows.size() || col < 0 || col >= m_fields.size())
+    if (row < 0 || row >= fetchedCount() || col < 0 || col >= m_fields.size() || !fetchBackTo(row))
         return QVariant();
-    return m_rows[row][col];
+    return m_rows[row - m_base][col];
 }
 
 QVariant Query::value(const QString &field) const
@@ -514,9 +645,9 @@ QVariant Query::value(const QString &field) const
     int col = fieldIndex(field);
     if (col < 0)
         throw DbError(QStringLiteral("field %1 not found").arg(field), sql());
-    if (m_cur < 0 || m_cur >= m_rows.size())
+    if (m_cur < m_base || m_cur >= fetchedCount())
         return QVariant();
-    return m_rows[m_cur][col];
+    return m_rows[m_cur - m_base][col];
 }
 
 QString Query::displayText(const QVariant &v)

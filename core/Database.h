@@ -120,6 +120,13 @@ public:
     void clearParams() { m_params.clear(); }
 
     void open();      // runs a statement that returns rows
+    // Opens the result on the row at index position without reading the rows
+    // ahead of it: after lists the rows from that row on, in the result's
+    // order, as statements run one after the other; before lists the rows
+    // ahead of it in reverse order, likewise. Each statement binds the query's
+    // parameters and extra. The rows ahead are read only when asked for; sql()
+    // stays the query's own, so open() reads the result from its start again.
+    void openAt(int position, const QStringList &after, const QStringList &before, const QVariantHash &extra);
     void execSql();   // runs INSERT, UPDATE, DELETE; returns rows changed
     int rowsAffected() const { return m_rowsAffected; }
     bool isOpen() const { return m_open; }
@@ -130,9 +137,12 @@ public:
     int fieldIndex(const QString &name) const; // -1 when absent (case-insensitive)
     FieldKind fieldKind(int i) const { return m_kinds.value(i, FieldKind::Unknown); }
 
-    int fetchedCount() const { return m_rows.size(); }
-    bool allFetched() const { return m_stmt == nullptr; }
-    int fetchMore(int count);      // returns rows added
+    // Rows are numbered from the start of the result; after openAt the rows
+    // ahead of its position are read (backwards) as they are asked for.
+    int fetchedCount() const { return m_base + m_rows.size(); } // rows up to the last one read
+    bool allFetched() const { return m_stmt == nullptr && m_after.isEmpty(); }
+    int fetchMore(int count);      // reads on; returns rows added
+    int heldCount() const { return m_rows.size(); } // rows read so far
     int recordCount();             // fetches everything
     bool isEmpty();
 
@@ -160,12 +170,18 @@ public:
 
     // Called when the connection goes away.
     void detachConnection();
+    // Finalizes the statement kept for the next run of the same text.
+    void releaseStatements();
 
 private:
-    void prepareAndBind();
+    sqlite3_stmt *prepareAndBind(const QString &text, const QVariantHash &extra = {});
     void finalize();
     bool stepOne();
-    QVariant columnValue(int col) const;
+    bool stepBack(); // reads the row ahead of the first one held
+    bool fetchBackTo(int row) const;
+    bool readRow(sqlite3_stmt *&st, const QString &text, int skip, QVector<QVariant> &row);
+    void retire(sqlite3_stmt *&st, const QString &text, bool ok);
+    QVariant columnValue(sqlite3_stmt *st, int col) const;
 
     Connection *m_conn = nullptr;
     QString m_name;
@@ -174,7 +190,21 @@ private:
     sqlite3_stmt *m_stmt = nullptr;
     QStringList m_fields;
     QVector<FieldKind> m_kinds;
-    QVector<QVector<QVariant>> m_rows;
+    QVector<QVector<QVariant>> m_rows; // rows m_base, m_base + 1, ...
+    int m_base = 0;
+    // openAt: the statements still to run on each side, the running backward
+    // one, and how many rows each running statement gave
+    QStringList m_after;
+    QStringList m_before;
+    QString m_stmtSql;
+    QString m_backSql;
+    QVariantHash m_extra;
+    sqlite3_stmt *m_back = nullptr;
+    // the last statement run, kept prepared: loops run one text thousands of times
+    sqlite3_stmt *m_kept = nullptr;
+    QString m_keptSql;
+    int m_stmtRows = 0;
+    int m_backRows = 0;
     int m_cur = -1;
     bool m_eof = true;
     bool m_open = false;

@@ -23,6 +23,7 @@
 #include "core/Tyhsqglfm.h"
 #include "core/helpers/TFormdwmcsz.h"
 #include "core/helpers/TFormzxbz.h"
+#include "fees/FeeQueries.h"
 #include "basedata/TFormbjgl.h"
 #include "basedata/TFormfymcgl.h"
 #include "students/TFormhggl.h"
@@ -180,10 +181,7 @@ void PrepareReceiptList(const QDate &today)
     db::Query &q = dbhouse->qfycx;
     q.close();
     q.clearSql();
-    q.addSql(QStringLiteral("select * from jx_fyb where   "));
-    q.addSql(QStringLiteral("  djrq>= :rq0 "));
-    q.addSql(QStringLiteral(" and djrq<= :rq1 "));
-    q.addSql(QStringLiteral(" order by djh "));
+    q.addSql(ReceiptListSql(QStringLiteral(" and %1>= :rq0  and %1<= :rq1 ")));
     q.setParam(QStringLiteral("rq0"), today.addDays(-360));
     q.setParam(QStringLiteral("rq1"), today);
     q.open();

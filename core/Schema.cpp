@@ -119,15 +119,21 @@ struct IndexDef {
 const IndexDef Indexes[] = {
     {"xjx_xyb", "sfzh"},        {"xjx_xyb", "bmrq"},        {"xjx_xyb", "jlxm"},
     {"xjx_xyb", "xyxm,bmrq"}, // the register list opens ordered by name
+    // the passed / not passed criteria count from this index alone, not the wide rows
+    {"xjx_xyb", "bkcx,km1yyksjgf,km1bkksjgf1,km1bkksjgf2,km2yyksjgf,km2bkksjgf1,km2bkksjgf2,km2bkksjgf3,km2bkksjgf4,"
+                "km3yyksjgf,km3bkksjgf1,km3bkksjgf2,km3bkksjgf3,km3bkksjgf4,km4yyksjgf,km4bkksjgf1,km4bkksjgf2"},
     {"jx_xyb", "xybh"},         {"jx_xyb", "bmrq"},         {"x_xpb", "sfzh"},
     {"x_txb", "sfzh"},          {"x_txb", "drq"},           {"jx_hgtjb", "djh"},
     {"jx_hgtjb", "drq"},        {"jx_jlb", "jlbh"},         {"jx_jlb", "Jlxm"},
     {"jx_jlzpb", "Jzbh"},       {"jx_bjb", "bjmc"},         {"jx_fyb", "djh"},
-    {"jx_fyb", "sfzh,sfbk"},    {"jx_fyb", "djrq"},
+    {"jx_fyb", "sfzh,sfbk"},
+    {"jx_fyb", "djrq,djh"}, // the lowest receipt number of a day, from the index alone
     {"jx_fymxb", "djh"},        {"jx_fymxb", "sfzh"},       {"jx_fymxb", "drq"},
     {"jx_fymcb", "mc"},         {"x_qcjeb", "sfzh,sfbk"},
     {"x_khqkmxb", "zddh"},      {"x_khqkmxb", "djrq"},      {"x_hkb", "zddh"},
-    {"x_hkb", "qkdh"},          {"jx_fybzc", "djh"},        {"jx_fybzc", "djrq"},
+    {"x_hkb", "qkdh"},          {"x_kscsb", "sfzh"},
+    // the arrears statistics group entries and repayments by customer in index order
+    {"x_hkb", "khmc,lxdh,sfzh"}, {"x_khqkmxb", "khmc,lxdh,sfzh"},          {"jx_fybzc", "djh"},        {"jx_fybzc", "djrq"},
     {"jx_clb", "cphm"},         {"cl_xhmxb", "riid"},       {"userk", "dm"},
     {"yhqxb", "loginuser"},     {"scd", "ownerename"},
 };
@@ -211,6 +217,13 @@ QStringList expandColumns(const QString &line)
     return out;
 }
 
+QString indexSql(const IndexDef &i)
+{
+    const QString cols = QString::fromLatin1(i.columns);
+    const QString name = QStringLiteral("ix_%1_%2").arg(QString::fromLatin1(i.table), QString(cols).replace(u',', u'_'));
+    return QStringLiteral("create index if not exists %1 on %2 (%3)").arg(name, QString::fromLatin1(i.table), cols);
+}
+
 void insertRow(db::Connection &c, const QString &sql, const QVariantHash &params)
 {
     db::Query q(&c);
@@ -242,10 +255,31 @@ void Schema::createTables(db::Connection &c)
         c.exec(QStringLiteral("create table %1 (%2)")
                    .arg(QString::fromLatin1(t.name), cols.join(QStringLiteral(", "))));
     }
+    for (const IndexDef &i : Indexes)
+        c.exec(indexSql(i));
+}
+
+void Schema::ensureIndexes(db::Connection &c)
+{
+    // (djrq,djh) serves every look-up the date index served; left beside it,
+    // the engine may take the narrower one and read each receipt for its number
+    try {
+        c.exec(QStringLiteral("drop index if exists ix_jx_fyb_djrq"));
+    } catch (const db::DbError &) {
+    }
     for (const IndexDef &i : Indexes) {
-        QString cols = QString::fromLatin1(i.columns);
-        QString name = QStringLiteral("ix_%1_%2").arg(QString::fromLatin1(i.table), QString(cols).replace(u',', u'_'));
-        c.exec(QStringLiteral("create index %1 on %2 (%3)").arg(name, QString::fromLatin1(i.table), cols));
+        db::Query has(&c);
+        has.setSql(QStringLiteral("select count(*) as n from sqlite_master where type = 'table' and name = :t"));
+        has.setParam(QStringLiteral("t"), QString::fromLatin1(i.table));
+        has.open();
+        if (has.integer(QStringLiteral("n")) == 0)
+            continue;
+        has.close();
+        try {
+            c.exec(indexSql(i));
+        } catch (const db::DbError &) {
+            // an index only speeds look-ups up: a file that cannot take one still works
+        }
     }
 }
 

@@ -14,6 +14,8 @@ QString defaultAdminPassword();
 QStringList tableNames();
 void createTables(db::Connection &c);
 void writeShippedRows(db::Connection &c);
+// Creates the indexes a file made by an earlier version lacks (run at open).
+void ensureIndexes(db::Connection &c);
 // Creates a new database file with tables and shipped rows. Refuses (returns an
 // error text) when the file exists; an empty text means success.
 QString initDatabase(const QString &path, const QString &key);

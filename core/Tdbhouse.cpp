@@ -2,6 +2,7 @@
 
 #include "core/AppPaths.h"
 #include "core/DatabaseKey.h"
+#include "core/Schema.h"
 
 Tdbhouse::Tdbhouse(QObject *parent) : QObject(parent)
 {
@@ -43,6 +44,7 @@ void Tdbhouse::openConnection()
 {
     adoacccon.close();
     adoacccon.open(AppPaths::databaseFile(), DatabaseKey::password());
+    Schema::ensureIndexes(adoacccon);
 }
 
 void Tdbhouse::openReportDataset(db::Query &q)

@@ -31,12 +31,25 @@ void addBoth(std::initializer_list<db::Query *> qs, const QString &piece, const 
     }
 }
 
-void addDateRange(std::initializer_list<db::Query *> qs, const QString &from, const QString &to)
+// The date bounds as " and ..." pieces with %1 for the date column.
+QString dateRange(const QString &from, const QString &to, QVariantHash &params)
 {
-    if (!from.isEmpty())
-        addBoth(qs, QStringLiteral(" and djrq>= :rq0 "), QStringLiteral("rq0"), TypedText::date(from));
-    if (!to.isEmpty())
-        addBoth(qs, QStringLiteral(" and djrq<= :rq1 "), QStringLiteral("rq1"), TypedText::date(to));
+    QString cond;
+    if (!from.isEmpty()) {
+        cond += QStringLiteral(" and %1>= :rq0 ");
+        params.insert(QStringLiteral("rq0"), TypedText::date(from));
+    }
+    if (!to.isEmpty()) {
+        cond += QStringLiteral(" and %1<= :rq1 ");
+        params.insert(QStringLiteral("rq1"), TypedText::date(to));
+    }
+    return cond;
+}
+
+void bind(db::Query &q, const QVariantHash &params)
+{
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q.setParam(it.key(), it.value());
 }
 
 double takeSum(db::Query &q)
@@ -49,26 +62,56 @@ double takeSum(db::Query &q)
 
 } // namespace
 
+QString ReceiptListSql(const QString &conditions)
+{
+    // Receipts without a number sort first and have no lowest number; the
+    // outer date test (+) keeps the engine on the number index.
+    const QString walked = QString(conditions).replace(QStringLiteral("%1"), QStringLiteral("+djrq"));
+    const QString plain = QString(conditions).replace(QStringLiteral("%1"), QStringLiteral("djrq"));
+    QString lowest = QStringLiteral("select min(djh) from jx_fyb where 1=1 ") + plain;
+    if (conditions.contains(QStringLiteral("%1"))) {
+        // Within dates, the lowest number of each day is one look into the
+        // (djrq,djh) index: visit the days instead of every receipt of them.
+        lowest = QStringLiteral("with recursive days(d) as (select min(djrq) from jx_fyb where 1=1 ") + plain +
+                 QStringLiteral(" union all select (select min(djrq) from jx_fyb where djrq> days.d ") + plain +
+                 QStringLiteral(") from days where d is not null) select min((select min(djh) from jx_fyb where djrq= days.d ") +
+                 plain + QStringLiteral(") collate nocase) from days where d is not null");
+    }
+    return QStringLiteral("select * from jx_fyb where djh is null ") + plain +
+           QStringLiteral(" union all select * from jx_fyb where djh >= (") + lowest + QStringLiteral(") ") + walked +
+           QStringLiteral(" order by djh ");
+}
+
 FeeQueries::Totals FeeQueries::openReceipts(const ReceiptFilter &f)
 {
     db::Query &list = m_dbh.qfycx;
     db::Query &sum = m_dbh.qsum;
-    start(list, QStringLiteral("select * from jx_fyb where 1=1 "));
-    start(sum, QStringLiteral("select sum(zje) as expr1001 from jx_fyb where 1=1 "));
-    addDateRange({&list, &sum}, f.from, f.to);
+    list.close();
+    sum.close();
+    QVariantHash params;
+    QString cond = dateRange(f.from, f.to, params);
     if (!f.text.isEmpty()) {
-        list.addSql(QStringLiteral(" and (sfzh= :sfzh or sqr= :sqr or bkcx= :bkcx) "));
-        sum.addSql(QStringLiteral(" and (sfzh= :sfzh or sqr= :sqr or bkcx= :bkcx ) "));
+        cond += QStringLiteral(" and (sfzh= :sfzh or sqr= :sqr or bkcx= :bkcx) ");
         for (const char *p : {"sfzh", "sqr", "bkcx"})
-            addBoth({&list, &sum}, QString(), QString::fromLatin1(p), f.text);
+            params.insert(QString::fromLatin1(p), f.text);
     }
-    if (f.kind != FeeKinds::All)
-        addBoth({&list, &sum}, QStringLiteral(" and sfbk= :sfbk "), QStringLiteral("sfbk"), f.kind);
-    list.addSql(QStringLiteral(" order by djh "));
+    if (f.kind != FeeKinds::All) {
+        cond += QStringLiteral(" and sfbk= :sfbk ");
+        params.insert(QStringLiteral("sfbk"), f.kind);
+    }
+    const QString plain = QString(cond).replace(QStringLiteral("%1"), QStringLiteral("djrq"));
+    start(list, ReceiptListSql(cond));
+    bind(list, params);
     list.open();
     Totals t;
-    t.count = list.recordCount();
-    list.first();
+    // counted by its own statement: reading a list of a million receipts to its end took seconds
+    db::Query count(list.connection());
+    count.setSql(QStringLiteral("select count(*) as expr1001 from jx_fyb where 1=1 ") + plain);
+    bind(count, params);
+    count.open();
+    t.count = count.integer(QStringLiteral("expr1001"));
+    start(sum, QStringLiteral("select sum(zje) as expr1001 from jx_fyb where 1=1 ") + plain);
+    bind(sum, params);
     t.sum = takeSum(sum);
     openReceiptLines(list.isEmpty() ? QString() : list.text(QStringLiteral("djh")));
     return t;
@@ -121,7 +164,9 @@ void FeeQueries::openPaymentStats(const StatsFilter &f)
     const QString pattern = f.text + QStringLiteral("%");
     q.setParam(QStringLiteral("sqr"), pattern);
     q.setParam(QStringLiteral("sfzh"), pattern);
-    addDateRange({&q}, f.from, f.to);
+    QVariantHash dates;
+    q.addSql(dateRange(f.from, f.to, dates).replace(QStringLiteral("%1"), QStringLiteral("djrq")));
+    bind(q, dates);
     if (f.kind != FeeKinds::All)
         addBoth({&q}, QStringLiteral(" and sfbk= :sfbk "), QStringLiteral("sfbk"), f.kind);
     addBoth({&q}, QStringLiteral(" and fybz= :fybz "), QStringLiteral("fybz"), QStringLiteral("收入"));

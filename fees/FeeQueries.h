@@ -63,4 +63,9 @@ private:
     Tdbhouse &m_dbh;
 };
 
-
+// "select * from jx_fyb where 1=1 <conditions> order by djh" as a statement
+// that gives the same rows in the same order with its first ones at once: it
+// walks the number index from the lowest number the conditions select instead
+// of sorting all of them first. conditions are " and ..." pieces in which %1
+// stands for djrq.
+QString ReceiptListSql(const QString &conditions);

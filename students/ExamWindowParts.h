@@ -4,6 +4,7 @@
 
 #include "core/ChildWindows.h"
 #include "core/FormKit.h"
+#include "core/ProgressThrottle.h"
 
 #include <QMdiSubWindow>
 #include <QProgressBar>
@@ -24,10 +25,15 @@ inline void showMaximized(QWidget *w)
     MaximiseInFrame(w, true);
 }
 
-// The progress bar's callback, reset after the last step.
+// The window's progress bar, shown at most every 50 ms and reset after the last step.
 inline std::function<void(int, int)> progressOf(QProgressBar *bar, bool pump = false)
 {
-    return FormKit::progressOf(bar, pump);
+    auto shown = ThrottledProgress(bar, pump);
+    return [shown, bar](int done, int total) {
+        shown(done, total);
+        if (done >= total)
+            FormKit::resetProgress(bar);
+    };
 }
 
 } // namespace ExamWindowParts

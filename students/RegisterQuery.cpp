@@ -4,6 +4,8 @@
 #include "core/Database.h"
 #include "students/StudentRecord.h"
 
+#include <QHash>
+
 namespace RegisterQuery {
 
 namespace {
@@ -191,14 +193,14 @@ Statement defaultList(const QDate &today)
     s.countWhere = QStringLiteral("bmrq >= :rq0 and bmrq <= :rq1");
     s.params.insert(QStringLiteral("rq0"), today.addDays(-1600));
     s.params.insert(QStringLiteral("rq1"), today);
-    s.orderBy = QStringLiteral("xyxm collate PINYIN,bmrq");
+    s.orderBy = QStringLiteral("xyxm collate PINYIN,bmrq,iid");
     return s;
 }
 
 Statement allStudents()
 {
     Statement s;
-    s.orderBy = QStringLiteral("bmrq");
+    s.orderBy = QStringLiteral("bmrq,iid");
     return s;
 }
 
@@ -212,7 +214,7 @@ bool criterionStatement(int item, const QString &v, Statement *out, QString *err
     const Criterion &c = criterion(item);
     Statement s;
     s.where = QString::fromUtf8(c.condition);
-    s.orderBy = QStringLiteral("bmrq");
+    s.orderBy = QStringLiteral("bmrq,iid");
     switch (c.bind) {
     case Bind::None:
         break;
@@ -259,7 +261,7 @@ Statement dateRange(const QDate &from, const QDate &to, const QString &fileNo, c
         s.where += QStringLiteral(" and bkcx = :bkcx");
         s.params.insert(QStringLiteral("bkcx"), licenceClass);
     }
-    s.orderBy = QStringLiteral("bmrq");
+    s.orderBy = QStringLiteral("bmrq,iid");
     return s;
 }
 
@@ -273,8 +275,131 @@ int count(db::Connection &c, const Statement &s)
     return q.integer(QStringLiteral("n"));
 }
 
+namespace {
+
+// The statement each list was given last; iid ends every order, so a row's
+// place in it is known from its keys alone.
+QHash<const db::Query *, Statement> &lastRun()
+{
+    static QHash<const db::Query *, Statement> h;
+    return h;
+}
+
+void bindAll(db::Query &q, const QVariantHash &a, const QVariantHash &b = {})
+{
+    for (auto it = a.begin(); it != a.end(); ++it)
+        q.setParam(it.key(), it.value());
+    for (auto it = b.begin(); it != b.end(); ++it)
+        q.setParam(it.key(), it.value());
+}
+
+QString selectWhere(const Statement &s, const QString &what, const QString &cond)
+{
+    QString sql = QStringLiteral("select %1 from xjx_xyb where ").arg(what);
+    if (!s.where.isEmpty())
+        sql += QLatin1Char('(') + s.where + QStringLiteral(") and ");
+    return sql + cond;
+}
+
+// The rows from the anchor on (ascending) or ahead of it (descending), as
+// pieces that each walk an index in order: equal leading keys, then one key
+// past the anchor's. A Null key sorts first.
+QStringList segments(const QStringList &keys, const QVariantList &at, bool ahead)
+{
+    QStringList out;
+    for (int j = keys.size() - 1; j >= 0; --j) {
+        QStringList prefix;
+        for (int i = 0; i < j; ++i)
+            prefix << (at[i].isNull() ? keys[i] + QStringLiteral(" is null")
+                                      : QStringLiteral("%1 = :at%2").arg(keys[i]).arg(i));
+        const QString p = prefix.isEmpty() ? QString() : prefix.join(QStringLiteral(" and ")) + QStringLiteral(" and ");
+        const bool lastKey = j == keys.size() - 1;
+        if (!ahead) {
+            out << p + (at[j].isNull() ? keys[j] + QStringLiteral(" is not null")
+                                       : QStringLiteral("%1 %2 :at%3").arg(keys[j], lastKey ? QStringLiteral(">=") : QStringLiteral(">")).arg(j));
+        } else if (!at[j].isNull()) {
+            out << p + QStringLiteral("%1 < :at%2").arg(keys[j]).arg(j);
+            if (!lastKey)
+                out << p + keys[j] + QStringLiteral(" is null");
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+void reopenOn(db::Query &list, const QString &sfzh)
+{
+    if (list.sql().isEmpty())
+        return;
+    const auto known = lastRun().constFind(&list);
+    if (known == lastRun().constEnd() || known->sql() != list.sql()) {
+        list.close();
+        list.open();
+        list.last();
+        return;
+    }
+    const Statement s = *known;
+    QStringList keys;
+    for (const QString &k : s.orderBy.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        keys << k.trimmed();
+    db::Connection &c = *list.connection();
+    db::Query q(&c);
+    q.setSql(selectWhere(s, QStringLiteral("max(iid) as iid"), QStringLiteral("sfzh = :atid")));
+    bindAll(q, s.params, {{QStringLiteral("atid"), sfzh}});
+    q.open();
+    QVariant iid = q.value(QStringLiteral("iid"));
+    if (iid.isNull()) {
+        QStringList desc;
+        for (const QString &k : keys)
+            desc << k + QStringLiteral(" desc");
+        QString sql = QStringLiteral("select iid from xjx_xyb");
+        if (!s.where.isEmpty())
+            sql += QStringLiteral(" where ") + s.where;
+        q.setSql(sql + QStringLiteral(" order by ") + desc.join(QLatin1Char(',')) + QStringLiteral(" limit 1"));
+        q.open();
+        iid = q.value(QStringLiteral("iid"));
+    }
+    list.close();
+    list.clearParams();
+    list.setSql(s.sql());
+    bindAll(list, s.params);
+    if (iid.isNull()) {
+        list.open(); // nothing listed
+        return;
+    }
+    q.setSql(QStringLiteral("select %1 from xjx_xyb where iid = :atiid").arg(keys.join(QLatin1Char(','))));
+    q.setParam(QStringLiteral("atiid"), iid);
+    q.open();
+    QVariantList at;
+    QVariantHash extra;
+    for (int i = 0; i < keys.size(); ++i) {
+        at << q.value(keys[i]);
+        extra.insert(QStringLiteral("at%1").arg(i), at.last());
+    }
+    q.close();
+
+    QStringList descOrder;
+    for (const QString &k : keys)
+        descOrder << k + QStringLiteral(" desc");
+    QStringList after, before;
+    int position = 0;
+    for (const QString &seg : segments(keys, at, false))
+        after << selectWhere(s, QStringLiteral("*"), seg) + QStringLiteral(" order by ") + s.orderBy;
+    for (const QString &seg : segments(keys, at, true)) {
+        before << selectWhere(s, QStringLiteral("*"), seg) + QStringLiteral(" order by ") + descOrder.join(QLatin1Char(','));
+        q.setSql(selectWhere(s, QStringLiteral("count(*) as n"), seg));
+        bindAll(q, s.params, extra);
+        q.open();
+        position += q.integer(QStringLiteral("n"));
+        q.close();
+    }
+    list.openAt(position, after, before, extra);
+}
+
 int run(db::Query &list, const Statement &s)
 {
+    lastRun().insert(&list, s);
     list.close();
     list.clearParams();
     list.setSql(s.sql());

@@ -63,6 +63,11 @@ Statement dateRange(const QDate &from, const QDate &to, const QString &fileNo, c
 // Closes the list, gives it the statement and opens it; returns the number of
 // students the statement lists (its own count statement).
 int run(db::Query &list, const Statement &s);
+// Re-opens the list on the statement run() gave it last, on the row of the
+// student with this ID, or on its last row when the statement does not list
+// him, without reading the rows ahead of that row. A list holding another
+// statement is re-opened and moved to its last row the plain way.
+void reopenOn(db::Query &list, const QString &sfzh);
 // Rows the list's current statement lists (reopen-safe: counts with its SQL).
 int count(db::Connection &c, const Statement &s);
 

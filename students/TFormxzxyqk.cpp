@@ -9,6 +9,7 @@
 #include "core/helpers/TFormdcbkyy.h"
 #include "core/helpers/TFormdcjlxx.h"
 #include "fees/TFormxysfgl.h"
+#include "students/RegisterQuery.h"
 #include "students/StudentEditorState.h"
 
 #include <QCheckBox>
@@ -447,23 +448,24 @@ void TFormxzxyqk::BitBtn16Click()
         setText(QStringLiteral("Edit68"), StudentRecord::moneyText(b.qtje));
 
         db::Query &list = this->list();
-        if (!list.sql().isEmpty()) {
-            list.close();
-            list.open();
-        }
         if (StudentEditMode) {
+            if (!list.sql().isEmpty()) {
+                list.close();
+                list.open();
+            }
             if (m_listGrid)
                 m_listGrid->refresh();
             Msg::show(this, QStringLiteral("修改成功！"));
             accept();
             return;
         }
+        // on the new student, found by his place in the list's order: reading
+        // a register of 100,000 up to its last row took seconds
+        RegisterQuery::reopenOn(list, prepared.sfzh);
         Msg::show(this, QStringLiteral("新增成功！"));
         bitiniClick();
         setText(QStringLiteral("Edit65"), QStringLiteral("0"));
         setText(QStringLiteral("Edit66"), QStringLiteral("0"));
-        if (list.isOpen())
-            list.last();
         if (m_listGrid) {
             m_listGrid->refresh();
             if (list.recNo() >= 0)

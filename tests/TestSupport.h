@@ -4,6 +4,7 @@
 #include "core/Tdbhouse.h"
 #include "core/TGlobal.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -31,3 +32,12 @@ private:
     std::unique_ptr<Tdbhouse> m_dbhouse;
     std::unique_ptr<TGlobal> m_settings;
 };
+
+#ifdef TEST_DATA_DIR
+// A file of the repository, such as a shipped template: absolute, whatever path
+// the compiler gave the test source in __FILE__.
+inline QString RepoFile(const QString &relative)
+{
+    return QDir(QStringLiteral(TEST_DATA_DIR "/../..")).absoluteFilePath(relative);
+}
+#endif

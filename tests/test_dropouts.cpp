@@ -81,7 +81,7 @@ protected:
     }
     void installTemplate()
     {
-        const QString source = QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../report/sttz.rmf");
+        const QString source = RepoFile("report/sttz.rmf");
         ASSERT_TRUE(QFileInfo::exists(source));
         QDir(p.dir()).mkpath("report");
         QFile::remove(p.file("report/sttz.rmf"));

@@ -75,7 +75,7 @@ protected:
     {
         QDir(p.dir()).mkpath("report");
         for (const char *name : {"stzm.rmf", "stsq.rmf"}) {
-            const QString source = QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../report/") + name);
+            const QString source = RepoFile(QStringLiteral("report/") + name);
             ASSERT_TRUE(QFileInfo::exists(source)) << name;
             QFile::remove(p.file(QStringLiteral("report/") + name));
             ASSERT_TRUE(QFile::copy(source, p.file(QStringLiteral("report/") + name)));

@@ -86,7 +86,7 @@ protected:
 
     void installTemplate()
     {
-        const QString source = QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../report/stbx.rmf");
+        const QString source = RepoFile("report/stbx.rmf");
         ASSERT_TRUE(QFileInfo::exists(source));
         QDir(p.dir()).mkpath("report");
         QFile::remove(p.file("report/stbx.rmf"));

@@ -100,7 +100,7 @@ protected:
     // The shipped payment statistics layout over qmthzcx as it stands.
     void preparePaymentPrint(report::ReportEngine &engine)
     {
-        const QString source = QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../report/gzsckbbtong1.rmf");
+        const QString source = RepoFile("report/gzsckbbtong1.rmf");
         ASSERT_TRUE(engine.loadTemplate(source)) << engine.errorText().toStdString();
         engine.setResolver(report::dbhouseResolver());
         ASSERT_TRUE(engine.prepare()) << engine.errorText().toStdString();
@@ -623,3 +623,76 @@ TEST_F(FeeQueriesTest, MenuItemsOpenTheWindows)
 }
 
 } // namespace
+
+namespace {
+
+// Every row of a query by iid, in its order.
+QStringList iids(db::Query &q)
+{
+    QStringList out;
+    for (q.first(); !q.eof(); q.next())
+        out << q.text(QStringLiteral("iid"));
+    return out;
+}
+
+} // namespace
+
+// The list walks the number index from the lowest number in the conditions;
+// the receipts here are numbered against their dates, some without a number
+// or with one in other letter case, and it still lists exactly what
+// "select * ... order by djh" lists, in that order.
+TEST_F(FeeQueriesTest, HubListMatchesTheSortedStatementWhenNumbersAndDatesDisagree)
+{
+    receipt("CW250310007001", "2025-02-01", "张三", kId1, "C1", "否", 10);
+    receipt("CW250101007001", "2025-03-20", "李四", kId2, "B2", "是", 20);
+    receipt("cw250201007009", "2025-03-01", "张三", kId1, "C1", "否", 30);
+    receipt("CW250201007010", "2025-01-15", "王五", kId3, "C1", "其它", 40);
+    receipt("", "2025-03-02", "李四", kId2, "B2", "否", 50);
+    p.exec("insert into jx_fyb(djrq,sqr,sfzh,bkcx,sfbk,zje) values('2025-03-03','张三',:id,'C1','否',60)",
+           {{"id", kId1}});
+    receipt("A0001", "2025-04-01", "张三", kId1, "C1", "否", 70);
+    receipt("CW250301007001", "2025-03-01", "王五", kId3, "C1", "是", 80);
+
+    struct Case {
+        ReceiptFilter filter;
+        QString conditions; // of the plain statement
+    };
+    const QString rq = QStringLiteral(" and djrq>= :rq0 and djrq<= :rq1 ");
+    const Case cases[] = {
+        {{}, {}},
+        {{"2025-02-15", "2025-03-31"}, rq},
+        {{"2025-03-01", ""}, " and djrq>= :rq0 "},
+        {{"", "2025-03-01"}, " and djrq<= :rq1 "},
+        {{"2025-03-01", "2025-03-31", "张三"}, rq + " and (sfzh= :t or sqr= :t or bkcx= :t) "},
+        {{"", "", "", "否"}, " and sfbk= :sfbk "},
+        {{"2026-01-01", "2026-12-31"}, rq},
+    };
+    FeeQueries queries(p.dbh());
+    for (const Case &c : cases) {
+        db::Query plain(&p.conn());
+        plain.setSql("select * from jx_fyb where 1=1 " + c.conditions + " order by djh ");
+        if (!c.filter.from.isEmpty())
+            plain.setParam("rq0", QDate::fromString(c.filter.from, Qt::ISODate));
+        if (!c.filter.to.isEmpty())
+            plain.setParam("rq1", QDate::fromString(c.filter.to, Qt::ISODate));
+        plain.setParam("t", c.filter.text);
+        plain.setParam("sfbk", c.filter.kind);
+        plain.open();
+        const QStringList expected = iids(plain);
+        const FeeQueries::Totals t = queries.openReceipts(c.filter);
+        EXPECT_EQ(iids(dbhouse->qfycx), expected) << c.filter.from.toStdString() << ".." << c.filter.to.toStdString();
+        EXPECT_EQ(t.count, expected.size());
+    }
+
+    // the receipt list the main menu prepares, over the last 360 days
+    const QDate today(2025, 3, 25);
+    PrepareReceiptList(today);
+    db::Query plain(&p.conn());
+    plain.setSql("select * from jx_fyb where djrq>= :rq0 and djrq<= :rq1 order by djh");
+    plain.setParam("rq0", today.addDays(-360));
+    plain.setParam("rq1", today);
+    plain.open();
+    const QStringList expected = iids(plain);
+    EXPECT_EQ(expected.size(), 7);
+    EXPECT_EQ(iids(dbhouse->qfycx), expected);
+}

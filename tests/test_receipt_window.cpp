@@ -79,7 +79,7 @@ protected:
     // The shipped receipt template, beside the test program.
     void installTemplate()
     {
-        const QString source = QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../report/bzdja4.rmf");
+        const QString source = RepoFile("report/bzdja4.rmf");
         ASSERT_TRUE(QFileInfo::exists(source));
         QDir(p.dir()).mkpath("report");
         QFile::remove(p.file("report/bzdja4.rmf"));

@@ -354,6 +354,49 @@ TEST_F(ListWindowTest, RegisterPrintTitledWithTheSchool)
     delete w;
 }
 
+// A save re-opens the list on the saved student at his place in the list's
+// order, reading only the rows from there, and the list still reads whole and
+// in order around him. Names and dates repeat and some are Null.
+TEST_F(RegisterTest, ReopenOnAStudentFindsHisPlaceWithoutReadingTheRowsAhead)
+{
+    const QDate today(2025, 6, 1);
+    for (int i = 0; i < 700; ++i) {
+        QVariantHash cols;
+        cols.insert("xyxm", i % 9 == 0 ? QVariant() : QVariant(QStringLiteral("学员%1").arg(i * 37 % 40)));
+        cols.insert("bmrq", i % 13 == 0 ? QVariant() : QVariant(today.addDays(-(i * 17 % 30))));
+        cols.insert("xb", i % 3 ? QStringLiteral("男") : QStringLiteral("女"));
+        cols.insert("bkcx", i % 2 ? QStringLiteral("C1") : QStringLiteral("B2"));
+        add(QStringLiteral("S%1").arg(i, 4, 10, QLatin1Char('0')), cols);
+    }
+    Statement male;
+    QString error;
+    ASSERT_TRUE(criterionStatement(criterionIndex("男"), "C", &male, &error));
+    const Statement statements[] = {defaultList(today), allStudents(), male};
+    db::Query &list = p.dbh().qcxxyx;
+    for (const Statement &s : statements) {
+        const QStringList plain = ids(s);
+        ASSERT_GT(plain.size(), 200) << s.sql().toStdString();
+        // first, last, middle, Null name, Null date, and one the statement does not list (S0000 is 女, no date)
+        for (const QString &id : {plain.first(), plain.last(), plain.at(plain.size() / 2), QStringLiteral("S0009"),
+                                  QStringLiteral("S0013"), QStringLiteral("S0000")}) {
+            run(list, s);
+            reopenOn(list, id);
+            const int expected = plain.contains(id) ? plain.indexOf(id) : plain.size() - 1;
+            EXPECT_EQ(list.recNo(), expected) << id.toStdString() << " in " << s.sql().toStdString();
+            EXPECT_EQ(list.text("sfzh"), plain.at(expected));
+            EXPECT_LE(list.heldCount(), 65);
+            QStringList before;
+            for (int r = expected - 1; r >= 0 && r >= expected - 300; --r)
+                before.prepend(db::Query::displayText(list.valueAt(r, list.fieldIndex("sfzh"))));
+            EXPECT_EQ(before, plain.mid(qMax(0, expected - 300), before.size()));
+            QStringList whole;
+            for (list.first(); !list.eof(); list.next())
+                whole << list.text("sfzh");
+            EXPECT_EQ(whole, plain);
+        }
+    }
+}
+
 #include "ModalHelper.h"
 
 TEST_F(ListWindowTest, CountFollowsNewAndModifyAndABlankDateIsRefused)

@@ -29,8 +29,7 @@ namespace {
 
 QString sourceFile(const QString &relative)
 {
-    // the repository root: the test data folder's parent (absolute, whatever the compiler made of __FILE__)
-    return QDir(QStringLiteral(TEST_DATA_DIR "/../..")).absoluteFilePath(relative);
+    return RepoFile(relative);
 }
 
 QString pdfText(const QString &pdf, bool layout = true)

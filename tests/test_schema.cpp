@@ -271,6 +271,9 @@ TEST(Schema, TextEqualsIgnoresCaseAndKeyLookupsUseIndexes)
         {"select * from jx_fymxb where djh= :p order by iid", "ix_jx_fymxb_djh"},
         {"select * from xjx_xyb where sfzh=:p", "ix_xjx_xyb_sfzh"},
         {"select * from userk where dm=:p", "ix_userk_dm"},
+        {"select count(*) as expr1001 from x_kscsb where sfzh= :p", "ix_x_kscsb_sfzh"},
+        {"select khmc,lxdh,sfzh, sum(hkje) as expr1001 from x_hkb where khmc= :p group by khmc,lxdh,sfzh", "ix_x_hkb_khmc_lxdh_sfzh"},
+        {"select min(djh) from jx_fyb where djrq>= :p and djrq<= :q", "ix_jx_fyb_djrq_djh"},
     };
     for (const Case &c : cases) {
         db::Query q(&p.conn());
@@ -284,4 +287,16 @@ TEST(Schema, TextEqualsIgnoresCaseAndKeyLookupsUseIndexes)
         EXPECT_TRUE(plan.contains(QLatin1String(c.index)) && plan.contains(QStringLiteral("SEARCH")))
             << c.sql << " -> " << plan.toStdString();
     }
+}
+
+// A file made before an index existed gets it when it is opened.
+TEST(Schema, OpeningAnOlderFileAddsTheMissingIndexes)
+{
+    TempProgram p;
+    p.exec(QStringLiteral("drop index ix_x_hkb_khmc_lxdh_sfzh"));
+    p.exec(QStringLiteral("drop index ix_jx_fyb_djrq_djh"));
+    p.dbh().openConnection();
+    EXPECT_EQ(p.scalar(QStringLiteral("select count(*) from sqlite_master where type='index' and name in "
+                                      "('ix_x_hkb_khmc_lxdh_sfzh','ix_jx_fyb_djrq_djh')")),
+              QStringLiteral("2"));
 }

@@ -567,6 +567,35 @@ TEST_F(EditorTest, HandOffOpensTheReceiptOnTheStudentAndRecomputesAllTotals)
     EXPECT_TRUE(p.dbh().qfycx.isOpen());
 }
 
+// After a new save the register list is re-opened on the new student, at his
+// place in the list's order (not at its last row).
+TEST_F(EditorTest, NewSaveLeavesTheListOnTheNewStudent)
+{
+    for (int i = 0; i < 300; ++i)
+        p.exec("insert into xjx_xyb(xyxm,sfzh,bmrq) values(:n,:id,:d)",
+               {{"n", QStringLiteral("学员%1").arg(i % 50)}, {"id", QStringLiteral("1101011990%1").arg(i, 8, 10, QLatin1Char('0'))},
+                {"d", QDate::currentDate().addDays(-i)}});
+    RegisterQuery::run(p.dbh().qcxxyx, RegisterQuery::defaultList());
+    StudentEditMode = false;
+    TFormxzxyqk e;
+    e.bitiniClick();
+    fill(e, "320102199001011234", "学员1");
+    click(&e, "BitBtn16");
+    ASSERT_EQ(Msg::log().last().text, "新增成功！");
+    db::Query &list = p.dbh().qcxxyx;
+    EXPECT_EQ(list.text("sfzh"), "320102199001011234");
+    db::Query plain(&p.conn());
+    plain.setSql(RegisterQuery::defaultList().sql());
+    plain.setParam("rq0", QDate::currentDate().addDays(-1600));
+    plain.setParam("rq1", QDate::currentDate());
+    plain.open();
+    int place = 0;
+    for (plain.first(); !plain.eof() && plain.text("sfzh") != "320102199001011234"; plain.next())
+        ++place;
+    EXPECT_EQ(list.recNo(), place);
+    EXPECT_LT(place, 300); // in the middle of the list: 学员1 sorts among the names
+}
+
 TEST_F(EditorTest, SteppingPastTheListEndLeavesANewEntryNewAndAsking)
 {
     Values v = fixture::student("110101199001011111", "王小二");

@@ -10,12 +10,19 @@
 #include "core/TGlobal.h"
 #include "core/Tdbhouse.h"
 #include "students/RegisterQuery.h"
+#include "students/StudentEditorState.h"
+#include "students/TFormxycscx.h"
 #include "students/TFormxyzlx.h"
+#include "students/TFormxzxyqk.h"
+#include "tools/BenchRaw.h"
+
+#include <sqlite3.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
@@ -66,6 +73,17 @@ static void fill(db::Connection &c, int students)
         q.execSql();
     }
     tx.commit();
+}
+
+static void printPlan(db::Connection &c, const RegisterQuery::Statement &st, const char *what)
+{
+    db::Query plan(&c);
+    plan.setSql(QStringLiteral("explain query plan ") + st.sql());
+    for (auto it = st.params.begin(); it != st.params.end(); ++it)
+        plan.setParam(it.key(), it.value());
+    plan.open();
+    for (plan.first(); !plan.eof(); plan.next())
+        std::printf("  %s plan: %s\n", what, qPrintable(plan.text(QStringLiteral("detail"))));
 }
 
 static double median(std::vector<double> v)
@@ -119,13 +137,7 @@ int main(int argc, char **argv)
         s.restart();
         const int n = RegisterQuery::count(house.adoacccon, st);
         std::printf("default list count: %.1f ms (%d rows)\n", s.nsecsElapsed() / 1e6, n);
-        db::Query plan(&house.adoacccon);
-        plan.setSql(QStringLiteral("explain query plan ") + st.sql());
-        for (auto it = st.params.begin(); it != st.params.end(); ++it)
-            plan.setParam(it.key(), it.value());
-        plan.open();
-        for (plan.first(); !plan.eof(); plan.next())
-            std::printf("  plan: %s\n", qPrintable(plan.text(QStringLiteral("detail"))));
+        printPlan(house.adoacccon, st, "default list");
     }
     {
         RegisterQuery::Statement st;
@@ -177,6 +189,125 @@ int main(int argc, char **argv)
                         w->shownCount());
         delete w;
     }
+    sqlite3 *raw = house.adoacccon.handle();
+    const int runs = 15;
+
+    // the criterion 科目2未通过 with class C: its list to the first screen, and its count
+    RegisterQuery::Statement crit;
+    {
+        QString error;
+        RegisterQuery::criterionStatement(RegisterQuery::criterionIndex(QStringLiteral("科目2未通过")), QStringLiteral("C"),
+                                          &crit, &error);
+    }
+    const double tCritList = BenchRaw::medianMs(runs, [&] {
+        db::Query &q = house.qcxxyx;
+        q.close();
+        q.clearParams();
+        q.setSql(crit.sql());
+        for (auto it = crit.params.begin(); it != crit.params.end(); ++it)
+            q.setParam(it.key(), it.value());
+        q.open();
+    });
+    const double rCritList = BenchRaw::medianMs(runs, [&] { BenchRaw::run(raw, crit.sql(), crit.params, 64); });
+    const double tCritCount = BenchRaw::medianMs(runs, [&] { RegisterQuery::count(house.adoacccon, crit); });
+    const double rCritCount = BenchRaw::medianMs(runs, [&] { BenchRaw::run(raw, crit.countSql(), crit.params); });
+
+    // a new student saved from the editor opened on the register list
+    std::vector<double> saves, rawSaves;
+    {
+        auto *w = new TFormxyzlx;
+        w->resize(1280, 800);
+        w->show();
+        app.processEvents();
+        StudentEditMode = false;
+        TFormxzxyqk editor;
+        editor.setListGrid(w->grid());
+        editor.bitiniClick();
+        editor.setIdReadOnly(false);
+        QImage photo(60, 80, QImage::Format_RGB32);
+        photo.fill(Qt::gray);
+        static const QString names[] = {QStringLiteral("张伟"), QStringLiteral("陈静"), QStringLiteral("王强"),
+                                        QStringLiteral("刘洋")};
+        for (int i = 0; i <= runs; ++i) {
+            editor.findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(names[i % 4] + QString::number(i));
+            const QString id = QStringLiteral("3201021990%1").arg(i, 8, 10, QLatin1Char('0'));
+            editor.findChild<QLineEdit *>(QStringLiteral("Edit4"))->setText(id);
+            editor.findChild<QLineEdit *>(QStringLiteral("Edit8"))->setText(QStringLiteral("3000"));
+            editor.setPhoto(photo);
+            t.restart();
+            editor.findChild<QPushButton *>(QStringLiteral("BitBtn16"))->click();
+            w->grid()->viewport()->repaint();
+            const double ms = t.nsecsElapsed() / 1e6;
+            if (house.qcxxyx.text(QStringLiteral("sfzh")) != id)
+                std::fprintf(stderr, "the list is not on the new student %s\n", qPrintable(id));
+            if (i > 0)
+                saves.push_back(ms);
+            // the row's own write, committed, through the engine alone
+            t.restart();
+            sqlite3_exec(raw, "begin", nullptr, nullptr, nullptr);
+            BenchRaw::run(raw, QStringLiteral("delete from xjx_xyb where sfzh = :sfzh"), {{QStringLiteral("sfzh"), id + "R"}});
+            BenchRaw::run(raw, QStringLiteral("insert into xjx_xyb(xyxm,sfzh,bmrq,xfje,pyzjh) values(:xyxm,:sfzh,:bmrq,3000,'x')"),
+                          {{QStringLiteral("xyxm"), names[i % 4]}, {QStringLiteral("sfzh"), id + "R"},
+                           {QStringLiteral("bmrq"), QDate::currentDate()}});
+            sqlite3_exec(raw, "commit", nullptr, nullptr, nullptr);
+            if (i > 0)
+                rawSaves.push_back(t.nsecsElapsed() / 1e6);
+        }
+        delete w;
+    }
+
+    // attempt counts of the students registered in about 45 days (some 3,000)
+    std::vector<double> attempts;
+    int attemptRows = 0;
+    const QDate today = QDate::currentDate();
+    for (int i = 0; i < 5; ++i) {
+        auto *w = new TFormxycscx;
+        w->resize(1280, 800);
+        w->show();
+        app.processEvents();
+        w->findChild<QLineEdit *>(QStringLiteral("Edit2"))->setText(today.addDays(-45).toString(QStringLiteral("yyyy-MM-dd")));
+        w->findChild<QLineEdit *>(QStringLiteral("Edit3"))->setText(today.toString(QStringLiteral("yyyy-MM-dd")));
+        t.restart();
+        w->findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
+        attempts.push_back(t.nsecsElapsed() / 1e6);
+        delete w;
+    }
+    {
+        db::Query n(&house.adoacccon);
+        n.setSql(QStringLiteral("select count(*) as n from x_kscsb"));
+        n.open();
+        attemptRows = n.integer(QStringLiteral("n"));
+    }
+    const QVariantHash attemptParams{{QStringLiteral("xyxm"), QStringLiteral("%%")}, {QStringLiteral("sfzh"), QStringLiteral("%%")},
+                                     {QStringLiteral("rq0"), today.addDays(-45)}, {QStringLiteral("rq1"), today}};
+    const double rAttempts = BenchRaw::medianMs(5, [&] {
+        sqlite3_exec(raw, "begin; delete from x_kscsb", nullptr, nullptr, nullptr);
+        sqlite3_stmt *s = nullptr, *ins = nullptr;
+        sqlite3_prepare_v2(raw, "select * from xjx_xyb where (xyxm like :xyxm or sfzh like :sfzh)  and bmrq>= :rq0  and bmrq<= :rq1  "
+                                "order by xyxm ", -1, &s, nullptr);
+        sqlite3_prepare_v2(raw, "insert into x_kscsb(xyxm,sfzh,bkcx,bmrq,km1cs,km2cs,km3cs,km4cs) values(?1,?2,?3,?4,1,1,0,0)", -1,
+                           &ins, nullptr);
+        BenchRaw::bind(s, attemptParams);
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            for (int k = 0; k < sqlite3_column_count(s); ++k)
+                sqlite3_column_text(s, k);
+            sqlite3_reset(ins);
+            for (int k = 1; k <= 4; ++k)
+                sqlite3_bind_value(ins, k, sqlite3_column_value(s, k));
+            sqlite3_step(ins);
+        }
+        sqlite3_finalize(s);
+        sqlite3_finalize(ins);
+        sqlite3_exec(raw, "rollback", nullptr, nullptr, nullptr);
+    });
+
+    BenchRaw::header();
+    BenchRaw::row("new student saved, list reopened on him", BenchRaw::median(saves), BenchRaw::median(rawSaves), 50);
+    BenchRaw::row("criterion km2 not passed + class C: list", tCritList, rCritList, 50);
+    BenchRaw::row("criterion km2 not passed + class C: count", tCritCount, rCritCount, 50);
+    BenchRaw::row("attempt counts (TFormxycscx), 45 days", BenchRaw::median(attempts), rAttempts, 1000);
+    std::printf("  (%d students counted)\n", attemptRows);
+    printPlan(house.adoacccon, crit, "criterion");
     std::printf("open register list (first screen): median %.1f ms\n", median(open));
     std::printf("criterion 科目2未通过 with class C:  median %.1f ms\n", median(criterion));
     std::printf("criterion 姓名 王:                 median %.1f ms\n", median(nameSearch));

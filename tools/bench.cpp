@@ -15,7 +15,10 @@
 #include "core/Schema.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/VoucherNo.h"
+#include "fees/ArrearsService.h"
+#include "fees/FeeQueries.h"
 #include "fees/ReceiptService.h"
+#include "tools/BenchRaw.h"
 
 #include <sqlite3.h>
 
@@ -147,6 +150,34 @@ void fill(db::Connection &c, const QDate &today)
     t.commit();
 }
 
+// Arrears entries of 30,000 customers and two repayments of each entry.
+constexpr int ArrearsEntries = 100000;
+constexpr int Customers = 30000;
+
+void fillArrears(db::Connection &c, const QDate &today)
+{
+    QRandomGenerator rng(99);
+    db::Transaction t(c);
+    Bulk qk(c.handle(), "insert into x_khqkmxb(zddh,sddh,khmc,lxdh,sfzh,zy,qkje,yghrq,djrq,czy,yhkje,whkje) "
+                        "values(?1,'',?2,?3,?4,'学费',?5,?6,?6,'007',?7,?8)");
+    Bulk hk(c.handle(), "insert into x_hkb(zddh,sddh,qkdh,zy,hkje,djrq,czy,lxdh,khmc,sfzh) "
+                        "values(?1,'',?2,'还款',?3,?4,'007',?5,?6,?7)");
+    for (int i = 0; i < ArrearsEntries; ++i) {
+        const int who = int(rng.bounded(Customers));
+        const QByteArray name = QByteArray("客户") + QByteArray::number(who);
+        const QByteArray phone = QByteArray("139") + QByteArray::number(10000000 + who);
+        const QByteArray no = QByteArray("QK") + QByteArray::number(i).rightJustified(11, '0');
+        const QByteArray day = today.addDays(-qint64(rng.bounded(Days))).toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
+        const double owed = 500 + rng.bounded(20) * 100;
+        qk.text(1, no).text(2, name).text(3, phone).text(4, studentId(who)).num(5, owed).text(6, day)
+            .num(7, owed / 2).num(8, owed / 2).run();
+        for (int r = 0; r < 2; ++r)
+            hk.text(1, QByteArray("HK") + QByteArray::number(i * 2 + r).rightJustified(11, '0')).text(2, no)
+                .num(3, owed / 4).text(4, day).text(5, phone).text(6, name).text(7, studentId(who)).run();
+    }
+    t.commit();
+}
+
 double medianMs(int runs, const std::function<void()> &f)
 {
     std::vector<double> ms;
@@ -207,6 +238,19 @@ int main(int argc, char **argv)
         printf("filled %d students, %d receipts, %d lines, %d opening balances in %.1f s (%.0f MB)\n", Students,
            Receipts + 400, Receipts * LinesPerReceipt, OpeningBalances, setup.elapsed() / 1000.0,
            QFileInfo(AppPaths::databaseFile()).size() / 1e6);
+
+    {
+        db::Query n(&c);
+        n.setSql(QStringLiteral("select count(*) as n from x_khqkmxb"));
+        n.open();
+        if (n.integer(QStringLiteral("n")) == 0) {
+            QElapsedTimer a;
+            a.start();
+            fillArrears(c, today);
+            printf("filled %d arrears entries, %d repayments in %.1f s\n", ArrearsEntries, ArrearsEntries * 2,
+                   a.elapsed() / 1000.0);
+        }
+    }
 
     CurrentOperatorId = QStringLiteral("007");
     QString feeNo;
@@ -289,6 +333,53 @@ int main(int argc, char **argv)
     const double tSave = saves[saves.size() / 2];
     const double tSaveMax = saves.back();
 
+    sqlite3 *raw = c.handle();
+    const QVariantHash range{{QStringLiteral("rq0"), today.addDays(-360)}, {QStringLiteral("rq1"), today}};
+    const QString listSql = ReceiptListSql(QStringLiteral(" and %1>= :rq0  and %1<= :rq1 "));
+    const double rList = BenchRaw::medianMs(runs, [&] { BenchRaw::run(raw, listSql, range, 64); });
+    const QString sortedSql = QStringLiteral("select * from jx_fyb where djrq>= :rq0 and djrq<= :rq1 order by djh");
+    const double rSorted = BenchRaw::medianMs(std::min(runs, 10), [&] { BenchRaw::run(raw, sortedSql, range, 64); });
+
+    // arrears statistics over every entry (no name, no dates)
+    ArrearsService arrears(house);
+    ArrearsTotals arrearsTotals;
+    const int arrearsRuns = std::min(runs, 5);
+    const double tArrears = BenchRaw::medianMs(arrearsRuns, [&] { arrearsTotals = arrears.runStatistics(QString(), QString(), QString(), {}); });
+    const QString groupSql = QStringLiteral("select khmc,lxdh,sfzh, sum(qkje) as expr1001 from x_khqkmxb where khmc like :khmc "
+                                            " group by khmc,lxdh,sfzh order by khmc ");
+    const QString paidSql = QStringLiteral("select khmc,lxdh,sfzh, sum(hkje) as expr1001 from x_hkb   where khmc= :khmc  "
+                                           " group by khmc,lxdh,sfzh order by khmc ");
+    const double rArrears = BenchRaw::medianMs(arrearsRuns, [&] {
+        sqlite3_exec(raw, "begin; delete from x_khqkb", nullptr, nullptr, nullptr);
+        sqlite3_stmt *g = nullptr, *pd = nullptr, *ins = nullptr;
+        sqlite3_prepare_v2(raw, groupSql.toUtf8().constData(), -1, &g, nullptr);
+        sqlite3_prepare_v2(raw, paidSql.toUtf8().constData(), -1, &pd, nullptr);
+        sqlite3_prepare_v2(raw, "insert into x_khqkb(khmc,lxdh,yqkje,sfzh) values(?1,?2,?3,?4)", -1, &ins, nullptr);
+        BenchRaw::bind(g, {{QStringLiteral("khmc"), QStringLiteral("%")}});
+        while (sqlite3_step(g) == SQLITE_ROW) {
+            sqlite3_reset(pd);
+            sqlite3_bind_value(pd, 1, sqlite3_column_value(g, 0));
+            double paid = 0;
+            if (sqlite3_step(pd) == SQLITE_ROW)
+                paid = sqlite3_column_double(pd, 3);
+            sqlite3_reset(ins);
+            for (int k = 0; k < 3; ++k)
+                sqlite3_bind_value(ins, k == 2 ? 4 : k + 1, sqlite3_column_value(g, k));
+            sqlite3_bind_double(ins, 3, sqlite3_column_double(g, 3) - paid);
+            sqlite3_step(ins);
+        }
+        sqlite3_finalize(g);
+        sqlite3_finalize(pd);
+        sqlite3_finalize(ins);
+        sqlite3_exec(raw, "commit", nullptr, nullptr, nullptr);
+    });
+
+    BenchRaw::header();
+    BenchRaw::row("receipt hub first screen, last 360 days", tList, rList, 20);
+    printf("  (the sorted statement of the list itself: %.1f ms to its first screen)\n", rSorted);
+    BenchRaw::row("arrears statistics, all entries", tArrears, rArrears, 1000);
+    printf("  (%d customers listed, total owed %.2f)\n", arrearsTotals.rows, arrearsTotals.total);
+
     auto verdict = [](double ms) { return ms < 5 ? "yes" : "NO"; };
     printf("\n%-44s %10s  %-6s %s\n", "look-up (median of runs)", "ms", "<5 ms", "result");
     printf("%-44s %10.3f  %-6s %s\n", "NewFeeNo", tFeeNo, verdict(tFeeNo), qPrintable(feeNo));
@@ -312,7 +403,7 @@ int main(int argc, char **argv)
            qPrintable(plan(c, QStringLiteral("select max(djh) as expr1000 from jx_fyb where djh like :djh"), p)));
     printf("  sum fyb:   %s\n", qPrintable(plan(c, sumFy, p)));
     printf("  sum qcjeb: %s\n", qPrintable(plan(c, sumQc, p)));
-    printf("  list:      %s\n",
-           qPrintable(plan(c, QStringLiteral("select * from jx_fyb where djrq>= :rq0 and djrq<= :rq1 order by djh"), p)));
+    printf("  list:      %s\n", qPrintable(plan(c, listSql, p)));
+    printf("  arrears:   %s\n", qPrintable(plan(c, paidSql, {{QStringLiteral("khmc"), QStringLiteral("x")}})));
     return grand < 0; // keeps the sums from being optimised away
 }
