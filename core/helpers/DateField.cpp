@@ -1,4 +1,5 @@
 #include "core/helpers/DateField.h"
+#include "core/helpers/TypedText.h"
 
 #include "core/FormKit.h"
 #include "core/helpers/TBrDateForm.h"
@@ -37,11 +38,7 @@ QString DateField::toText(const QDate &d)
 
 QDate DateField::toDate(const QString &text)
 {
-    const QString t = text.trimmed();
-    QDate d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
-    if (!d.isValid())
-        d = QDate::fromString(t, QStringLiteral("yyyy-M-d"));
-    return d;
+    return TypedText::tryDate(text);
 }
 
 bool DateField::pick()
