@@ -2,6 +2,7 @@
 
 #include "basedata/VehicleCodes.h"
 #include "basedata/VehicleFormKit.h"
+#include "core/FormKit.h"
 #include "core/helpers/TypedText.h"
 #include "core/ChildWindows.h"
 #include "core/Msg.h"
@@ -18,7 +19,7 @@
 InspectionDialog::InspectionDialog(const QString &objectName, const QString &caption, QWidget *owner)
     : VehicleRecordDialog(objectName, caption, owner)
 {
-    using namespace VehicleFormKit;
+    using namespace FormKit;
     Cphm = edit(this, QStringLiteral("Cphm"));
     btnCphm = button(this, QStringLiteral("btnCphm"), QStringLiteral(">>>"));
     Njh = edit(this, QStringLiteral("Njh"));
@@ -67,7 +68,7 @@ void InspectionDialog::showEvent(QShowEvent *event)
 
 void InspectionDialog::fillOfficeCombo()
 {
-    VehicleFormKit::fill(Cgsmc, VehicleCodes::codeNames(dbhouse->qcx, QStringLiteral("车管所")));
+    FormKit::fill(Cgsmc, VehicleCodes::codeNames(dbhouse->qcx, QStringLiteral("车管所")));
 }
 
 void InspectionDialog::pickVehicle()

@@ -2,6 +2,7 @@
 
 #include "basedata/VehicleCodes.h"
 #include "basedata/VehicleFormKit.h"
+#include "core/FormKit.h"
 #include "core/helpers/TypedText.h"
 #include "core/Msg.h"
 #include "core/Tdbhouse.h"
@@ -16,7 +17,7 @@
 InsuranceDialog::InsuranceDialog(const QString &objectName, const QString &caption, QWidget *owner)
     : VehicleRecordDialog(objectName, caption, owner)
 {
-    using namespace VehicleFormKit;
+    using namespace FormKit;
     Cphm = edit(this, QStringLiteral("Cphm"));
     btnCphm = button(this, QStringLiteral("btnCphm"), QStringLiteral(">>>"));
     Bsdh = edit(this, QStringLiteral("Bsdh"));
@@ -49,15 +50,15 @@ InsuranceDialog::InsuranceDialog(const QString &objectName, const QString &capti
     showWhileFocused(Cphm, btnCphm);
     DateField::attach(Tbrq, btnTbrq, DateField::ShowOnEnter, Bszl);
     DateField::attach(Dqrq, btnDqrq, DateField::ShowOnEnter, bz);
-    enterMovesFocus({Cphm, Bsdh, Tbrq, Bszl, Bsgsmc, Tbje, Jsr, Dqrq, bz});
+    enterMovesFocus({Cphm, Bsdh, Tbrq, Bszl, Bsgsmc, Tbje, Jsr, Dqrq, bz}, true);
     connect(btnCphm, &QPushButton::clicked, this, &InsuranceDialog::pickVehicle);
 }
 
 void InsuranceDialog::fillCombos()
 {
-    VehicleFormKit::fill(Bszl, VehicleCodes::codeNames(dbhouse->qcx, QStringLiteral("保险种类")) +
+    FormKit::fill(Bszl, VehicleCodes::codeNames(dbhouse->qcx, QStringLiteral("保险种类")) +
                                    InsuranceRecords::fixedItemTypes());
-    VehicleFormKit::fill(Bsgsmc, VehicleCodes::codeNames(dbhouse->qcx, QStringLiteral("保险公司")));
+    FormKit::fill(Bsgsmc, VehicleCodes::codeNames(dbhouse->qcx, QStringLiteral("保险公司")));
 }
 
 void InsuranceDialog::pickVehicle()

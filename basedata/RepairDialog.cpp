@@ -2,6 +2,7 @@
 
 #include "basedata/VehicleCodes.h"
 #include "basedata/VehicleFormKit.h"
+#include "core/FormKit.h"
 #include "core/helpers/TypedText.h"
 #include "core/Msg.h"
 #include "core/Tdbhouse.h"
@@ -17,7 +18,7 @@ RepairDialog::RepairDialog(const QString &objectName, const QString &caption, co
                            const QString &amountLabel, QWidget *owner)
     : VehicleRecordDialog(objectName, caption, owner)
 {
-    using namespace VehicleFormKit;
+    using namespace FormKit;
     Cphm = edit(this, QStringLiteral("Cphm"));
     btnCphm = button(this, QStringLiteral("btnCphm"), QStringLiteral(">>>"));
     Sflxby = new QCheckBox(QStringLiteral("是否例行保养"), this);
@@ -56,7 +57,7 @@ RepairDialog::RepairDialog(const QString &objectName, const QString &caption, co
 
 void RepairDialog::fillWorkshopCombo()
 {
-    VehicleFormKit::fill(Xlcmc, VehicleCodes::codeNames(dbhouse->qcx, QStringLiteral("修理单位")));
+    FormKit::fill(Xlcmc, VehicleCodes::codeNames(dbhouse->qcx, QStringLiteral("修理单位")));
 }
 
 void RepairDialog::pickVehicle()

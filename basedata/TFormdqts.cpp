@@ -1,6 +1,6 @@
 #include "basedata/TFormdqts.h"
 
-#include "basedata/VehicleFormKit.h"
+#include "core/FormKit.h"
 #include "basedata/VehicleReminders.h"
 #include "core/DbGrid.h"
 #include "core/Msg.h"
@@ -71,7 +71,7 @@ Page makePage(QTabWidget *tabs, const QString &name, const QString &title)
 
 QLineEdit *leadDaysField(Page &p, const char *name)
 {
-    QLineEdit *e = VehicleFormKit::edit(p.widget, QString::fromLatin1(name));
+    QLineEdit *e = FormKit::edit(p.widget, QString::fromLatin1(name));
     e->setMaximumWidth(60);
     TypedText::acceptNumbers(e, VehicleReminders::leadDaysRule());
     p.bar->addWidget(new QLabel(QStringLiteral("提前"), p.widget));
@@ -82,7 +82,7 @@ QLineEdit *leadDaysField(Page &p, const char *name)
 
 QComboBox *processedFilter(Page &p, const char *name)
 {
-    QComboBox *c = VehicleFormKit::combo(p.widget, QString::fromLatin1(name));
+    QComboBox *c = FormKit::combo(p.widget, QString::fromLatin1(name));
     c->addItems({QStringLiteral("是"), QStringLiteral("否")});
     p.bar->addWidget(new QLabel(QStringLiteral("是否处理"), p.widget));
     p.bar->addWidget(c);
@@ -91,7 +91,7 @@ QComboBox *processedFilter(Page &p, const char *name)
 
 QPushButton *pageButton(Page &p, const char *name, const QString &text)
 {
-    QPushButton *b = VehicleFormKit::button(p.widget, QString::fromLatin1(name), text);
+    QPushButton *b = FormKit::button(p.widget, QString::fromLatin1(name), text);
     p.bar->addWidget(b);
     return b;
 }

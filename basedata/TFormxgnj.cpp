@@ -1,6 +1,5 @@
 #include "basedata/TFormxgnj.h"
 
-#include "basedata/VehicleFormKit.h"
 #include "core/ChildWindows.h"
 #include "core/LoginState.h"
 #include "core/Msg.h"

@@ -1,6 +1,6 @@
 #include "basedata/TFormxzcl2.h"
 
-#include "basedata/VehicleFormKit.h"
+#include "core/FormKit.h"
 #include "core/Msg.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/DateField.h"
@@ -13,7 +13,7 @@
 TFormxzcl2::TFormxzcl2(QWidget *owner) : VehicleEditDialog(QStringLiteral("Formxzcl2"), QStringLiteral("新增车辆"), owner)
 {
     DateField::attach(Gmrq, btnGmrq, DateField::ShowOnEnter, Fdjh);
-    VehicleFormKit::enterMovesFocus({cphm, cx, clmc, Gmrq, Fdjh, Cjh, syr, clys, pl, bz});
+    FormKit::enterMovesFocus({cphm, cx, clmc, Gmrq, Fdjh, Cjh, syr, clys, pl, bz}, true);
 }
 
 void TFormxzcl2::showEvent(QShowEvent *event)

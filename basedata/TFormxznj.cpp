@@ -1,6 +1,6 @@
 #include "basedata/TFormxznj.h"
 
-#include "basedata/VehicleFormKit.h"
+#include "core/FormKit.h"
 #include "core/ChildWindows.h"
 #include "core/LoginState.h"
 #include "core/Msg.h"
@@ -14,7 +14,7 @@
 
 TFormxznj::TFormxznj(QWidget *owner) : InspectionDialog(QStringLiteral("Formxznj"), QStringLiteral("新增年检"), owner)
 {
-    VehicleFormKit::enterMovesFocus({Cphm, Njh, Njrq, Njfy, Cgsmc, Jsr, Dqrq, Bz});
+    FormKit::enterMovesFocus({Cphm, Njh, Njrq, Njfy, Cgsmc, Jsr, Dqrq, Bz}, true);
 }
 
 void TFormxznj::clearFields()

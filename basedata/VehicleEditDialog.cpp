@@ -1,7 +1,7 @@
 #include "basedata/VehicleEditDialog.h"
 
 #include "basedata/VehicleCodes.h"
-#include "basedata/VehicleFormKit.h"
+#include "core/FormKit.h"
 #include "core/helpers/TypedText.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/DateField.h"
@@ -14,7 +14,7 @@
 VehicleEditDialog::VehicleEditDialog(const QString &objectName, const QString &caption, QWidget *owner)
     : VehicleRecordDialog(objectName, caption, owner)
 {
-    using namespace VehicleFormKit;
+    using namespace FormKit;
     cphm = edit(this, QStringLiteral("cphm"));
     cx = combo(this, QStringLiteral("cx"));
     clmc = edit(this, QStringLiteral("clmc"));
@@ -42,13 +42,13 @@ VehicleEditDialog::VehicleEditDialog(const QString &objectName, const QString &c
 
 void VehicleEditDialog::fillCodeCombos()
 {
-    VehicleFormKit::fill(cx, VehicleCodes::codeNames(dbhouse->qcx, QStringLiteral("车型")));
-    VehicleFormKit::fill(clys, VehicleCodes::codeNames(dbhouse->qcx, QStringLiteral("车辆颜色")));
+    FormKit::fill(cx, VehicleCodes::codeNames(dbhouse->qcx, QStringLiteral("车型")));
+    FormKit::fill(clys, VehicleCodes::codeNames(dbhouse->qcx, QStringLiteral("车辆颜色")));
 }
 
 void VehicleEditDialog::fillCoachCombo()
 {
-    VehicleFormKit::fill(syr, VehicleCodes::coachNames(dbhouse->qcx));
+    FormKit::fill(syr, VehicleCodes::coachNames(dbhouse->qcx));
 }
 
 VehicleRow VehicleEditDialog::readRow()

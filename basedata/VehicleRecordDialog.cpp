@@ -1,6 +1,6 @@
 #include "basedata/VehicleRecordDialog.h"
 
-#include "basedata/VehicleFormKit.h"
+#include "core/FormKit.h"
 #include "core/Msg.h"
 
 #include <QGridLayout>
@@ -19,8 +19,8 @@ VehicleRecordDialog::VehicleRecordDialog(const QString &objectName, const QStrin
     lay->addLayout(m_form);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    BitBtn1 = VehicleFormKit::button(this, QStringLiteral("BitBtn1"), QStringLiteral("保存"));
-    BitBtn2 = VehicleFormKit::button(this, QStringLiteral("BitBtn2"), QStringLiteral("返回"));
+    BitBtn1 = FormKit::button(this, QStringLiteral("BitBtn1"), QStringLiteral("保存"));
+    BitBtn2 = FormKit::button(this, QStringLiteral("BitBtn2"), QStringLiteral("返回"));
     buttons->addWidget(BitBtn1);
     buttons->addWidget(BitBtn2);
     lay->addLayout(buttons);

@@ -1,7 +1,7 @@
 #include "basedata/VehicleRecordList.h"
 
 #include "core/SelectedRowId.h"
-#include "basedata/VehicleFormKit.h"
+#include "core/FormKit.h"
 #include "core/helpers/TypedText.h"
 #include "core/DbGrid.h"
 #include "core/Msg.h"
@@ -25,7 +25,7 @@ VehicleRecordList::VehicleRecordList(const QString &objectName, const QString &c
     setAttribute(Qt::WA_DeleteOnClose);
     resize(900, 520);
 
-    using namespace VehicleFormKit;
+    using namespace FormKit;
     auto *lay = new QVBoxLayout(this);
     auto *bar = new QHBoxLayout;
     Edit1 = edit(this, QStringLiteral("Edit1"));
