@@ -1,7 +1,8 @@
 #include "basedata/TFormdyzl.h"
 
+#include "core/FormKit.h"
+
 #include "core/Msg.h"
-#include "core/ProgressThrottle.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/Spreadsheet.h"
 
@@ -120,14 +121,9 @@ void TFormdyzl::importClick(Kind kind)
             return;
         }
         BaseDataImport::Progress progress;
-        progress.start = [this](int maximum) {
-            pg1->setRange(0, maximum);
-            pg1->setValue(0);
-        };
-        progress.step = [this, throttle = std::make_shared<ProgressThrottle>()](int position) {
-            if (throttle->due(position, pg1->maximum()))
-                pg1->setValue(position);
-        };
+        const auto shown = FormKit::progressOf(pg1);
+        progress.start = [shown](int maximum) { shown(0, maximum); };
+        progress.step = [this, shown](int position) { shown(position, pg1->maximum()); };
         try {
             BaseDataImport::importSheet(dbhouse->adoacccon, sheet, kind, progress);
         } catch (...) {
@@ -135,7 +131,7 @@ void TFormdyzl::importClick(Kind kind)
             throw;
         }
         sheet.close();
+        FormKit::resetProgress(pg1);
         Msg::show(this, QStringLiteral("导入成功！"));
-        pg1->setValue(0);
     });
 }

@@ -1,5 +1,6 @@
 #include "core/FormKit.h"
 
+#include "core/ProgressThrottle.h"
 #include "core/helpers/DateField.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <memory>
 
 namespace {
 
@@ -176,13 +178,17 @@ void showWhileFocused(QLineEdit *edit, QPushButton *button)
 
 std::function<void(int, int)> progressOf(QProgressBar *bar, bool pump)
 {
-    return [bar = QPointer<QProgressBar>(bar), pump](int done, int total) {
+    auto throttle = std::make_shared<ProgressThrottle>();
+    return [bar = QPointer<QProgressBar>(bar), pump, throttle](int done, int total) {
         if (!bar)
             return;
         if (done == 0) {
             bar->setMinimum(0);
             bar->setMaximum(qMax(total, 1));
         }
+        // repainting after every one of thousands of steps costs more than the steps
+        if (!throttle->due(done, total))
+            return;
         // the last step ends the run: the bar goes back to its start
         bar->setValue(done >= total ? bar->minimum() : done);
         if (pump) {

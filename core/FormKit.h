@@ -48,8 +48,9 @@ void enterMovesFocus(const QVector<QWidget *> &chain, bool swallowLast = false);
 // Shows the button only while the edit (or the button itself) has the focus.
 void showWhileFocused(QLineEdit *edit, QPushButton *button);
 
-// A progress callback (done, total) that drives the bar and resets it after
-// the last step; pump lets the window repaint after each step (no operator
+// A batch's progress callback (done, total): the range is set at step 0, the
+// value at most every 50 ms, and the bar goes back to its start after the last
+// step. pump lets the window repaint when the value is shown (no operator
 // input meanwhile).
 std::function<void(int, int)> progressOf(QProgressBar *bar, bool pump = false);
 // After a run: the bar back at its start.

@@ -1,8 +1,5 @@
 #include "core/ProgressThrottle.h"
 
-#include <QCoreApplication>
-#include <QProgressBar>
-#include <memory>
 
 ProgressThrottle::ProgressThrottle(Clock clock) : m_clock(std::move(clock))
 {
@@ -18,22 +15,4 @@ bool ProgressThrottle::due(int done, int total)
         return true;
     }
     return false;
-}
-
-std::function<void(int, int)> ThrottledProgress(QProgressBar *bar, bool pump)
-{
-    auto throttle = std::make_shared<ProgressThrottle>();
-    return [bar, pump, throttle](int done, int total) {
-        if (done == 0) {
-            bar->setMinimum(0);
-            bar->setMaximum(qMax(total, 1));
-        }
-        if (!throttle->due(done, total))
-            return;
-        bar->setValue(done);
-        if (pump) {
-            bar->repaint();
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        }
-    };
 }

@@ -1,11 +1,8 @@
 #pragma once
-// A batch's progress bar, shown at most every 50 ms: repainting after every
-// one of thousands of steps costs more than the steps themselves.
+// When a batch's progress is worth showing: at most every 50 ms (FormKit::progressOf).
 
 #include <QElapsedTimer>
 #include <functional>
-
-class QProgressBar;
 
 class ProgressThrottle {
 public:
@@ -23,8 +20,3 @@ private:
     qint64 m_shownAt = 0;
     bool m_started = false;
 };
-
-// The progress callback (done, total) of a batch window's bar: the range is
-// set at step 0, the value at most every 50 ms. pump repaints the window and
-// lets it process pending events (no operator input) when the value is shown.
-std::function<void(int, int)> ThrottledProgress(QProgressBar *bar, bool pump = false);

@@ -2,7 +2,7 @@
 
 #include "core/DbGrid.h"
 #include "core/Msg.h"
-#include "core/ProgressThrottle.h"
+#include "core/FormKit.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/Money.h"
 #include "core/helpers/DateField.h"
@@ -83,8 +83,7 @@ void TFormqktj::showEvent(QShowEvent *e)
 void TFormqktj::queryClick()
 {
     Msg::guard(this, [this] {
-        const ArrearsTotals t = m_service.runStatistics(Edit1->text(), Edit2->text(), Edit3->text(), ThrottledProgress(ProgressBar1, true));
-        ProgressBar1->setValue(0);
+        const ArrearsTotals t = m_service.runStatistics(Edit1->text(), Edit2->text(), Edit3->text(), FormKit::progressOf(ProgressBar1, true));
         panels[1]->setText(QString::number(t.rows));
         panels[3]->setText(ShortestNumberText(t.total));
     });

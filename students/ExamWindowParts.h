@@ -1,10 +1,8 @@
 #pragma once
-// Pieces the exam windows share: the maximised child frame and the
-// progress callback that drives a window's progress bar.
+// Pieces the exam windows share: the maximised child frame.
 
 #include "core/ChildWindows.h"
 #include "core/FormKit.h"
-#include "core/ProgressThrottle.h"
 
 #include <QMdiSubWindow>
 #include <QProgressBar>
@@ -23,17 +21,6 @@ void openListedStudent(QWidget *owner, ExamBookingService &service);
 inline void showMaximized(QWidget *w)
 {
     MaximiseInFrame(w, true);
-}
-
-// The window's progress bar, shown at most every 50 ms and reset after the last step.
-inline std::function<void(int, int)> progressOf(QProgressBar *bar, bool pump = false)
-{
-    auto shown = ThrottledProgress(bar, pump);
-    return [shown, bar](int done, int total) {
-        shown(done, total);
-        if (done >= total)
-            FormKit::resetProgress(bar);
-    };
 }
 
 } // namespace ExamWindowParts

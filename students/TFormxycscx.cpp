@@ -95,7 +95,7 @@ void TFormxycscx::countClick()
     Msg::guard(this, [this] {
         TypedText::fieldDateTimeOrEmpty(this, Edit2, QStringLiteral("报名日期从"));
         TypedText::fieldDateTimeOrEmpty(this, Edit3, QStringLiteral("到"));
-        m_service.run({Edit1->text(), Edit2->text(), Edit3->text()}, ExamWindowParts::progressOf(pg1, true));
+        m_service.run({Edit1->text(), Edit2->text(), Edit3->text()}, FormKit::progressOf(pg1, true));
         m_counting = false;
         DBGrid2->refresh();
         Msg::show(this, QStringLiteral("统计成功！"));

@@ -108,7 +108,7 @@ void TFormxyksqk::queryClick()
         TypedText::fieldDateTimeOrEmpty(this, Edit3, QStringLiteral("到"));
         const ExamResultsFilter f{Edit1->text(), Edit2->text(), Edit3->text(),
                                   Edit4->text(), Edit5->text(), ComboBox1->currentText()};
-        const ExamResultsCounts c = m_service.run(f, CurrentOperatorCode, ExamWindowParts::progressOf(pg1));
+        const ExamResultsCounts c = m_service.run(f, CurrentOperatorCode, FormKit::progressOf(pg1));
         panels[1]->setText(QString::number(c.total));
         panels[3]->setText(QString::number(c.passed));
         panels[5]->setText(QString::number(c.failed));

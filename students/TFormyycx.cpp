@@ -132,7 +132,7 @@ void TFormyycx::queryClick()
         const int subject = ExamBookingService::subjectOf(ComboBox1->currentText());
         const QDate day = today.isValid() ? today : QDate::currentDate();
         TypedText::fieldCount(this, Edit1, QStringLiteral("天数"));
-        const int rows = m_service.runBooking(kind, subject, Edit1->text(), day, ExamWindowParts::progressOf(pg1));
+        const int rows = m_service.runBooking(kind, subject, Edit1->text(), day, FormKit::progressOf(pg1));
         pg1->setMinimum(0);
         pg1->setValue(0);
         panels[1]->setText(QString::number(rows));

@@ -86,7 +86,7 @@ void TFormyycx2::queryClick()
         const QDate day = today.isValid() ? today : QDate::currentDate();
         TypedText::fieldCount(this, Edit1, QStringLiteral("天数"));
         const int rows = m_service.runBooking(BookingQuery::RetakeAfterFailedFirst, subject, Edit1->text(), day,
-                                              ExamWindowParts::progressOf(pg1));
+                                              FormKit::progressOf(pg1));
         pg1->setMinimum(0);
         pg1->setValue(0);
         panels[1]->setText(QString::number(rows));

@@ -86,7 +86,7 @@ void TFormyykwkscx::queryClick()
         if (ComboBox1->currentIndex() < 0)
             Msg::fail(this, QStringLiteral("科目名称不能为空！"));
         const int subject = ExamBookingService::subjectOf(ComboBox1->currentText());
-        const int rows = m_service.runBookedNotExamined(subject, ExamWindowParts::progressOf(pg1));
+        const int rows = m_service.runBookedNotExamined(subject, FormKit::progressOf(pg1));
         pg1->setMinimum(0);
         pg1->setValue(0);
         panels[1]->setText(QString::number(rows));

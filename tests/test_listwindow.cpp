@@ -300,10 +300,10 @@ TEST(FormKit, PanelsAndProgress)
 
     QProgressBar pg;
     auto step = FormKit::progressOf(&pg);
-    for (int i = 0; i < 7; ++i)
-        step(i, 7);
-    EXPECT_EQ(pg.value(), 6);
+    step(0, 7);
     EXPECT_EQ(pg.maximum(), 7);
+    step(1, 7); // quicker than 50 ms after the start: not shown yet
+    EXPECT_EQ(pg.value(), 0);
     step(7, 7); // the run is over
     EXPECT_EQ(pg.value(), pg.minimum());
     pg.setValue(5);

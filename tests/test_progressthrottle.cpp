@@ -1,3 +1,4 @@
+#include "core/FormKit.h"
 #include "core/ProgressThrottle.h"
 
 #include <QProgressBar>
@@ -24,16 +25,16 @@ TEST(ProgressThrottle, ShowsFirstLastAndAtMostOneStepPer50ms)
     }
 }
 
-TEST(ProgressThrottle, ABarOfThousandsOfQuickStepsIsSetAFewTimesAndEndsFull)
+TEST(ProgressThrottle, ABarOfThousandsOfQuickStepsIsSetAFewTimesAndEndsAtItsStart)
 {
     QProgressBar bar;
     int changes = 0;
     QObject::connect(&bar, &QProgressBar::valueChanged, [&changes] { ++changes; });
-    const auto progress = ThrottledProgress(&bar);
+    const auto progress = FormKit::progressOf(&bar);
     const int total = 20000;
     for (int i = 0; i <= total; ++i)
         progress(i, total);
     EXPECT_EQ(bar.maximum(), total);
-    EXPECT_EQ(bar.value(), total);
+    EXPECT_EQ(bar.value(), bar.minimum()); // the run is over
     EXPECT_LT(changes, 50);
 }
