@@ -36,11 +36,8 @@ TFormxycscx::TFormxycscx(QWidget *parent) : ListWindow(attemptSetup(), parent), 
     Edit1 = FormKit::edit(this, QStringLiteral("Edit1"), 18);
     addToBar(FormKit::label(this, QStringLiteral("学员姓名或身份证号")));
     addToBar(Edit1);
-    Edit2 = addDateEdit(QStringLiteral("Edit2"), QStringLiteral("BitBtn4"), QStringLiteral("报名日期从"));
-    Edit3 = addDateEdit(QStringLiteral("Edit3"), QStringLiteral("BitBtn5"), QStringLiteral("到"));
-    BitBtn4 = findChild<QPushButton *>(QStringLiteral("BitBtn4"));
-    BitBtn5 = findChild<QPushButton *>(QStringLiteral("BitBtn5"));
-    FormKit::dateMovesTo(Edit2, Edit3);
+    std::tie(Edit2, BitBtn4, Edit3, BitBtn5) = addDateRange(QStringLiteral("报名日期从"), QStringLiteral("到"),
+                                                            {QStringLiteral("Edit2"), QStringLiteral("BitBtn4"), QStringLiteral("Edit3"), QStringLiteral("BitBtn5")});
     TypedText::acceptDate(Edit2, true);
     TypedText::acceptDate(Edit3, true);
     BitBtn1 = addButton(QStringLiteral("BitBtn1"), QStringLiteral("统计"));

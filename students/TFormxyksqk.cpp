@@ -34,11 +34,8 @@ ListWindow::Setup resultsSetup()
 TFormxyksqk::TFormxyksqk(QWidget *parent) : ListWindow(resultsSetup(), parent), m_service(*dbhouse)
 {
     Edit1 = addSearchEdit(QStringLiteral("Edit1"), QStringLiteral("学员姓名/拼音助记符"));
-    Edit2 = addDateEdit(QStringLiteral("Edit2"), QStringLiteral("BitBtn1"), QStringLiteral("考试日期从"));
-    Edit3 = addDateEdit(QStringLiteral("Edit3"), QStringLiteral("BitBtn2"), QStringLiteral("到"));
-    BitBtn1 = findChild<QPushButton *>(QStringLiteral("BitBtn1"));
-    BitBtn2 = findChild<QPushButton *>(QStringLiteral("BitBtn2"));
-    FormKit::dateMovesTo(Edit2, Edit3);
+    std::tie(Edit2, BitBtn1, Edit3, BitBtn2) = addDateRange(QStringLiteral("考试日期从"), QStringLiteral("到"),
+                                                            {QStringLiteral("Edit2"), QStringLiteral("BitBtn1"), QStringLiteral("Edit3"), QStringLiteral("BitBtn2")});
     TypedText::acceptDate(Edit2, true);
     TypedText::acceptDate(Edit3, true);
     Edit4 = addSearchEdit(QStringLiteral("Edit4"), QStringLiteral("档案编号"));
