@@ -51,7 +51,7 @@ TFormxysfgl::TFormxysfgl(QWidget *owner) : QDialog(owner), m_service(*dbhouse)
     // Created in the tab order: header, the six lines, total, buttons.
     Edit1 = FormKit::edit(this, QStringLiteral("Edit1"), 10);
     BitBtn1 = FormKit::dateButton(Edit1, QStringLiteral("BitBtn1"));
-    Edit5 = FormKit::edit(this, QStringLiteral("Edit5"), 14);
+    Edit5 = FormKit::edit(this, QStringLiteral("Edit5"), 16);
     Edit5->setReadOnly(true);
     Edit2 = FormKit::edit(this, QStringLiteral("Edit2"));
     Edit3 = FormKit::edit(this, QStringLiteral("Edit3"));
@@ -86,7 +86,9 @@ TFormxysfgl::TFormxysfgl(QWidget *owner) : QDialog(owner), m_service(*dbhouse)
     FormKit::addRow(head, 1, QStringLiteral("联系电话"), Edit41, nullptr, 9);
     FormKit::addRow(head, 2, QStringLiteral("班型"), ComboBox31);
     FormKit::addRow(head, 2, QStringLiteral("学费"), Edit42, nullptr, 3);
-    FormKit::addRow(head, 2, QStringLiteral("地址"), Edit43, nullptr, 6);
+    QLabel *address = FormKit::label(this, QStringLiteral("地址"));
+    address->setBuddy(Edit43);
+    head->addWidget(address, 2, 6);
     head->addWidget(Edit43, 2, 7, 1, 5);
     FormKit::addRow(head, 3, QStringLiteral("报考车型"), ComboBox1);
     FormKit::addRow(head, 3, QStringLiteral("是否补考费"), ComboBox2, nullptr, 3);
@@ -119,7 +121,9 @@ TFormxysfgl::TFormxysfgl(QWidget *owner) : QDialog(owner), m_service(*dbhouse)
         TypedText::acceptDecimal(l.price);
         l.remark = e(6);
     }
-    grid->setColumnStretch(0, 2);
+    for (int c : {2, 3, 4, 5})
+        grid->setColumnStretch(c, 1);
+    grid->setColumnStretch(0, 3);
     grid->setColumnStretch(6, 3);
 
     Edit46 = FormKit::edit(this, QStringLiteral("Edit46"), 10);

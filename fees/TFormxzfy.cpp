@@ -30,7 +30,7 @@ TFormxzfy::TFormxzfy(QWidget *owner) : QDialog(owner), m_service(*dbhouse)
 
     auto *lay = new QVBoxLayout(this);
     auto *form = new QGridLayout;
-    Edit1 = FormKit::edit(this, QStringLiteral("Edit1"), 14);
+    Edit1 = FormKit::edit(this, QStringLiteral("Edit1"), 16);
     Edit1->setReadOnly(true);
     Edit2 = FormKit::edit(this, QStringLiteral("Edit2"));
     SpeedButton1 = FormKit::dateButton(Edit2, QStringLiteral("SpeedButton1"));
