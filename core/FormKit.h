@@ -18,6 +18,7 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class QRadioButton;
 class QWidget;
 
 namespace FormKit {
@@ -33,12 +34,14 @@ QComboBox *combo(QWidget *parent, const QString &name, bool editable = true);
 // Empties the list and the text, then adds the items.
 void fill(QComboBox *combo, const QStringList &items);
 QLabel *label(QWidget *parent, const QString &text, const QString &name = QString());
+QRadioButton *radio(QWidget *parent, const QString &name, const QString &caption);
 
 // The ">>>" button of a date edit, wired to the date picker; shown only while
 // the edit is entered unless alwaysShown.
 QPushButton *dateButton(QLineEdit *edit, const QString &name, bool alwaysShown = false);
-// After a day was picked for the edit, next takes the focus (a "from" date moves to its "to").
-void dateMovesTo(QLineEdit *edit, QWidget *next);
+// After a date was picked into the edit (through its dateButton) the focus
+// goes to next: the "to" field after its "from".
+void focusAfterPick(QLineEdit *dateEdit, QWidget *next);
 
 // A framed picture box that keeps its size in any layout; the picture is
 // scaled into it.

@@ -93,7 +93,8 @@ protected:
     // The window's column: bar rows, then the grid (stretching), then the status bar.
     QVBoxLayout *body() const { return m_body; }
 
-    QLineEdit *addSearchEdit(const QString &name, const QString &caption);
+    // fitDigits as FormKit::edit: 18 for a field that takes an ID-card number.
+    QLineEdit *addSearchEdit(const QString &name, const QString &caption, int fitDigits = 0);
     // A date edit with its ">>>" button (shown while the edit is entered).
     QLineEdit *addDateEdit(const QString &name, const QString &buttonName, const QString &caption);
     // A "from" and a "to" date edit with their ">>>" buttons; a day picked for
@@ -103,6 +104,8 @@ protected:
     DateRange addDateRange(const QString &fromCaption, const QString &toCaption, const QStringList &names);
     QPushButton *addButton(const QString &name, const QString &caption);
     void addToBar(QWidget *widget);
+    // Puts the grid into a group box of that title, in the grid's place.
+    QGroupBox *putGridInGroup(const QString &title, const QString &groupName);
 
     void showEvent(QShowEvent *event) override;
     // Runs once, when the window is first shown (guarded: a failure shows its message).

@@ -37,9 +37,7 @@ ListWindow::Setup dropOutSetup()
 
 TFormtxgl::TFormtxgl(QWidget *parent) : ListWindow(dropOutSetup(), parent)
 {
-    Edit1 = FormKit::edit(this, QStringLiteral("Edit1"), 18);
-    addToBar(FormKit::label(this, QStringLiteral("学员姓名或身份证号")));
-    addToBar(Edit1);
+    Edit1 = addSearchEdit(QStringLiteral("Edit1"), QStringLiteral("学员姓名或身份证号"), 18);
     std::tie(Edit2, BitBtn6, Edit3, BitBtn7) = addDateRange(QStringLiteral("退学日期从"), QStringLiteral("到"),
                                                             {QStringLiteral("Edit2"), QStringLiteral("BitBtn6"), QStringLiteral("Edit3"), QStringLiteral("BitBtn7")});
     BitBtn8 = addButton(QStringLiteral("BitBtn8"), QStringLiteral("查询"));

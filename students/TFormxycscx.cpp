@@ -33,9 +33,7 @@ ListWindow::Setup attemptSetup()
 TFormxycscx::TFormxycscx(QWidget *parent) : ListWindow(attemptSetup(), parent), m_service(*dbhouse)
 {
     DBGrid2 = DBGrid1;
-    Edit1 = FormKit::edit(this, QStringLiteral("Edit1"), 18);
-    addToBar(FormKit::label(this, QStringLiteral("学员姓名或身份证号")));
-    addToBar(Edit1);
+    Edit1 = addSearchEdit(QStringLiteral("Edit1"), QStringLiteral("学员姓名或身份证号"), 18);
     std::tie(Edit2, BitBtn4, Edit3, BitBtn5) = addDateRange(QStringLiteral("报名日期从"), QStringLiteral("到"),
                                                             {QStringLiteral("Edit2"), QStringLiteral("BitBtn4"), QStringLiteral("Edit3"), QStringLiteral("BitBtn5")});
     TypedText::acceptDate(Edit2, true);

@@ -65,9 +65,7 @@ TFormxyhzcx::TFormxyhzcx(QWidget *parent) : ListWindow(summarySetup(), parent)
     Edit3 = addSearchEdit(QStringLiteral("Edit3"), QStringLiteral("到"));
     TypedText::acceptDate(Edit2);
     TypedText::acceptDate(Edit3);
-    Edit4 = FormKit::edit(this, QStringLiteral("Edit4"), 18);
-    addToBar(FormKit::label(this, QStringLiteral("身份证号")));
-    addToBar(Edit4);
+    Edit4 = addSearchEdit(QStringLiteral("Edit4"), QStringLiteral("身份证号"), 18);
 
     QHBoxLayout *second = addQueryRow();
     ComboBox1 = FormKit::combo(this, QStringLiteral("ComboBox1"));
@@ -82,12 +80,9 @@ TFormxyhzcx::TFormxyhzcx(QWidget *parent) : ListWindow(summarySetup(), parent)
         second->addWidget(FormKit::label(this, captions[i]));
         second->addWidget(combos[i]);
     }
-    rbb1 = new QRadioButton(QStringLiteral("已合格学员"), this);
-    rbb1->setObjectName(QStringLiteral("rbb1"));
-    rbb2 = new QRadioButton(QStringLiteral("未学完学员"), this);
-    rbb2->setObjectName(QStringLiteral("rbb2"));
-    rbb3 = new QRadioButton(QStringLiteral("所有学员"), this);
-    rbb3->setObjectName(QStringLiteral("rbb3"));
+    rbb1 = FormKit::radio(this, QStringLiteral("rbb1"), QStringLiteral("已合格学员"));
+    rbb2 = FormKit::radio(this, QStringLiteral("rbb2"), QStringLiteral("未学完学员"));
+    rbb3 = FormKit::radio(this, QStringLiteral("rbb3"), QStringLiteral("所有学员"));
     rbb3->setChecked(true);
     QHBoxLayout *buttons = addQueryRow();
     spSkinButton1 = FormKit::button(this, QStringLiteral("spSkinButton1"), QStringLiteral("查询"));

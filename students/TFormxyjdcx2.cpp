@@ -31,12 +31,9 @@ TFormxyjdcx2::TFormxyjdcx2(QWidget *owner) : QDialog(owner)
     TypedText::acceptDate(Edit3);
     Edit4 = FormKit::edit(this, QStringLiteral("Edit4"));
     Edit4->hide();
-    rbb1 = new QRadioButton(QStringLiteral("所有学员"), this);
-    rbb1->setObjectName(QStringLiteral("rbb1"));
-    rbb2 = new QRadioButton(QStringLiteral("已学完学员"), this);
-    rbb2->setObjectName(QStringLiteral("rbb2"));
-    rbb3 = new QRadioButton(QStringLiteral("未学完学员"), this);
-    rbb3->setObjectName(QStringLiteral("rbb3"));
+    rbb1 = FormKit::radio(this, QStringLiteral("rbb1"), QStringLiteral("所有学员"));
+    rbb2 = FormKit::radio(this, QStringLiteral("rbb2"), QStringLiteral("已学完学员"));
+    rbb3 = FormKit::radio(this, QStringLiteral("rbb3"), QStringLiteral("未学完学员"));
     rbb1->setChecked(true);
     spSkinButton1 = FormKit::button(this, QStringLiteral("spSkinButton1"), QStringLiteral("查询"));
     spSkinButton3 = FormKit::button(this, QStringLiteral("spSkinButton3"), QStringLiteral("详细信息"));

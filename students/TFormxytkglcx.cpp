@@ -21,13 +21,6 @@
 
 namespace {
 
-QRadioButton *radio(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *r = new QRadioButton(caption, parent);
-    r->setObjectName(QLatin1String(name));
-    return r;
-}
-
 ListWindow::Setup refundSetup()
 {
     ListWindow::Setup s;
@@ -46,13 +39,11 @@ TFormxytkglcx::TFormxytkglcx(QWidget *parent) : ListWindow(refundSetup(), parent
     Edit1 = addSearchEdit(QStringLiteral("Edit1"), QStringLiteral("学员姓名/拼音助记符"));
     std::tie(Edit2, BitBtn1, Edit3, BitBtn2) = addDateRange(QStringLiteral("报名日期从"), QStringLiteral("到"),
                                                             {QStringLiteral("Edit2"), QStringLiteral("BitBtn1"), QStringLiteral("Edit3"), QStringLiteral("BitBtn2")});
-    Edit4 = FormKit::edit(this, QStringLiteral("Edit4"), 18);
-    addToBar(FormKit::label(this, QStringLiteral("身份证号")));
-    addToBar(Edit4);
+    Edit4 = addSearchEdit(QStringLiteral("Edit4"), QStringLiteral("身份证号"), 18);
 
-    rbb1 = radio(this, "rbb1", QStringLiteral("已退费学员"));
-    rbb2 = radio(this, "rbb2", QStringLiteral("未退费学员"));
-    rbb3 = radio(this, "rbb3", QStringLiteral("所有学员"));
+    rbb1 = FormKit::radio(this, QStringLiteral("rbb1"), QStringLiteral("已退费学员"));
+    rbb2 = FormKit::radio(this, QStringLiteral("rbb2"), QStringLiteral("未退费学员"));
+    rbb3 = FormKit::radio(this, QStringLiteral("rbb3"), QStringLiteral("所有学员"));
     rbb3->setChecked(true);
     spSkinButton1 = FormKit::button(this, QStringLiteral("spSkinButton1"), QStringLiteral("查询"));
     spSkinButton9 = FormKit::button(this, QStringLiteral("spSkinButton9"), QStringLiteral("退款"));

@@ -59,9 +59,7 @@ TFormxyzlsl::TFormxyzlsl(QWidget *parent) : ListWindow(examFormsSetup(), parent)
                                                             {QStringLiteral("Edit2"), QStringLiteral("BitBtn1"), QStringLiteral("Edit3"), QStringLiteral("BitBtn2")});
     TypedText::acceptDate(Edit2, true);
     TypedText::acceptDate(Edit3, true);
-    Edit4 = FormKit::edit(this, QStringLiteral("Edit4"), 18);
-    addToBar(FormKit::label(this, QStringLiteral("身份证号")));
-    addToBar(Edit4);
+    Edit4 = addSearchEdit(QStringLiteral("Edit4"), QStringLiteral("身份证号"), 18);
     spSkinButton1 = FormKit::button(this, QStringLiteral("spSkinButton1"), QStringLiteral("查询"));
     FileToolButton10 = FormKit::button(this, QStringLiteral("FileToolButton10"), QStringLiteral("体检打印"));
     spSkinMenuButton1 = FormKit::button(this, QStringLiteral("spSkinMenuButton1"), QStringLiteral("申请单管理"));
