@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyle>
 #include <QWheelEvent>
 
 DbGrid::DbGrid(QWidget *parent) : QTableView(parent)
@@ -27,6 +28,19 @@ void DbGrid::setQuery(db::Query *query, const QVector<GridColumn> &columns)
             setColumnWidth(i, columns[i].width);
     }
     refresh();
+}
+
+void DbGrid::fitDigits(const QString &field, int digits)
+{
+    if (!m_model)
+        return;
+    const QVector<GridColumn> &columns = m_model->columns();
+    for (int c = 0; c < columns.size(); ++c)
+        if (columns[c].field == field) {
+            // the cell's text margins on both sides, as the style draws them
+            const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 8;
+            setColumnWidth(c, fontMetrics().horizontalAdvance(QString(digits, QLatin1Char('8'))) + margin);
+        }
 }
 
 void DbGrid::refresh()

@@ -20,6 +20,8 @@ public:
 
     // After the query was reopened: shows its rows and selects its current record.
     void refresh();
+    // The column of that field is wide enough for that many digits (18 for an ID-card number).
+    void fitDigits(const QString &field, int digits);
     // Makes a row current (fetching as far as needed) in grid and query.
     bool setCurrentRow(int row);
     int currentRow() const;

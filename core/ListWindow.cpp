@@ -22,14 +22,16 @@ ListWindow::ListWindow(const Setup &setup, QWidget *parent) : QWidget(parent), m
     setAttribute(Qt::WA_DeleteOnClose);
 
     m_body = new QVBoxLayout(this);
+    m_top = new QHBoxLayout;
+    m_body->addLayout(m_top);
     m_bars = new QVBoxLayout;
     if (setup.queryGroup.isEmpty()) {
-        m_body->addLayout(m_bars);
+        m_top->addLayout(m_bars, 1);
     } else {
         GroupBox1 = new QGroupBox(setup.queryGroup, this);
         GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
         GroupBox1->setLayout(m_bars);
-        m_body->addWidget(GroupBox1);
+        m_top->addWidget(GroupBox1, 1);
     }
     m_bar = addQueryRow();
 
@@ -160,6 +162,11 @@ QPushButton *ListWindow::addButton(const QString &name, const QString &caption)
     QPushButton *b = FormKit::button(this, name, caption);
     m_bar->addWidget(b);
     return b;
+}
+
+void ListWindow::putBesideBars(QWidget *widget)
+{
+    m_top->addWidget(widget, 0, Qt::AlignTop);
 }
 
 void ListWindow::addToBar(QWidget *widget)

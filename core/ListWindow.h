@@ -104,6 +104,8 @@ protected:
     DateRange addDateRange(const QString &fromCaption, const QString &toCaption, const QStringList &names);
     QPushButton *addButton(const QString &name, const QString &caption);
     void addToBar(QWidget *widget);
+    // A widget to the right of the query bars (a photo), so the grid below keeps the full width.
+    void putBesideBars(QWidget *widget);
     // Puts the grid into a group box of that title, in the grid's place.
     QGroupBox *putGridInGroup(const QString &title, const QString &groupName);
 
@@ -114,6 +116,7 @@ protected:
 private:
     Setup m_setup;
     QVBoxLayout *m_body;
+    QHBoxLayout *m_top; // the bars and what stands beside them
     QVBoxLayout *m_bars;
     QHBoxLayout *m_bar;
     bool m_shown = false;

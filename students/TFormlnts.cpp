@@ -3,6 +3,7 @@
 #include "core/ChildWindows.h"
 #include "core/DbGrid.h"
 #include "core/ExpiryReminder.h"
+#include "core/FormKit.h"
 #include "core/Msg.h"
 #include "core/helpers/TypedText.h"
 #include "core/TGlobal.h"
@@ -20,14 +21,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QPushButton *button(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 QVector<GridColumn> dueColumns()
 {
@@ -60,14 +53,12 @@ TFormlnts::TFormlnts(QWidget *parent) : QWidget(parent), m_list(&dbhouse->adoacc
     PageControl1->addTab(TabSheet1, QStringLiteral("到期提示"));
     PageControl1->addTab(TabSheet2, QStringLiteral("提前天数设置"));
 
-    Edit1 = new QLineEdit(TabSheet1);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setFixedWidth(60);
-    spSkinButton1 = button(TabSheet1, "spSkinButton1", QStringLiteral("查询"));
-    spSkinButton2 = button(TabSheet1, "spSkinButton2", QStringLiteral("导出Excel"));
-    spSkinButton4 = button(TabSheet1, "spSkinButton4", QStringLiteral("详细信息"));
-    BitBtn1 = button(TabSheet1, "BitBtn1", QString());
-    BitBtn2 = button(TabSheet1, "BitBtn2", QString());
+    Edit1 = FormKit::edit(TabSheet1, QStringLiteral("Edit1"), 6);
+    spSkinButton1 = FormKit::button(TabSheet1, QStringLiteral("spSkinButton1"), QStringLiteral("查询"));
+    spSkinButton2 = FormKit::button(TabSheet1, QStringLiteral("spSkinButton2"), QStringLiteral("导出Excel"));
+    spSkinButton4 = FormKit::button(TabSheet1, QStringLiteral("spSkinButton4"), QStringLiteral("详细信息"));
+    BitBtn1 = FormKit::button(TabSheet1, QStringLiteral("BitBtn1"), QString());
+    BitBtn2 = FormKit::button(TabSheet1, QStringLiteral("BitBtn2"), QString());
     BitBtn1->hide();
     BitBtn2->hide();
     DBGrid1 = new DbGrid(TabSheet1);
@@ -87,10 +78,8 @@ TFormlnts::TFormlnts(QWidget *parent) : QWidget(parent), m_list(&dbhouse->adoacc
     page1->addLayout(bar);
     page1->addWidget(DBGrid1, 1);
 
-    Edit2 = new QLineEdit(TabSheet2);
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit2->setFixedWidth(60);
-    spSkinButton3 = button(TabSheet2, "spSkinButton3", QStringLiteral("保存"));
+    Edit2 = FormKit::edit(TabSheet2, QStringLiteral("Edit2"), 6);
+    spSkinButton3 = FormKit::button(TabSheet2, QStringLiteral("spSkinButton3"), QStringLiteral("保存"));
     auto *row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("提前提醒天数"), TabSheet2));
     row->addWidget(Edit2);

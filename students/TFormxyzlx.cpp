@@ -1,6 +1,7 @@
 #include "students/TFormxyzlx.h"
 
 #include "core/DbGrid.h"
+#include "core/FormKit.h"
 #include "core/Msg.h"
 #include "core/helpers/TypedText.h"
 #include "core/Tdbhouse.h"
@@ -14,30 +15,12 @@
 #include "students/StudentRecord.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStatusBar>
-#include <QStyledItemDelegate>
-#include <QVBoxLayout>
 
 namespace {
-
-// Column 0 has no field: it shows the row's number in the list.
-class RowNumberDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->text = QString::number(index.row() + 1);
-        option->displayAlignment = Qt::AlignLeft | Qt::AlignTop;
-    }
-};
 
 QVector<GridColumn> registerColumns()
 {
@@ -77,92 +60,61 @@ QVector<GridColumn> registerColumns()
     return out;
 }
 
-QPushButton *button(QWidget *parent, const char *name, const QString &caption)
+ListWindow::Setup registerSetup()
 {
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
+    ListWindow::Setup s;
+    s.list = &Tdbhouse::qcxxyx;
+    s.objectName = QStringLiteral("Formxyzlx");
+    s.title = QStringLiteral("学员信息查询");
+    s.statusName = QStringLiteral("sb1");
+    s.panels = {QStringLiteral("合计记录数："), QString()};
+    // the editor's openers put the list back on SelectedStudentId
+    s.rowIdField = QString();
+    return s;
 }
 
 } // namespace
 
-TFormxyzlx::TFormxyzlx(QWidget *parent) : QWidget(parent)
+TFormxyzlx::TFormxyzlx(QWidget *parent) : ListWindow(registerSetup(), parent)
 {
-    setObjectName(QStringLiteral("Formxyzlx"));
-    setWindowTitle(QStringLiteral("学员信息查询"));
-    setAttribute(Qt::WA_DeleteOnClose);
     Formxyzlx = this;
+    m_grid = DBGrid1;
 
-    auto *label1 = new QLabel(QStringLiteral("查询条件"), this);
-    label1->setObjectName(QStringLiteral("Label1"));
-    m_criteria = new QComboBox(this);
-    m_criteria->setObjectName(QStringLiteral("ComboBox1"));
-    m_criteria->setEditable(true);
+    addToBar(FormKit::label(this, QStringLiteral("查询条件"), QStringLiteral("Label1")));
+    m_criteria = FormKit::combo(this, QStringLiteral("ComboBox1"));
     m_criteria->addItems(RegisterQuery::criterionTexts());
     m_criteria->setCurrentIndex(-1);
-    m_criteria->setMinimumWidth(150);
-    m_valueLabel = new QLabel(QStringLiteral("包含"), this);
-    m_valueLabel->setObjectName(QStringLiteral("Label2"));
-    m_value = new QLineEdit(this);
-    m_value->setObjectName(QStringLiteral("Edit1"));
-    m_dateButton = button(this, "brq", QStringLiteral("日期"));
+    addToBar(m_criteria);
+    m_valueLabel = FormKit::label(this, QStringLiteral("包含"), QStringLiteral("Label2"));
+    addToBar(m_valueLabel);
+    m_value = FormKit::edit(this, QStringLiteral("Edit1"), 18);
+    addToBar(m_value);
+    m_dateButton = FormKit::button(this, QStringLiteral("brq"), QStringLiteral("日期"));
+    // shown for the date criteria only
     DateField::attach(m_value, m_dateButton, DateField::AlwaysShown);
     m_dateButton->hide();
+    addToBar(m_dateButton);
 
-    auto *query = button(this, "spSkinButton1", QStringLiteral("查询"));
-    auto *advanced = button(this, "spSkinButton11", QStringLiteral("高级查询"));
-    auto *all = button(this, "spSkinButton10", QStringLiteral("全部"));
-    auto *add = button(this, "spSkinButton3", QStringLiteral("新增"));
-    auto *modify = button(this, "spSkinButton4", QStringLiteral("修改"));
-    auto *exportBtn = button(this, "spSkinButton6", QStringLiteral("导出Excel"));
-    auto *print = button(this, "spSkinButton8", QStringLiteral("打印"));
-    auto *back = button(this, "spSkinButton2", QStringLiteral("返回"));
-    auto *defaultList = button(this, "BitBtn1", QString());
+    auto *query = addButton(QStringLiteral("spSkinButton1"), QStringLiteral("查询"));
+    auto *advanced = addButton(QStringLiteral("spSkinButton11"), QStringLiteral("高级查询"));
+    auto *all = addButton(QStringLiteral("spSkinButton10"), QStringLiteral("全部"));
+    auto *add = addButton(QStringLiteral("spSkinButton3"), QStringLiteral("新增"));
+    auto *modify = addButton(QStringLiteral("spSkinButton4"), QStringLiteral("修改"));
+    auto *exportBtn = addButton(QStringLiteral("spSkinButton6"), QStringLiteral("导出Excel"));
+    auto *print = addButton(QStringLiteral("spSkinButton8"), QStringLiteral("打印"));
+    auto *back = addButton(QStringLiteral("spSkinButton2"), QStringLiteral("返回"));
+    auto *defaultList = FormKit::button(this, QStringLiteral("BitBtn1"), QString());
     defaultList->hide();
-    auto *edit = button(this, "BitBtn2", QString());
+    auto *edit = FormKit::button(this, QStringLiteral("BitBtn2"), QString());
     edit->hide();
 
-    auto *bar = new QHBoxLayout;
-    bar->addWidget(label1);
-    bar->addWidget(m_criteria);
-    bar->addWidget(m_valueLabel);
-    bar->addWidget(m_value);
-    bar->addWidget(m_dateButton);
-    for (QPushButton *b : {query, advanced, all, add, modify, exportBtn, print, back})
-        bar->addWidget(b);
-    bar->addStretch();
-
-    m_grid = new DbGrid(this);
-    m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    m_grid->setItemDelegateForColumn(0, new RowNumberDelegate(m_grid));
-    m_grid->setQuery(&dbhouse->qcxxyx, registerColumns());
+    m_grid->setItemDelegateForColumn(0, new FormKit::RowNumberDelegate(m_grid));
+    m_grid->setQuery(&list(), registerColumns());
+    m_grid->fitDigits(QStringLiteral("sfzh"), 18);
 
-    m_photo = new QLabel(this);
-    m_photo->setObjectName(QStringLiteral("Image1"));
-    m_photo->setFixedSize(120, 160);
-    m_photo->setFrameShape(QFrame::Box);
-    m_photo->setScaledContents(true);
-    auto *side = new QVBoxLayout;
-    side->addWidget(m_photo);
-    side->addStretch();
-
-    auto *middle = new QHBoxLayout;
-    middle->addWidget(m_grid, 1);
-    middle->addLayout(side);
-
-    auto *status = new QStatusBar(this);
-    status->setObjectName(QStringLiteral("sb1"));
-    status->setSizeGripEnabled(false);
-    status->addWidget(new QLabel(QStringLiteral("合计记录数："), status));
-    m_count = new QLabel(status);
-    m_count->setObjectName(QStringLiteral("sb1count"));
-    status->addWidget(m_count);
-
-    auto *top = new QVBoxLayout(this);
-    top->addLayout(bar);
-    top->addLayout(middle, 1);
-    top->addWidget(status);
+    m_photo = FormKit::photoBox(this, QStringLiteral("Image1"), QSize(120, 160));
+    putBesideBars(m_photo);
 
     connect(defaultList, &QPushButton::clicked, this, &TFormxyzlx::BitBtn1Click);
     connect(all, &QPushButton::clicked, defaultList, &QPushButton::click);
@@ -183,27 +135,26 @@ TFormxyzlx::~TFormxyzlx()
 {
     if (Formxyzlx == this)
         Formxyzlx = nullptr;
-    if (dbhouse)
-        dbhouse->qcxxyx.close();
 }
 
-void TFormxyzlx::showEvent(QShowEvent *e)
+void TFormxyzlx::firstShown()
 {
-    QWidget::showEvent(e);
-    if (m_shown)
-        return;
-    m_shown = true;
     BitBtn1Click();
 }
 
 void TFormxyzlx::setCount(int n)
 {
-    m_count->setText(QString::number(n));
+    StatusBar1->setText(1, QString::number(n));
 }
 
 int TFormxyzlx::shownCount() const
 {
-    return m_count->text().toInt();
+    return StatusBar1->text(1).toInt();
+}
+
+void TFormxyzlx::refreshTotals()
+{
+    recount();
 }
 
 void TFormxyzlx::BitBtn1Click()
@@ -275,8 +226,7 @@ void TFormxyzlx::recount()
 void TFormxyzlx::spSkinButton3Click()
 {
     OpenStudentEditorForNew(this, m_grid);
-    m_grid->refresh();
-    recount();
+    listReopened();
 }
 
 void TFormxyzlx::BitBtn2Click()
@@ -287,7 +237,7 @@ void TFormxyzlx::BitBtn2Click()
     // the list comes back to the student being modified
     SelectedStudentId = q.text(QStringLiteral("sfzh"));
     OpenStudentEditorOnCurrent(this, m_grid);
-    recount();
+    listReopened();
 }
 
 void TFormxyzlx::DBGrid1CellClick()

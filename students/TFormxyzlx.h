@@ -2,9 +2,9 @@
 // 学员信息查询: the student register list with its criteria, the photo of the
 // clicked student, the editor openers, export and the register print.
 
+#include "core/ListWindow.h"
 #include "students/RegisterQuery.h"
 
-#include <QWidget>
 #include <optional>
 
 class DbGrid;
@@ -12,9 +12,8 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStatusBar;
 
-class TFormxyzlx : public QWidget {
+class TFormxyzlx : public ListWindow {
     Q_OBJECT
 public:
     explicit TFormxyzlx(QWidget *parent = nullptr);
@@ -37,9 +36,11 @@ public:
 
     DbGrid *grid() const { return m_grid; }
     int shownCount() const;
+    // The count, by its own statement: the list loads its rows as the grid asks.
+    void refreshTotals() override;
 
 protected:
-    void showEvent(QShowEvent *e) override;
+    void firstShown() override;
 
 private:
     void setCount(int n);
@@ -52,8 +53,6 @@ private:
     QPushButton *m_dateButton;
     DbGrid *m_grid;
     QLabel *m_photo;
-    QLabel *m_count;
-    bool m_shown = false;
     std::optional<RegisterQuery::Statement> m_statement; // what the list shows
 };
 

@@ -2,6 +2,7 @@
 
 #include "basedata/ClassTypes.h"
 #include "core/DbGrid.h"
+#include "core/FormKit.h"
 #include "core/Msg.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/DateField.h"
@@ -134,8 +135,8 @@ TFormxzxyqk::TFormxzxyqk(QWidget *owner) : QDialog(owner)
         const QString name = QLatin1String(f.control);
         QWidget *w = nullptr;
         if (name.startsWith(QLatin1String("ComboBox"))) {
-            auto *c = new QComboBox(group);
-            c->setEditable(true);
+            // as wide as its longest entry: the longest class type, 是/否 with its arrow
+            auto *c = FormKit::combo(group, name);
             if (name == QLatin1String("ComboBox1"))
                 c->addItems({QStringLiteral("男"), QStringLiteral("女")});
             else if (name == QLatin1String("ComboBox2"))
@@ -143,8 +144,8 @@ TFormxzxyqk::TFormxzxyqk(QWidget *owner) : QDialog(owner)
             else if (f.kind == Kind::YesNo)
                 c->addItems({QStringLiteral("是"), QStringLiteral("否")});
             c->setCurrentIndex(-1);
-            if (f.kind == Kind::YesNo)
-                c->setFixedWidth(48);
+            // never squeezed below its longest entry by a crowded row
+            c->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
             w = c;
         } else if (name == QLatin1String("cblz")) {
             w = new QCheckBox(QStringLiteral("是否已领走"), group);
@@ -153,12 +154,13 @@ TFormxzxyqk::TFormxzxyqk(QWidget *owner) : QDialog(owner)
             m->setFixedHeight(44);
             w = m;
         } else {
-            auto *e = new QLineEdit(group);
+            const bool date = f.kind == Kind::Date || f.kind == Kind::DateText;
+            auto *e = FormKit::edit(group, name, name == QLatin1String("Edit4") ? 18 : date ? 10 : 0);
             if (QString(QLatin1String(f.column)).contains(QLatin1String("bkyy")))
                 e->setMaxLength(250);
-            if (f.kind == Kind::Date || f.kind == Kind::DateText)
-                e->setFixedWidth(76);
-            else
+            if (date)
+                e->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+            else if (name != QLatin1String("Edit4"))
                 e->setMinimumWidth(56);
             w = e;
         }
@@ -258,14 +260,8 @@ TFormxzxyqk::TFormxzxyqk(QWidget *owner) : QDialog(owner)
         ++sectionNo;
     }
 
-    m_photoBox = new QLabel(group);
-    m_photoBox->setObjectName(QStringLiteral("Image1"));
-    m_photoBox->setFixedSize(96, 128);
-    m_photoBox->setFrameShape(QFrame::Box);
-    m_photoBox->setScaledContents(true);
-    auto *choose = new QPushButton(QStringLiteral("选择照片"), group);
-    choose->setObjectName(QStringLiteral("BitBtn52"));
-    choose->setFixedWidth(96);
+    m_photoBox = FormKit::photoBox(group, QStringLiteral("Image1"), QSize(96, 128));
+    auto *choose = FormKit::button(group, QStringLiteral("BitBtn52"), QStringLiteral("选择照片"));
     auto *photoCol = new QVBoxLayout;
     photoCol->addWidget(m_photoBox);
     photoCol->addWidget(choose);
@@ -287,23 +283,13 @@ TFormxzxyqk::TFormxzxyqk(QWidget *owner) : QDialog(owner)
     scroll->setWidget(group);
     scroll->setWidgetResizable(true);
 
-    auto *saveBtn = new QPushButton(QStringLiteral("保存"), this);
-    saveBtn->setObjectName(QStringLiteral("BitBtn16"));
-    saveBtn->setAutoDefault(false);
-    auto *prevBtn = new QPushButton(QStringLiteral("前一条记录"), this);
-    prevBtn->setObjectName(QStringLiteral("BitBtn34"));
-    prevBtn->setAutoDefault(false);
-    auto *nextBtn = new QPushButton(QStringLiteral("后一条记录"), this);
-    nextBtn->setObjectName(QStringLiteral("BitBtn35"));
-    nextBtn->setAutoDefault(false);
-    auto *backBtn = new QPushButton(QStringLiteral("返回"), this);
-    backBtn->setObjectName(QStringLiteral("BitBtn19"));
-    backBtn->setAutoDefault(false);
-    auto *initBtn = new QPushButton(QStringLiteral("bitini"), this);
-    initBtn->setObjectName(QStringLiteral("bitini"));
+    auto *saveBtn = FormKit::button(this, QStringLiteral("BitBtn16"), QStringLiteral("保存"));
+    auto *prevBtn = FormKit::button(this, QStringLiteral("BitBtn34"), QStringLiteral("前一条记录"));
+    auto *nextBtn = FormKit::button(this, QStringLiteral("BitBtn35"), QStringLiteral("后一条记录"));
+    auto *backBtn = FormKit::button(this, QStringLiteral("BitBtn19"), QStringLiteral("返回"));
+    auto *initBtn = FormKit::button(this, QStringLiteral("bitini"), QStringLiteral("bitini"));
     initBtn->hide();
-    auto *handOff = new QPushButton(QStringLiteral("收款录入"), this);
-    handOff->setObjectName(QStringLiteral("BitBtn44"));
+    auto *handOff = FormKit::button(this, QStringLiteral("BitBtn44"), QStringLiteral("收款录入"));
     handOff->hide();
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -35,7 +35,7 @@ struct Layout {
 const Layout ListWindows[] = {
     {"TFormxtbmcx", true, false},   {"TFormfwlx", true, false},     {"TFormxxcx", true, false},
     {"TFormjlcx", false, false},    {"TFormclcx", false, false},    {"TFormbjgl", true, true},
-    {"TFormfymcgl", true, true},   {"TFormxyzlx", true, true},    {"TFormxyzlsl", true, false},
+    {"TFormfymcgl", true, true},   {"TFormxyzlx", true, false},    {"TFormxyzlsl", true, false},
     {"TFormyycx", true, false},     {"TFormyycx2", true, false},    {"TFormxyksqk", true, false},
     {"TFormxytkglcx", true, false}, {"TFormnjcx", false, false},    {"TFormbxcx", false, false},
     {"TFormwbcx", false, false},    {"TFormdqts", false, false},    {"TFormkhqkcx", false, false},
@@ -71,6 +71,9 @@ QString layoutFault(QWidget *w, const Layout &l)
             grid = v;
     if (!grid)
         faults << QStringLiteral("no list shown");
+    else if (!w->rect().contains(QRect(grid->mapTo(w, QPoint(0, 0)), grid->size())))
+        faults << QStringLiteral("grid %1x%2 runs out of window %3x%4")
+                      .arg(grid->width()).arg(grid->height()).arg(w->width()).arg(w->height());
     else if (grid->width() < w->width() - 40 || grid->height() < w->height() / 3)
         faults << QStringLiteral("grid %1x%2 in window %3x%4")
                       .arg(grid->width()).arg(grid->height()).arg(w->width()).arg(w->height());

@@ -264,6 +264,9 @@ TEST_F(ListWindowTest, OpensOnRecentStudentsAndQueries)
     EXPECT_EQ(w->grid()->model()->rowCount(), 2);
     EXPECT_EQ(w->grid()->model()->headerData(0, Qt::Horizontal).toString(), "序号");
     EXPECT_TRUE(w->grid()->isColumnHidden(17)); // 外地否
+    // an 18-digit ID shows whole in its column
+    ASSERT_EQ(w->grid()->model()->headerData(5, Qt::Horizontal).toString(), "身份证号");
+    EXPECT_GE(w->grid()->columnWidth(5), w->grid()->fontMetrics().horizontalAdvance("11010119900307451X") + 6);
 
     auto *combo = child<QComboBox>(w, "ComboBox1");
     auto *value = child<QLineEdit>(w, "Edit1");

@@ -372,6 +372,9 @@ TEST(Jpeg, GarbageDecodesToNull)
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 
 namespace {
 
@@ -628,5 +631,53 @@ TEST_F(EditorTest, SteppingPastTheListEndLeavesANewEntryNewAndAsking)
         EXPECT_TRUE(Msg::log()[0].yesNo);
         EXPECT_EQ(p.scalar("select xyxm from xjx_xyb"), QStringLiteral("王小二"));
         answer = true;
+    }
+}
+
+// Laid out, no field of the editor cuts its value off: the 18-digit ID, the
+// longest class type, the dates and the yes/no choices.
+TEST_F(EditorTest, FieldsShowTheirLongestValuesWhole)
+{
+    const QString longest = QStringLiteral("大型客车(A1)增驾小型汽车(C1)");
+    p.exec("insert into jx_bjb(bjmc,dj) values('C1',2850)");
+    p.exec("insert into jx_bjb(bjmc,dj) values(:b,9000)", {{"b", longest}});
+    StudentEditMode = false;
+    TFormxzxyqk e;
+    e.bitiniClick();
+    e.show();
+    QCoreApplication::processEvents();
+
+    const auto editRoom = [](QLineEdit *w) {
+        QStyleOptionFrame opt;
+        opt.initFrom(w);
+        // the edit keeps two pixels of margin on each side of its text
+        return w->style()->subElementRect(QStyle::SE_LineEditContents, &opt, w).width() - 4;
+    };
+    const auto comboRoom = [](QComboBox *c) {
+        QStyleOptionComboBox opt;
+        opt.initFrom(c);
+        opt.editable = c->isEditable();
+        return c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c).width();
+    };
+    const struct {
+        const char *field;
+        QString value;
+    } edits[] = {{"Edit4", "11010119900307451X"}, {"Edit3", "2024-12-28"}, {"Edit9", "2024-12-28"},
+                 {"Edit14", "2024-12-28"},        {"Edit50", "2024-12-28"}, {"Edit40", "2024-12-28"}};
+    for (const auto &c : edits) {
+        SCOPED_TRACE(c.field);
+        QLineEdit *w = edit(&e, c.field);
+        ASSERT_NE(w, nullptr);
+        EXPECT_GE(editRoom(w), w->fontMetrics().horizontalAdvance(c.value));
+    }
+    const struct {
+        const char *field;
+        QString value;
+    } combos[] = {{"ComboBox31", longest}, {"ComboBox7", "否"}, {"ComboBox21", "否"}, {"ComboBox2", "增A2"}};
+    for (const auto &c : combos) {
+        SCOPED_TRACE(c.field);
+        auto *w = e.findChild<QComboBox *>(c.field);
+        ASSERT_NE(w, nullptr);
+        EXPECT_GE(comboRoom(w), w->fontMetrics().horizontalAdvance(c.value));
     }
 }
