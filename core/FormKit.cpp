@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <memory>
@@ -145,12 +146,25 @@ QLabel *label(QWidget *parent, const QString &text, const QString &name)
     return l;
 }
 
+QRadioButton *radio(QWidget *parent, const QString &name, const QString &caption)
+{
+    auto *r = new QRadioButton(caption, parent);
+    r->setObjectName(name);
+    return r;
+}
+
 QPushButton *dateButton(QLineEdit *edit, const QString &name, bool alwaysShown)
 {
     const DateField::Mode mode = alwaysShown ? DateField::AlwaysShown : DateField::ShowOnEnter;
     QPushButton *b = DateField::makeButton(edit->parentWidget(), name, mode);
     DateField::attach(edit, b, mode);
     return b;
+}
+
+void focusAfterPick(QLineEdit *dateEdit, QWidget *next)
+{
+    if (auto *field = dateEdit->findChild<DateField *>(QString(), Qt::FindDirectChildrenOnly))
+        field->setNext(next);
 }
 
 QLabel *addRow(QGridLayout *form, int row, const QString &caption, QWidget *field, QWidget *extra, int column)

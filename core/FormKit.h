@@ -17,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class QRadioButton;
 class QWidget;
 
 namespace FormKit {
@@ -32,10 +33,14 @@ QComboBox *combo(QWidget *parent, const QString &name, bool editable = true);
 // Empties the list and the text, then adds the items.
 void fill(QComboBox *combo, const QStringList &items);
 QLabel *label(QWidget *parent, const QString &text, const QString &name = QString());
+QRadioButton *radio(QWidget *parent, const QString &name, const QString &caption);
 
 // The ">>>" button of a date edit, wired to the date picker; shown only while
 // the edit is entered unless alwaysShown.
 QPushButton *dateButton(QLineEdit *edit, const QString &name, bool alwaysShown = false);
+// After a date was picked into the edit (through its dateButton) the focus
+// goes to next: the "to" field after its "from".
+void focusAfterPick(QLineEdit *dateEdit, QWidget *next);
 
 // A labelled row of a form: label in column `column`, field next to it and an
 // optional extra (a ">>>" button) after the field. The field stretches.

@@ -148,9 +148,9 @@ QHBoxLayout *ListWindow::addQueryRow()
     return row;
 }
 
-QLineEdit *ListWindow::addSearchEdit(const QString &name, const QString &caption)
+QLineEdit *ListWindow::addSearchEdit(const QString &name, const QString &caption, int fitDigits)
 {
-    QLineEdit *e = FormKit::edit(this, name);
+    QLineEdit *e = FormKit::edit(this, name, fitDigits);
     m_bar->addWidget(FormKit::label(this, caption));
     m_bar->addWidget(e);
     return e;
@@ -173,6 +173,18 @@ QPushButton *ListWindow::addButton(const QString &name, const QString &caption)
 void ListWindow::addToBar(QWidget *widget)
 {
     m_bar->addWidget(widget);
+}
+
+QGroupBox *ListWindow::putGridInGroup(const QString &title, const QString &groupName)
+{
+    auto *group = new QGroupBox(title, this);
+    group->setObjectName(groupName);
+    m_body->replaceWidget(DBGrid1, group);
+    auto *inside = new QVBoxLayout(group);
+    // the grid still fills the window's width
+    inside->setContentsMargins(2, 2, 2, 2);
+    inside->addWidget(DBGrid1);
+    return group;
 }
 
 void ListWindow::showEvent(QShowEvent *event)

@@ -100,11 +100,14 @@ protected:
     // The window's column: bar rows, then the grid (stretching), then the status bar.
     QVBoxLayout *body() const { return m_body; }
 
-    QLineEdit *addSearchEdit(const QString &name, const QString &caption);
+    // fitDigits as FormKit::edit: 18 for a field that takes an ID-card number.
+    QLineEdit *addSearchEdit(const QString &name, const QString &caption, int fitDigits = 0);
     // A date edit with its ">>>" button (shown while the edit is entered).
     QLineEdit *addDateEdit(const QString &name, const QString &buttonName, const QString &caption);
     QPushButton *addButton(const QString &name, const QString &caption);
     void addToBar(QWidget *widget);
+    // Puts the grid into a group box of that title, in the grid's place.
+    QGroupBox *putGridInGroup(const QString &title, const QString &groupName);
 
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

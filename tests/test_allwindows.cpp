@@ -40,7 +40,7 @@ const Layout ListWindows[] = {
     {"TFormxytkglcx", true, false}, {"TFormnjcx", false, false},    {"TFormbxcx", false, false},
     {"TFormwbcx", false, false},    {"TFormdqts", false, false},    {"TFormkhqkcx", false, false},
     {"TFormqktj", false, false},    {"TFormhggl", true, false},     {"TFormtxgl", true, false},
-    {"TFormqcjegl", false, false},  {"TFormfyzcgl", false, false},  {"TFormfycx", false, true},
+    {"TFormqcjegl", false, false},  {"TFormfyzcgl", false, false},  {"TFormfycx", false, false},
     {"TFormxyjfqkcx", false, false}, {"TFormxyhzcx", true, false},  {"Tuserfm", false, false},
     {"TFormftgl", true, false},     {"TFormxycscx", true, false},   {"TFormlnts", true, false},
 };

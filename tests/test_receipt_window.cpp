@@ -94,7 +94,10 @@ protected:
 TEST_F(ReceiptWindowTest, FieldsCarryTheirNames)
 {
     EXPECT_EQ(w->windowTitle(), QStringLiteral("学员收费录入"));
-    EXPECT_EQ(w->size(), QSize(916, 573));
+    // a fixed size, the layout's: an 18-digit ID card number is shown whole
+    EXPECT_EQ(w->minimumSize(), w->maximumSize());
+    w->Edit4->setText(QStringLiteral("110101199003074514"));
+    EXPECT_GE(w->Edit4->width(), w->Edit4->fontMetrics().horizontalAdvance(w->Edit4->text()) + 4);
     for (const char *name : {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit41", "Edit42", "Edit43", "Edit46", "Edit6",
                              "Edit14", "Edit15", "Edit16", "Edit98", "Edit86", "Edit35"})
         EXPECT_NE(w->findChild<QLineEdit *>(name), nullptr) << name;
