@@ -84,6 +84,22 @@ private:
     QPointer<QPushButton> m_button;
 };
 
+class PhotoBox : public QLabel {
+public:
+    PhotoBox(QWidget *parent, const QSize &box) : QLabel(parent), m_box(box)
+    {
+        setFrameShape(QFrame::Box);
+        setScaledContents(true);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    // the picture loaded must not resize the box
+    QSize sizeHint() const override { return m_box + QSize(2 * frameWidth(), 2 * frameWidth()); }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+private:
+    QSize m_box;
+};
+
 } // namespace
 
 namespace FormKit {
@@ -179,6 +195,13 @@ QLabel *addRow(QGridLayout *form, int row, const QString &caption, QWidget *fiel
     return l;
 }
 
+QLabel *photoBox(QWidget *parent, const QString &name, const QSize &box)
+{
+    auto *l = new PhotoBox(parent, box);
+    l->setObjectName(name);
+    return l;
+}
+
 void enterMovesFocus(const QVector<QWidget *> &chain, bool swallowLast)
 {
     if (!chain.isEmpty())
@@ -210,6 +233,15 @@ std::function<void(int, int)> progressOf(QProgressBar *bar, bool pump)
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
     };
+}
+
+QProgressBar *progressBar(QWidget *parent, const QString &name)
+{
+    auto *bar = new QProgressBar(parent);
+    bar->setObjectName(name);
+    bar->setRange(0, 100);
+    bar->setValue(0);
+    return bar;
 }
 
 void resetProgress(QProgressBar *bar)

@@ -4,6 +4,7 @@
 // Enter moving the focus, the record-number column and the progress bar.
 // Everything goes into layouts; no control is given a pixel position.
 
+#include <QSize>
 #include <QStatusBar>
 #include <QString>
 #include <QStringList>
@@ -42,6 +43,10 @@ QPushButton *dateButton(QLineEdit *edit, const QString &name, bool alwaysShown =
 // goes to next: the "to" field after its "from".
 void focusAfterPick(QLineEdit *dateEdit, QWidget *next);
 
+// A framed picture box that keeps its size in any layout; the picture is
+// scaled into it.
+QLabel *photoBox(QWidget *parent, const QString &name, const QSize &box);
+
 // A labelled row of a form: label in column `column`, field next to it and an
 // optional extra (a ">>>" button) after the field. The field stretches.
 QLabel *addRow(QGridLayout *form, int row, const QString &caption, QWidget *field, QWidget *extra = nullptr,
@@ -58,6 +63,8 @@ void showWhileFocused(QLineEdit *edit, QPushButton *button);
 // step. pump lets the window repaint when the value is shown (no operator
 // input meanwhile).
 std::function<void(int, int)> progressOf(QProgressBar *bar, bool pump = false);
+// A batch's progress bar, at its start.
+QProgressBar *progressBar(QWidget *parent, const QString &name);
 // After a run: the bar back at its start.
 void resetProgress(QProgressBar *bar);
 

@@ -163,6 +163,15 @@ QLineEdit *ListWindow::addDateEdit(const QString &name, const QString &buttonNam
     return e;
 }
 
+ListWindow::DateRange ListWindow::addDateRange(const QString &fromCaption, const QString &toCaption,
+                                               const QStringList &names)
+{
+    QLineEdit *from = addDateEdit(names.value(0), names.value(1), fromCaption);
+    QLineEdit *to = addDateEdit(names.value(2), names.value(3), toCaption);
+    FormKit::focusAfterPick(from, to);
+    return {from, findChild<QPushButton *>(names.value(1)), to, findChild<QPushButton *>(names.value(3))};
+}
+
 QPushButton *ListWindow::addButton(const QString &name, const QString &caption)
 {
     QPushButton *b = FormKit::button(this, name, caption);

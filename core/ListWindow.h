@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <tuple>
 
 class DbGrid;
 class PanelBar;
@@ -104,6 +105,11 @@ protected:
     QLineEdit *addSearchEdit(const QString &name, const QString &caption, int fitDigits = 0);
     // A date edit with its ">>>" button (shown while the edit is entered).
     QLineEdit *addDateEdit(const QString &name, const QString &buttonName, const QString &caption);
+    // A "from" and a "to" date edit with their ">>>" buttons; a day picked for
+    // "from" moves the focus to "to". names and result: from edit, from button,
+    // to edit, to button (std::tie them to the window's members).
+    using DateRange = std::tuple<QLineEdit *, QPushButton *, QLineEdit *, QPushButton *>;
+    DateRange addDateRange(const QString &fromCaption, const QString &toCaption, const QStringList &names);
     QPushButton *addButton(const QString &name, const QString &caption);
     void addToBar(QWidget *widget);
     // Puts the grid into a group box of that title, in the grid's place.

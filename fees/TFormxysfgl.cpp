@@ -64,6 +64,8 @@ TFormxysfgl::TFormxysfgl(QWidget *owner) : QDialog(owner), m_service(*dbhouse)
     ComboBox31 = FormKit::combo(this, QStringLiteral("ComboBox31"));
     ComboBox31->setMaxVisibleItems(22);
     ComboBox31->setMinimumContentsLength(10);
+    // the longest class type is never cut off
+    ComboBox31->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     Edit42 = FormKit::edit(this, QStringLiteral("Edit42"));
     Edit42->setReadOnly(true);
     Edit43 = FormKit::edit(this, QStringLiteral("Edit43"));
