@@ -83,12 +83,7 @@ CoachDialog::CoachDialog(QWidget *owner, const QString &objectName, const QStrin
     SpeedButton2 = DateField::makeButton(this, QStringLiteral("SpeedButton2"));
     SpeedButton3 = DateField::makeButton(this, QStringLiteral("SpeedButton3"));
 
-    Image1 = FormKit::label(this, QString(), QStringLiteral("Image1"));
-    // the picture grows with the dialog; a large photo must not stretch the dialog
-    Image1->setMinimumSize(150, 180);
-    Image1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    Image1->setFrameShape(QFrame::Box);
-    Image1->setScaledContents(true);
+    Image1 = FormKit::photoBox(this, QStringLiteral("Image1"), QSize(150, 180));
 
     BitBtn1 = button(this, QStringLiteral("BitBtn1"), QStringLiteral("照片"));
     BitBtn2 = button(this, QStringLiteral("BitBtn2"), QStringLiteral("删除图片"));
@@ -123,13 +118,14 @@ CoachDialog::CoachDialog(QWidget *owner, const QString &objectName, const QStrin
     wide(QStringLiteral("备注："), Edit13);
 
     auto *photo = new QVBoxLayout;
-    photo->addWidget(Image1, 1);
+    photo->addWidget(Image1, 0, Qt::AlignHCenter);
     photo->addWidget(FormKit::label(this, QStringLiteral("选择照片路径：")));
     photo->addWidget(Edit9);
     auto *photoButtons = new QHBoxLayout;
     photoButtons->addWidget(BitBtn1);
     photoButtons->addWidget(BitBtn2);
     photo->addLayout(photoButtons);
+    photo->addStretch(1);
 
     auto *top = new QHBoxLayout;
     top->addLayout(grid, 1);
