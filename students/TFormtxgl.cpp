@@ -78,13 +78,6 @@ TFormtxgl::~TFormtxgl()
         Formtxgl = nullptr;
 }
 
-void TFormtxgl::closeEvent(QCloseEvent *e)
-{
-    ListWindow::closeEvent(e);
-    if (dbhouse)
-        list().close();
-}
-
 void TFormtxgl::firstShown()
 {
     Edit1->clear();

@@ -24,7 +24,6 @@ public:
     void BitBtn5Click(); // 导出Excel
 
 protected:
-    void closeEvent(QCloseEvent *e) override;
     void firstShown() override;
 };
 

@@ -74,10 +74,6 @@ void TFormxycscx::closeEvent(QCloseEvent *e)
         return;
     }
     ListWindow::closeEvent(e);
-    if (e->isAccepted() && dbhouse) {
-        list().close();
-        DBGrid2->refresh();
-    }
 }
 
 void TFormxycscx::countClick()

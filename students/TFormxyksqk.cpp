@@ -85,15 +85,6 @@ void TFormxyksqk::firstShown()
     Edit3->setText(DateText(today));
 }
 
-void TFormxyksqk::closeEvent(QCloseEvent *e)
-{
-    ListWindow::closeEvent(e);
-    if (e->isAccepted() && dbhouse) {
-        list().close();
-        DBGrid1->refresh();
-    }
-}
-
 void TFormxyksqk::queryClick()
 {
     Msg::guard(this, [this] {

@@ -30,7 +30,6 @@ public:
 
 protected:
     void firstShown() override;
-    void closeEvent(QCloseEvent *e) override;
 
 private:
     ExamResultsService m_service;

@@ -79,13 +79,6 @@ TFormxytkglcx::~TFormxytkglcx()
         Formxytkglcx = nullptr;
 }
 
-void TFormxytkglcx::closeEvent(QCloseEvent *e)
-{
-    ListWindow::closeEvent(e);
-    if (dbhouse)
-        list().close();
-}
-
 void TFormxytkglcx::firstShown()
 {
     const QDate today = QDate::currentDate();

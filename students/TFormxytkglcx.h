@@ -26,7 +26,6 @@ public:
     void gridClick();
 
 protected:
-    void closeEvent(QCloseEvent *e) override;
     void firstShown() override;
 };
 

@@ -113,10 +113,6 @@ void TFormyycx::closeEvent(QCloseEvent *e)
     ListWindow::closeEvent(e);
     if (!e->isAccepted())
         return;
-    if (dbhouse) {
-        list().close();
-        DBGrid1->refresh();
-    }
     if (Edit1->text().isEmpty())
         Edit1->setText(QStringLiteral("10"));
     if (GlobalSettings) {

@@ -54,15 +54,6 @@ TFormyycx2::TFormyycx2(QWidget *parent) : ListWindow(BookingListSetup(QStringLit
     connect(BitBtn4, &QPushButton::clicked, this, &TFormyycx2::studentClick);
 }
 
-void TFormyycx2::closeEvent(QCloseEvent *e)
-{
-    ListWindow::closeEvent(e);
-    if (e->isAccepted() && dbhouse) {
-        list().close();
-        DBGrid1->refresh();
-    }
-}
-
 void TFormyycx2::queryClick()
 {
     Msg::guard(this, [this] {

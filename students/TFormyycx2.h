@@ -29,9 +29,6 @@ public:
 
     QDate today; // the day the waiting periods run to; invalid: the current date
 
-protected:
-    void closeEvent(QCloseEvent *e) override;
-
 private:
     ExamBookingService m_service;
 };
