@@ -13,6 +13,16 @@
 #include "core/LoginState.h"
 #include "core/TFormmainjx.h"
 #include "fees/TFormfycx.h"
+#include "students/TFormbjtx.h"
+#include "students/TFormhggl.h"
+#include "students/TFormtxgl.h"
+#include "students/TFormxytkglcx.h"
+#include "students/TFormxyzlx.h"
+#include "students/TFormxzhgl.h"
+#include "students/TFormxztk.h"
+#include "students/TFormxzxyqk.h"
+#include "students/TFormyycx.h"
+#include "students/TFormyykwkscx.h"
 #include "fees/TFormfyzcgl.h"
 #include "fees/TFormqcjegl.h"
 #include "fees/TFormxgqcje.h"
@@ -185,8 +195,8 @@ TEST(ListWindow, TotalsAreFreshAfterEveryChange)
     }
 }
 
-// The fee windows through their own buttons and dialogs: each kind of change
-// and the status figures right after it, without another 查询.
+// The fee and student windows through their own buttons and dialogs: each
+// kind of change and the status figures right after it, without another 查询.
 TEST(ListWindow, FeeWindowTotalsAreFreshAfterEveryChange)
 {
     TempProgram tp;
@@ -207,10 +217,25 @@ TEST(ListWindow, FeeWindowTotalsAreFreshAfterEveryChange)
     // Yes to every question but the receipt's print
     Msg::setAnswerer([](const Msg::Shown &s) { return s.text != QStringLiteral("您确定要打印收款收据吗？"); });
 
+    // a legacy student to refund, a candidate for the booking list
+    tp.exec(QStringLiteral("insert into jx_xyb(xybh,xyxm,sfzh,bmrq,Sfbz) values('X001','赵老','110101195001011111',:d,3000)"),
+            {{QStringLiteral("d"), QDate::currentDate()}});
+    tp.exec(QStringLiteral("insert into xjx_xyb(xyxm,sfzh,xfje,bmrq,km1yyksrq,km1yyksjgf,km2yyksrq,sflq) "
+                           "values('钱七','110101199303033456',3000,:d,:k1,'是',:k2,'否')"),
+            {{QStringLiteral("d"), QDate::currentDate().addDays(-100)},
+             {QStringLiteral("k1"), QDate::currentDate().addDays(-60)},
+             {QStringLiteral("k2"), QDate::currentDate().addDays(-5)}});
+
     TFormqcjegl balances;
     TFormfyzcgl expenses;
     TFormfycx hub;
-    for (ListWindow *w : std::initializer_list<ListWindow *>{&balances, &expenses, &hub}) {
+    TFormxyzlx students;
+    TFormtxgl dropOuts;
+    TFormxytkglcx refunds;
+    TFormhggl passRates;
+    TFormyycx booking;
+    for (ListWindow *w : std::initializer_list<ListWindow *>{&balances, &expenses, &hub, &students, &dropOuts, &refunds,
+                                                             &passRates, &booking}) {
         w->setAttribute(Qt::WA_DeleteOnClose, false);
         showActive(w);
     }
@@ -309,6 +334,113 @@ TEST(ListWindow, FeeWindowTotalsAreFreshAfterEveryChange)
              });
              hub.BitBtn5->click();
          }, QStringLiteral("2/800")},
+        {"register as opened", &students, [] {}, QStringLiteral("2")},
+        {"new student", &students, [&] {
+             whenModal([&](QWidget *d) {
+                 auto *e = qobject_cast<TFormxzxyqk *>(d);
+                 ASSERT_NE(e, nullptr);
+                 e->findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(QStringLiteral("孙八"));
+                 e->findChild<QLineEdit *>(QStringLiteral("Edit4"))->setText(QStringLiteral("110101199404044567"));
+                 e->findChild<QLineEdit *>(QStringLiteral("Edit8"))->setText(QStringLiteral("3000"));
+                 QImage photo(8, 8, QImage::Format_RGB32);
+                 photo.fill(Qt::gray);
+                 e->setPhoto(photo);
+                 e->findChild<QPushButton *>(QStringLiteral("BitBtn16"))->click();
+                 e->reject();
+             });
+             students.findChild<QPushButton *>(QStringLiteral("spSkinButton3"))->click();
+         }, QStringLiteral("3")},
+        {"student moved out of the listed period", &students, [&] {
+             students.DBGrid1->setCurrentRow(0);
+             whenModal([&](QWidget *d) {
+                 auto *e = qobject_cast<TFormxzxyqk *>(d);
+                 ASSERT_NE(e, nullptr);
+                 QImage photo(8, 8, QImage::Format_RGB32);
+                 photo.fill(Qt::gray);
+                 e->setPhoto(photo);
+                 e->findChild<QLineEdit *>(QStringLiteral("Edit3"))->setText(QStringLiteral("2001-01-01"));
+                 e->findChild<QPushButton *>(QStringLiteral("BitBtn16"))->click();
+                 if (e->isVisible())
+                     e->reject();
+             });
+             students.findChild<QPushButton *>(QStringLiteral("spSkinButton4"))->click();
+         }, QStringLiteral("2")},
+        {"drop-outs as opened", &dropOuts, [] {}, QStringLiteral("0/0")},
+        {"new drop-out", &dropOuts, [&] {
+             whenModal([&](QWidget *d) {
+                 auto *dlg = qobject_cast<TFormbjtx *>(d);
+                 ASSERT_NE(dlg, nullptr);
+                 dlg->Edit1->setText(QStringLiteral("钱七"));
+                 dlg->Edit2->setText(QStringLiteral("110101199303033456"));
+                 dlg->Edit5->setText(QStringLiteral("100"));
+                 dlg->BitBtn2->click();
+                 dlg->reject(); // a new drop-out leaves the dialog open for the next
+             });
+             dropOuts.BitBtn1->click();
+         }, QStringLiteral("1/100")},
+        {"modified drop-out", &dropOuts, [&] {
+             dropOuts.DBGrid1->setCurrentRow(0);
+             whenModal([&](QWidget *d) {
+                 auto *dlg = qobject_cast<TFormbjtx *>(d);
+                 ASSERT_NE(dlg, nullptr);
+                 dlg->Edit5->setText(QStringLiteral("260"));
+                 dlg->BitBtn2->click();
+             });
+             dropOuts.BitBtn2->click();
+         }, QStringLiteral("1/260")},
+        {"deleted drop-out", &dropOuts, [&] { dropOuts.BitBtn4->click(); }, QStringLiteral("0/0")},
+        {"refunds as opened", &refunds, [] {}, QStringLiteral("1/")},
+        {"refund", &refunds, [&] {
+             refunds.DBGrid1->setCurrentRow(0);
+             whenModal([&](QWidget *d) {
+                 auto *dlg = qobject_cast<TFormxztk *>(d);
+                 ASSERT_NE(dlg, nullptr);
+                 dlg->Edit3->setText(QStringLiteral("500"));
+                 dlg->spSkinButton2Click();
+             });
+             refunds.spSkinButton9->click();
+         }, QStringLiteral("1/500")},
+        {"pass rates as opened", &passRates, [] {}, QStringLiteral("0")},
+        {"new pass-rate record", &passRates, [&] {
+             whenModal([&](QWidget *d) {
+                 auto *dlg = qobject_cast<TFormxzhgl *>(d);
+                 ASSERT_NE(dlg, nullptr);
+                 dlg->Edit1->setText(QStringLiteral("王教练"));
+                 dlg->Edit2->setText(QStringLiteral("7"));
+                 dlg->Edit3->setText(QStringLiteral("6"));
+                 dlg->ComboBox1->setEditText(QStringLiteral("科目二"));
+                 dlg->ComboBox2->setEditText(QStringLiteral("总校"));
+                 dlg->BitBtn2->click();
+                 dlg->reject();
+             });
+             passRates.spSkinButton3->click();
+         }, QStringLiteral("7")},
+        {"modified pass-rate record", &passRates, [&] {
+             passRates.DBGrid1->setCurrentRow(0);
+             whenModal([&](QWidget *d) {
+                 auto *dlg = qobject_cast<TFormxzhgl *>(d);
+                 ASSERT_NE(dlg, nullptr);
+                 dlg->Edit2->setText(QStringLiteral("10"));
+                 dlg->BitBtn2->click();
+             });
+             passRates.spSkinButton4->click();
+         }, QStringLiteral("10")},
+        {"deleted pass-rate record", &passRates, [&] { passRates.spSkinButton5->click(); }, QStringLiteral("0")},
+        {"booking list of subject 3", &booking, [&] {
+             booking.ComboBox1->setCurrentIndex(1);
+             booking.ComboBox2->setCurrentIndex(0);
+             booking.BitBtn1->click();
+         }, QStringLiteral("1")},
+        {"booked-not-examined dialog closed", &booking, [&] {
+             whenModal([&](QWidget *d) {
+                 auto *dlg = qobject_cast<TFormyykwkscx *>(d);
+                 ASSERT_NE(dlg, nullptr);
+                 dlg->BitBtn1->click();
+                 EXPECT_EQ(dlg->sb1->text(1), QStringLiteral("1"));
+                 dlg->BitBtn3->click();
+             });
+             booking.BitBtn5->click();
+         }, QStringLiteral("0")}, // the dialog closed the shared list: nothing is listed
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
