@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <memory>
@@ -83,6 +84,22 @@ private:
     QPointer<QPushButton> m_button;
 };
 
+class PhotoBox : public QLabel {
+public:
+    PhotoBox(QWidget *parent, const QSize &box) : QLabel(parent), m_box(box)
+    {
+        setFrameShape(QFrame::Box);
+        setScaledContents(true);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    // the picture loaded must not resize the box
+    QSize sizeHint() const override { return m_box + QSize(2 * frameWidth(), 2 * frameWidth()); }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+private:
+    QSize m_box;
+};
+
 } // namespace
 
 namespace FormKit {
@@ -145,12 +162,25 @@ QLabel *label(QWidget *parent, const QString &text, const QString &name)
     return l;
 }
 
+QRadioButton *radio(QWidget *parent, const QString &name, const QString &caption)
+{
+    auto *r = new QRadioButton(caption, parent);
+    r->setObjectName(name);
+    return r;
+}
+
 QPushButton *dateButton(QLineEdit *edit, const QString &name, bool alwaysShown)
 {
     const DateField::Mode mode = alwaysShown ? DateField::AlwaysShown : DateField::ShowOnEnter;
     QPushButton *b = DateField::makeButton(edit->parentWidget(), name, mode);
     DateField::attach(edit, b, mode);
     return b;
+}
+
+void focusAfterPick(QLineEdit *dateEdit, QWidget *next)
+{
+    if (auto *field = dateEdit->findChild<DateField *>(QString(), Qt::FindDirectChildrenOnly))
+        field->setNext(next);
 }
 
 QLabel *addRow(QGridLayout *form, int row, const QString &caption, QWidget *field, QWidget *extra, int column)
@@ -162,6 +192,13 @@ QLabel *addRow(QGridLayout *form, int row, const QString &caption, QWidget *fiel
     if (extra)
         form->addWidget(extra, row, column + 2);
     form->setColumnStretch(column + 1, 1);
+    return l;
+}
+
+QLabel *photoBox(QWidget *parent, const QString &name, const QSize &box)
+{
+    auto *l = new PhotoBox(parent, box);
+    l->setObjectName(name);
     return l;
 }
 
@@ -196,6 +233,15 @@ std::function<void(int, int)> progressOf(QProgressBar *bar, bool pump)
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
     };
+}
+
+QProgressBar *progressBar(QWidget *parent, const QString &name)
+{
+    auto *bar = new QProgressBar(parent);
+    bar->setObjectName(name);
+    bar->setRange(0, 100);
+    bar->setValue(0);
+    return bar;
 }
 
 void resetProgress(QProgressBar *bar)

@@ -4,6 +4,7 @@
 // Enter moving the focus, the record-number column and the progress bar.
 // Everything goes into layouts; no control is given a pixel position.
 
+#include <QSize>
 #include <QStatusBar>
 #include <QString>
 #include <QStringList>
@@ -17,6 +18,7 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class QRadioButton;
 class QWidget;
 
 namespace FormKit {
@@ -32,10 +34,18 @@ QComboBox *combo(QWidget *parent, const QString &name, bool editable = true);
 // Empties the list and the text, then adds the items.
 void fill(QComboBox *combo, const QStringList &items);
 QLabel *label(QWidget *parent, const QString &text, const QString &name = QString());
+QRadioButton *radio(QWidget *parent, const QString &name, const QString &caption);
 
 // The ">>>" button of a date edit, wired to the date picker; shown only while
 // the edit is entered unless alwaysShown.
 QPushButton *dateButton(QLineEdit *edit, const QString &name, bool alwaysShown = false);
+// After a date was picked into the edit (through its dateButton) the focus
+// goes to next: the "to" field after its "from".
+void focusAfterPick(QLineEdit *dateEdit, QWidget *next);
+
+// A framed picture box that keeps its size in any layout; the picture is
+// scaled into it.
+QLabel *photoBox(QWidget *parent, const QString &name, const QSize &box);
 
 // A labelled row of a form: label in column `column`, field next to it and an
 // optional extra (a ">>>" button) after the field. The field stretches.
@@ -53,6 +63,8 @@ void showWhileFocused(QLineEdit *edit, QPushButton *button);
 // step. pump lets the window repaint when the value is shown (no operator
 // input meanwhile).
 std::function<void(int, int)> progressOf(QProgressBar *bar, bool pump = false);
+// A batch's progress bar, at its start.
+QProgressBar *progressBar(QWidget *parent, const QString &name);
 // After a run: the bar back at its start.
 void resetProgress(QProgressBar *bar);
 

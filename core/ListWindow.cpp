@@ -7,6 +7,7 @@
 #include "core/SelectedRowId.h"
 #include "core/Tdbhouse.h"
 
+#include <QCloseEvent>
 #include <QDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -37,6 +38,9 @@ ListWindow::ListWindow(const Setup &setup, QWidget *parent) : QWidget(parent), m
     DBGrid1->setObjectName(setup.gridName);
     m_body->addWidget(DBGrid1, 1);
 
+    if (!setup.maximised && setup.size.isValid())
+        resize(setup.size);
+
     StatusBar1 = nullptr;
     if (!setup.panels.isEmpty()) {
         StatusBar1 = new PanelBar(setup.statusName, setup.panels, this, setup.panelNames);
@@ -46,6 +50,17 @@ ListWindow::ListWindow(const Setup &setup, QWidget *parent) : QWidget(parent), m
 
 ListWindow::~ListWindow()
 {
+    if (dbhouse && m_setup.list && !m_closed)
+        list().close();
+}
+
+void ListWindow::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    if (!event->isAccepted())
+        return;
+    // the window is freed later; by then the next window may have opened the same list
+    m_closed = true;
     if (dbhouse && m_setup.list)
         list().close();
 }
@@ -89,14 +104,16 @@ bool ListWindow::relocate()
     return DBGrid1->locate(m_setup.rowIdField, SelectedRowId);
 }
 
-int ListWindow::runDialog(QDialog &dialog)
+int ListWindow::runDialog(QDialog &dialog, Relocate relocateTo)
 {
-    rememberCurrentRow();
+    if (relocateTo == Relocate::CurrentRow)
+        rememberCurrentRow();
     const int result = dialog.exec();
     // the dialog may have saved and reopened the list, or failed half way
-    Msg::guard(this, [this] {
+    Msg::guard(this, [this, relocateTo] {
         DBGrid1->refresh();
-        relocate();
+        if (relocateTo != Relocate::None)
+            relocate();
         refreshTotals();
     });
     return result;
@@ -131,9 +148,9 @@ QHBoxLayout *ListWindow::addQueryRow()
     return row;
 }
 
-QLineEdit *ListWindow::addSearchEdit(const QString &name, const QString &caption)
+QLineEdit *ListWindow::addSearchEdit(const QString &name, const QString &caption, int fitDigits)
 {
-    QLineEdit *e = FormKit::edit(this, name);
+    QLineEdit *e = FormKit::edit(this, name, fitDigits);
     m_bar->addWidget(FormKit::label(this, caption));
     m_bar->addWidget(e);
     return e;
@@ -146,6 +163,15 @@ QLineEdit *ListWindow::addDateEdit(const QString &name, const QString &buttonNam
     return e;
 }
 
+ListWindow::DateRange ListWindow::addDateRange(const QString &fromCaption, const QString &toCaption,
+                                               const QStringList &names)
+{
+    QLineEdit *from = addDateEdit(names.value(0), names.value(1), fromCaption);
+    QLineEdit *to = addDateEdit(names.value(2), names.value(3), toCaption);
+    FormKit::focusAfterPick(from, to);
+    return {from, findChild<QPushButton *>(names.value(1)), to, findChild<QPushButton *>(names.value(3))};
+}
+
 QPushButton *ListWindow::addButton(const QString &name, const QString &caption)
 {
     QPushButton *b = FormKit::button(this, name, caption);
@@ -156,6 +182,18 @@ QPushButton *ListWindow::addButton(const QString &name, const QString &caption)
 void ListWindow::addToBar(QWidget *widget)
 {
     m_bar->addWidget(widget);
+}
+
+QGroupBox *ListWindow::putGridInGroup(const QString &title, const QString &groupName)
+{
+    auto *group = new QGroupBox(title, this);
+    group->setObjectName(groupName);
+    m_body->replaceWidget(DBGrid1, group);
+    auto *inside = new QVBoxLayout(group);
+    // the grid still fills the window's width
+    inside->setContentsMargins(2, 2, 2, 2);
+    inside->addWidget(DBGrid1);
+    return group;
 }
 
 void ListWindow::showEvent(QShowEvent *event)

@@ -9,10 +9,12 @@
 // refreshTotals() when it shows more than the record count, and runs its
 // dialogs through runDialog() and its deletes through deleteCurrent().
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <tuple>
 
 class DbGrid;
 class PanelBar;
@@ -50,7 +52,14 @@ public:
         QString queryGroup;
         // The list field that SelectedRowId holds, for re-locating the row.
         QString rowIdField = QStringLiteral("iid");
+        // The first size of a window that is not maximised; empty: what its layout asks.
+        QSize size;
     };
+
+    // The row a list shows after a dialog: the one current before it (and
+    // remembered as SelectedRowId), the one SelectedRowId already names (the
+    // row last clicked), or wherever the reopened list stands.
+    enum class Relocate { CurrentRow, SelectedRow, None };
 
     ~ListWindow() override;
 
@@ -76,7 +85,7 @@ public:
 
     // Runs a modal dialog that may change the list; afterwards the grid shows
     // the list again on the row that was current, and the totals are fresh.
-    int runDialog(QDialog &dialog);
+    int runDialog(QDialog &dialog, Relocate relocateTo = Relocate::CurrentRow);
     // The delete of the current row: nothing on an empty list; the question
     // (default answer No); remove(); then the list's reopen(). The totals
     // follow whatever happened. True when remove() ran.
@@ -92,13 +101,22 @@ protected:
     // The window's column: bar rows, then the grid (stretching), then the status bar.
     QVBoxLayout *body() const { return m_body; }
 
-    QLineEdit *addSearchEdit(const QString &name, const QString &caption);
+    // fitDigits as FormKit::edit: 18 for a field that takes an ID-card number.
+    QLineEdit *addSearchEdit(const QString &name, const QString &caption, int fitDigits = 0);
     // A date edit with its ">>>" button (shown while the edit is entered).
     QLineEdit *addDateEdit(const QString &name, const QString &buttonName, const QString &caption);
+    // A "from" and a "to" date edit with their ">>>" buttons; a day picked for
+    // "from" moves the focus to "to". names and result: from edit, from button,
+    // to edit, to button (std::tie them to the window's members).
+    using DateRange = std::tuple<QLineEdit *, QPushButton *, QLineEdit *, QPushButton *>;
+    DateRange addDateRange(const QString &fromCaption, const QString &toCaption, const QStringList &names);
     QPushButton *addButton(const QString &name, const QString &caption);
     void addToBar(QWidget *widget);
+    // Puts the grid into a group box of that title, in the grid's place.
+    QGroupBox *putGridInGroup(const QString &title, const QString &groupName);
 
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     // Runs once, when the window is first shown (guarded: a failure shows its message).
     virtual void firstShown() {}
 
@@ -108,4 +126,5 @@ private:
     QVBoxLayout *m_bars;
     QHBoxLayout *m_bar;
     bool m_shown = false;
+    bool m_closed = false;
 };

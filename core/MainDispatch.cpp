@@ -37,7 +37,6 @@
 #include "fees/TFormqktj.h"
 #include "fees/TFormxyjfqkcx.h"
 #include "fees/TFormxysfgl.h"
-#include "students/ExamWindowParts.h"
 #include "students/TFormlnts.h"
 #include "students/TFormtxgl.h"
 #include "students/TFormxycscx.h"
@@ -64,17 +63,10 @@ void openHelpFolder()
     QDesktopServices::openUrl(QUrl::fromLocalFile(AppPaths::programFile(QStringLiteral("帮助说明"))));
 }
 
-template <class W>
-void openMaximized(W *&pointer)
-{
-    OpenChildWindow(pointer);
-    ExamWindowParts::showMaximized(pointer);
-}
-
-void openBookingWindow() { openMaximized(Formyycx); }
-void openRetakeBookingWindow() { openMaximized(Formyycx2); }
-void openExamResultsWindow() { openMaximized(Formxyksqk); }
-void openAttemptCountWindow() { openMaximized(Formxycscx); }
+void openBookingWindow() { OpenChildWindow(Formyycx); }
+void openRetakeBookingWindow() { OpenChildWindow(Formyycx2); }
+void openExamResultsWindow() { OpenChildWindow(Formxyksqk); }
+void openAttemptCountWindow() { OpenChildWindow(Formxycscx); }
 
 void exitProgram()
 {

@@ -40,35 +40,49 @@ QStringList ExpenseService::coachNames(bool byName)
                                          : QStringLiteral("select jlxm from jx_jlb order by iid "));
 }
 
-double ExpenseService::openList(const ExpenseFilter &f)
+namespace {
+
+// The list's conditions on a statement that ends before them.
+void addConditions(db::Query &q, const ExpenseFilter &f)
 {
     const auto from = TypedText::dateOrEmpty(f.from, QStringLiteral("日期从"));
     const auto to = TypedText::dateOrEmpty(f.to, QStringLiteral("到"));
-    db::Query &sum = m_dbh.qsum;
-    db::Query &list = m_dbh.qfyzc;
-    sum.close();
-    list.close();
-    sum.clearParams();
-    list.clearParams();
-    sum.setSql(QStringLiteral("select sum(je) as expr1001 from jx_fybzc where sqr like :sqr "));
-    list.setSql(QStringLiteral("select * from jx_fybzc where sqr like :sqr "));
-    for (db::Query *q : {&sum, &list}) {
-        q->setParam(QStringLiteral("sqr"), f.applicant + QStringLiteral("%"));
-        if (from) {
-            q->addSql(QStringLiteral(" and djrq>= :rq0 "));
-            q->setParam(QStringLiteral("rq0"), *from);
-        }
-        if (to) {
-            q->addSql(QStringLiteral(" and djrq<= :rq1 "));
-            q->setParam(QStringLiteral("rq1"), *to);
-        }
-        if (f.type != QStringLiteral("所有")) {
-            q->addSql(QStringLiteral(" and fylx= :fylx "));
-            q->setParam(QStringLiteral("fylx"), f.type);
-        }
+    q.setParam(QStringLiteral("sqr"), f.applicant + QStringLiteral("%"));
+    if (from) {
+        q.addSql(QStringLiteral(" and djrq>= :rq0 "));
+        q.setParam(QStringLiteral("rq0"), *from);
     }
+    if (to) {
+        q.addSql(QStringLiteral(" and djrq<= :rq1 "));
+        q.setParam(QStringLiteral("rq1"), *to);
+    }
+    if (f.type != QStringLiteral("所有")) {
+        q.addSql(QStringLiteral(" and fylx= :fylx "));
+        q.setParam(QStringLiteral("fylx"), f.type);
+    }
+}
+
+} // namespace
+
+double ExpenseService::openList(const ExpenseFilter &f)
+{
+    db::Query &list = m_dbh.qfyzc;
+    list.close();
+    list.clearParams();
+    list.setSql(QStringLiteral("select * from jx_fybzc where sqr like :sqr "));
+    addConditions(list, f);
     list.addSql(QStringLiteral(" order by djh "));
     list.open();
+    return total(f);
+}
+
+double ExpenseService::total(const ExpenseFilter &f)
+{
+    db::Query &sum = m_dbh.qsum;
+    sum.close();
+    sum.clearParams();
+    sum.setSql(QStringLiteral("select sum(je) as expr1001 from jx_fybzc where sqr like :sqr "));
+    addConditions(sum, f);
     sum.open();
     const double total = sum.isEmpty() ? 0 : sum.number(QStringLiteral("expr1001"));
     sum.close();

@@ -48,6 +48,8 @@ public:
 
     // Opens qfyzc on the vouchers of the filter; returns their total.
     double openList(const ExpenseFilter &f);
+    // The total alone, over the vouchers of the filter.
+    double total(const ExpenseFilter &f);
     void deleteVoucher(qint64 iid);
 
     // The checks in their order, then the conversions of 金额 and 单据日期.

@@ -82,13 +82,11 @@ QString ReceiptListSql(const QString &conditions)
            QStringLiteral(" order by djh ");
 }
 
-FeeQueries::Totals FeeQueries::openReceipts(const ReceiptFilter &f)
+namespace {
+
+// The hub's conditions as " and ..." pieces with %1 for djrq, and their values.
+QString receiptConditions(const ReceiptFilter &f, QVariantHash &params)
 {
-    db::Query &list = m_dbh.qfycx;
-    db::Query &sum = m_dbh.qsum;
-    list.close();
-    sum.close();
-    QVariantHash params;
     QString cond = dateRange(f.from, f.to, params);
     if (!f.text.isEmpty()) {
         cond += QStringLiteral(" and (sfzh= :sfzh or sqr= :sqr or bkcx= :bkcx) ");
@@ -99,13 +97,39 @@ FeeQueries::Totals FeeQueries::openReceipts(const ReceiptFilter &f)
         cond += QStringLiteral(" and sfbk= :sfbk ");
         params.insert(QStringLiteral("sfbk"), f.kind);
     }
-    const QString plain = QString(cond).replace(QStringLiteral("%1"), QStringLiteral("djrq"));
+    return cond;
+}
+
+} // namespace
+
+FeeQueries::Totals FeeQueries::openReceipts(const ReceiptFilter &f)
+{
+    m_dbh.qsum.close();
+    openReceiptList(f);
+    return receiptTotals(f);
+}
+
+void FeeQueries::openReceiptList(const ReceiptFilter &f)
+{
+    db::Query &list = m_dbh.qfycx;
+    list.close();
+    QVariantHash params;
+    const QString cond = receiptConditions(f, params);
     start(list, ReceiptListSql(cond));
     bind(list, params);
     list.open();
+    openReceiptLines(list.isEmpty() ? QString() : list.text(QStringLiteral("djh")));
+}
+
+FeeQueries::Totals FeeQueries::receiptTotals(const ReceiptFilter &f)
+{
+    db::Query &sum = m_dbh.qsum;
+    sum.close();
+    QVariantHash params;
+    const QString plain = receiptConditions(f, params).replace(QStringLiteral("%1"), QStringLiteral("djrq"));
     Totals t;
     // counted by its own statement: reading a list of a million receipts to its end took seconds
-    db::Query count(list.connection());
+    db::Query count(m_dbh.qfycx.connection());
     count.setSql(QStringLiteral("select count(*) as expr1001 from jx_fyb where 1=1 ") + plain);
     bind(count, params);
     count.open();
@@ -113,7 +137,6 @@ FeeQueries::Totals FeeQueries::openReceipts(const ReceiptFilter &f)
     start(sum, QStringLiteral("select sum(zje) as expr1001 from jx_fyb where 1=1 ") + plain);
     bind(sum, params);
     t.sum = takeSum(sum);
-    openReceiptLines(list.isEmpty() ? QString() : list.text(QStringLiteral("djh")));
     return t;
 }
 

@@ -48,6 +48,9 @@ public:
     // qfycx and the sum of zje over the same conditions; voided receipts count.
     // A date text that is no date throws db::DbError with both queries closed.
     Totals openReceipts(const ReceiptFilter &f);
+    // The list alone (and the lines of its first receipt), and the figures alone.
+    void openReceiptList(const ReceiptFilter &f);
+    Totals receiptTotals(const ReceiptFilter &f);
     // qfymx on the lines of one receipt.
     void openReceiptLines(const QString &number);
 

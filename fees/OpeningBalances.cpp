@@ -5,31 +5,45 @@
 #include "fees/FeeQueries.h"
 #include "fees/ReceiptService.h"
 
+namespace {
+
+// The list's conditions on a statement that ends before them.
+void addConditions(db::Query &q, const QString &text, const QString &kind)
+{
+    q.setParam(QStringLiteral("sfzh"), text + QStringLiteral("%"));
+    q.setParam(QStringLiteral("xm"), text + QStringLiteral("%"));
+    if (kind != FeeKinds::All) {
+        q.addSql(QStringLiteral(" and sfbk= :sfbk "));
+        q.setParam(QStringLiteral("sfbk"), kind);
+    }
+}
+
+} // namespace
+
 OpeningBalances::Totals OpeningBalances::openList(const QString &text, const QString &kind)
 {
     db::Query &list = m_dbh.qksje;
-    db::Query &sum = m_dbh.qsum;
     list.close();
     list.clearParams();
     list.setSql(QStringLiteral("select * from x_qcjeb where (sfzh like :sfzh or xm like :xm)  "));
-    sum.close();
-    sum.clearParams();
-    sum.setSql(QStringLiteral("select sum(qcje) as expr1001 from x_qcjeb where (sfzh like :sfzh or xm like :xm)   "));
-    for (db::Query *q : {&list, &sum}) {
-        q->setParam(QStringLiteral("sfzh"), text + QStringLiteral("%"));
-        q->setParam(QStringLiteral("xm"), text + QStringLiteral("%"));
-        if (kind != FeeKinds::All) {
-            q->addSql(QStringLiteral(" and sfbk= :sfbk "));
-            q->setParam(QStringLiteral("sfbk"), kind);
-        }
-    }
+    addConditions(list, text, kind);
     list.addSql(QStringLiteral(" order by iid "));
     list.open();
-    Totals t;
-    t.count = list.recordCount();
-    list.first();
+    return totals(text, kind);
+}
+
+OpeningBalances::Totals OpeningBalances::totals(const QString &text, const QString &kind)
+{
+    db::Query &sum = m_dbh.qsum;
+    sum.close();
+    sum.clearParams();
+    sum.setSql(QStringLiteral("select count(*) as expr1001, sum(qcje) as expr1002 from x_qcjeb "
+                              "where (sfzh like :sfzh or xm like :xm)   "));
+    addConditions(sum, text, kind);
     sum.open();
-    t.sum = sum.number(QStringLiteral("expr1001"));
+    Totals t;
+    t.count = sum.integer(QStringLiteral("expr1001"));
+    t.sum = sum.number(QStringLiteral("expr1002"));
     sum.close();
     return t;
 }

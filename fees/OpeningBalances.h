@@ -33,6 +33,8 @@ public:
 
     // qksje by prefix of ID number or name and kind ("所有" = any), and its figures.
     Totals openList(const QString &text, const QString &kind);
+    // The figures alone, over the balances of the same conditions.
+    Totals totals(const QString &text, const QString &kind);
     // Re-opens qksje with the conditions it has.
     void reopenList();
 

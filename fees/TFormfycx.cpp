@@ -9,7 +9,7 @@
 #include "core/helpers/DateField.h"
 #include "core/helpers/GridExport.h"
 #include "core/helpers/VoucherNo.h"
-#include "fees/FeeWidgets.h"
+#include "core/FormKit.h"
 #include "fees/TFormjfmxcx.h"
 #include "fees/TFormxyjftj.h"
 #include "fees/TFormxysfgl.h"
@@ -18,11 +18,11 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
-
-using FeeWidgets::button;
-using FeeWidgets::label;
+#include <memory>
 
 namespace {
 bool hasRows(db::Query &q)
@@ -50,68 +50,51 @@ void VoidedReceiptDelegate::initStyleOption(QStyleOptionViewItem *option, const 
     option->palette.setColor(QPalette::HighlightedText, c == Qt::red ? c : option->palette.color(QPalette::HighlightedText));
 }
 
-TFormfycx::TFormfycx(QWidget *parent) : QWidget(parent), m_queries(*dbhouse)
+TFormfycx::TFormfycx(QWidget *parent)
+    : ListWindow({.list = &Tdbhouse::qfycx,
+                  .objectName = QStringLiteral("Formfycx"),
+                  .title = QStringLiteral("费用信息管理"),
+                  .panels = {QStringLiteral("记录数："), QString(), QStringLiteral("总金额："), QString()},
+                  .panelNames = {QStringLiteral("StatusPanel0"), QStringLiteral("StatusPanel1"),
+                                 QStringLiteral("StatusPanel2"), QStringLiteral("StatusPanel3")},
+                  .countPanel = 1,
+                  .maximised = false},
+                 parent),
+      m_queries(*dbhouse)
 {
-    setObjectName(QStringLiteral("Formfycx"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("费用信息管理"));
     resize(980, 620);
+    Edit1 = addSearchEdit(QStringLiteral("Edit1"), QStringLiteral("单据日期从"));
+    BitBtn1 = FormKit::dateButton(Edit1, QStringLiteral("BitBtn1"));
+    addToBar(BitBtn1);
+    Edit2 = addSearchEdit(QStringLiteral("Edit2"), QStringLiteral("到"));
+    BitBtn2 = FormKit::dateButton(Edit2, QStringLiteral("BitBtn2"));
+    addToBar(BitBtn2);
+    FormKit::focusAfterPick(Edit1, Edit2);
+    Edit3 = addSearchEdit(QStringLiteral("Edit3"), QStringLiteral("身份证号或姓名或车型"), 18);
+    ComboBox1 = FormKit::combo(this, QStringLiteral("ComboBox1"), false);
+    FormKit::fill(ComboBox1, FeeKinds::withAll());
+    addToBar(FormKit::label(this, QStringLiteral("是否补考费")));
+    addToBar(ComboBox1);
 
-    auto *lay = new QVBoxLayout(this);
-    auto *bar = new QHBoxLayout;
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    BitBtn1 = DateField::makeButton(this, QStringLiteral("BitBtn1"));
-    Edit2 = new QLineEdit(this);
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    BitBtn2 = DateField::makeButton(this, QStringLiteral("BitBtn2"));
-    Edit3 = new QLineEdit(this);
-    Edit3->setObjectName(QStringLiteral("Edit3"));
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->addItems(FeeKinds::withAll());
-    bar->addWidget(label(this, QStringLiteral("单据日期从")));
-    bar->addWidget(Edit1);
-    bar->addWidget(BitBtn1);
-    bar->addWidget(label(this, QStringLiteral("到")));
-    bar->addWidget(Edit2);
-    bar->addWidget(BitBtn2);
-    bar->addWidget(label(this, QStringLiteral("身份证号或姓名或车型")));
-    bar->addWidget(Edit3);
-    bar->addWidget(label(this, QStringLiteral("是否补考费")));
-    bar->addWidget(ComboBox1);
-    bar->addStretch();
-    lay->addLayout(bar);
-
-    auto *buttons = new QHBoxLayout;
-    BitBtn3 = button(this, QStringLiteral("BitBtn3"), QStringLiteral("查询"));
-    BitBtn4 = button(this, QStringLiteral("BitBtn4"), QStringLiteral("学员收费新增"));
-    BitBtn5 = button(this, QStringLiteral("BitBtn5"), QStringLiteral("修改"));
-    BitBtn6 = button(this, QStringLiteral("BitBtn6"), QStringLiteral("导出汇总"));
-    BitBtn7 = button(this, QStringLiteral("BitBtn7"), QStringLiteral("导出明细"));
-    BitBtn8 = button(this, QStringLiteral("BitBtn8"), QStringLiteral("交费统计"));
-    BitBtn9 = button(this, QStringLiteral("BitBtn9"), QStringLiteral("费用明费查询"));
-    BitBtn10 = button(this, QStringLiteral("BitBtn10"), QStringLiteral("返回"));
-    BitBtn11 = button(this, QStringLiteral("BitBtn11"), QStringLiteral("费用支出新增"));
+    QHBoxLayout *buttons = addQueryRow();
+    const char *captions[] = {"查询", "学员收费新增", "修改", "导出汇总", "导出明细", "交费统计", "费用明费查询", "返回"};
+    QPushButton **made[] = {&BitBtn3, &BitBtn4, &BitBtn5, &BitBtn6, &BitBtn7, &BitBtn8, &BitBtn9, &BitBtn10};
+    for (int i = 0; i < 8; ++i) {
+        *made[i] = FormKit::button(this, QStringLiteral("BitBtn%1").arg(i + 3), QString::fromUtf8(captions[i]));
+        buttons->addWidget(*made[i]);
+    }
+    BitBtn11 = FormKit::button(this, QStringLiteral("BitBtn11"), QStringLiteral("费用支出新增"));
     BitBtn11->hide();
-    for (QPushButton *b : {BitBtn3, BitBtn4, BitBtn5, BitBtn6, BitBtn7, BitBtn8, BitBtn9, BitBtn10})
-        buttons->addWidget(b);
-    auto *hint = label(this, QStringLiteral("(请先点击“收费新增”按钮)"), QStringLiteral("Label5"));
+    QLabel *hint = FormKit::label(this, QStringLiteral("(请先点击“收费新增”按钮)"), QStringLiteral("Label5"));
     hint->setStyleSheet(QStringLiteral("color: red;"));
     buttons->addWidget(hint);
-    buttons->addStretch();
-    lay->addLayout(buttons);
 
-    auto *upper = new QGroupBox(QStringLiteral("收据汇总"), this);
-    upper->setObjectName(QStringLiteral("GroupBox1"));
-    auto *upperLay = new QVBoxLayout(upper);
-    DBGrid1 = new DbGrid(upper);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    QGroupBox *upper = putGridInGroup(QStringLiteral("收据汇总"), QStringLiteral("GroupBox1"));
     DBGrid1->setToolTip(QStringLiteral("点击一条记录，下面网格会显示收据明细信息"));
     auto col = [](const char *field, const char *title, int width, bool visible = true) {
         return GridColumn{QString::fromLatin1(field), QString::fromUtf8(title), width, visible};
     };
-    DBGrid1->setQuery(&dbhouse->qfycx,
+    DBGrid1->setQuery(&list(),
                       {col("sfbk", "是否补考费(费用类型)", 120), col("djh", "单据号", 130), col("sqr", "交款人", 80),
                        col("sfzh", "身份证号", 150), col("lxdh", "联系电话", 100), col("bkcx", "车型", 50),
                        col("zje", "合计金额", 80), col("djrq", "单据日期", 90), col("jsr", "经手人", 60),
@@ -122,12 +105,11 @@ TFormfycx::TFormfycx(QWidget *parent) : QWidget(parent), m_queries(*dbhouse)
                        col("fylx", "费用类别", 0, false), col("fybz", "费用标志", 0, false),
                        col("bzsm", "备注说明", 0, false), col("sfbk", "是否补考费", 70)});
     DBGrid1->setItemDelegate(new VoidedReceiptDelegate(DBGrid1));
-    upperLay->addWidget(DBGrid1);
-    lay->addWidget(upper, 3);
 
     auto *lower = new QGroupBox(QStringLiteral("收据明细信息"), this);
     lower->setObjectName(QStringLiteral("GroupBox2"));
     auto *lowerLay = new QVBoxLayout(lower);
+    lowerLay->setContentsMargins(2, 2, 2, 2);
     DBGrid2 = new DbGrid(lower);
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
     DBGrid2->setQuery(&dbhouse->qfymx,
@@ -135,18 +117,10 @@ TFormfycx::TFormfycx(QWidget *parent) : QWidget(parent), m_queries(*dbhouse)
                        col("mc", "费用名称", 120), col("dw", "单位", 50), col("sl", "数量", 60), col("dj", "单价", 70),
                        col("je", "金额", 80), col("drq", "日期", 90), col("sfzf", "是否作废", 0, false)});
     lowerLay->addWidget(DBGrid2);
-    lay->addWidget(lower, 2);
+    // receipts above, the lines of the one under the cursor below
+    body()->setStretchFactor(upper, 3);
+    body()->insertWidget(body()->indexOf(upper) + 1, lower, 2);
 
-    auto *status = new QHBoxLayout;
-    const char *captions[4] = {"记录数：", "", "总金额：", ""};
-    for (int i = 0; i < 4; ++i) {
-        StatusPanel[i] = FeeWidgets::panel(this, QStringLiteral("StatusPanel%1").arg(i), QString::fromUtf8(captions[i]));
-        status->addWidget(StatusPanel[i], i % 2 ? 1 : 0);
-    }
-    lay->addLayout(status);
-
-    DateField::attach(Edit1, BitBtn1, DateField::ShowOnEnter, Edit2);
-    DateField::attach(Edit2, BitBtn2);
     connect(BitBtn3, &QPushButton::clicked, this, &TFormfycx::queryClick);
     connect(BitBtn4, &QPushButton::clicked, this, &TFormfycx::newReceiptClick);
     connect(BitBtn5, &QPushButton::clicked, this, &TFormfycx::modifyClick);
@@ -163,18 +137,12 @@ TFormfycx::~TFormfycx()
 {
     if (Formfycx == this)
         Formfycx = nullptr;
-    if (dbhouse) {
-        dbhouse->qfycx.close();
+    if (dbhouse)
         dbhouse->qfymx.close();
-    }
 }
 
-void TFormfycx::showEvent(QShowEvent *e)
+void TFormfycx::firstShown()
 {
-    QWidget::showEvent(e);
-    if (m_shown)
-        return;
-    m_shown = true;
     ComboBox1->setCurrentIndex(ComboBox1->findText(FeeKinds::All));
     queryClick();
 }
@@ -187,37 +155,49 @@ ReceiptFilter TFormfycx::filter() const
 void TFormfycx::queryClick()
 {
     Msg::guard(this, [this] {
-        struct Refresh {
-            TFormfycx *w;
-            ~Refresh()
-            {
-                w->DBGrid1->refresh();
-                w->DBGrid2->refresh();
-            }
-        } refresh{this};
-        const FeeQueries::Totals t = m_queries.openReceipts(filter());
-        StatusPanel[1]->setText(QString::number(t.count));
-        StatusPanel[3]->setText(ShortestNumberText(t.sum));
+        m_listed = filter();
+        m_queries.openReceiptList(m_listed);
     });
+    DBGrid2->refresh();
+    Msg::guard(this, [this] { listReopened(); });
+}
+
+void TFormfycx::refreshTotals()
+{
+    if (!list().isOpen()) {
+        StatusBar1->setText(1, QString());
+        StatusBar1->setText(3, QString());
+        return;
+    }
+    const FeeQueries::Totals t = m_queries.receiptTotals(m_listed);
+    StatusBar1->setText(1, QString::number(t.count));
+    StatusBar1->setText(3, ShortestNumberText(t.sum));
+}
+
+void TFormfycx::loadLines()
+{
+    Msg::guard(this, [this] {
+        m_queries.openReceiptLines(listHasRows() ? list().text(QStringLiteral("djh")) : QString());
+    });
+    DBGrid2->refresh();
 }
 
 void TFormfycx::gridCellClick()
 {
     Msg::guard(this, [this] {
-        db::Query &q = dbhouse->qfycx;
-        if (!hasRows(q))
+        if (!listHasRows())
             return;
-        SelectedRowId = q.value(QStringLiteral("iid")).toLongLong();
-        m_queries.openReceiptLines(q.text(QStringLiteral("djh")));
+        SelectedRowId = list().value(QStringLiteral("iid")).toLongLong();
+        m_queries.openReceiptLines(list().text(QStringLiteral("djh")));
         DBGrid2->refresh();
     });
 }
 
 void TFormfycx::newReceiptClick()
 {
-    TFormxysfgl *w = nullptr;
+    std::unique_ptr<TFormxysfgl> w;
     Msg::guard(this, [&] {
-        w = new TFormxysfgl(this);
+        w.reset(new TFormxysfgl(this));
         w->presetNewNumber();
         w->Edit1->setText(DateField::toText(QDate::currentDate()));
         w->Edit2->setText(CurrentOperatorCode);
@@ -225,42 +205,40 @@ void TFormfycx::newReceiptClick()
     });
     if (!w)
         return;
-    // the receipt window's save re-opens qfycx with this window's conditions;
-    // the count and total follow what it saved
-    w->exec();
-    delete w;
-    queryClick();
+    // the receipt window's save re-opens qfycx with this window's conditions
+    runDialog(*w);
+    loadLines();
 }
 
 void TFormfycx::modifyClick()
 {
-    db::Query &q = dbhouse->qfycx;
-    if (!hasRows(q))
+    if (!listHasRows())
         return;
-    TFormxysfgl *w = nullptr;
+    db::Query &q = list();
+    std::unique_ptr<TFormxysfgl> w;
     Msg::guard(this, [&] {
         const QString number = q.text(QStringLiteral("djh"));
         // Only a receipt the window can hold whole is opened: nothing may be lost.
         if (auto refusal = ReceiptService(*dbhouse).modifyRefusal(number))
             Msg::fail(this, *refusal);
-        w = new TFormxysfgl(this);
+        w.reset(new TFormxysfgl(this));
         w->Edit2->setText(q.text(QStringLiteral("jsr")));
         // the stored number replaces whatever is preset: a modify needs no new one
         w->Edit1->setText(DateField::toText(QDate::currentDate()));
         w->ini->click();
         w->loadStoredReceipt(number);
-        w->exec();
     });
-    delete w;
-    // the save stores the receipt anew: its old iid is usually gone
-    queryClick();
-    if (q.isOpen())
-        DBGrid1->locate(QStringLiteral("iid"), SelectedRowId);
+    if (!w)
+        return;
+    // the save stores the receipt anew: its old iid is usually gone, and the
+    // list stays on the row it shows
+    runDialog(*w);
+    loadLines();
 }
 
 void TFormfycx::exportReceiptsClick()
 {
-    if (hasRows(dbhouse->qfycx))
+    if (listHasRows())
         ExportGridToExcelAsText(DBGrid1);
 }
 

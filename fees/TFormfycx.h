@@ -3,16 +3,12 @@
 // total, the lines of the receipt clicked, opens the fee receipt window for a
 // new or a stored receipt, exports both lists and opens the statistics dialogs.
 
+#include "core/ListWindow.h"
 #include "fees/FeeQueries.h"
 
 #include <QStyledItemDelegate>
-#include <QWidget>
 
-class DbGrid;
 class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 // Draws the rows of voided receipts (sfzf "是") in red.
 class VoidedReceiptDelegate : public QStyledItemDelegate {
@@ -28,7 +24,7 @@ private:
     DbGrid *m_grid;
 };
 
-class TFormfycx : public QWidget {
+class TFormfycx : public ListWindow {
     Q_OBJECT
 public:
     explicit TFormfycx(QWidget *parent = nullptr);
@@ -48,9 +44,9 @@ public:
     QPushButton *BitBtn9;  // 费用明费查询
     QPushButton *BitBtn10; // 返回
     QPushButton *BitBtn11; // 费用支出新增, not shown
-    DbGrid *DBGrid1; // receipts, qfycx
+    // DBGrid1: receipts, qfycx
     DbGrid *DBGrid2; // lines, qfymx
-    QLabel *StatusPanel[4];
+    // StatusBar1: "记录数：", count, "总金额：", total
 
     void queryClick();
     void newReceiptClick();
@@ -62,13 +58,19 @@ public:
     void newExpenseClick();
     void gridCellClick();
 
+    // Count and total of the receipts listed.
+    void refreshTotals() override;
+
 protected:
-    void showEvent(QShowEvent *e) override;
+    void firstShown() override;
 
 private:
     ReceiptFilter filter() const;
+    // The lower grid on the lines of the receipt under the cursor.
+    void loadLines();
+
     FeeQueries m_queries;
-    bool m_shown = false;
+    ReceiptFilter m_listed; // the conditions the list was last opened with
 };
 
 inline TFormfycx *Formfycx = nullptr;

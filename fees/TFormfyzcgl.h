@@ -1,18 +1,12 @@
 #pragma once
 // "费用支出管理": the expense voucher list with its query bar and total.
 
+#include "core/ListWindow.h"
 #include "fees/ExpenseService.h"
 
-#include <QWidget>
-
-class DbGrid;
 class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QStatusBar;
 
-class TFormfyzcgl : public QWidget {
+class TFormfyzcgl : public ListWindow {
     Q_OBJECT
 public:
     explicit TFormfyzcgl(QWidget *parent = nullptr);
@@ -20,12 +14,8 @@ public:
 
     QLineEdit *Edit1;         // 申请人姓名
     QLineEdit *Edit2, *Edit3; // 日期从, 到
-    QPushButton *SpeedButton1, *SpeedButton2;
     QComboBox *ComboBox1;     // 费用类别
     QPushButton *BitBtn1, *BitBtn2, *BitBtn3, *BitBtn4, *BitBtn5, *BitBtn6;
-    DbGrid *DBGrid1;
-    QStatusBar *StatusBar1;
-    QVector<QLabel *> panels; // "合计支出金额：", total
 
     ExpenseFilter filter() const;
 
@@ -35,14 +25,15 @@ public:
     void deleteClick();
     void exportClick();
 
+    // The total of the vouchers listed.
+    void refreshTotals() override;
+
 protected:
-    void showEvent(QShowEvent *e) override;
+    void firstShown() override;
 
 private:
-    bool listHasRows() const;
-
     ExpenseService m_service;
-    bool m_shown = false;
+    ExpenseFilter m_listed; // the conditions the list was last opened with
 };
 
 inline TFormfyzcgl *Formfyzcgl = nullptr;

@@ -1,21 +1,20 @@
 #include "fees/TFormjfmxcx.h"
 
 #include "core/DbGrid.h"
+#include "core/FormKit.h"
 #include "core/Msg.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/Money.h"
 #include "core/helpers/DateField.h"
 #include "core/helpers/GridExport.h"
-#include "fees/FeeWidgets.h"
 #include "fees/ReceiptService.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
-
-using FeeWidgets::button;
-using FeeWidgets::label;
 
 TFormjfmxcx::TFormjfmxcx(QWidget *owner) : QDialog(owner), m_queries(*dbhouse)
 {
@@ -25,37 +24,32 @@ TFormjfmxcx::TFormjfmxcx(QWidget *owner) : QDialog(owner), m_queries(*dbhouse)
 
     auto *lay = new QVBoxLayout(this);
     auto *bar = new QHBoxLayout;
-    auto edit = [this](const char *name) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        return e;
-    };
-    Edit1 = edit("Edit1");
-    Edit2 = edit("Edit2");
-    Edit3 = edit("Edit3");
-    BitBtn1 = DateField::makeButton(this, QStringLiteral("BitBtn1"));
-    BitBtn2 = DateField::makeButton(this, QStringLiteral("BitBtn2"));
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setEditable(true);
-    ComboBox1->setMinimumWidth(120);
-    bar->addWidget(label(this, QStringLiteral("学员姓名")));
+    Edit1 = FormKit::edit(this, QStringLiteral("Edit1"));
+    Edit2 = FormKit::edit(this, QStringLiteral("Edit2"));
+    Edit3 = FormKit::edit(this, QStringLiteral("Edit3"));
+    BitBtn1 = FormKit::dateButton(Edit2, QStringLiteral("BitBtn1"));
+    BitBtn2 = FormKit::dateButton(Edit3, QStringLiteral("BitBtn2"));
+    FormKit::focusAfterPick(Edit2, Edit3);
+    ComboBox1 = FormKit::combo(this, QStringLiteral("ComboBox1"));
+    ComboBox1->setMinimumContentsLength(8);
+    bar->addWidget(FormKit::label(this, QStringLiteral("学员姓名")));
     bar->addWidget(Edit1);
-    bar->addWidget(label(this, QStringLiteral("交费日期从")));
+    bar->addWidget(FormKit::label(this, QStringLiteral("交费日期从")));
     bar->addWidget(Edit2);
     bar->addWidget(BitBtn1);
-    bar->addWidget(label(this, QStringLiteral("到")));
+    bar->addWidget(FormKit::label(this, QStringLiteral("到")));
     bar->addWidget(Edit3);
     bar->addWidget(BitBtn2);
-    bar->addWidget(label(this, QStringLiteral("费用名称")));
+    bar->addWidget(FormKit::label(this, QStringLiteral("费用名称")));
     bar->addWidget(ComboBox1);
+    bar->addStretch();
     lay->addLayout(bar);
 
     auto *buttons = new QHBoxLayout;
-    BitBtn3 = button(this, QStringLiteral("BitBtn3"), QStringLiteral("查询"));
-    BitBtn4 = button(this, QStringLiteral("BitBtn4"), QStringLiteral("导出Excel"));
-    BitBtn5 = button(this, QStringLiteral("BitBtn5"), QStringLiteral("返回"));
-    cx = button(this, QStringLiteral("cx"), QString());
+    BitBtn3 = FormKit::button(this, QStringLiteral("BitBtn3"), QStringLiteral("查询"));
+    BitBtn4 = FormKit::button(this, QStringLiteral("BitBtn4"), QStringLiteral("导出Excel"));
+    BitBtn5 = FormKit::button(this, QStringLiteral("BitBtn5"), QStringLiteral("返回"));
+    cx = FormKit::button(this, QStringLiteral("cx"), QString());
     cx->hide();
     for (QPushButton *b : {BitBtn3, BitBtn4, BitBtn5})
         buttons->addWidget(b);
@@ -72,15 +66,10 @@ TFormjfmxcx::TFormjfmxcx(QWidget *owner) : QDialog(owner), m_queries(*dbhouse)
                                         col("dj", "单价", 70), col("je", "金额", 80), col("drq", "日期", 90)});
     lay->addWidget(DBGrid1, 1);
 
-    auto *status = new QHBoxLayout;
-    StatusPanel[0] = FeeWidgets::panel(this, QStringLiteral("StatusPanel0"), QStringLiteral("合计金额"));
-    StatusPanel[1] = FeeWidgets::panel(this, QStringLiteral("StatusPanel1"));
-    status->addWidget(StatusPanel[0]);
-    status->addWidget(StatusPanel[1], 1);
-    lay->addLayout(status);
+    StatusBar1 = new PanelBar(QStringLiteral("StatusBar1"), {QStringLiteral("合计金额"), QString()}, this,
+                              {QStringLiteral("StatusPanel0"), QStringLiteral("StatusPanel1")});
+    lay->addWidget(StatusBar1);
 
-    DateField::attach(Edit2, BitBtn1, DateField::ShowOnEnter, Edit3);
-    DateField::attach(Edit3, BitBtn2);
     connect(BitBtn3, &QPushButton::clicked, cx, &QPushButton::click);
     connect(cx, &QPushButton::clicked, this, &TFormjfmxcx::queryClick);
     connect(BitBtn4, &QPushButton::clicked, this, &TFormjfmxcx::exportClick);
@@ -126,7 +115,7 @@ void TFormjfmxcx::queryClick()
             ~Refresh() { g->refresh(); }
         } refresh{DBGrid1};
         const double sum = m_queries.openLines({Edit1->text(), Edit2->text(), Edit3->text(), ComboBox1->currentText()});
-        StatusPanel[1]->setText(ShortestNumberText(sum));
+        StatusBar1->setText(1, ShortestNumberText(sum));
     });
 }
 

@@ -8,7 +8,7 @@
 
 class DbGrid;
 class QComboBox;
-class QLabel;
+class PanelBar;
 class QLineEdit;
 class QPushButton;
 
@@ -28,7 +28,7 @@ public:
     QPushButton *BitBtn5; // 返回
     QPushButton *cx;      // the query, not shown
     DbGrid *DBGrid1;
-    QLabel *StatusPanel[2];
+    PanelBar *StatusBar1; // "合计金额", total
 
     void queryClick();
     void exportClick();

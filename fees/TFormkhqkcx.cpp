@@ -1,22 +1,24 @@
 #include "fees/TFormkhqkcx.h"
 
 #include "core/DbGrid.h"
+#include "core/FormKit.h"
 #include "core/Msg.h"
 #include "core/Tdbhouse.h"
-#include "core/helpers/Money.h"
-#include "core/helpers/DateField.h"
 #include "core/helpers/DateText.h"
 #include "core/helpers/GridExport.h"
+#include "core/helpers/Money.h"
 #include "core/helpers/PickList.h"
 #include "core/helpers/VoucherNo.h"
-#include "fees/FormParts.h"
 #include "fees/TFormqkdj.h"
 #include "fees/TFormxzhk.h"
 
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
-
-using namespace FormParts;
+#include <QVBoxLayout>
 
 namespace {
 bool hasRows(db::Query &q)
@@ -25,55 +27,57 @@ bool hasRows(db::Query &q)
 }
 } // namespace
 
-TFormkhqkcx::TFormkhqkcx(QWidget *parent) : QWidget(parent), m_service(*dbhouse)
+TFormkhqkcx::TFormkhqkcx(QWidget *parent)
+    : ListWindow({.list = &Tdbhouse::qqkmxcx,
+                  .objectName = QStringLiteral("Formkhqkcx"),
+                  .title = QStringLiteral("欠款还款管理"),
+                  .panels = {QStringLiteral("余欠款金额："), QString(), QStringLiteral("已还款金额："), QString()},
+                  .panelNames = {QStringLiteral("Panel0"), QStringLiteral("Panel1"), QStringLiteral("Panel2"),
+                                 QStringLiteral("Panel3")},
+                  .countPanel = -1,
+                  .maximised = false,
+                  // the ledger goes back to SelectedArrearsNo, not to a row id
+                  .rowIdField = QString()},
+                 parent),
+      m_service(*dbhouse)
 {
-    setObjectName(QStringLiteral("Formkhqkcx"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("欠款还款管理"));
     resize(1000, 640);
-
-    label(this, QStringLiteral("客户名称"), 10, 12, 60);
-    Edit1 = edit(this, QStringLiteral("Edit1"), 72, 12, 110);
-    label(this, QStringLiteral("登记日期从"), 195, 12, 70);
-    Edit2 = edit(this, QStringLiteral("Edit2"), 265, 12, 95);
-    SpeedButton1 = DateField::makeButton(this, QStringLiteral("SpeedButton1"));
-    SpeedButton1->setGeometry(361, 12, 36, 22);
-    label(this, QStringLiteral("到"), 402, 12, 20);
-    Edit3 = edit(this, QStringLiteral("Edit3"), 422, 12, 95);
-    SpeedButton2 = DateField::makeButton(this, QStringLiteral("SpeedButton2"));
-    SpeedButton2->setGeometry(518, 12, 36, 22);
-    RadioButton1 = make<QRadioButton>(this, QStringLiteral("RadioButton1"), 565, 12, 55, 22);
-    RadioButton1->setText(QStringLiteral("所有"));
+    Edit1 = addSearchEdit(QStringLiteral("Edit1"), QStringLiteral("客户名称"));
+    Edit2 = addDateEdit(QStringLiteral("Edit2"), QStringLiteral("SpeedButton1"), QStringLiteral("登记日期从"));
+    Edit3 = addDateEdit(QStringLiteral("Edit3"), QStringLiteral("SpeedButton2"), QStringLiteral("到"));
+    RadioButton1 = FormKit::radio(this, QStringLiteral("RadioButton1"), QStringLiteral("所有"));
+    RadioButton2 = FormKit::radio(this, QStringLiteral("RadioButton2"), QStringLiteral("已付清"));
+    RadioButton3 = FormKit::radio(this, QStringLiteral("RadioButton3"), QStringLiteral("未付清"));
+    for (QRadioButton *r : {RadioButton1, RadioButton2, RadioButton3})
+        addToBar(r);
     RadioButton1->setChecked(true);
-    RadioButton2 = make<QRadioButton>(this, QStringLiteral("RadioButton2"), 620, 12, 65, 22);
-    RadioButton2->setText(QStringLiteral("已付清"));
-    RadioButton3 = make<QRadioButton>(this, QStringLiteral("RadioButton3"), 685, 12, 65, 22);
-    RadioButton3->setText(QStringLiteral("未付清"));
 
-    BitBtn1 = button(this, QStringLiteral("BitBtn1"), QStringLiteral("查询"), 10, 44, 75);
-    BitBtn2 = button(this, QStringLiteral("BitBtn2"), QStringLiteral("新增"), 90, 44, 75);
-    BitBtn3 = button(this, QStringLiteral("BitBtn3"), QStringLiteral("修改"), 170, 44, 75);
-    BitBtn4 = button(this, QStringLiteral("BitBtn4"), QStringLiteral("删除"), 250, 44, 75);
-    BitBtn5 = button(this, QStringLiteral("BitBtn5"), QStringLiteral("导出Excel"), 330, 44, 85);
-    BitBtn6 = button(this, QStringLiteral("BitBtn6"), QStringLiteral("返回"), 420, 44, 75);
+    QHBoxLayout *buttons = addQueryRow();
+    const char *captions[] = {"查询", "新增", "修改", "删除", "导出Excel", "返回"};
+    QPushButton **made[] = {&BitBtn1, &BitBtn2, &BitBtn3, &BitBtn4, &BitBtn5, &BitBtn6};
+    for (int i = 0; i < 6; ++i) {
+        *made[i] = FormKit::button(this, QStringLiteral("BitBtn%1").arg(i + 1), QString::fromUtf8(captions[i]));
+        buttons->addWidget(*made[i]);
+    }
 
-    DBGrid1 = make<DbGrid>(this, QStringLiteral("DBGrid1"), 10, 80, 980, 280);
-    DBGrid1->setQuery(&dbhouse->qqkmxcx, {{QStringLiteral("zddh"), QStringLiteral("自动单号"), 130},
-                                          {QStringLiteral("sddh"), QStringLiteral("手工单号"), 80},
-                                          {QStringLiteral("khmc"), QStringLiteral("姓名"), 70},
-                                          {QStringLiteral("zy"), QStringLiteral("摘要"), 120},
-                                          {QStringLiteral("qkje"), QStringLiteral("欠款金额"), 75},
-                                          {QStringLiteral("yhkje"), QStringLiteral("已还款金额"), 75},
-                                          {QStringLiteral("whkje"), QStringLiteral("未还款金额"), 75},
-                                          {QStringLiteral("yghrq"), QStringLiteral("应归还日期"), 85},
-                                          {QStringLiteral("lxdh"), QStringLiteral("客户联系电话"), 100},
-                                          {QStringLiteral("djrq"), QStringLiteral("登记日期"), 85},
-                                          {QStringLiteral("czy"), QStringLiteral("操作员"), 60},
-                                          {QStringLiteral("sfzh"), QStringLiteral("身份证号"), 140}});
+    DBGrid1->setQuery(&list(), {{QStringLiteral("zddh"), QStringLiteral("自动单号"), 130},
+                                {QStringLiteral("sddh"), QStringLiteral("手工单号"), 80},
+                                {QStringLiteral("khmc"), QStringLiteral("姓名"), 70},
+                                {QStringLiteral("zy"), QStringLiteral("摘要"), 120},
+                                {QStringLiteral("qkje"), QStringLiteral("欠款金额"), 75},
+                                {QStringLiteral("yhkje"), QStringLiteral("已还款金额"), 75},
+                                {QStringLiteral("whkje"), QStringLiteral("未还款金额"), 75},
+                                {QStringLiteral("yghrq"), QStringLiteral("应归还日期"), 85},
+                                {QStringLiteral("lxdh"), QStringLiteral("客户联系电话"), 100},
+                                {QStringLiteral("djrq"), QStringLiteral("登记日期"), 85},
+                                {QStringLiteral("czy"), QStringLiteral("操作员"), 60},
+                                {QStringLiteral("sfzh"), QStringLiteral("身份证号"), 140}});
 
-    auto *group = make<QGroupBox>(this, QStringLiteral("GroupBox1"), 10, 368, 980, 262);
-    group->setTitle(QStringLiteral("还款明细记录"));
-    DBGrid2 = make<DbGrid>(group, QStringLiteral("DBGrid2"), 8, 22, 964, 196);
+    auto *group = new QGroupBox(QStringLiteral("还款明细记录"), this);
+    group->setObjectName(QStringLiteral("GroupBox1"));
+    auto *inside = new QVBoxLayout(group);
+    DBGrid2 = new DbGrid(group);
+    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
     DBGrid2->setQuery(&dbhouse->qhkmxcx, {{QStringLiteral("qkdh"), QStringLiteral("欠款单号"), 130},
                                           {QStringLiteral("zddh"), QStringLiteral("自动单号"), 130},
                                           {QStringLiteral("sddh"), QStringLiteral("手动单号"), 80},
@@ -84,16 +88,20 @@ TFormkhqkcx::TFormkhqkcx(QWidget *parent) : QWidget(parent), m_service(*dbhouse)
                                           {QStringLiteral("sfzh"), QStringLiteral("身份证号"), 140},
                                           {QStringLiteral("djrq"), QStringLiteral("登记日期"), 85},
                                           {QStringLiteral("czy"), QStringLiteral("操作员"), 60}});
-    BitBtn7 = button(group, QStringLiteral("BitBtn7"), QStringLiteral("新增还款"), 8, 226, 85);
-    BitBtn8 = button(group, QStringLiteral("BitBtn8"), QStringLiteral("删除还款"), 100, 226, 85);
-    BitBtn9 = button(group, QStringLiteral("BitBtn9"), QStringLiteral("导出还款"), 192, 226, 85);
-
-    StatusBar1 = make<QStatusBar>(this, QStringLiteral("StatusBar1"), 0, 620, 1000, 20);
-    panels = FormParts::panels(StatusBar1, {QStringLiteral("余欠款金额："), QString(), QStringLiteral("已还款金额："), QString()});
+    inside->addWidget(DBGrid2, 1);
+    auto *repayButtons = new QHBoxLayout;
+    BitBtn7 = FormKit::button(group, QStringLiteral("BitBtn7"), QStringLiteral("新增还款"));
+    BitBtn8 = FormKit::button(group, QStringLiteral("BitBtn8"), QStringLiteral("删除还款"));
+    BitBtn9 = FormKit::button(group, QStringLiteral("BitBtn9"), QStringLiteral("导出还款"));
+    for (QPushButton *b : {BitBtn7, BitBtn8, BitBtn9})
+        repayButtons->addWidget(b);
+    repayButtons->addStretch();
+    inside->addLayout(repayButtons);
+    // entries above, their repayments below
+    body()->setStretchFactor(DBGrid1, 3);
+    body()->insertWidget(body()->indexOf(DBGrid1) + 1, group, 2);
     StatusBar1->hide();
 
-    DateField::attach(Edit2, SpeedButton1);
-    DateField::attach(Edit3, SpeedButton2);
     connect(BitBtn1, &QPushButton::clicked, this, &TFormkhqkcx::queryClick);
     connect(BitBtn2, &QPushButton::clicked, this, &TFormkhqkcx::newClick);
     connect(BitBtn3, &QPushButton::clicked, this, &TFormkhqkcx::modifyClick);
@@ -110,18 +118,12 @@ TFormkhqkcx::~TFormkhqkcx()
 {
     if (Formkhqkcx == this)
         Formkhqkcx = nullptr;
-    if (dbhouse) {
-        dbhouse->qqkmxcx.close();
+    if (dbhouse)
         dbhouse->qhkmxcx.close();
-    }
 }
 
-void TFormkhqkcx::showEvent(QShowEvent *e)
+void TFormkhqkcx::firstShown()
 {
-    QWidget::showEvent(e);
-    if (m_shown)
-        return;
-    m_shown = true;
     Edit1->clear();
     const QDate today = QDate::currentDate();
     Edit2->setText(DateText(today.addDays(-180)));
@@ -139,29 +141,23 @@ ArrearsFilter TFormkhqkcx::filter() const
     return f;
 }
 
-bool TFormkhqkcx::listHasRows() const
-{
-    return hasRows(dbhouse->qqkmxcx);
-}
-
 void TFormkhqkcx::loadRepayments()
 {
-    db::Query &q = dbhouse->qqkmxcx;
-    m_service.openRepayments(listHasRows() ? q.text(QStringLiteral("zddh")) : QString());
+    m_service.openRepayments(listHasRows() ? list().text(QStringLiteral("zddh")) : QString());
     DBGrid2->refresh();
 }
 
-void TFormkhqkcx::statusRefresh()
+void TFormkhqkcx::refreshTotals()
 {
-    db::Query &q = dbhouse->qqkmxcx;
+    db::Query &q = list();
     const bool row = listHasRows();
     const double repaid = m_service.repaidSum(row ? q.text(QStringLiteral("zddh")) : QString());
     const double owed = row ? q.number(QStringLiteral("qkje")) : 0;
-    panels[1]->setText(ShortestNumberText(owed - repaid));
-    panels[3]->setText(ShortestNumberText(repaid));
+    StatusBar1->setText(1, ShortestNumberText(owed - repaid));
+    StatusBar1->setText(3, ShortestNumberText(repaid));
 }
 
-void TFormkhqkcx::relocate()
+void TFormkhqkcx::relocateEntry()
 {
     DBGrid1->refresh();
     if (listHasRows())
@@ -172,9 +168,8 @@ void TFormkhqkcx::queryClick()
 {
     Msg::guard(this, [this] {
         m_service.openList(filter());
-        DBGrid1->refresh();
+        listReopened();
         loadRepayments();
-        statusRefresh();
     });
 }
 
@@ -183,68 +178,68 @@ void TFormkhqkcx::gridClick()
     Msg::guard(this, [this] {
         if (!listHasRows())
             return;
-        SelectedArrearsNo = dbhouse->qqkmxcx.text(QStringLiteral("zddh"));
+        SelectedArrearsNo = list().text(QStringLiteral("zddh"));
         m_service.openRepayments(SelectedArrearsNo);
         DBGrid2->refresh();
-        statusRefresh();
+        refreshTotals();
     });
 }
 
 void TFormkhqkcx::newClick()
 {
-    Msg::guard(this, [this] {
-        {
-            TFormqkdj dlg(this);
-            QString noneLeft;
-            dlg.writeForm({NewNoOrEmpty(&NewArrearsNo, &noneLeft), {}, {}, {}, {}, {}, {}, {},
-                           DateText(QDate::currentDate())});
-            if (!noneLeft.isEmpty())
-                Msg::show(this, noneLeft);
-            dlg.exec();
-        }
-        DBGrid1->refresh();
-        statusRefresh();
+    TFormqkdj dlg(this);
+    QString noneLeft;
+    bool ready = false;
+    Msg::guard(this, [&] {
+        dlg.writeForm({NewNoOrEmpty(&NewArrearsNo, &noneLeft), {}, {}, {}, {}, {}, {}, {},
+                       DateText(QDate::currentDate())});
+        ready = true;
     });
+    if (!ready)
+        return;
+    if (!noneLeft.isEmpty())
+        Msg::show(this, noneLeft);
+    runDialog(dlg);
+    Msg::guard(this, [this] { loadRepayments(); });
 }
 
 void TFormkhqkcx::modifyClick()
 {
+    if (!listHasRows())
+        return;
+    db::Query &q = list();
+    const QString number = q.text(QStringLiteral("zddh"));
+    bool ready = false;
+    Msg::guard(this, [&] {
+        if (m_service.repaymentCount(number) != 0)
+            Msg::fail(this, QStringLiteral("存在还款记录了，不能修改了！"));
+        ready = true;
+    });
+    if (!ready)
+        return;
+    TFormqkdj dlg(this);
+    dlg.writeForm({number, q.text(QStringLiteral("sddh")), q.text(QStringLiteral("khmc")),
+                   q.text(QStringLiteral("lxdh")), q.text(QStringLiteral("sfzh")), q.text(QStringLiteral("zy")),
+                   ShortestNumberText(q.number(QStringLiteral("qkje"))), q.text(QStringLiteral("yghrq")),
+                   q.text(QStringLiteral("djrq"))});
+    runDialog(dlg);
     Msg::guard(this, [this] {
-        if (!listHasRows())
-            return;
-        db::Query &q = dbhouse->qqkmxcx;
-        const QString number = q.text(QStringLiteral("zddh"));
-        if (m_service.repaymentCount(number) != 0) {
-            Msg::show(this, QStringLiteral("存在还款记录了，不能修改了！"));
-            return;
-        }
-        {
-            TFormqkdj dlg(this);
-            dlg.writeForm({number, q.text(QStringLiteral("sddh")), q.text(QStringLiteral("khmc")),
-                           q.text(QStringLiteral("lxdh")), q.text(QStringLiteral("sfzh")), q.text(QStringLiteral("zy")),
-                           ShortestNumberText(q.number(QStringLiteral("qkje"))), q.text(QStringLiteral("yghrq")),
-                           q.text(QStringLiteral("djrq"))});
-            dlg.exec();
-        }
-        relocate();
-        statusRefresh();
+        relocateEntry();
+        loadRepayments();
+        refreshTotals();
     });
 }
 
 void TFormkhqkcx::deleteClick()
 {
-    Msg::guard(this, [this] {
-        if (!listHasRows())
-            return;
-        db::Query &q = dbhouse->qqkmxcx;
-        const QString number = q.text(QStringLiteral("zddh"));
-        Msg::confirmDestructiveOrAbort(this, QStringLiteral("您确定要删除自动单号为：") + number + QStringLiteral("记录吗？"));
-        m_service.deleteEntry(number, q.value(QStringLiteral("iid")).toLongLong());
-        PickList::reopen(q);
-        DBGrid1->refresh();
-        loadRepayments();
-        statusRefresh();
-    });
+    db::Query &q = list();
+    const bool removed = deleteCurrent(
+        QStringLiteral("您确定要删除自动单号为：") + (listHasRows() ? q.text(QStringLiteral("zddh")) : QString()) +
+            QStringLiteral("记录吗？"),
+        [&] { m_service.deleteEntry(q.text(QStringLiteral("zddh")), q.value(QStringLiteral("iid")).toLongLong()); },
+        [&] { PickList::reopen(q); });
+    if (removed)
+        Msg::guard(this, [this] { loadRepayments(); });
 }
 
 void TFormkhqkcx::exportClick()
@@ -255,32 +250,37 @@ void TFormkhqkcx::exportClick()
 
 void TFormkhqkcx::newRepaymentClick()
 {
-    Msg::guard(this, [this] {
-        db::Query &q = dbhouse->qqkmxcx;
-        // No emptiness test here: with no entry the dialog's save refuses the empty 欠款单号.
-        const bool row = listHasRows();
-        auto field = [&](const char *name) { return row ? q.text(QString::fromLatin1(name)) : QString(); };
+    db::Query &q = list();
+    // No emptiness test here: with no entry the dialog's save refuses the empty 欠款单号.
+    const bool row = listHasRows();
+    auto field = [&](const char *name) { return row ? q.text(QString::fromLatin1(name)) : QString(); };
+    TFormxzhk dlg(this);
+    QString noneLeft;
+    bool ready = false;
+    Msg::guard(this, [&] {
         const QString number = field("zddh");
         const double repaid = m_service.repaidSum(number);
-        {
-            TFormxzhk dlg(this);
-            dlg.Edit1->setText(number);
-            dlg.Edit2->setText(field("khmc"));
-            dlg.Edit6->setText(field("lxdh"));
-            dlg.Edit7->setText(field("sfzh"));
-            dlg.Edit3->setText(field("zy"));
-            dlg.Edit4->setText(row ? ShortestNumberText(q.number(QStringLiteral("qkje"))) : QString());
-            dlg.Edit5->setText(repaid != 0 ? ShortestNumberText(repaid) : QString());
-            QString noneLeft;
-            dlg.Edit8->setText(NewNoOrEmpty(&NewRepaymentNo, &noneLeft));
-            if (!noneLeft.isEmpty())
-                Msg::show(this, noneLeft);
-            dlg.Edit12->setText(DateText(QDate::currentDate()));
-            if (dlg.exec() == QDialog::Accepted)
-                relocate();
-        }
+        dlg.Edit1->setText(number);
+        dlg.Edit2->setText(field("khmc"));
+        dlg.Edit6->setText(field("lxdh"));
+        dlg.Edit7->setText(field("sfzh"));
+        dlg.Edit3->setText(field("zy"));
+        dlg.Edit4->setText(row ? ShortestNumberText(q.number(QStringLiteral("qkje"))) : QString());
+        dlg.Edit5->setText(repaid != 0 ? ShortestNumberText(repaid) : QString());
+        dlg.Edit8->setText(NewNoOrEmpty(&NewRepaymentNo, &noneLeft));
+        dlg.Edit12->setText(DateText(QDate::currentDate()));
+        ready = true;
+    });
+    if (!ready)
+        return;
+    if (!noneLeft.isEmpty())
+        Msg::show(this, noneLeft);
+    const bool saved = runDialog(dlg) == QDialog::Accepted;
+    Msg::guard(this, [&] {
+        if (saved)
+            relocateEntry();
         loadRepayments();
-        statusRefresh();
+        refreshTotals();
     });
 }
 
@@ -293,11 +293,11 @@ void TFormkhqkcx::deleteRepaymentClick()
         const QString number = r.text(QStringLiteral("zddh"));
         Msg::confirmDestructiveOrAbort(this, QStringLiteral("您确定要删除自动单号为：") + number + QStringLiteral("记录吗？"));
         m_service.deleteRepayment(number, r.text(QStringLiteral("qkdh")));
-        PickList::reopen(dbhouse->qqkmxcx);
-        relocate();
+        PickList::reopen(list());
+        relocateEntry();
         PickList::reopen(r);
         DBGrid2->refresh();
-        statusRefresh();
+        refreshTotals();
     });
 }
 

@@ -2,17 +2,12 @@
 // "学员使用软件前已交费用管理(期初金额)": the opening balances list with new,
 // modify (not shown), delete and export.
 
+#include "core/ListWindow.h"
 #include "fees/OpeningBalances.h"
 
-#include <QWidget>
-
-class DbGrid;
 class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
-class TFormqcjegl : public QWidget {
+class TFormqcjegl : public ListWindow {
     Q_OBJECT
 public:
     explicit TFormqcjegl(QWidget *parent = nullptr);
@@ -26,8 +21,6 @@ public:
     QPushButton *BitBtn4; // 删除
     QPushButton *BitBtn5; // 导出Excel
     QPushButton *BitBtn6; // 返回
-    DbGrid *DBGrid1;
-    QLabel *StatusPanel[4];
 
     void queryClick();
     void newClick();
@@ -35,12 +28,16 @@ public:
     void deleteClick();
     void exportClick();
 
+    // 总人数 and 总金额 of the balances listed.
+    void refreshTotals() override;
+
 protected:
-    void showEvent(QShowEvent *e) override;
+    void firstShown() override;
 
 private:
     OpeningBalances m_balances;
-    bool m_shown = false;
+    // the conditions the list was last opened with
+    QString m_text, m_kind;
 };
 
 inline TFormqcjegl *Formqcjegl = nullptr;

@@ -1,46 +1,59 @@
 #include "fees/TFormqkdj.h"
 
+#include "core/FormKit.h"
 #include "core/LoginState.h"
 #include "core/Msg.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/TypedText.h"
-#include "core/helpers/DateField.h"
 #include "core/helpers/DateText.h"
 #include "core/helpers/TFormdczyxx.h"
 #include "core/helpers/Tformdcxyxx.h"
 #include "core/helpers/VoucherNo.h"
-#include "fees/FormParts.h"
 
-using namespace FormParts;
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 TFormqkdj::TFormqkdj(QWidget *owner) : QDialog(owner), m_service(*dbhouse)
 {
     setObjectName(QStringLiteral("Formqkdj"));
     setWindowTitle(QStringLiteral("欠款登记"));
-    setFixedSize(470, 400);
 
     const char *captions[] = {"自动单号", "手动单号", "学员姓名", "联系电话", "身份证号",
                               "摘要",     "欠款金额", "应归还日期", "登记日期"};
     QLineEdit **fields[] = {&Edit1, &Edit2, &Edit3, &Edit4, &Edit5, &Edit6, &Edit7, &Edit8, &Edit9};
-    for (int i = 0; i < 9; ++i) {
-        const int y = 20 + i * 34;
-        label(this, QString::fromUtf8(captions[i]), 30, y, 80);
-        *fields[i] = edit(this, QStringLiteral("Edit%1").arg(i + 1), 115, y, 230);
-    }
+    for (int i = 0; i < 9; ++i)
+        *fields[i] = FormKit::edit(this, QStringLiteral("Edit%1").arg(i + 1), i == 0 || i == 4 ? 18 : 0);
     Edit1->setReadOnly(true);
     Edit6->setMaxLength(255);
     TypedText::acceptMoney(Edit7, TypedText::Sign::Positive);
     TypedText::acceptDate(Edit8);
     TypedText::acceptDate(Edit9);
-    BitBtn1 = button(this, QStringLiteral("BitBtn1"), QStringLiteral("选择"), 355, 20 + 2 * 34, 60, 22);
-    BitBtn2 = button(this, QStringLiteral("BitBtn2"), QStringLiteral("选择"), 355, 20 + 5 * 34, 60, 22);
-    BitBtn3 = button(this, QStringLiteral("BitBtn3"), QStringLiteral("选择"), 355, 20 + 7 * 34, 60, 22);
-    BitBtn4 = button(this, QStringLiteral("BitBtn4"), QStringLiteral("选择"), 355, 20 + 8 * 34, 60, 22);
-    BitBtn5 = button(this, QStringLiteral("BitBtn5"), QStringLiteral("保存"), 130, 340, 90, 30);
-    BitBtn6 = button(this, QStringLiteral("BitBtn6"), QStringLiteral("返回"), 250, 340, 90, 30);
+    BitBtn1 = FormKit::button(this, QStringLiteral("BitBtn1"), QStringLiteral("选择"));
+    BitBtn2 = FormKit::button(this, QStringLiteral("BitBtn2"), QStringLiteral("选择"));
+    BitBtn3 = FormKit::dateButton(Edit8, QStringLiteral("BitBtn3"), true);
+    BitBtn4 = FormKit::dateButton(Edit9, QStringLiteral("BitBtn4"), true);
+    for (QPushButton *b : {BitBtn3, BitBtn4})
+        b->setText(QStringLiteral("选择"));
+    FormKit::focusAfterPick(Edit8, Edit9);
+    BitBtn5 = FormKit::button(this, QStringLiteral("BitBtn5"), QStringLiteral("保存"));
+    BitBtn6 = FormKit::button(this, QStringLiteral("BitBtn6"), QStringLiteral("返回"));
 
-    DateField::attach(Edit8, BitBtn3, DateField::AlwaysShown, Edit9);
-    DateField::attach(Edit9, BitBtn4, DateField::AlwaysShown);
+    auto *lay = new QVBoxLayout(this);
+    auto *form = new QGridLayout;
+    QPushButton *extras[9] = {nullptr, nullptr, BitBtn1, nullptr, nullptr, BitBtn2, nullptr, BitBtn3, BitBtn4};
+    for (int i = 0; i < 9; ++i)
+        FormKit::addRow(form, i, QString::fromUtf8(captions[i]), *fields[i], extras[i]);
+    lay->addLayout(form);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BitBtn5);
+    buttons->addWidget(BitBtn6);
+    buttons->addStretch();
+    lay->addLayout(buttons);
+
     connect(BitBtn1, &QPushButton::clicked, this, &TFormqkdj::pickStudent);
     connect(BitBtn2, &QPushButton::clicked, this, &TFormqkdj::pickMemo);
     connect(BitBtn5, &QPushButton::clicked, this, &TFormqkdj::saveClick);

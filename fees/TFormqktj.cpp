@@ -1,53 +1,62 @@
 #include "fees/TFormqktj.h"
 
 #include "core/DbGrid.h"
-#include "core/Msg.h"
 #include "core/FormKit.h"
+#include "core/Msg.h"
 #include "core/Tdbhouse.h"
-#include "core/helpers/Money.h"
-#include "core/helpers/DateField.h"
 #include "core/helpers/DateText.h"
 #include "core/helpers/GridExport.h"
+#include "core/helpers/Money.h"
 #include "core/helpers/TBrDateForm.h"
-#include "fees/FormParts.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 
-using namespace FormParts;
-
-TFormqktj::TFormqktj(QWidget *parent) : QWidget(parent), m_service(*dbhouse)
+TFormqktj::TFormqktj(QWidget *parent)
+    : ListWindow({.list = &Tdbhouse::qqktj,
+                  .objectName = QStringLiteral("Formqktj"),
+                  .title = QStringLiteral("欠款统计"),
+                  .panels = {QStringLiteral("总记录数："), QString(), QStringLiteral("总欠金额："), QString()},
+                  .panelNames = {QStringLiteral("Panel0"), QStringLiteral("Panel1"), QStringLiteral("Panel2"),
+                                 QStringLiteral("Panel3")},
+                  // both figures come from the run that rebuilt the list
+                  .countPanel = -1,
+                  .maximised = false},
+                 parent),
+      m_service(*dbhouse)
 {
-    setObjectName(QStringLiteral("Formqktj"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("欠款统计"));
     resize(760, 560);
+    Edit1 = addSearchEdit(QStringLiteral("Edit1"), QStringLiteral("姓名"));
+    Edit2 = addSearchEdit(QStringLiteral("Edit2"), QStringLiteral("登记日期从"));
+    SpeedButton1 = FormKit::button(this, QStringLiteral("SpeedButton1"), QStringLiteral(">>>"));
+    addToBar(SpeedButton1);
+    Edit3 = addSearchEdit(QStringLiteral("Edit3"), QStringLiteral("到"));
+    SpeedButton2 = FormKit::button(this, QStringLiteral("SpeedButton2"), QStringLiteral(">>>"));
+    addToBar(SpeedButton2);
+    // The date buttons stay hidden: dates are typed here.
+    SpeedButton1->hide();
+    SpeedButton2->hide();
 
-    label(this, QStringLiteral("姓名"), 10, 12, 36);
-    Edit1 = edit(this, QStringLiteral("Edit1"), 48, 12, 110);
-    label(this, QStringLiteral("登记日期从"), 170, 12, 70);
-    Edit2 = edit(this, QStringLiteral("Edit2"), 240, 12, 95);
-    SpeedButton1 = DateField::makeButton(this, QStringLiteral("SpeedButton1"));
-    SpeedButton1->setGeometry(336, 12, 36, 22);
-    label(this, QStringLiteral("到"), 377, 12, 20);
-    Edit3 = edit(this, QStringLiteral("Edit3"), 397, 12, 95);
-    SpeedButton2 = DateField::makeButton(this, QStringLiteral("SpeedButton2"));
-    SpeedButton2->setGeometry(493, 12, 36, 22);
-    BitBtn1 = button(this, QStringLiteral("BitBtn1"), QStringLiteral("查询"), 10, 44, 75);
-    BitBtn2 = button(this, QStringLiteral("BitBtn2"), QStringLiteral("导出Excel"), 90, 44, 85);
-    BitBtn3 = button(this, QStringLiteral("BitBtn3"), QStringLiteral("返回"), 180, 44, 75);
-    ProgressBar1 = make<QProgressBar>(this, QStringLiteral("ProgressBar1"), 270, 48, 480, 18);
+    QHBoxLayout *row = addQueryRow();
+    BitBtn1 = FormKit::button(this, QStringLiteral("BitBtn1"), QStringLiteral("查询"));
+    BitBtn2 = FormKit::button(this, QStringLiteral("BitBtn2"), QStringLiteral("导出Excel"));
+    BitBtn3 = FormKit::button(this, QStringLiteral("BitBtn3"), QStringLiteral("返回"));
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
+    for (QWidget *w : std::initializer_list<QWidget *>{BitBtn1, BitBtn2, BitBtn3})
+        row->addWidget(w);
+    row->addWidget(ProgressBar1, 1);
 
-    DBGrid1 = make<DbGrid>(this, QStringLiteral("DBGrid1"), 10, 80, 740, 450);
-    DBGrid1->setQuery(&dbhouse->qqktj, {{QStringLiteral("khmc"), QStringLiteral("姓名"), 120},
-                                        {QStringLiteral("lxdh"), QStringLiteral("联系电话"), 140},
-                                        {QStringLiteral("sfzh"), QStringLiteral("身份证号"), 180},
-                                        {QStringLiteral("yqkje"), QStringLiteral("总欠款金额"), 110}});
-    StatusBar1 = make<QStatusBar>(this, QStringLiteral("StatusBar1"), 0, 536, 760, 22);
-    panels = FormParts::panels(StatusBar1, {QStringLiteral("总记录数："), QString(), QStringLiteral("总欠金额："), QString()});
+    DBGrid1->setQuery(&list(), {{QStringLiteral("khmc"), QStringLiteral("姓名"), 120},
+                                {QStringLiteral("lxdh"), QStringLiteral("联系电话"), 140},
+                                {QStringLiteral("sfzh"), QStringLiteral("身份证号"), 180},
+                                {QStringLiteral("yqkje"), QStringLiteral("总欠款金额"), 110}});
 
-    // The date buttons stay hidden: dates are typed here.
     for (auto [button, field] : {std::pair{SpeedButton1, Edit2}, std::pair{SpeedButton2, Edit3}})
         connect(button, &QPushButton::clicked, this, [this, field] {
             TBrDateForm picker(this);
@@ -63,16 +72,10 @@ TFormqktj::~TFormqktj()
 {
     if (Formqktj == this)
         Formqktj = nullptr;
-    if (dbhouse)
-        dbhouse->qqktj.close();
 }
 
-void TFormqktj::showEvent(QShowEvent *e)
+void TFormqktj::firstShown()
 {
-    QWidget::showEvent(e);
-    if (m_shown)
-        return;
-    m_shown = true;
     Edit1->clear();
     const QDate today = QDate::currentDate();
     Edit2->setText(DateText(today.addDays(-180)));
@@ -83,16 +86,16 @@ void TFormqktj::showEvent(QShowEvent *e)
 void TFormqktj::queryClick()
 {
     Msg::guard(this, [this] {
-        const ArrearsTotals t = m_service.runStatistics(Edit1->text(), Edit2->text(), Edit3->text(), FormKit::progressOf(ProgressBar1, true));
-        panels[1]->setText(QString::number(t.rows));
-        panels[3]->setText(ShortestNumberText(t.total));
+        const ArrearsTotals t = m_service.runStatistics(Edit1->text(), Edit2->text(), Edit3->text(),
+                                                        FormKit::progressOf(ProgressBar1, true));
+        StatusBar1->setText(1, QString::number(t.rows));
+        StatusBar1->setText(3, ShortestNumberText(t.total));
     });
     DBGrid1->refresh();
 }
 
 void TFormqktj::exportClick()
 {
-    db::Query &q = dbhouse->qqktj;
-    if (q.isOpen() && !q.isEmpty())
+    if (listHasRows())
         ExportGridToXls(DBGrid1);
 }

@@ -1,18 +1,12 @@
 #pragma once
 // "欠款统计": the outstanding amount per customer, rebuilt into x_khqkb by each query.
 
+#include "core/ListWindow.h"
 #include "fees/ArrearsService.h"
 
-#include <QWidget>
-
-class DbGrid;
-class QLabel;
-class QLineEdit;
 class QProgressBar;
-class QPushButton;
-class QStatusBar;
 
-class TFormqktj : public QWidget {
+class TFormqktj : public ListWindow {
     Q_OBJECT
 public:
     explicit TFormqktj(QWidget *parent = nullptr);
@@ -23,19 +17,16 @@ public:
     QPushButton *SpeedButton1, *SpeedButton2;
     QPushButton *BitBtn1, *BitBtn2, *BitBtn3; // 查询, 导出Excel, 返回
     QProgressBar *ProgressBar1;
-    DbGrid *DBGrid1;
-    QStatusBar *StatusBar1;
-    QVector<QLabel *> panels; // "总记录数：", count, "总欠金额：", total
+    // StatusBar1: "总记录数：", count, "总欠金额：", total
 
     void queryClick();
     void exportClick();
 
 protected:
-    void showEvent(QShowEvent *e) override;
+    void firstShown() override;
 
 private:
     ArrearsService m_service;
-    bool m_shown = false;
 };
 
 inline TFormqktj *Formqktj = nullptr;

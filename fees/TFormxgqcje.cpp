@@ -1,18 +1,17 @@
 #include "fees/TFormxgqcje.h"
 
+#include "core/FormKit.h"
 #include "core/Msg.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/TypedText.h"
-#include "fees/FeeWidgets.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
-
-using FeeWidgets::button;
-using FeeWidgets::label;
 
 TFormxgqcje::TFormxgqcje(QWidget *owner) : QDialog(owner), m_balances(*dbhouse)
 {
@@ -21,35 +20,24 @@ TFormxgqcje::TFormxgqcje(QWidget *owner) : QDialog(owner), m_balances(*dbhouse)
 
     auto *lay = new QVBoxLayout(this);
     auto *form = new QGridLayout;
-    auto edit = [this](const char *name) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        return e;
-    };
-    Edit1 = edit("Edit1");
+    Edit1 = FormKit::edit(this, QStringLiteral("Edit1"), 18);
     Edit1->setReadOnly(true);
-    Edit2 = edit("Edit2");
+    Edit2 = FormKit::edit(this, QStringLiteral("Edit2"));
     Edit2->setReadOnly(true);
-    Edit3 = edit("Edit3");
+    Edit3 = FormKit::edit(this, QStringLiteral("Edit3"));
     TypedText::acceptMoney(Edit3);
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->addItems({QStringLiteral("否"), QStringLiteral("是"), QStringLiteral("其它")});
-    ComboBox1->setCurrentIndex(-1);
+    ComboBox1 = FormKit::combo(this, QStringLiteral("ComboBox1"), false);
+    FormKit::fill(ComboBox1, {QStringLiteral("否"), QStringLiteral("是"), QStringLiteral("其它")});
     ComboBox1->setEnabled(false);
-    form->addWidget(label(this, QStringLiteral("身份证号")), 0, 0);
-    form->addWidget(Edit1, 0, 1);
-    form->addWidget(label(this, QStringLiteral("姓名")), 1, 0);
-    form->addWidget(Edit2, 1, 1);
-    form->addWidget(label(this, QStringLiteral("期初金额")), 2, 0);
-    form->addWidget(Edit3, 2, 1);
-    form->addWidget(label(this, QStringLiteral("是否补考费")), 3, 0);
-    form->addWidget(ComboBox1, 3, 1);
+    FormKit::addRow(form, 0, QStringLiteral("身份证号"), Edit1);
+    FormKit::addRow(form, 1, QStringLiteral("姓名"), Edit2);
+    FormKit::addRow(form, 2, QStringLiteral("期初金额"), Edit3);
+    FormKit::addRow(form, 3, QStringLiteral("是否补考费"), ComboBox1);
     lay->addLayout(form);
 
     auto *buttons = new QHBoxLayout;
-    BitBtn1 = button(this, QStringLiteral("BitBtn1"), QStringLiteral("保存"));
-    BitBtn2 = button(this, QStringLiteral("BitBtn2"), QStringLiteral("返回"));
+    BitBtn1 = FormKit::button(this, QStringLiteral("BitBtn1"), QStringLiteral("保存"));
+    BitBtn2 = FormKit::button(this, QStringLiteral("BitBtn2"), QStringLiteral("返回"));
     buttons->addStretch();
     buttons->addWidget(BitBtn1);
     buttons->addWidget(BitBtn2);

@@ -2,17 +2,12 @@
 // "学员缴费情况查询": the register's students with tuition, paid, owed, retake
 // and other fees, filtered by paid-up state, with the five sums.
 
+#include "core/ListWindow.h"
 #include "fees/PaymentStatusQuery.h"
 
-#include <QWidget>
-
-class DbGrid;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class QRadioButton;
 
-class TFormxyjfqkcx : public QWidget {
+class TFormxyjfqkcx : public ListWindow {
     Q_OBJECT
 public:
     explicit TFormxyjfqkcx(QWidget *parent = nullptr);
@@ -25,8 +20,7 @@ public:
     QPushButton *BitBtn1; // 查询
     QPushButton *BitBtn2; // 导出Excel
     QPushButton *BitBtn3; // 返回
-    DbGrid *DBGrid1;
-    QLabel *StatusPanel[10];
+    // StatusBar1: the five captions, each followed by its sum
 
     void queryClick();
     void exportClick();

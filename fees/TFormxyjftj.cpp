@@ -1,21 +1,20 @@
 #include "fees/TFormxyjftj.h"
 
 #include "core/DbGrid.h"
+#include "core/FormKit.h"
 #include "core/Msg.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/DateField.h"
 #include "core/helpers/GridExport.h"
-#include "fees/FeeWidgets.h"
 #include "fees/TFormgzsckbbtong1.h"
 
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
-
-using FeeWidgets::button;
-using FeeWidgets::label;
 
 TFormxyjftj::TFormxyjftj(QWidget *owner) : QDialog(owner), m_queries(*dbhouse)
 {
@@ -27,38 +26,33 @@ TFormxyjftj::TFormxyjftj(QWidget *owner) : QDialog(owner), m_queries(*dbhouse)
     auto *group = new QGroupBox(QStringLiteral("查询条件"), this);
     group->setObjectName(QStringLiteral("GroupBox1"));
     auto *bar = new QHBoxLayout(group);
-    auto edit = [group](const char *name) {
-        auto *e = new QLineEdit(group);
-        e->setObjectName(QString::fromLatin1(name));
-        return e;
-    };
-    Edit1 = edit("Edit1");
-    Edit2 = edit("Edit2");
-    Edit3 = edit("Edit3");
-    BitBtn1 = DateField::makeButton(group, QStringLiteral("BitBtn1"));
-    BitBtn2 = DateField::makeButton(group, QStringLiteral("BitBtn2"));
-    ComboBox1 = new QComboBox(group);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setEditable(true);
+    Edit1 = FormKit::edit(group, QStringLiteral("Edit1"), 18);
+    Edit2 = FormKit::edit(group, QStringLiteral("Edit2"));
+    Edit3 = FormKit::edit(group, QStringLiteral("Edit3"));
+    BitBtn1 = FormKit::dateButton(Edit2, QStringLiteral("BitBtn1"));
+    BitBtn2 = FormKit::dateButton(Edit3, QStringLiteral("BitBtn2"));
+    FormKit::focusAfterPick(Edit2, Edit3);
+    ComboBox1 = FormKit::combo(group, QStringLiteral("ComboBox1"));
     ComboBox1->addItems(FeeKinds::withAll());
-    bar->addWidget(label(group, QStringLiteral("学生姓名或身份证号")));
+    bar->addWidget(FormKit::label(group, QStringLiteral("学生姓名或身份证号")));
     bar->addWidget(Edit1);
-    bar->addWidget(label(group, QStringLiteral("交费日期从")));
+    bar->addWidget(FormKit::label(group, QStringLiteral("交费日期从")));
     bar->addWidget(Edit2);
     bar->addWidget(BitBtn1);
-    bar->addWidget(label(group, QStringLiteral("到")));
+    bar->addWidget(FormKit::label(group, QStringLiteral("到")));
     bar->addWidget(Edit3);
     bar->addWidget(BitBtn2);
-    bar->addWidget(label(group, QStringLiteral("是否补考费")));
+    bar->addWidget(FormKit::label(group, QStringLiteral("是否补考费")));
     bar->addWidget(ComboBox1);
+    bar->addStretch();
     lay->addWidget(group);
 
     auto *buttons = new QHBoxLayout;
-    BitBtn3 = button(this, QStringLiteral("BitBtn3"), QStringLiteral("查询"));
-    BitBtn4 = button(this, QStringLiteral("BitBtn4"), QStringLiteral("导出"));
-    BitBtn5 = button(this, QStringLiteral("BitBtn5"), QStringLiteral("打印预览"));
-    BitBtn6 = button(this, QStringLiteral("BitBtn6"), QStringLiteral("返回"));
-    cx = button(this, QStringLiteral("cx"), QString());
+    BitBtn3 = FormKit::button(this, QStringLiteral("BitBtn3"), QStringLiteral("查询"));
+    BitBtn4 = FormKit::button(this, QStringLiteral("BitBtn4"), QStringLiteral("导出"));
+    BitBtn5 = FormKit::button(this, QStringLiteral("BitBtn5"), QStringLiteral("打印预览"));
+    BitBtn6 = FormKit::button(this, QStringLiteral("BitBtn6"), QStringLiteral("返回"));
+    cx = FormKit::button(this, QStringLiteral("cx"), QString());
     cx->hide();
     for (QPushButton *b : {BitBtn3, BitBtn4, BitBtn5, BitBtn6})
         buttons->addWidget(b);
@@ -73,8 +67,6 @@ TFormxyjftj::TFormxyjftj(QWidget *owner) : QDialog(owner), m_queries(*dbhouse)
                                           {QStringLiteral("expr1001"), QStringLiteral("金额"), 100}});
     lay->addWidget(DBGrid1, 1);
 
-    DateField::attach(Edit2, BitBtn1, DateField::ShowOnEnter, Edit3);
-    DateField::attach(Edit3, BitBtn2);
     connect(BitBtn3, &QPushButton::clicked, cx, &QPushButton::click);
     connect(cx, &QPushButton::clicked, this, &TFormxyjftj::queryClick);
     connect(BitBtn4, &QPushButton::clicked, this, &TFormxyjftj::exportClick);

@@ -1,5 +1,6 @@
 #include "fees/TFormxysfgl.h"
 
+#include "core/FormKit.h"
 #include "core/LoginState.h"
 #include "core/MainDispatch.h"
 #include "core/Msg.h"
@@ -13,46 +14,20 @@
 #include "core/report/ReportEngine.h"
 
 #include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace {
 
 const QString kReportName = QStringLiteral("bzdja4");
 
-template <class W>
-W *make(QWidget *parent, const QString &name, int x, int y, int w, int h)
-{
-    auto *widget = new W(parent);
-    widget->setObjectName(name);
-    widget->setGeometry(x, y, w, h);
-    return widget;
-}
-
-QLabel *label(QWidget *parent, const QString &text, int x, int y, int w = 70, int h = 22)
-{
-    auto *l = new QLabel(text, parent);
-    l->setGeometry(x, y, w, h);
-    return l;
-}
-
-QLineEdit *edit(QWidget *parent, const QString &name, int x, int y, int w, int h = 22)
-{
-    return make<QLineEdit>(parent, name, x, y, w, h);
-}
-
-QPushButton *button(QWidget *parent, const QString &name, const QString &text, int x, int y, int w, int h = 24)
-{
-    auto *b = make<QPushButton>(parent, name, x, y, w, h);
-    b->setText(text);
-    return b;
-}
-
 QPushButton *hiddenButton(QWidget *parent, const QString &name)
 {
-    auto *b = new QPushButton(parent);
-    b->setObjectName(name);
+    QPushButton *b = FormKit::button(parent, name, QString());
     b->hide();
     return b;
 }
@@ -72,105 +47,138 @@ TFormxysfgl::TFormxysfgl(QWidget *owner) : QDialog(owner), m_service(*dbhouse)
 {
     setObjectName(QStringLiteral("Formxysfgl"));
     setWindowTitle(QStringLiteral("学员收费录入"));
-    setFixedSize(916, 573);
 
-    // Header.
-    label(this, QStringLiteral("单据日期"), 20, 20);
-    Edit1 = edit(this, QStringLiteral("Edit1"), 90, 20, 110);
-    BitBtn1 = DateField::makeButton(this, QStringLiteral("BitBtn1"));
-    BitBtn1->setGeometry(202, 20, 34, 22);
-    label(this, QStringLiteral("单据编号"), 260, 20);
-    Edit5 = edit(this, QStringLiteral("Edit5"), 330, 20, 150);
+    // Created in the tab order: header, the six lines, total, buttons.
+    Edit1 = FormKit::edit(this, QStringLiteral("Edit1"), 10);
+    BitBtn1 = FormKit::dateButton(Edit1, QStringLiteral("BitBtn1"));
+    Edit5 = FormKit::edit(this, QStringLiteral("Edit5"), 16);
     Edit5->setReadOnly(true);
-    label(this, QStringLiteral("开票人"), 510, 20);
-    Edit2 = edit(this, QStringLiteral("Edit2"), 580, 20, 110);
-
-    label(this, QStringLiteral("学员姓名"), 20, 55);
-    Edit3 = edit(this, QStringLiteral("Edit3"), 90, 55, 110);
-    BitBtn2 = button(this, QStringLiteral("BitBtn2"), QStringLiteral(">>>"), 202, 55, 34, 22);
-    label(this, QStringLiteral("身份证号"), 260, 55);
-    Edit4 = edit(this, QStringLiteral("Edit4"), 330, 55, 170);
-    label(this, QStringLiteral("性别"), 510, 55, 40);
-    ComboBox4 = make<QComboBox>(this, QStringLiteral("ComboBox4"), 550, 55, 60, 22);
-    ComboBox4->setEditable(true);
+    Edit2 = FormKit::edit(this, QStringLiteral("Edit2"));
+    Edit3 = FormKit::edit(this, QStringLiteral("Edit3"));
+    BitBtn2 = FormKit::button(this, QStringLiteral("BitBtn2"), QStringLiteral(">>>"));
+    Edit4 = FormKit::edit(this, QStringLiteral("Edit4"), 18);
+    ComboBox4 = FormKit::combo(this, QStringLiteral("ComboBox4"));
     ComboBox4->addItems({QStringLiteral("男"), QStringLiteral("女")});
     ComboBox4->setEditText(QString());
-    label(this, QStringLiteral("联系电话"), 630, 55);
-    Edit41 = edit(this, QStringLiteral("Edit41"), 700, 55, 190);
-
-    label(this, QStringLiteral("班型"), 20, 90);
-    ComboBox31 = make<QComboBox>(this, QStringLiteral("ComboBox31"), 90, 90, 146, 22);
-    ComboBox31->setEditable(true);
+    Edit41 = FormKit::edit(this, QStringLiteral("Edit41"), 11);
+    ComboBox31 = FormKit::combo(this, QStringLiteral("ComboBox31"));
     ComboBox31->setMaxVisibleItems(22);
-    label(this, QStringLiteral("学费"), 260, 90);
-    Edit42 = edit(this, QStringLiteral("Edit42"), 330, 90, 110);
+    ComboBox31->setMinimumContentsLength(10);
+    // the longest class type is never cut off
+    ComboBox31->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    Edit42 = FormKit::edit(this, QStringLiteral("Edit42"));
     Edit42->setReadOnly(true);
-    label(this, QStringLiteral("地址"), 510, 90, 40);
-    Edit43 = edit(this, QStringLiteral("Edit43"), 550, 90, 340);
-
-    label(this, QStringLiteral("报考车型"), 20, 125);
-    ComboBox1 = make<QComboBox>(this, QStringLiteral("ComboBox1"), 90, 125, 146, 22);
-    ComboBox1->setEditable(true);
+    Edit43 = FormKit::edit(this, QStringLiteral("Edit43"));
+    ComboBox1 = FormKit::combo(this, QStringLiteral("ComboBox1"));
     ComboBox1->setMaxVisibleItems(20);
     ComboBox1->addItems({"C1", "C2", "B1", "B2", "A1", "A2", "A3", "增C1", "增B2", "增A2", "D", "E", "F"});
     ComboBox1->setEditText(QString());
-    label(this, QStringLiteral("是否补考费"), 260, 125);
-    ComboBox2 = make<QComboBox>(this, QStringLiteral("ComboBox2"), 330, 125, 80, 22);
-    ComboBox2->addItems({QStringLiteral("否"), QStringLiteral("是"), QStringLiteral("其它")});
-    ComboBox2->setCurrentIndex(-1);
-    auto *kindHint = label(this, QStringLiteral("(如果选择是或其它则不费计入已交学费金额里!)"), 420, 125, 360);
+    ComboBox2 = FormKit::combo(this, QStringLiteral("ComboBox2"), false);
+    FormKit::fill(ComboBox2, {QStringLiteral("否"), QStringLiteral("是"), QStringLiteral("其它")});
+    auto *kindHint = FormKit::label(this, QStringLiteral("(如果选择是或其它则不费计入已交学费金额里!)"));
     kindHint->setStyleSheet(QStringLiteral("color: blue"));
 
+    auto *head = new QGridLayout;
+    FormKit::addRow(head, 0, QStringLiteral("单据日期"), Edit1, BitBtn1);
+    FormKit::addRow(head, 0, QStringLiteral("单据编号"), Edit5, nullptr, 3);
+    FormKit::addRow(head, 0, QStringLiteral("开票人"), Edit2, nullptr, 6);
+    FormKit::addRow(head, 1, QStringLiteral("学员姓名"), Edit3, BitBtn2);
+    FormKit::addRow(head, 1, QStringLiteral("身份证号"), Edit4, nullptr, 3);
+    FormKit::addRow(head, 1, QStringLiteral("性别"), ComboBox4, nullptr, 6);
+    FormKit::addRow(head, 1, QStringLiteral("联系电话"), Edit41, nullptr, 9);
+    FormKit::addRow(head, 2, QStringLiteral("班型"), ComboBox31);
+    FormKit::addRow(head, 2, QStringLiteral("学费"), Edit42, nullptr, 3);
+    QLabel *address = FormKit::label(this, QStringLiteral("地址"));
+    address->setBuddy(Edit43);
+    head->addWidget(address, 2, 6);
+    head->addWidget(Edit43, 2, 7, 1, 5);
+    FormKit::addRow(head, 3, QStringLiteral("报考车型"), ComboBox1);
+    FormKit::addRow(head, 3, QStringLiteral("是否补考费"), ComboBox2, nullptr, 3);
+    head->addWidget(kindHint, 3, 6, 1, 6);
+
     // The six fee lines.
-    const int cx[] = {20, 190, 250, 330, 420, 520, 640};
+    auto *grid = new QGridLayout;
     const char *heads[] = {"名称", "", "单位", "数量", "单价", "金额", "备注"};
     for (int c = 0; c < 7; ++c)
         if (*heads[c])
-            label(this, QString::fromUtf8(heads[c]), cx[c], 165, 60);
+            grid->addWidget(FormKit::label(this, QString::fromUtf8(heads[c])), 0, c);
     const int names[6][7] = {{17, 6, 18, 19, 20, 21, 22},  {23, 7, 24, 25, 26, 27, 28},  {29, 8, 30, 31, 32, 33, 34},
                              {35, 9, 36, 37, 38, 39, 40},  {86, 59, 88, 89, 90, 91, 92}, {93, 62, 94, 95, 96, 97, 98}};
     for (int i = 0; i < 6; ++i) {
-        const int y = 190 + i * 32;
-        auto e = [&](int col, int w) { return edit(this, QStringLiteral("Edit%1").arg(names[i][col]), cx[col], y, w); };
+        auto e = [&](int col, int digits = 0) {
+            QLineEdit *f = FormKit::edit(this, QStringLiteral("Edit%1").arg(names[i][col]), digits);
+            grid->addWidget(f, i + 1, col);
+            return f;
+        };
         Line &l = lines[i];
-        l.name = e(0, 165);
-        l.pick = button(this, QStringLiteral("BitBtn%1").arg(names[i][1]), QStringLiteral("选择"), cx[1], y, 50, 22);
-        l.unit = e(2, 75);
-        l.quantity = e(3, 85);
-        l.price = e(4, 95);
-        l.amount = e(5, 115);
+        l.name = e(0);
+        l.pick = FormKit::button(this, QStringLiteral("BitBtn%1").arg(names[i][1]), QStringLiteral("选择"));
+        grid->addWidget(l.pick, i + 1, 1);
+        l.unit = e(2, 4);
+        l.quantity = e(3, 6);
+        l.price = e(4, 8);
+        l.amount = e(5, 10);
         l.amount->setReadOnly(true);
         TypedText::acceptDecimal(l.quantity);
         TypedText::acceptDecimal(l.price);
-        l.remark = e(6, 250);
+        l.remark = e(6);
     }
+    for (int c : {2, 3, 4, 5})
+        grid->setColumnStretch(c, 1);
+    grid->setColumnStretch(0, 3);
+    grid->setColumnStretch(6, 3);
 
-    label(this, QStringLiteral("合计金额"), 420, 390);
-    Edit46 = edit(this, QStringLiteral("Edit46"), 520, 390, 115);
+    Edit46 = FormKit::edit(this, QStringLiteral("Edit46"), 10);
     TypedText::acceptMoney(Edit46);
+    auto *totalRow = new QHBoxLayout;
+    totalRow->addStretch();
+    totalRow->addWidget(FormKit::label(this, QStringLiteral("合计金额")));
+    totalRow->addWidget(Edit46);
 
-    auto *hint1 = label(this, QStringLiteral("提示：收费名称可以直接输入，输入过一次会自动保存，下次可以直接选择！"), 20, 430, 700);
-    auto *hint2 = label(this, QStringLiteral("如果事先没有录入学员登记信息，在收费记录保存后，会自动保存学员信息的。"), 20, 455, 700);
+    auto *hint1 = FormKit::label(this, QStringLiteral("提示：收费名称可以直接输入，输入过一次会自动保存，下次可以直接选择！"));
+    auto *hint2 = FormKit::label(this, QStringLiteral("如果事先没有录入学员登记信息，在收费记录保存后，会自动保存学员信息的。"));
     for (QLabel *h : {hint1, hint2})
         h->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
 
-    spSkinButton2 = button(this, QStringLiteral("spSkinButton2"), QStringLiteral("保存"), 300, 510, 90, 32);
-    sp3 = button(this, QStringLiteral("sp3"), QStringLiteral("打印收款单据"), 400, 510, 110, 32);
-    sp4 = button(this, QStringLiteral("sp4"), QStringLiteral("修改单据模板"), 520, 510, 110, 32);
-    spSkinButton1 = button(this, QStringLiteral("spSkinButton1"), QStringLiteral("返回"), 640, 510, 90, 32);
+    spSkinButton2 = FormKit::button(this, QStringLiteral("spSkinButton2"), QStringLiteral("保存"));
+    sp3 = FormKit::button(this, QStringLiteral("sp3"), QStringLiteral("打印收款单据"));
+    sp4 = FormKit::button(this, QStringLiteral("sp4"), QStringLiteral("修改单据模板"));
+    spSkinButton1 = FormKit::button(this, QStringLiteral("spSkinButton1"), QStringLiteral("返回"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton *b : {spSkinButton2, sp3, sp4, spSkinButton1})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    // Enter goes on pressing the first of these buttons in the tab order (the
+    // student look-up), or the one that has the focus, as it always has.
+    for (QPushButton *b : {BitBtn2, spSkinButton2, sp3, sp4, spSkinButton1})
+        b->setAutoDefault(true);
+    for (const Line &l : lines)
+        l.pick->setAutoDefault(true);
+
+    auto *lay = new QVBoxLayout(this);
+    lay->addLayout(head);
+    lay->addSpacing(8);
+    lay->addLayout(grid);
+    lay->addLayout(totalRow);
+    lay->addWidget(hint1);
+    lay->addWidget(hint2);
+    lay->addStretch();
+    lay->addLayout(buttons);
+    // a dialog of fixed size: the layout's own
+    lay->setSizeConstraint(QLayout::SetFixedSize);
 
     // Hidden parts.
     for (int i = 0; i < 9; ++i) {
-        fixedFee[i] = new QLineEdit(QStringLiteral("0"), this);
-        fixedFee[i]->setObjectName(QStringLiteral("Edit%1").arg(6 + i));
+        fixedFee[i] = FormKit::edit(this, QStringLiteral("Edit%1").arg(6 + i));
+        fixedFee[i]->setText(QStringLiteral("0"));
         fixedFee[i]->hide();
     }
-    Edit15 = new QLineEdit(this);
-    Edit15->setObjectName(QStringLiteral("Edit15"));
+    Edit15 = FormKit::edit(this, QStringLiteral("Edit15"));
     Edit15->setMaxLength(200);
     Edit15->hide();
-    Edit16 = new QLineEdit(QStringLiteral("0"), this);
-    Edit16->setObjectName(QStringLiteral("Edit16"));
+    Edit16 = FormKit::edit(this, QStringLiteral("Edit16"));
+    Edit16->setText(QStringLiteral("0"));
     Edit16->hide();
     ini = hiddenButton(this, QStringLiteral("ini"));
     com2 = hiddenButton(this, QStringLiteral("com2"));
@@ -179,7 +187,7 @@ TFormxysfgl::TFormxysfgl(QWidget *owner) : QDialog(owner), m_service(*dbhouse)
     BitBtn10 = hiddenButton(this, QStringLiteral("BitBtn10"));
 
     // Wiring.
-    DateField::attach(Edit1, BitBtn1, DateField::ShowOnEnter, Edit2);
+    FormKit::focusAfterPick(Edit1, Edit2);
     connect(BitBtn2, &QPushButton::clicked, this, &TFormxysfgl::BitBtn2Click);
     connect(ComboBox31, &QComboBox::currentTextChanged, this, &TFormxysfgl::ComboBox31Change);
     for (int i = 0; i < 6; ++i) {

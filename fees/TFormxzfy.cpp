@@ -1,75 +1,75 @@
 #include "fees/TFormxzfy.h"
 
+#include "core/FormKit.h"
 #include "core/LoginState.h"
 #include "core/Msg.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/TypedText.h"
-#include "core/helpers/DateField.h"
 #include "core/helpers/DateText.h"
 #include "core/helpers/VoucherNo.h"
 #include "core/report/ReportEngine.h"
-#include "fees/FormParts.h"
 
 #include <QComboBox>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
-
-using namespace FormParts;
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace {
 const QString kReportName = QStringLiteral("stbx");
-
-QComboBox *combo(QWidget *parent, const QString &name, int x, int y, int w)
-{
-    auto *c = make<QComboBox>(parent, name, x, y, w, 22);
-    c->setEditable(true);
-    // Enter moves on; it must not add the typed text as an item.
-    c->setInsertPolicy(QComboBox::NoInsert);
-    return c;
-}
 } // namespace
 
 TFormxzfy::TFormxzfy(QWidget *owner) : QDialog(owner), m_service(*dbhouse)
 {
     setObjectName(QStringLiteral("Formxzfy"));
     setWindowTitle(QStringLiteral("新增费用"));
-    setFixedSize(460, 390);
 
-    const int x = 110;
-    label(this, QStringLiteral("单据编号"), 30, 20);
-    Edit1 = edit(this, QStringLiteral("Edit1"), x, 20, 200);
+    auto *lay = new QVBoxLayout(this);
+    auto *form = new QGridLayout;
+    Edit1 = FormKit::edit(this, QStringLiteral("Edit1"), 16);
     Edit1->setReadOnly(true);
-    label(this, QStringLiteral("单据日期"), 30, 55);
-    Edit2 = edit(this, QStringLiteral("Edit2"), x, 55, 120);
-    SpeedButton1 = DateField::makeButton(this, QStringLiteral("SpeedButton1"));
-    SpeedButton1->setGeometry(x + 122, 55, 36, 22);
-    label(this, QStringLiteral("经手人"), 30, 90);
-    Edit3 = edit(this, QStringLiteral("Edit3"), x, 90, 200);
-    label(this, QStringLiteral("申请人"), 30, 125);
-    ComboBox1 = combo(this, QStringLiteral("ComboBox1"), x, 125, 200);
-    label(this, QStringLiteral("费用类型"), 30, 160);
-    ComboBox2 = combo(this, QStringLiteral("ComboBox2"), x, 160, 200);
+    Edit2 = FormKit::edit(this, QStringLiteral("Edit2"));
+    SpeedButton1 = FormKit::dateButton(Edit2, QStringLiteral("SpeedButton1"));
+    Edit3 = FormKit::edit(this, QStringLiteral("Edit3"));
+    ComboBox1 = FormKit::combo(this, QStringLiteral("ComboBox1"));
+    ComboBox2 = FormKit::combo(this, QStringLiteral("ComboBox2"));
     ComboBox2->addItems(ExpenseService::builtInTypes());
-    label(this, QStringLiteral("金额"), 30, 195);
-    Edit4 = edit(this, QStringLiteral("Edit4"), x, 195, 200);
-    label(this, QStringLiteral("身份证号"), 30, 230);
-    Edit5 = edit(this, QStringLiteral("Edit5"), x, 230, 200);
+    Edit4 = FormKit::edit(this, QStringLiteral("Edit4"));
+    Edit5 = FormKit::edit(this, QStringLiteral("Edit5"), 18);
     Edit5->setMaxLength(18);
-    auto *optional = label(this, QStringLiteral("(可不填写)"), x + 205, 230, 80);
-    optional->setStyleSheet(QStringLiteral("color: red"));
-    label(this, QStringLiteral("备注"), 30, 265);
-    Edit6 = edit(this, QStringLiteral("Edit6"), x, 265, 310);
+    Edit6 = FormKit::edit(this, QStringLiteral("Edit6"));
     Edit6->setMaxLength(225);
-    Edit7 = new QLineEdit(this);
-    Edit7->setObjectName(QStringLiteral("Edit7"));
+    Edit7 = FormKit::edit(this, QStringLiteral("Edit7"));
     Edit7->hide();
+    auto *optional = FormKit::label(this, QStringLiteral("(可不填写)"));
+    optional->setStyleSheet(QStringLiteral("color: red"));
 
-    BitBtn1 = button(this, QStringLiteral("BitBtn1"), QStringLiteral("保存"), 120, 320, 90, 30);
-    BitBtn2 = button(this, QStringLiteral("BitBtn2"), QStringLiteral("返回"), 250, 320, 90, 30);
-    BitBtn3 = button(this, QStringLiteral("BitBtn3"), QStringLiteral("打印"), 0, 0, 10, 10);
+    FormKit::addRow(form, 0, QStringLiteral("单据编号"), Edit1);
+    FormKit::addRow(form, 1, QStringLiteral("单据日期"), Edit2, SpeedButton1);
+    FormKit::addRow(form, 2, QStringLiteral("经手人"), Edit3);
+    FormKit::addRow(form, 3, QStringLiteral("申请人"), ComboBox1);
+    FormKit::addRow(form, 4, QStringLiteral("费用类型"), ComboBox2);
+    FormKit::addRow(form, 5, QStringLiteral("金额"), Edit4);
+    FormKit::addRow(form, 6, QStringLiteral("身份证号"), Edit5, optional);
+    FormKit::addRow(form, 7, QStringLiteral("备注"), Edit6);
+    lay->addLayout(form);
+
+    auto *buttons = new QHBoxLayout;
+    BitBtn1 = FormKit::button(this, QStringLiteral("BitBtn1"), QStringLiteral("保存"));
+    BitBtn2 = FormKit::button(this, QStringLiteral("BitBtn2"), QStringLiteral("返回"));
+    BitBtn3 = FormKit::button(this, QStringLiteral("BitBtn3"), QStringLiteral("打印"));
     BitBtn3->hide();
+    buttons->addStretch();
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    buttons->addStretch();
+    lay->addLayout(buttons);
 
-    DateField::attach(Edit2, SpeedButton1, DateField::ShowOnEnter, Edit3);
+    FormKit::focusAfterPick(Edit2, Edit3);
     Edit4->installEventFilter(this);
     // no minus, typed or pasted: an expense is never negative
     TypedText::acceptMoney(Edit4, TypedText::Sign::Positive);

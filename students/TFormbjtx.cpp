@@ -2,6 +2,7 @@
 
 #include "core/DbGrid.h"
 #include "core/LoginState.h"
+#include "core/FormKit.h"
 #include "core/Msg.h"
 #include "core/helpers/TypedText.h"
 #include "core/Tdbhouse.h"
@@ -12,7 +13,6 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -22,22 +22,6 @@ namespace {
 
 const QString kReportName = QStringLiteral("sttz");
 
-QLineEdit *edit(QWidget *parent, const char *name, bool readOnly = false)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setReadOnly(readOnly);
-    return e;
-}
-
-QPushButton *button(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 TFormbjtx::TFormbjtx(QWidget *owner) : QDialog(owner)
@@ -45,51 +29,40 @@ TFormbjtx::TFormbjtx(QWidget *owner) : QDialog(owner)
     setObjectName(QStringLiteral("Formbjtx"));
     setWindowTitle(QStringLiteral("退学管理"));
 
-    Edit1 = edit(this, "Edit1");
-    Edit2 = edit(this, "Edit2", true);
-    Edit3 = edit(this, "Edit3", true);
-    Edit4 = edit(this, "Edit4", true);
-    Edit5 = edit(this, "Edit5");
-    Edit6 = edit(this, "Edit6");
+    Edit1 = FormKit::edit(this, QStringLiteral("Edit1"));
+    Edit2 = FormKit::edit(this, QStringLiteral("Edit2"), 18);
+    Edit3 = FormKit::edit(this, QStringLiteral("Edit3"), 10);
+    Edit4 = FormKit::edit(this, QStringLiteral("Edit4"));
+    for (QLineEdit *e : {Edit2, Edit3, Edit4})
+        e->setReadOnly(true);
+    Edit5 = FormKit::edit(this, QStringLiteral("Edit5"));
+    Edit6 = FormKit::edit(this, QStringLiteral("Edit6"), 10);
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setFixedHeight(90);
-    BitBtn4 = DateField::makeButton(this, QStringLiteral("BitBtn4"), DateField::AlwaysShown);
-    BitBtn5 = DateField::makeButton(this, QStringLiteral("BitBtn5"), DateField::AlwaysShown);
+    BitBtn4 = FormKit::button(this, QStringLiteral("BitBtn4"), QStringLiteral(">>>"));
+    // the dialog's date button is always shown and only fills the date
+    BitBtn5 = FormKit::dateButton(Edit6, QStringLiteral("BitBtn5"), true);
 
     auto *form = new QGridLayout;
-    int row = 0;
-    auto addRow = [&](const QString &caption, QWidget *field, QWidget *extra = nullptr) {
-        form->addWidget(new QLabel(caption, this), row, 0);
-        form->addWidget(field, row, 1);
-        if (extra)
-            form->addWidget(extra, row, 2);
-        ++row;
-    };
-    addRow(QStringLiteral("学员姓名"), Edit1, BitBtn4);
-    addRow(QStringLiteral("身份证号"), Edit2);
-    addRow(QStringLiteral("报名日期"), Edit3);
-    addRow(QStringLiteral("报考车型"), Edit4);
-    addRow(QStringLiteral("退学说明"), Memo1);
-    addRow(QStringLiteral("退款金额"), Edit5);
-    addRow(QStringLiteral("日期"), Edit6, BitBtn5);
-
+    FormKit::addRow(form, 0, QStringLiteral("学员姓名"), Edit1, BitBtn4);
+    FormKit::addRow(form, 1, QStringLiteral("身份证号"), Edit2);
+    FormKit::addRow(form, 2, QStringLiteral("报名日期"), Edit3);
+    FormKit::addRow(form, 3, QStringLiteral("报考车型"), Edit4);
+    FormKit::addRow(form, 4, QStringLiteral("退学说明"), Memo1);
+    FormKit::addRow(form, 5, QStringLiteral("退款金额"), Edit5);
+    FormKit::addRow(form, 6, QStringLiteral("日期"), Edit6, BitBtn5);
+    form->setRowStretch(4, 1);
     auto *buttons = new QHBoxLayout;
-    BitBtn1 = button(this, "BitBtn1", QStringLiteral("重填"));
-    BitBtn2 = button(this, "BitBtn2", QStringLiteral("保存"));
-    BitBtn6 = button(this, "BitBtn6", QStringLiteral("打印预览"));
-    BitBtn7 = button(this, "BitBtn7", QStringLiteral("报表设计"));
-    BitBtn3 = button(this, "BitBtn3", QStringLiteral("返回"));
+    BitBtn1 = FormKit::button(this, QStringLiteral("BitBtn1"), QStringLiteral("重填"));
+    BitBtn2 = FormKit::button(this, QStringLiteral("BitBtn2"), QStringLiteral("保存"));
+    BitBtn6 = FormKit::button(this, QStringLiteral("BitBtn6"), QStringLiteral("打印预览"));
+    BitBtn7 = FormKit::button(this, QStringLiteral("BitBtn7"), QStringLiteral("报表设计"));
+    BitBtn3 = FormKit::button(this, QStringLiteral("BitBtn3"), QStringLiteral("返回"));
     for (QPushButton *b : {BitBtn1, BitBtn2, BitBtn6, BitBtn7, BitBtn3})
         buttons->addWidget(b);
-
     auto *lay = new QVBoxLayout(this);
     lay->addLayout(form);
     lay->addLayout(buttons);
-    setFixedSize(460, 400);
-
-    // the dialog's date button is always shown and only fills the date
-    DateField::attach(Edit6, BitBtn5, DateField::AlwaysShown);
     TypedText::acceptMoney(Edit5, TypedText::Sign::NotNegative);
     TypedText::acceptDate(Edit6);
     connect(BitBtn1, &QPushButton::clicked, this, &TFormbjtx::BitBtn1Click);

@@ -4,94 +4,73 @@
 #include "core/Msg.h"
 #include "core/helpers/TypedText.h"
 #include "core/Tdbhouse.h"
-#include "core/helpers/DateField.h"
 #include "core/helpers/DateText.h"
 #include "core/helpers/GridExport.h"
 #include "core/helpers/TFormdcjlxx.h"
-#include "students/ListWindowParts.h"
+#include "core/FormKit.h"
 #include "students/PassRateRecords.h"
 #include "students/TFormxzhgl.h"
 
 #include <QComboBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStatusBar>
-#include <QVBoxLayout>
-#include <memory>
 
-using namespace ListWindowParts;
-
-TFormhggl::TFormhggl(QWidget *parent) : QWidget(parent)
+namespace {
+ListWindow::Setup passRateSetup()
 {
-    setObjectName(QStringLiteral("Formhggl"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("合格率管理"));
+    ListWindow::Setup s;
+    s.list = &Tdbhouse::qhgtj;
+    s.objectName = QStringLiteral("Formhggl");
+    s.title = QStringLiteral("合格率管理");
+    s.statusName = QStringLiteral("sb1");
+    s.panels = {QStringLiteral("总人数"), QString(), QStringLiteral("合格人数"), QString(),
+                QStringLiteral("未合格人数"), QString(), QStringLiteral("总合格率"), QString()};
+    // the panels hold the sums of the list query, not a record count
+    s.countPanel = -1;
+    return s;
+}
+} // namespace
 
-    Edit1 = edit(this, "Edit1");
-    Edit2 = edit(this, "Edit2");
-    Edit3 = edit(this, "Edit3");
-    Edit4 = edit(this, "Edit4");
-    BitBtn4 = button(this, "BitBtn4", QStringLiteral("选择"));
-    BitBtn1 = dateButton(this, "BitBtn1");
-    BitBtn2 = dateButton(this, "BitBtn2");
-    DateField::attach(Edit2, BitBtn1, DateField::ShowOnEnter, Edit3);
-    DateField::attach(Edit3, BitBtn2);
+TFormhggl::TFormhggl(QWidget *parent) : ListWindow(passRateSetup(), parent)
+{
+    Edit1 = addSearchEdit(QStringLiteral("Edit1"), QStringLiteral("教练名称"));
+    BitBtn4 = addButton(QStringLiteral("BitBtn4"), QStringLiteral("选择"));
+    std::tie(Edit2, BitBtn1, Edit3, BitBtn2) = addDateRange(QStringLiteral("登记日期从"), QStringLiteral("到"),
+                                                            {QStringLiteral("Edit2"), QStringLiteral("BitBtn1"), QStringLiteral("Edit3"), QStringLiteral("BitBtn2")});
     TypedText::acceptDate(Edit2);
     TypedText::acceptDate(Edit3);
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    spSkinButton1 = button(this, "spSkinButton1", QStringLiteral("查询"));
-    spSkinButton3 = button(this, "spSkinButton3", QStringLiteral("新增"));
-    spSkinButton4 = button(this, "spSkinButton4", QStringLiteral("修改"));
-    spSkinButton5 = button(this, "spSkinButton5", QStringLiteral("删除"));
-    spSkinButton6 = button(this, "spSkinButton6", QStringLiteral("导出Excel"));
-    spSkinButton2 = button(this, "spSkinButton2", QStringLiteral("返回"));
-    BitBtn3 = button(this, "BitBtn3", QStringLiteral("合格率管理"));
-    BitBtn3->hide();
 
-    auto *bar = new QGridLayout;
-    bar->addWidget(new QLabel(QStringLiteral("教练名称"), this), 0, 0);
-    bar->addWidget(Edit1, 0, 1);
-    bar->addWidget(BitBtn4, 0, 2);
-    bar->addWidget(new QLabel(QStringLiteral("登记日期从"), this), 0, 3);
-    bar->addWidget(Edit2, 0, 4);
-    bar->addWidget(BitBtn1, 0, 5);
-    bar->addWidget(new QLabel(QStringLiteral("到"), this), 0, 6);
-    bar->addWidget(Edit3, 0, 7);
-    bar->addWidget(BitBtn2, 0, 8);
-    bar->addWidget(new QLabel(QStringLiteral("科目名称"), this), 1, 0);
-    bar->addWidget(Edit4, 1, 1);
-    bar->addWidget(new QLabel(QStringLiteral("驾校名称"), this), 1, 3);
-    bar->addWidget(ComboBox1, 1, 4);
-    auto *buttons = new QHBoxLayout;
+    QHBoxLayout *second = addQueryRow();
+    Edit4 = FormKit::edit(this, QStringLiteral("Edit4"));
+    second->addWidget(FormKit::label(this, QStringLiteral("科目名称")));
+    second->addWidget(Edit4);
+    ComboBox1 = FormKit::combo(this, QStringLiteral("ComboBox1"), false);
+    ComboBox1->setMinimumWidth(120);
+    second->addWidget(FormKit::label(this, QStringLiteral("驾校名称")));
+    second->addWidget(ComboBox1);
+
+    QHBoxLayout *buttons = addQueryRow();
+    spSkinButton1 = FormKit::button(this, QStringLiteral("spSkinButton1"), QStringLiteral("查询"));
+    spSkinButton3 = FormKit::button(this, QStringLiteral("spSkinButton3"), QStringLiteral("新增"));
+    spSkinButton4 = FormKit::button(this, QStringLiteral("spSkinButton4"), QStringLiteral("修改"));
+    spSkinButton5 = FormKit::button(this, QStringLiteral("spSkinButton5"), QStringLiteral("删除"));
+    spSkinButton6 = FormKit::button(this, QStringLiteral("spSkinButton6"), QStringLiteral("导出Excel"));
+    spSkinButton2 = FormKit::button(this, QStringLiteral("spSkinButton2"), QStringLiteral("返回"));
     for (QPushButton *b : {spSkinButton1, spSkinButton3, spSkinButton4, spSkinButton5, spSkinButton6, spSkinButton2})
         buttons->addWidget(b);
-    buttons->addStretch();
+    BitBtn3 = FormKit::button(this, QStringLiteral("BitBtn3"), QStringLiteral("合格率管理"));
+    BitBtn3->hide();
 
-    DBGrid1 = new DbGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setQuery(&dbhouse->qhgtj, {{QStringLiteral("jlxm"), QStringLiteral("教练姓名")},
-                                        {QStringLiteral("kmmc"), QStringLiteral("科目名称")},
-                                        {QStringLiteral("zrs"), QStringLiteral("总人数")},
-                                        {QStringLiteral("hgrs"), QStringLiteral("合格人数")},
-                                        {QStringLiteral("whgrs"), QStringLiteral("未合格人数")},
-                                        {QStringLiteral("hgl"), QStringLiteral("合格率")},
-                                        {QStringLiteral("drq"), QStringLiteral("登录日期")},
-                                        {QStringLiteral("fdmc"), QStringLiteral("驾校名称")}});
-    QStatusBar *status =
-        statusBar(this,
-                  {QStringLiteral("总人数"), QString(), QStringLiteral("合格人数"), QString(),
-                   QStringLiteral("未合格人数"), QString(), QStringLiteral("总合格率"), QString()},
-                  &panels);
-
-    auto *lay = new QVBoxLayout(this);
-    lay->addLayout(bar);
-    lay->addLayout(buttons);
-    lay->addWidget(DBGrid1, 1);
-    lay->addWidget(status);
+    DBGrid1->setQuery(&list(), {{QStringLiteral("jlxm"), QStringLiteral("教练姓名")},
+                                {QStringLiteral("kmmc"), QStringLiteral("科目名称")},
+                                {QStringLiteral("zrs"), QStringLiteral("总人数")},
+                                {QStringLiteral("hgrs"), QStringLiteral("合格人数")},
+                                {QStringLiteral("whgrs"), QStringLiteral("未合格人数")},
+                                {QStringLiteral("hgl"), QStringLiteral("合格率")},
+                                {QStringLiteral("drq"), QStringLiteral("登录日期")},
+                                {QStringLiteral("fdmc"), QStringLiteral("驾校名称")}});
 
     connect(spSkinButton1, &QPushButton::clicked, this, &TFormhggl::BitBtn3Click);
     connect(BitBtn3, &QPushButton::clicked, this, &TFormhggl::BitBtn3Click);
@@ -107,19 +86,10 @@ TFormhggl::~TFormhggl()
 {
     if (Formhggl == this)
         Formhggl = nullptr;
-    if (dbhouse) {
-        dbhouse->qhgtj.close();
-        DBGrid1->refresh();
-    }
 }
 
-void TFormhggl::showEvent(QShowEvent *e)
+void TFormhggl::firstShown()
 {
-    QWidget::showEvent(e);
-    if (m_shown)
-        return;
-    m_shown = true;
-    MaximiseInFrame(this);
     Msg::guard(this, [this] {
         const QDate today = QDate::currentDate();
         Edit2->setText(DateText(today.addDays(-180)));
@@ -142,52 +112,45 @@ void TFormhggl::BitBtn3Click()
         DBGrid1->refresh();
         const QStringList texts = PassRateRecords::totalsTexts(t);
         for (int i = 0; i < 4; ++i)
-            panels[2 * i + 1]->setText(texts.at(i));
+            StatusBar1->setText(2 * i + 1, texts.at(i));
     });
 }
 
 void TFormhggl::spSkinButton3Click()
 {
     Msg::guard(this, [this] {
-        auto dlg = std::make_unique<TFormxzhgl>(this);
-        dlg->iniClick();
-        dlg->exec();
+        TFormxzhgl dlg(this);
+        dlg.iniClick();
+        runDialog(dlg);
     });
     BitBtn3Click();
+    relocate();
 }
 
 void TFormhggl::spSkinButton4Click()
 {
-    db::Query &list = dbhouse->qhgtj;
-    if (!list.isOpen() || list.isEmpty() || list.recNo() < 0)
+    if (!listHasRows())
         return;
-    Msg::guard(this, [this, &list] {
-        auto dlg = std::make_unique<TFormxzhgl>(this);
-        dlg->iniClick();
-        dlg->loadFrom(list);
-        dlg->exec();
+    Msg::guard(this, [this] {
+        TFormxzhgl dlg(this);
+        dlg.iniClick();
+        dlg.loadFrom(list());
+        runDialog(dlg);
     });
     BitBtn3Click();
+    relocate();
 }
 
 void TFormhggl::spSkinButton5Click()
 {
-    Msg::guard(this, [this] {
-        db::Query &list = dbhouse->qhgtj;
-        if (!list.isOpen() || list.isEmpty() || list.recNo() < 0)
-            return;
-        Msg::confirmDestructiveOrAbort(this, QStringLiteral("您确定要删除你选择的这条记录吗？"));
-        PassRateRecords::deleteCurrent(*dbhouse);
-        BitBtn3Click();
-    });
+    deleteCurrent(QStringLiteral("您确定要删除你选择的这条记录吗？"), [this] { PassRateRecords::deleteCurrent(*dbhouse); },
+                  [this] { BitBtn3Click(); });
 }
 
 void TFormhggl::spSkinButton6Click()
 {
-    db::Query &list = dbhouse->qhgtj;
-    if (!list.isOpen() || list.isEmpty())
-        return;
-    ExportGridToXls(DBGrid1);
+    if (listHasRows())
+        ExportGridToXls(DBGrid1);
 }
 
 void TFormhggl::BitBtn4Click()

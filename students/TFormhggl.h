@@ -2,15 +2,13 @@
 // "合格率管理": the pass-rate records of a period with their totals and the
 // overall pass rate; new, change and delete through TFormxzhgl.
 
-#include <QWidget>
+#include "core/ListWindow.h"
 
-class DbGrid;
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class TFormhggl : public QWidget {
+class TFormhggl : public ListWindow {
     Q_OBJECT
 public:
     explicit TFormhggl(QWidget *parent = nullptr);
@@ -21,8 +19,7 @@ public:
     QPushButton *BitBtn1, *BitBtn2, *BitBtn4;
     QPushButton *spSkinButton1, *spSkinButton2, *spSkinButton3, *spSkinButton4, *spSkinButton5, *spSkinButton6;
     QPushButton *BitBtn3; // hidden: the list query
-    DbGrid *DBGrid1;
-    QVector<QLabel *> panels; // sb1, eight panels
+    // DBGrid1 and the status bar sb1 (eight panels) come with the list window
 
     void BitBtn3Click();       // list query
     void spSkinButton3Click(); // 新增
@@ -32,10 +29,7 @@ public:
     void BitBtn4Click();       // coach pick
 
 protected:
-    void showEvent(QShowEvent *e) override;
-
-private:
-    bool m_shown = false;
+    void firstShown() override;
 };
 
 inline TFormhggl *Formhggl = nullptr;

@@ -9,100 +9,61 @@
 #include "core/helpers/DateText.h"
 #include "core/helpers/GridExport.h"
 #include "students/DropOutService.h"
-#include "students/StatusPanels.h"
+#include "core/FormKit.h"
 #include "students/TFormbjtx.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
-#include <memory>
 
 namespace {
-
-QPushButton *button(QWidget *parent, const char *name, const QString &caption)
+ListWindow::Setup dropOutSetup()
 {
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
+    ListWindow::Setup s;
+    s.list = &Tdbhouse::qtxcx;
+    s.objectName = QStringLiteral("Formtxgl");
+    s.title = QStringLiteral("退学管理");
+    s.statusName = QStringLiteral("sb1");
+    s.panels = {QStringLiteral("总记录数"), QString(), QStringLiteral("总金额"), QString()};
+    // the count and the refund total come from the list query together
+    s.countPanel = -1;
+    s.rowIdField = QString(); // x_txb rows are keyed by their ID number
+    return s;
 }
-
-QLineEdit *edit(QWidget *parent, const char *name, int width)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setFixedWidth(width);
-    return e;
-}
-
 } // namespace
 
-TFormtxgl::TFormtxgl(QWidget *parent) : QWidget(parent)
+TFormtxgl::TFormtxgl(QWidget *parent) : ListWindow(dropOutSetup(), parent)
 {
-    setObjectName(QStringLiteral("Formtxgl"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("退学管理"));
+    Edit1 = addSearchEdit(QStringLiteral("Edit1"), QStringLiteral("学员姓名或身份证号"), 18);
+    std::tie(Edit2, BitBtn6, Edit3, BitBtn7) = addDateRange(QStringLiteral("退学日期从"), QStringLiteral("到"),
+                                                            {QStringLiteral("Edit2"), QStringLiteral("BitBtn6"), QStringLiteral("Edit3"), QStringLiteral("BitBtn7")});
+    BitBtn8 = addButton(QStringLiteral("BitBtn8"), QStringLiteral("查询"));
 
-    Edit1 = edit(this, "Edit1", 160);
-    Edit2 = edit(this, "Edit2", 100);
-    Edit3 = edit(this, "Edit3", 100);
-    BitBtn6 = DateField::makeButton(this, QStringLiteral("BitBtn6"));
-    BitBtn7 = DateField::makeButton(this, QStringLiteral("BitBtn7"));
-    BitBtn8 = button(this, "BitBtn8", QStringLiteral("查询"));
-    BitBtn1 = button(this, "BitBtn1", QStringLiteral("新增"));
-    BitBtn2 = button(this, "BitBtn2", QStringLiteral("修改"));
-    BitBtn4 = button(this, "BitBtn4", QStringLiteral("删除"));
-    BitBtn5 = button(this, "BitBtn5", QStringLiteral("导出Excel"));
-    BitBtn3 = button(this, "BitBtn3", QStringLiteral("返回"));
-
-    auto *bar = new QHBoxLayout;
-    bar->addWidget(new QLabel(QStringLiteral("学员姓名或身份证号"), this));
-    bar->addWidget(Edit1);
-    bar->addWidget(new QLabel(QStringLiteral("退学日期从"), this));
-    bar->addWidget(Edit2);
-    bar->addWidget(BitBtn6);
-    bar->addWidget(new QLabel(QStringLiteral("到"), this));
-    bar->addWidget(Edit3);
-    bar->addWidget(BitBtn7);
-    bar->addWidget(BitBtn8);
-    bar->addStretch(1);
-
-    auto *buttons = new QHBoxLayout;
+    QHBoxLayout *buttons = addQueryRow();
+    BitBtn1 = FormKit::button(this, QStringLiteral("BitBtn1"), QStringLiteral("新增"));
+    BitBtn2 = FormKit::button(this, QStringLiteral("BitBtn2"), QStringLiteral("修改"));
+    BitBtn4 = FormKit::button(this, QStringLiteral("BitBtn4"), QStringLiteral("删除"));
+    BitBtn5 = FormKit::button(this, QStringLiteral("BitBtn5"), QStringLiteral("导出Excel"));
+    BitBtn3 = FormKit::button(this, QStringLiteral("BitBtn3"), QStringLiteral("返回"));
     for (QPushButton *b : {BitBtn1, BitBtn2, BitBtn4, BitBtn5, BitBtn3})
         buttons->addWidget(b);
-    auto *hint = new QLabel(QStringLiteral("提示：请先点击新增按钮！"), this);
+    QLabel *hint = FormKit::label(this, QStringLiteral("提示：请先点击新增按钮！"));
     hint->setStyleSheet(QStringLiteral("color: red;"));
     buttons->addWidget(hint);
-    buttons->addStretch(1);
 
-    DBGrid1 = new DbGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setQuery(&dbhouse->qtxcx, {{QStringLiteral("sfzh"), QStringLiteral("身份证号"), 160},
-                                        {QStringLiteral("xyxm"), QStringLiteral("学员姓名"), 90},
-                                        {QStringLiteral("bkcx"), QStringLiteral("报考车型"), 70},
-                                        {QStringLiteral("bmrq"), QStringLiteral("报名日期"), 90},
-                                        {QStringLiteral("tkje"), QStringLiteral("退款金额"), 80},
-                                        {QStringLiteral("txsm"), QStringLiteral("备注"), 200},
-                                        {QStringLiteral("drq"), QStringLiteral("日期"), 90}});
+    DBGrid1->setQuery(&list(), {{QStringLiteral("sfzh"), QStringLiteral("身份证号"), 160},
+                                {QStringLiteral("xyxm"), QStringLiteral("学员姓名"), 90},
+                                {QStringLiteral("bkcx"), QStringLiteral("报考车型"), 70},
+                                {QStringLiteral("bmrq"), QStringLiteral("报名日期"), 90},
+                                {QStringLiteral("tkje"), QStringLiteral("退款金额"), 80},
+                                {QStringLiteral("txsm"), QStringLiteral("备注"), 200},
+                                {QStringLiteral("drq"), QStringLiteral("日期"), 90}});
 
-    sb1 = new StatusPanels(QStringLiteral("sb1"),
-                           {QStringLiteral("总记录数"), QString(), QStringLiteral("总金额"), QString()}, this);
-
-    auto *lay = new QVBoxLayout(this);
-    lay->addLayout(bar);
-    lay->addLayout(buttons);
-    lay->addWidget(DBGrid1, 1);
-    lay->addWidget(sb1);
-
-    DateField::attach(Edit2, BitBtn6, DateField::ShowOnEnter, Edit3);
     TypedText::acceptDate(Edit2);
     TypedText::acceptDate(Edit3);
-    DateField::attach(Edit3, BitBtn7);
     connect(BitBtn8, &QPushButton::clicked, this, &TFormtxgl::BitBtn8Click);
     connect(BitBtn1, &QPushButton::clicked, this, &TFormtxgl::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TFormtxgl::BitBtn2Click);
@@ -115,35 +76,22 @@ TFormtxgl::~TFormtxgl()
 {
     if (Formtxgl == this)
         Formtxgl = nullptr;
-    if (dbhouse)
-        dbhouse->qtxcx.close();
 }
 
 void TFormtxgl::closeEvent(QCloseEvent *e)
 {
-    QWidget::closeEvent(e);
+    ListWindow::closeEvent(e);
     if (dbhouse)
-        dbhouse->qtxcx.close();
+        list().close();
 }
 
-void TFormtxgl::showEvent(QShowEvent *e)
+void TFormtxgl::firstShown()
 {
-    QWidget::showEvent(e);
-    if (m_shown)
-        return;
-    m_shown = true;
-    MaximiseInFrame(this);
     Edit1->clear();
     const QDate today = QDate::currentDate();
     Edit2->setText(DateText(today.addDays(-30)));
     Edit3->setText(DateText(today));
     BitBtn8Click();
-}
-
-bool TFormtxgl::listHasRows() const
-{
-    db::Query &q = dbhouse->qtxcx;
-    return q.isOpen() && !q.isEmpty() && q.recNo() >= 0;
 }
 
 void TFormtxgl::BitBtn8Click()
@@ -156,17 +104,17 @@ void TFormtxgl::BitBtn8Click()
         if (!totals)
             Msg::fail(this, problem);
         DBGrid1->refresh();
-        sb1->setText(1, QString::number(totals->count));
-        sb1->setText(3, totals->total);
+        StatusBar1->setText(1, QString::number(totals->count));
+        StatusBar1->setText(3, totals->total);
     });
 }
 
 void TFormtxgl::BitBtn1Click()
 {
-    auto dlg = std::make_unique<TFormbjtx>(this);
-    dlg->setListGrid(DBGrid1);
-    dlg->BitBtn1Click();
-    dlg->exec();
+    TFormbjtx dlg(this);
+    dlg.setListGrid(DBGrid1);
+    dlg.BitBtn1Click();
+    runDialog(dlg);
     BitBtn8Click(); // count and refund total of what was saved
 }
 
@@ -174,30 +122,26 @@ void TFormtxgl::BitBtn2Click()
 {
     if (!listHasRows())
         return;
-    db::Query &q = dbhouse->qtxcx;
-    auto dlg = std::make_unique<TFormbjtx>(this);
-    dlg->setListGrid(DBGrid1);
-    dlg->BitBtn1Click();
-    dlg->Edit1->setText(q.text(QStringLiteral("xyxm")));
-    dlg->Edit2->setText(q.text(QStringLiteral("sfzh")));
-    dlg->Edit3->setText(q.text(QStringLiteral("bmrq")));
-    dlg->Edit4->setText(q.text(QStringLiteral("bkcx")));
-    dlg->Memo1->setPlainText(q.text(QStringLiteral("txsm")));
-    dlg->Edit5->setText(db::Query::displayText(q.value(QStringLiteral("tkje"))));
-    dlg->Edit6->setText(DateField::toText(DateField::toDate(q.text(QStringLiteral("drq")).left(10))));
-    dlg->exec();
+    db::Query &q = list();
+    TFormbjtx dlg(this);
+    dlg.setListGrid(DBGrid1);
+    dlg.BitBtn1Click();
+    dlg.Edit1->setText(q.text(QStringLiteral("xyxm")));
+    dlg.Edit2->setText(q.text(QStringLiteral("sfzh")));
+    dlg.Edit3->setText(q.text(QStringLiteral("bmrq")));
+    dlg.Edit4->setText(q.text(QStringLiteral("bkcx")));
+    dlg.Memo1->setPlainText(q.text(QStringLiteral("txsm")));
+    dlg.Edit5->setText(db::Query::displayText(q.value(QStringLiteral("tkje"))));
+    dlg.Edit6->setText(DateField::toText(DateField::toDate(q.text(QStringLiteral("drq")).left(10))));
+    runDialog(dlg);
     BitBtn8Click();
 }
 
 void TFormtxgl::BitBtn4Click()
 {
-    if (!listHasRows())
-        return;
-    Msg::guard(this, [this] {
-        Msg::confirmDestructiveOrAbort(this, QStringLiteral("您确定要删除你选择的这条记录吗？"));
-        DropOuts::remove(*dbhouse, dbhouse->qtxcx.text(QStringLiteral("sfzh")));
-        BitBtn8Click();
-    });
+    deleteCurrent(QStringLiteral("您确定要删除你选择的这条记录吗？"),
+                  [this] { DropOuts::remove(*dbhouse, list().text(QStringLiteral("sfzh"))); },
+                  [this] { BitBtn8Click(); });
 }
 
 void TFormtxgl::BitBtn5Click()

@@ -2,14 +2,12 @@
 // "退学管理": the list of drop-outs with its query bar, the refund total and
 // the buttons that open the entry dialog TFormbjtx.
 
-#include <QWidget>
+#include "core/ListWindow.h"
 
-class DbGrid;
 class QLineEdit;
 class QPushButton;
-class StatusPanels;
 
-class TFormtxgl : public QWidget {
+class TFormtxgl : public ListWindow {
     Q_OBJECT
 public:
     explicit TFormtxgl(QWidget *parent = nullptr);
@@ -17,8 +15,7 @@ public:
 
     QLineEdit *Edit1, *Edit2, *Edit3;
     QPushButton *BitBtn1, *BitBtn2, *BitBtn3, *BitBtn4, *BitBtn5, *BitBtn6, *BitBtn7, *BitBtn8;
-    DbGrid *DBGrid1;
-    StatusPanels *sb1;
+    // DBGrid1 and the status bar sb1 ("总记录数", count, "总金额", refund total) come with the list window
 
     void BitBtn8Click(); // 查询
     void BitBtn1Click(); // 新增
@@ -28,11 +25,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
-    void showEvent(QShowEvent *e) override;
-
-private:
-    bool listHasRows() const;
-    bool m_shown = false;
+    void firstShown() override;
 };
 
 inline TFormtxgl *Formtxgl = nullptr;

@@ -1,72 +1,65 @@
 #include "students/TFormxycscx.h"
 
 #include "core/DbGrid.h"
+#include "core/FormKit.h"
 #include "core/Msg.h"
-#include "core/helpers/TypedText.h"
 #include "core/Tdbhouse.h"
-#include "core/helpers/DateField.h"
 #include "core/helpers/DateText.h"
 #include "core/helpers/GridExport.h"
-#include "fees/FormParts.h"
-#include "students/ExamWindowParts.h"
+#include "core/helpers/TypedText.h"
 
 #include <QCloseEvent>
-#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 
-using namespace FormParts;
-
-TFormxycscx::TFormxycscx(QWidget *parent) : QWidget(parent), m_service(*dbhouse)
+namespace {
+ListWindow::Setup attemptSetup()
 {
-    setObjectName(QStringLiteral("Formxycscx"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("学员考试次数查询"));
-    resize(1000, 600);
+    ListWindow::Setup s;
+    s.list = &Tdbhouse::qcscx;
+    s.objectName = QStringLiteral("Formxycscx");
+    s.title = QStringLiteral("学员考试次数查询");
+    s.gridName = QStringLiteral("DBGrid2");
+    s.panels = {}; // the window has no status bar
+    s.queryGroup = QStringLiteral("查询条件");
+    s.rowIdField = QString();
+    return s;
+}
+} // namespace
 
-    auto *group = make<QGroupBox>(this, QStringLiteral("GroupBox1"), 10, 6, 980, 84);
-    group->setTitle(QStringLiteral("查询条件"));
-    label(group, QStringLiteral("学员姓名或身份证号"), 10, 22, 120);
-    Edit1 = edit(group, QStringLiteral("Edit1"), 130, 22, 150);
-    label(group, QStringLiteral("报名日期从"), 295, 22, 70);
-    Edit2 = edit(group, QStringLiteral("Edit2"), 365, 22, 90);
-    BitBtn4 = DateField::makeButton(group, QStringLiteral("BitBtn4"));
-    BitBtn4->setGeometry(456, 22, 36, 22);
-    label(group, QStringLiteral("到"), 498, 22, 20);
-    Edit3 = edit(group, QStringLiteral("Edit3"), 518, 22, 90);
-    BitBtn5 = DateField::makeButton(group, QStringLiteral("BitBtn5"));
-    BitBtn5->setGeometry(609, 22, 36, 22);
-    BitBtn1 = button(group, QStringLiteral("BitBtn1"), QStringLiteral("统计"), 660, 20, 70);
-    BitBtn2 = button(group, QStringLiteral("BitBtn2"), QStringLiteral("导出"), 735, 20, 70);
-    BitBtn3 = button(group, QStringLiteral("BitBtn3"), QStringLiteral("返回"), 810, 20, 70);
-    pg1 = make<QProgressBar>(group, QStringLiteral("pg1"), 10, 56, 960, 16);
-    pg1->setRange(0, 100);
-    pg1->setValue(0);
-
-    DBGrid2 = make<DbGrid>(this, QStringLiteral("DBGrid2"), 10, 96, 980, 494);
-    DBGrid2->setQuery(&dbhouse->qcscx, {{QStringLiteral("xyxm"), QStringLiteral("学员姓名"), 80},
-                                        {QStringLiteral("sfzh"), QStringLiteral("身份证号"), 150},
-                                        {QStringLiteral("bkcx"), QStringLiteral("拷考车型"), 70},
-                                        {QStringLiteral("km1cs"), QStringLiteral("科目1考试次数"), 100},
-                                        {QStringLiteral("km2cs"), QStringLiteral("科目2考试次数"), 100},
-                                        {QStringLiteral("km3cs"), QStringLiteral("科目3考试次数"), 100},
-                                        {QStringLiteral("km4cs"), QStringLiteral("科目4考试次数"), 100},
-                                        {QStringLiteral("bmrq"), QStringLiteral("报名日期"), 90}});
-
-    DateField::attach(Edit2, BitBtn4, DateField::ShowOnEnter, Edit3);
-    DateField::attach(Edit3, BitBtn5);
+TFormxycscx::TFormxycscx(QWidget *parent) : ListWindow(attemptSetup(), parent), m_service(*dbhouse)
+{
+    DBGrid2 = DBGrid1;
+    Edit1 = addSearchEdit(QStringLiteral("Edit1"), QStringLiteral("学员姓名或身份证号"), 18);
+    std::tie(Edit2, BitBtn4, Edit3, BitBtn5) = addDateRange(QStringLiteral("报名日期从"), QStringLiteral("到"),
+                                                            {QStringLiteral("Edit2"), QStringLiteral("BitBtn4"), QStringLiteral("Edit3"), QStringLiteral("BitBtn5")});
     TypedText::acceptDate(Edit2, true);
     TypedText::acceptDate(Edit3, true);
+    BitBtn1 = addButton(QStringLiteral("BitBtn1"), QStringLiteral("统计"));
+    BitBtn2 = addButton(QStringLiteral("BitBtn2"), QStringLiteral("导出"));
+    BitBtn3 = addButton(QStringLiteral("BitBtn3"), QStringLiteral("返回"));
+    pg1 = FormKit::progressBar(this, QStringLiteral("pg1"));
+    addQueryRow()->addWidget(pg1, 1);
+
+    DBGrid2->setQuery(&list(), {{QStringLiteral("xyxm"), QStringLiteral("学员姓名"), 80},
+                                {QStringLiteral("sfzh"), QStringLiteral("身份证号"), 150},
+                                {QStringLiteral("bkcx"), QStringLiteral("拷考车型"), 70},
+                                {QStringLiteral("km1cs"), QStringLiteral("科目1考试次数"), 100},
+                                {QStringLiteral("km2cs"), QStringLiteral("科目2考试次数"), 100},
+                                {QStringLiteral("km3cs"), QStringLiteral("科目3考试次数"), 100},
+                                {QStringLiteral("km4cs"), QStringLiteral("科目4考试次数"), 100},
+                                {QStringLiteral("bmrq"), QStringLiteral("报名日期"), 90}});
+
     connect(BitBtn1, &QPushButton::clicked, this, &TFormxycscx::countClick);
     connect(BitBtn2, &QPushButton::clicked, this, &TFormxycscx::exportClick);
     connect(BitBtn3, &QPushButton::clicked, this, &QWidget::close);
 }
 
-void TFormxycscx::showEvent(QShowEvent *e)
+void TFormxycscx::firstShown()
 {
-    QWidget::showEvent(e);
-    if (m_shown)
-        return;
-    m_shown = true;
     const QDate today = QDate::currentDate();
     Edit1->clear();
     Edit2->setText(DateText(today.addDays(-365)));
@@ -80,9 +73,9 @@ void TFormxycscx::closeEvent(QCloseEvent *e)
         e->ignore();
         return;
     }
-    QWidget::closeEvent(e);
+    ListWindow::closeEvent(e);
     if (e->isAccepted() && dbhouse) {
-        dbhouse->qcscx.close();
+        list().close();
         DBGrid2->refresh();
     }
 }
@@ -97,16 +90,16 @@ void TFormxycscx::countClick()
         TypedText::fieldDateTimeOrEmpty(this, Edit3, QStringLiteral("到"));
         m_service.run({Edit1->text(), Edit2->text(), Edit3->text()}, FormKit::progressOf(pg1, true));
         m_counting = false;
-        DBGrid2->refresh();
+        listReopened();
         Msg::show(this, QStringLiteral("统计成功！"));
     });
     m_counting = false;
-    DBGrid2->refresh();
+    listReopened();
 }
 
 void TFormxycscx::exportClick()
 {
-    db::Query &q = dbhouse->qcscx;
+    db::Query &q = list();
     if (q.isOpen() && !q.isEmpty())
         ExportGridToXls(DBGrid2);
 }

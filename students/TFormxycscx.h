@@ -2,16 +2,15 @@
 // 学员考试次数查询: per student how many slots of each subject are dated,
 // rebuilt into x_kscsb and listed through qcscx.
 
+#include "core/ListWindow.h"
 #include "students/AttemptCountService.h"
-
-#include <QWidget>
 
 class DbGrid;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
 
-class TFormxycscx : public QWidget {
+class TFormxycscx : public ListWindow {
     Q_OBJECT
 public:
     explicit TFormxycscx(QWidget *parent = nullptr);
@@ -21,19 +20,18 @@ public:
     QPushButton *BitBtn4, *BitBtn5; // ">>>"
     QPushButton *BitBtn1, *BitBtn2, *BitBtn3; // 统计, 导出, 返回
     QProgressBar *pg1;
-    DbGrid *DBGrid2;
+    DbGrid *DBGrid2; // the list grid, by its own name
 
     void countClick();
     void exportClick();
     bool counting() const { return m_counting; }
 
 protected:
-    void showEvent(QShowEvent *e) override;
+    void firstShown() override;
     void closeEvent(QCloseEvent *e) override;
 
 private:
     AttemptCountService m_service;
-    bool m_shown = false;
     bool m_counting = false;
 };
 

@@ -6,29 +6,26 @@
 #include "core/Tdbhouse.h"
 #include "core/helpers/DateText.h"
 #include "core/helpers/GridExport.h"
-#include "students/ListWindowParts.h"
+#include "core/FormKit.h"
 #include "students/ProgressQueries.h"
 
 #include <QComboBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStatusBar>
-#include <QVBoxLayout>
-
-using namespace ListWindowParts;
 
 namespace {
 
-QComboBox *combo(QWidget *parent, const char *name)
+ListWindow::Setup summarySetup()
 {
-    auto *c = new QComboBox(parent);
-    c->setObjectName(QString::fromLatin1(name));
-    c->setEditable(true);
-    return c;
+    ListWindow::Setup s;
+    s.list = &Tdbhouse::qhzcx;
+    s.objectName = QStringLiteral("Formxyhzcx");
+    s.title = QStringLiteral("学员汇总查询信息");
+    s.statusName = QStringLiteral("sb1");
+    return s;
 }
 
 QVector<GridColumn> summaryColumns()
@@ -61,69 +58,40 @@ QVector<GridColumn> summaryColumns()
 
 } // namespace
 
-TFormxyhzcx::TFormxyhzcx(QWidget *parent) : QWidget(parent)
+TFormxyhzcx::TFormxyhzcx(QWidget *parent) : ListWindow(summarySetup(), parent)
 {
-    setObjectName(QStringLiteral("Formxyhzcx"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("学员汇总查询信息"));
-
-    Edit1 = edit(this, "Edit1");
-    Edit2 = edit(this, "Edit2");
-    Edit3 = edit(this, "Edit3");
+    Edit1 = addSearchEdit(QStringLiteral("Edit1"), QStringLiteral("学员姓名/拼音助记符"));
+    Edit2 = addSearchEdit(QStringLiteral("Edit2"), QStringLiteral("报名日期从"));
+    Edit3 = addSearchEdit(QStringLiteral("Edit3"), QStringLiteral("到"));
     TypedText::acceptDate(Edit2);
     TypedText::acceptDate(Edit3);
-    Edit4 = edit(this, "Edit4");
-    ComboBox1 = combo(this, "ComboBox1");
-    ComboBox2 = combo(this, "ComboBox2");
-    ComboBox3 = combo(this, "ComboBox3");
+    Edit4 = addSearchEdit(QStringLiteral("Edit4"), QStringLiteral("身份证号"), 18);
+
+    QHBoxLayout *second = addQueryRow();
+    ComboBox1 = FormKit::combo(this, QStringLiteral("ComboBox1"));
+    ComboBox2 = FormKit::combo(this, QStringLiteral("ComboBox2"));
+    ComboBox3 = FormKit::combo(this, QStringLiteral("ComboBox3"));
     ComboBox3->addItems({QStringLiteral("是"), QStringLiteral("否")});
     ComboBox3->setEditText(QString());
-    rbb1 = new QRadioButton(QStringLiteral("已合格学员"), this);
-    rbb1->setObjectName(QStringLiteral("rbb1"));
-    rbb2 = new QRadioButton(QStringLiteral("未学完学员"), this);
-    rbb2->setObjectName(QStringLiteral("rbb2"));
-    rbb3 = new QRadioButton(QStringLiteral("所有学员"), this);
-    rbb3->setObjectName(QStringLiteral("rbb3"));
+    const QString captions[] = {QStringLiteral("服务类别"), QStringLiteral("学习车型"), QStringLiteral("是否领证")};
+    QComboBox *combos[] = {ComboBox1, ComboBox2, ComboBox3};
+    for (int i = 0; i < 3; ++i) {
+        combos[i]->setMinimumWidth(100);
+        second->addWidget(FormKit::label(this, captions[i]));
+        second->addWidget(combos[i]);
+    }
+    rbb1 = FormKit::radio(this, QStringLiteral("rbb1"), QStringLiteral("已合格学员"));
+    rbb2 = FormKit::radio(this, QStringLiteral("rbb2"), QStringLiteral("未学完学员"));
+    rbb3 = FormKit::radio(this, QStringLiteral("rbb3"), QStringLiteral("所有学员"));
     rbb3->setChecked(true);
-    spSkinButton1 = button(this, "spSkinButton1", QStringLiteral("查询"));
-    spSkinButton6 = button(this, "spSkinButton6", QStringLiteral("导出Excel"));
-    spSkinButton2 = button(this, "spSkinButton2", QStringLiteral("返回"));
+    QHBoxLayout *buttons = addQueryRow();
+    spSkinButton1 = FormKit::button(this, QStringLiteral("spSkinButton1"), QStringLiteral("查询"));
+    spSkinButton6 = FormKit::button(this, QStringLiteral("spSkinButton6"), QStringLiteral("导出Excel"));
+    spSkinButton2 = FormKit::button(this, QStringLiteral("spSkinButton2"), QStringLiteral("返回"));
+    for (QWidget *w : std::initializer_list<QWidget *>{rbb1, rbb2, rbb3, spSkinButton1, spSkinButton6, spSkinButton2})
+        buttons->addWidget(w);
 
-    auto *bar = new QGridLayout;
-    bar->addWidget(new QLabel(QStringLiteral("学员姓名/拼音助记符"), this), 0, 0);
-    bar->addWidget(Edit1, 0, 1);
-    bar->addWidget(new QLabel(QStringLiteral("报名日期从"), this), 0, 2);
-    bar->addWidget(Edit2, 0, 3);
-    bar->addWidget(new QLabel(QStringLiteral("到"), this), 0, 4);
-    bar->addWidget(Edit3, 0, 5);
-    bar->addWidget(new QLabel(QStringLiteral("身份证号"), this), 0, 6);
-    bar->addWidget(Edit4, 0, 7);
-    bar->addWidget(new QLabel(QStringLiteral("服务类别"), this), 1, 0);
-    bar->addWidget(ComboBox1, 1, 1);
-    bar->addWidget(new QLabel(QStringLiteral("学习车型"), this), 1, 2);
-    bar->addWidget(ComboBox2, 1, 3);
-    bar->addWidget(new QLabel(QStringLiteral("是否领证"), this), 1, 4);
-    bar->addWidget(ComboBox3, 1, 5);
-    bar->addWidget(rbb1, 2, 1);
-    bar->addWidget(rbb2, 2, 2);
-    bar->addWidget(rbb3, 2, 3);
-    auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {spSkinButton1, spSkinButton6, spSkinButton2})
-        buttons->addWidget(b);
-    buttons->addStretch();
-
-    DBGrid1 = new DbGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setQuery(&dbhouse->qhzcx, summaryColumns());
-    QVector<QLabel *> panels;
-    QStatusBar *status = statusBar(this, {QStringLiteral("记录数："), QString()}, &panels);
-    countLabel = panels.at(1);
-
-    auto *lay = new QVBoxLayout(this);
-    lay->addLayout(bar);
-    lay->addLayout(buttons);
-    lay->addWidget(DBGrid1, 1);
-    lay->addWidget(status);
+    DBGrid1->setQuery(&list(), summaryColumns());
 
     connect(spSkinButton1, &QPushButton::clicked, this, &TFormxyhzcx::spSkinButton1Click);
     connect(spSkinButton6, &QPushButton::clicked, this, &TFormxyhzcx::spSkinButton6Click);
@@ -134,31 +102,18 @@ TFormxyhzcx::~TFormxyhzcx()
 {
     if (Formxyhzcx == this)
         Formxyhzcx = nullptr;
-    if (dbhouse) {
-        dbhouse->qhzcx.close();
-        DBGrid1->refresh();
-    }
 }
 
-void TFormxyhzcx::showEvent(QShowEvent *e)
+void TFormxyhzcx::firstShown()
 {
-    QWidget::showEvent(e);
-    if (m_shown)
-        return;
-    m_shown = true;
-    MaximiseInFrame(this);
-    Msg::guard(this, [this] {
-        const QDate today = QDate::currentDate();
-        Edit2->setText(DateText(today.addDays(-180)));
-        Edit3->setText(DateText(today));
-        ComboBox1->addItems(ProgressQueries::serviceTypes(dbhouse->qcx));
-        ComboBox1->setEditText(QString());
-        ComboBox2->addItems(ProgressQueries::learningVehicleTypes(dbhouse->qcx));
-        ComboBox2->setEditText(QString());
-        ProgressQueries::openSummaryPeriod(dbhouse->qhzcx, today.addDays(-180), today);
-        DBGrid1->refresh();
-        countLabel->setText(QString::number(dbhouse->qhzcx.recordCount()));
-    });
+    const QDate today = QDate::currentDate();
+    Edit2->setText(DateText(today.addDays(-180)));
+    Edit3->setText(DateText(today));
+    ComboBox1->addItems(ProgressQueries::serviceTypes(dbhouse->qcx));
+    ComboBox1->setEditText(QString());
+    ComboBox2->addItems(ProgressQueries::learningVehicleTypes(dbhouse->qcx));
+    ComboBox2->setEditText(QString());
+    ProgressQueries::openSummaryPeriod(list(), today.addDays(-180), today);
 }
 
 void TFormxyhzcx::spSkinButton1Click()
@@ -169,19 +124,16 @@ void TFormxyhzcx::spSkinButton1Click()
         const ProgressQueries::SummaryFilter filter = rbb1->isChecked()   ? ProgressQueries::SummaryFilter::Passed
                                                       : rbb2->isChecked() ? ProgressQueries::SummaryFilter::Unfinished
                                                                           : ProgressQueries::SummaryFilter::All;
-        ProgressQueries::openSummary(dbhouse->qhzcx,
+        ProgressQueries::openSummary(list(),
                                      {Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(),
                                       ComboBox1->currentText(), ComboBox2->currentText(), ComboBox3->currentText(),
                                       filter});
-        DBGrid1->refresh();
-        countLabel->setText(QString::number(dbhouse->qhzcx.recordCount()));
     });
+    listReopened();
 }
 
 void TFormxyhzcx::spSkinButton6Click()
 {
-    db::Query &list = dbhouse->qhzcx;
-    if (!list.isOpen() || list.isEmpty())
-        return;
-    ExportGridToExcel(DBGrid1);
+    if (listHasRows())
+        ExportGridToExcel(DBGrid1);
 }

@@ -1,14 +1,12 @@
 #pragma once
 // "学员进度查询": students of the legacy table jx_xyb still in training.
 
-#include <QWidget>
+#include "core/ListWindow.h"
 
-class DbGrid;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class TFormxyjdcx : public QWidget {
+class TFormxyjdcx : public ListWindow {
     Q_OBJECT
 public:
     explicit TFormxyjdcx(QWidget *parent = nullptr);
@@ -17,17 +15,12 @@ public:
     QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5;
     QPushButton *BitBtn1, *BitBtn2;
     QPushButton *spSkinButton1, *spSkinButton2, *spSkinButton6;
-    DbGrid *DBGrid1;
-    QLabel *countLabel;
 
     void spSkinButton1Click(); // 查询
     void spSkinButton6Click(); // 导出Excel
 
 protected:
-    void showEvent(QShowEvent *e) override;
-
-private:
-    bool m_shown = false;
+    void firstShown() override;
 };
 
 inline TFormxyjdcx *Formxyjdcx = nullptr;

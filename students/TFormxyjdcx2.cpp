@@ -6,63 +6,54 @@
 #include "core/Tdbhouse.h"
 #include "core/helpers/DateText.h"
 #include "core/helpers/GridExport.h"
-#include "students/ListWindowParts.h"
+#include "core/FormKit.h"
 #include "students/ProgressQueries.h"
 #include "students/StudentEditorOpeners.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStatusBar>
 #include <QVBoxLayout>
 #include <memory>
-
-using namespace ListWindowParts;
 
 TFormxyjdcx2::TFormxyjdcx2(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("Formxyjdcx2"));
     setWindowTitle(QStringLiteral("学员进度查询信息"));
     setModal(true);
-    resize(1000, 600);
 
-    Edit1 = edit(this, "Edit1");
-    Edit2 = edit(this, "Edit2");
-    Edit3 = edit(this, "Edit3");
+    Edit1 = FormKit::edit(this, QStringLiteral("Edit1"));
+    Edit2 = FormKit::edit(this, QStringLiteral("Edit2"), 10);
+    Edit3 = FormKit::edit(this, QStringLiteral("Edit3"), 10);
     TypedText::acceptDate(Edit2);
     TypedText::acceptDate(Edit3);
-    Edit4 = edit(this, "Edit4");
+    Edit4 = FormKit::edit(this, QStringLiteral("Edit4"));
     Edit4->hide();
-    rbb1 = new QRadioButton(QStringLiteral("所有学员"), this);
-    rbb1->setObjectName(QStringLiteral("rbb1"));
-    rbb2 = new QRadioButton(QStringLiteral("已学完学员"), this);
-    rbb2->setObjectName(QStringLiteral("rbb2"));
-    rbb3 = new QRadioButton(QStringLiteral("未学完学员"), this);
-    rbb3->setObjectName(QStringLiteral("rbb3"));
+    rbb1 = FormKit::radio(this, QStringLiteral("rbb1"), QStringLiteral("所有学员"));
+    rbb2 = FormKit::radio(this, QStringLiteral("rbb2"), QStringLiteral("已学完学员"));
+    rbb3 = FormKit::radio(this, QStringLiteral("rbb3"), QStringLiteral("未学完学员"));
     rbb1->setChecked(true);
-    spSkinButton1 = button(this, "spSkinButton1", QStringLiteral("查询"));
-    spSkinButton3 = button(this, "spSkinButton3", QStringLiteral("详细信息"));
-    spSkinButton6 = button(this, "spSkinButton6", QStringLiteral("导出Excel"));
-    spSkinButton2 = button(this, "spSkinButton2", QStringLiteral("返回"));
-    BitBtn3 = button(this, "BitBtn3", QStringLiteral("详细信息"));
+    spSkinButton1 = FormKit::button(this, QStringLiteral("spSkinButton1"), QStringLiteral("查询"));
+    spSkinButton3 = FormKit::button(this, QStringLiteral("spSkinButton3"), QStringLiteral("详细信息"));
+    spSkinButton6 = FormKit::button(this, QStringLiteral("spSkinButton6"), QStringLiteral("导出Excel"));
+    spSkinButton2 = FormKit::button(this, QStringLiteral("spSkinButton2"), QStringLiteral("返回"));
+    BitBtn3 = FormKit::button(this, QStringLiteral("BitBtn3"), QStringLiteral("详细信息"));
     BitBtn3->hide();
 
-    auto *bar = new QGridLayout;
-    bar->addWidget(new QLabel(QStringLiteral("学员姓名/拼音助记符"), this), 0, 0);
-    bar->addWidget(Edit1, 0, 1);
-    bar->addWidget(new QLabel(QStringLiteral("报名日期从"), this), 0, 2);
-    bar->addWidget(Edit2, 0, 3);
-    bar->addWidget(new QLabel(QStringLiteral("到"), this), 0, 4);
-    bar->addWidget(Edit3, 0, 5);
-    bar->addWidget(rbb1, 1, 1);
-    bar->addWidget(rbb2, 1, 2);
-    bar->addWidget(rbb3, 1, 3);
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(FormKit::label(this, QStringLiteral("学员姓名/拼音助记符")));
+    bar->addWidget(Edit1);
+    bar->addWidget(FormKit::label(this, QStringLiteral("报名日期从")));
+    bar->addWidget(Edit2);
+    bar->addWidget(FormKit::label(this, QStringLiteral("到")));
+    bar->addWidget(Edit3);
+    bar->addStretch();
     auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {spSkinButton1, spSkinButton3, spSkinButton6, spSkinButton2})
-        buttons->addWidget(b);
+    for (QWidget *w : std::initializer_list<QWidget *>{rbb1, rbb2, rbb3, spSkinButton1, spSkinButton3, spSkinButton6,
+                                                        spSkinButton2})
+        buttons->addWidget(w);
     buttons->addStretch();
 
     DBGrid1 = new DbGrid(this);
@@ -90,16 +81,16 @@ TFormxyjdcx2::TFormxyjdcx2(QWidget *owner) : QDialog(owner)
                                          {QStringLiteral("sflq"), QStringLiteral("领取否")},
                                          {QStringLiteral("lqr"), QStringLiteral("领取人")},
                                          {QStringLiteral("bzsm"), QStringLiteral("备注")}});
-    DBGrid1->setItemDelegateForColumn(0, new RowNumberDelegate(DBGrid1));
-    QVector<QLabel *> panels;
-    QStatusBar *status = statusBar(this, {QStringLiteral("记录数："), QString()}, &panels);
-    countLabel = panels.at(1);
+    DBGrid1->setItemDelegateForColumn(0, new FormKit::RowNumberDelegate(DBGrid1));
+    // room for the coach's students when the dialog opens
+    DBGrid1->setMinimumSize(900, 420);
+    sb1 = new PanelBar(QStringLiteral("sb1"), {QStringLiteral("记录数："), QString()}, this);
 
     auto *lay = new QVBoxLayout(this);
     lay->addLayout(bar);
     lay->addLayout(buttons);
     lay->addWidget(DBGrid1, 1);
-    lay->addWidget(status);
+    lay->addWidget(sb1);
 
     connect(spSkinButton1, &QPushButton::clicked, this, &TFormxyjdcx2::spSkinButton1Click);
     connect(spSkinButton3, &QPushButton::clicked, BitBtn3, &QPushButton::click);
@@ -140,8 +131,14 @@ void TFormxyjdcx2::runQuery()
         ProgressQueries::openCoachStudents(dbhouse->qcxxyx,
                                            {Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(), filter});
         DBGrid1->refresh();
-        countLabel->setText(QString::number(dbhouse->qcxxyx.recordCount()));
     });
+    showCount();
+}
+
+void TFormxyjdcx2::showCount()
+{
+    db::Query &q = dbhouse->qcxxyx;
+    sb1->setText(1, q.isOpen() ? QString::number(q.recordCount()) : QString());
 }
 
 void TFormxyjdcx2::spSkinButton1Click()
@@ -158,6 +155,8 @@ void TFormxyjdcx2::spSkinButton1Click()
 void TFormxyjdcx2::BitBtn3Click()
 {
     OpenStudentEditorOnCurrent(this, DBGrid1);
+    // a student the editor moved to another coach leaves the list
+    showCount();
 }
 
 void TFormxyjdcx2::spSkinButton6Click()

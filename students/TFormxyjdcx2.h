@@ -5,7 +5,7 @@
 #include <QDialog>
 
 class DbGrid;
-class QLabel;
+class PanelBar;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -21,7 +21,7 @@ public:
     QPushButton *spSkinButton1, *spSkinButton2, *spSkinButton3, *spSkinButton6;
     QPushButton *BitBtn3; // hidden: open the current student's record
     DbGrid *DBGrid1;
-    QLabel *countLabel;
+    PanelBar *sb1; // "记录数：", the count
 
     void spSkinButton1Click(); // 查询, with its date checks
     void BitBtn3Click();       // 详细信息 / double click
@@ -32,6 +32,7 @@ protected:
 
 private:
     void runQuery();
+    void showCount();
     bool m_shown = false;
 };
 

@@ -1,92 +1,85 @@
 #include "students/TFormxyksqk.h"
 
 #include "core/DbGrid.h"
+#include "core/FormKit.h"
 #include "core/LoginState.h"
 #include "core/Msg.h"
-#include "core/helpers/TypedText.h"
 #include "core/Tdbhouse.h"
-#include "core/helpers/DateField.h"
 #include "core/helpers/DateText.h"
 #include "core/helpers/GridExport.h"
-#include "fees/FormParts.h"
-#include "students/ExamWindowParts.h"
+#include "core/helpers/TypedText.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 
-using namespace FormParts;
-
-TFormxyksqk::TFormxyksqk(QWidget *parent) : QWidget(parent), m_service(*dbhouse)
+namespace {
+ListWindow::Setup resultsSetup()
 {
-    setObjectName(QStringLiteral("Formxyksqk"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("学员考试情况查询"));
-    resize(1000, 600);
+    ListWindow::Setup s;
+    s.list = &Tdbhouse::qtjcx;
+    s.objectName = QStringLiteral("Formxyksqk");
+    s.title = QStringLiteral("学员考试情况查询");
+    s.statusName = QStringLiteral("sb1");
+    s.panels = {QStringLiteral("总记录数："), QString(), QStringLiteral("合格记录数："), QString(),
+                QStringLiteral("不合格记录数："), QString(), QStringLiteral("通过率："), QString()};
+    return s;
+}
+} // namespace
 
-    auto *panel = make<QFrame>(this, QStringLiteral("Panel1"), 10, 6, 980, 96);
-    panel->setFrameShape(QFrame::StyledPanel);
-    label(panel, QStringLiteral("学员姓名/拼音助记符"), 10, 10, 120);
-    Edit1 = edit(panel, QStringLiteral("Edit1"), 130, 10, 100);
-    label(panel, QStringLiteral("考试日期从"), 245, 10, 70);
-    Edit2 = edit(panel, QStringLiteral("Edit2"), 315, 10, 90);
-    BitBtn1 = DateField::makeButton(panel, QStringLiteral("BitBtn1"));
-    BitBtn1->setGeometry(406, 10, 36, 22);
-    label(panel, QStringLiteral("到"), 448, 10, 20);
-    Edit3 = edit(panel, QStringLiteral("Edit3"), 468, 10, 90);
+TFormxyksqk::TFormxyksqk(QWidget *parent) : ListWindow(resultsSetup(), parent), m_service(*dbhouse)
+{
+    Edit1 = addSearchEdit(QStringLiteral("Edit1"), QStringLiteral("学员姓名/拼音助记符"));
+    std::tie(Edit2, BitBtn1, Edit3, BitBtn2) = addDateRange(QStringLiteral("考试日期从"), QStringLiteral("到"),
+                                                            {QStringLiteral("Edit2"), QStringLiteral("BitBtn1"), QStringLiteral("Edit3"), QStringLiteral("BitBtn2")});
     TypedText::acceptDate(Edit2, true);
     TypedText::acceptDate(Edit3, true);
-    BitBtn2 = DateField::makeButton(panel, QStringLiteral("BitBtn2"));
-    BitBtn2->setGeometry(559, 10, 36, 22);
-    label(panel, QStringLiteral("档案编号"), 605, 10, 60);
-    Edit4 = edit(panel, QStringLiteral("Edit4"), 665, 10, 110);
-    label(panel, QStringLiteral("教练姓名"), 10, 40, 60);
-    Edit5 = edit(panel, QStringLiteral("Edit5"), 70, 40, 100);
-    label(panel, QStringLiteral("科目名称"), 185, 40, 60);
-    ComboBox1 = make<QComboBox>(panel, QStringLiteral("ComboBox1"), 245, 40, 90, 22);
-    ComboBox1->setEditable(true); // any text may be typed
+    Edit4 = addSearchEdit(QStringLiteral("Edit4"), QStringLiteral("档案编号"));
+
+    QHBoxLayout *second = addQueryRow();
+    Edit5 = FormKit::edit(this, QStringLiteral("Edit5"));
+    second->addWidget(FormKit::label(this, QStringLiteral("教练姓名")));
+    second->addWidget(Edit5);
+    ComboBox1 = FormKit::combo(this, QStringLiteral("ComboBox1")); // any text may be typed
     ComboBox1->addItems({QStringLiteral("科目1"), QStringLiteral("科目2"), QStringLiteral("科目3"), QStringLiteral("科目4")});
     ComboBox1->setCurrentIndex(-1);
     ComboBox1->setEditText(QString());
-    spSkinButton1 = button(panel, QStringLiteral("spSkinButton1"), QStringLiteral("查询"), 350, 38, 70);
-    spSkinButton3 = button(panel, QStringLiteral("spSkinButton3"), QStringLiteral("导出"), 425, 38, 70);
-    spSkinButton2 = button(panel, QStringLiteral("spSkinButton2"), QStringLiteral("返回"), 500, 38, 70);
-    BitBtn3 = button(panel, QStringLiteral("BitBtn3"), QStringLiteral("查询"), 0, 0, 10);
+    second->addWidget(FormKit::label(this, QStringLiteral("科目名称")));
+    second->addWidget(ComboBox1);
+    spSkinButton1 = FormKit::button(this, QStringLiteral("spSkinButton1"), QStringLiteral("查询"));
+    spSkinButton3 = FormKit::button(this, QStringLiteral("spSkinButton3"), QStringLiteral("导出"));
+    spSkinButton2 = FormKit::button(this, QStringLiteral("spSkinButton2"), QStringLiteral("返回"));
+    BitBtn3 = FormKit::button(this, QStringLiteral("BitBtn3"), QStringLiteral("查询"));
     BitBtn3->hide();
-    pg1 = make<QProgressBar>(panel, QStringLiteral("pg1"), 585, 42, 385, 16);
-    pg1->setRange(0, 100);
-    pg1->setValue(0);
-    QLabel *hint = label(panel, QStringLiteral("提示：不输入查询条件则查询所有数据"), 10, 70, 400, 18);
+    for (QPushButton *b : {spSkinButton1, spSkinButton3, spSkinButton2})
+        second->addWidget(b);
+    pg1 = FormKit::progressBar(this, QStringLiteral("pg1"));
+    second->addWidget(pg1, 1);
+    QLabel *hint = FormKit::label(this, QStringLiteral("提示：不输入查询条件则查询所有数据"));
     hint->setStyleSheet(QStringLiteral("color: blue"));
+    addQueryRow()->addWidget(hint);
 
-    DBGrid1 = make<DbGrid>(this, QStringLiteral("DBGrid1"), 10, 108, 980, 460);
-    DBGrid1->setQuery(&dbhouse->qtjcx, {{QStringLiteral("xyxm"), QStringLiteral("学员姓名"), 80},
-                                        {QStringLiteral("dabh"), QStringLiteral("档案号"), 90},
-                                        {QStringLiteral("lxdh"), QStringLiteral("联系电话"), 100},
-                                        {QStringLiteral("jlxm"), QStringLiteral("教练姓名(科目二)"), 110},
-                                        {QStringLiteral("jlxm3"), QStringLiteral("教练姓名(科目三)"), 110},
-                                        {QStringLiteral("kmmc"), QStringLiteral("科目名称"), 70},
-                                        {QStringLiteral("ksrq"), QStringLiteral("考试日期"), 90},
-                                        {QStringLiteral("ksjg"), QStringLiteral("考试结果"), 70}});
-    sb1 = make<QStatusBar>(this, QStringLiteral("sb1"), 0, 574, 1000, 22);
-    panels = FormParts::panels(sb1, {QStringLiteral("总记录数："), QString(), QStringLiteral("合格记录数："), QString(),
-                                     QStringLiteral("不合格记录数："), QString(), QStringLiteral("通过率："), QString()});
+    DBGrid1->setQuery(&list(), {{QStringLiteral("xyxm"), QStringLiteral("学员姓名"), 80},
+                                {QStringLiteral("dabh"), QStringLiteral("档案号"), 90},
+                                {QStringLiteral("lxdh"), QStringLiteral("联系电话"), 100},
+                                {QStringLiteral("jlxm"), QStringLiteral("教练姓名(科目二)"), 110},
+                                {QStringLiteral("jlxm3"), QStringLiteral("教练姓名(科目三)"), 110},
+                                {QStringLiteral("kmmc"), QStringLiteral("科目名称"), 70},
+                                {QStringLiteral("ksrq"), QStringLiteral("考试日期"), 90},
+                                {QStringLiteral("ksjg"), QStringLiteral("考试结果"), 70}});
 
-    DateField::attach(Edit2, BitBtn1, DateField::ShowOnEnter, Edit3);
-    DateField::attach(Edit3, BitBtn2);
     connect(BitBtn3, &QPushButton::clicked, this, &TFormxyksqk::queryClick);
     connect(spSkinButton1, &QPushButton::clicked, BitBtn3, &QPushButton::click);
     connect(spSkinButton3, &QPushButton::clicked, this, &TFormxyksqk::exportClick);
     connect(spSkinButton2, &QPushButton::clicked, this, &QWidget::close);
 }
 
-void TFormxyksqk::showEvent(QShowEvent *e)
+void TFormxyksqk::firstShown()
 {
-    QWidget::showEvent(e);
-    if (m_shown)
-        return;
-    m_shown = true;
     const QDate today = QDate::currentDate();
     Edit2->setText(DateText(today.addDays(-30)));
     Edit3->setText(DateText(today));
@@ -94,9 +87,9 @@ void TFormxyksqk::showEvent(QShowEvent *e)
 
 void TFormxyksqk::closeEvent(QCloseEvent *e)
 {
-    QWidget::closeEvent(e);
+    ListWindow::closeEvent(e);
     if (e->isAccepted() && dbhouse) {
-        dbhouse->qtjcx.close();
+        list().close();
         DBGrid1->refresh();
     }
 }
@@ -109,18 +102,19 @@ void TFormxyksqk::queryClick()
         const ExamResultsFilter f{Edit1->text(), Edit2->text(), Edit3->text(),
                                   Edit4->text(), Edit5->text(), ComboBox1->currentText()};
         const ExamResultsCounts c = m_service.run(f, CurrentOperatorCode, FormKit::progressOf(pg1));
-        panels[1]->setText(QString::number(c.total));
-        panels[3]->setText(QString::number(c.passed));
-        panels[5]->setText(QString::number(c.failed));
+        listReopened();
+        StatusBar1->setText(1, QString::number(c.total));
+        StatusBar1->setText(3, QString::number(c.passed));
+        StatusBar1->setText(5, QString::number(c.failed));
         // nothing counted has no rate, never the last query's
-        panels[7]->setText(c.total != 0 ? ExamResultsService::passRateText(c.passed, c.total) : QString());
+        StatusBar1->setText(7, c.total != 0 ? ExamResultsService::passRateText(c.passed, c.total) : QString());
     });
     DBGrid1->refresh();
 }
 
 void TFormxyksqk::exportClick()
 {
-    db::Query &q = dbhouse->qtjcx;
+    db::Query &q = list();
     if (q.isOpen() && !q.isEmpty())
         ExportGridToXls(DBGrid1);
 }

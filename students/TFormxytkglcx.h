@@ -2,15 +2,13 @@
 // "学员退款信息管理": students of the older table jx_xyb with their refunds;
 // "退款" records the current student's refund through TFormxztk.
 
-#include <QWidget>
+#include "core/ListWindow.h"
 
-class DbGrid;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class StatusPanels;
 
-class TFormxytkglcx : public QWidget {
+class TFormxytkglcx : public ListWindow {
     Q_OBJECT
 public:
     explicit TFormxytkglcx(QWidget *parent = nullptr);
@@ -20,8 +18,7 @@ public:
     QPushButton *BitBtn1, *BitBtn2;
     QRadioButton *rbb1, *rbb2, *rbb3;
     QPushButton *spSkinButton1, *spSkinButton2, *spSkinButton6, *spSkinButton9;
-    DbGrid *DBGrid1;
-    StatusPanels *sb1;
+    // DBGrid1 and the status bar sb1 ("记录数：", count, "金额合计：", refund total) come with the list window
 
     void spSkinButton1Click(); // 查询
     void spSkinButton9Click(); // 退款
@@ -30,10 +27,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
-    void showEvent(QShowEvent *e) override;
-
-private:
-    bool m_shown = false;
+    void firstShown() override;
 };
 
 inline TFormxytkglcx *Formxytkglcx = nullptr;

@@ -5,14 +5,12 @@
 #include "core/Msg.h"
 #include "core/helpers/TypedText.h"
 #include "core/Tdbhouse.h"
-#include "core/helpers/DateField.h"
 #include "core/helpers/Spreadsheet.h"
 #include "core/report/ReportEngine.h"
-#include "students/ListWindowParts.h"
+#include "core/FormKit.h"
 
 #include <QAction>
 #include <QCursor>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,10 +18,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
-#include <QStatusBar>
-#include <QVBoxLayout>
-
-using namespace ListWindowParts;
 
 namespace {
 
@@ -44,28 +38,32 @@ QAction *menuItem(QMenu *menu, const char *name, const QString &caption, bool vi
     return a;
 }
 
+ListWindow::Setup examFormsSetup()
+{
+    ListWindow::Setup s;
+    s.list = &Tdbhouse::qcxxyx;
+    s.objectName = QStringLiteral("Formxyzlsl");
+    s.title = QStringLiteral("体检办理");
+    s.statusName = QStringLiteral("sb1");
+    s.panels = {QStringLiteral("总记录数："), QString()};
+    s.rowIdField = QString();
+    return s;
+}
+
 } // namespace
 
-TFormxyzlsl::TFormxyzlsl(QWidget *parent) : QWidget(parent), sheetPrinter(printOnDefaultPrinter)
+TFormxyzlsl::TFormxyzlsl(QWidget *parent) : ListWindow(examFormsSetup(), parent), sheetPrinter(printOnDefaultPrinter)
 {
-    setObjectName(QStringLiteral("Formxyzlsl"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("体检办理"));
-
-    Edit1 = edit(this, "Edit1");
-    Edit2 = edit(this, "Edit2");
-    Edit3 = edit(this, "Edit3");
-    Edit4 = edit(this, "Edit4");
-    BitBtn1 = dateButton(this, "BitBtn1");
-    BitBtn2 = dateButton(this, "BitBtn2");
-    DateField::attach(Edit2, BitBtn1, DateField::ShowOnEnter, Edit3);
-    DateField::attach(Edit3, BitBtn2);
+    Edit1 = addSearchEdit(QStringLiteral("Edit1"), QStringLiteral("学员姓名/拼音助记符"));
+    std::tie(Edit2, BitBtn1, Edit3, BitBtn2) = addDateRange(QStringLiteral("报名日期从"), QStringLiteral("到"),
+                                                            {QStringLiteral("Edit2"), QStringLiteral("BitBtn1"), QStringLiteral("Edit3"), QStringLiteral("BitBtn2")});
     TypedText::acceptDate(Edit2, true);
     TypedText::acceptDate(Edit3, true);
-    spSkinButton1 = button(this, "spSkinButton1", QStringLiteral("查询"));
-    FileToolButton10 = button(this, "FileToolButton10", QStringLiteral("体检打印"));
-    spSkinMenuButton1 = button(this, "spSkinMenuButton1", QStringLiteral("申请单管理"));
-    spSkinButton2 = button(this, "spSkinButton2", QStringLiteral("返回"));
+    Edit4 = addSearchEdit(QStringLiteral("Edit4"), QStringLiteral("身份证号"), 18);
+    spSkinButton1 = FormKit::button(this, QStringLiteral("spSkinButton1"), QStringLiteral("查询"));
+    FileToolButton10 = FormKit::button(this, QStringLiteral("FileToolButton10"), QStringLiteral("体检打印"));
+    spSkinMenuButton1 = FormKit::button(this, QStringLiteral("spSkinMenuButton1"), QStringLiteral("申请单管理"));
+    spSkinButton2 = FormKit::button(this, QStringLiteral("spSkinButton2"), QStringLiteral("返回"));
 
     ViewMenu1 = new QMenu(this);
     ViewMenu1->setObjectName(QStringLiteral("ViewMenu1"));
@@ -85,27 +83,14 @@ TFormxyzlsl::TFormxyzlsl(QWidget *parent) : QWidget(parent), sheetPrinter(printO
     ViewMenu2->addSeparator();
     N6 = menuItem(ViewMenu2, "N6", QStringLiteral("申请单报表设计"));
 
-    auto *bar = new QGridLayout;
-    bar->addWidget(new QLabel(QStringLiteral("学员姓名/拼音助记符"), this), 0, 0);
-    bar->addWidget(Edit1, 0, 1);
-    bar->addWidget(new QLabel(QStringLiteral("报名日期从"), this), 0, 2);
-    bar->addWidget(Edit2, 0, 3);
-    bar->addWidget(BitBtn1, 0, 4);
-    bar->addWidget(new QLabel(QStringLiteral("到"), this), 0, 5);
-    bar->addWidget(Edit3, 0, 6);
-    bar->addWidget(BitBtn2, 0, 7);
-    bar->addWidget(new QLabel(QStringLiteral("身份证号"), this), 1, 0);
-    bar->addWidget(Edit4, 1, 1, 1, 3);
-    auto *buttons = new QHBoxLayout;
+    QHBoxLayout *buttons = addQueryRow();
     for (QPushButton *b : {spSkinButton1, FileToolButton10, spSkinMenuButton1, spSkinButton2})
         buttons->addWidget(b);
-    buttons->addStretch();
-    auto *hint = new QLabel(QStringLiteral("提示：请先点击“查询”按钮"), this);
+    QLabel *hint = FormKit::label(this, QStringLiteral("提示：请先点击“查询”按钮"));
     hint->setStyleSheet(QStringLiteral("color: red;"));
+    addQueryRow()->addWidget(hint);
 
-    DBGrid1 = new DbGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setQuery(&dbhouse->qcxxyx,
+    DBGrid1->setQuery(&list(),
                       {{QString(), QStringLiteral("序号"), 40},
                        {QStringLiteral("xyxm"), QStringLiteral("学员姓名")},
                        {QStringLiteral("xb"), QStringLiteral("性别")},
@@ -130,18 +115,7 @@ TFormxyzlsl::TFormxyzlsl(QWidget *parent) : QWidget(parent), sheetPrinter(printO
                        {QStringLiteral("csrq"), QStringLiteral("出生日期")},
                        {QStringLiteral("bzsm"), QStringLiteral("备注")},
                        {QStringLiteral("yzbm"), QStringLiteral("邮政编码")}});
-    DBGrid1->setItemDelegateForColumn(0, new RowNumberDelegate(DBGrid1));
-
-    QVector<QLabel *> panels;
-    QStatusBar *status = statusBar(this, {QStringLiteral("总记录数："), QString()}, &panels);
-    countLabel = panels.at(1);
-
-    auto *lay = new QVBoxLayout(this);
-    lay->addLayout(bar);
-    lay->addLayout(buttons);
-    lay->addWidget(hint);
-    lay->addWidget(DBGrid1, 1);
-    lay->addWidget(status);
+    DBGrid1->setItemDelegateForColumn(0, new FormKit::RowNumberDelegate(DBGrid1));
 
     using ExamForms::Form;
     using ExamForms::Sheet;
@@ -165,22 +139,12 @@ TFormxyzlsl::~TFormxyzlsl()
 {
     if (Formxyzlsl == this)
         Formxyzlsl = nullptr;
-    if (dbhouse) {
-        dbhouse->qcxxyx.close();
-        DBGrid1->refresh();
-    }
 }
 
-void TFormxyzlsl::showEvent(QShowEvent *e)
+void TFormxyzlsl::firstShown()
 {
-    QWidget::showEvent(e);
-    if (m_shown)
-        return;
-    m_shown = true;
-    MaximiseInFrame(this);
     // the list stays empty until the operator asks
-    dbhouse->qcxxyx.close();
-    DBGrid1->refresh();
+    list().close();
 }
 
 void TFormxyzlsl::spSkinButton1Click()
@@ -188,11 +152,9 @@ void TFormxyzlsl::spSkinButton1Click()
     Msg::guard(this, [this] {
         TypedText::fieldDateTimeOrEmpty(this, Edit2, QStringLiteral("报名日期从"));
         TypedText::fieldDateTimeOrEmpty(this, Edit3, QStringLiteral("到"));
-        ExamForms::queryStudents(dbhouse->qcxxyx,
-                                 {Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text()});
-        DBGrid1->refresh();
-        countLabel->setText(QString::number(dbhouse->qcxxyx.recordCount()));
+        ExamForms::queryStudents(list(), {Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text()});
     });
+    listReopened();
 }
 
 void TFormxyzlsl::printForm(ExamForms::Form form, bool all)

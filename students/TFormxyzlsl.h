@@ -4,17 +4,16 @@
 
 #include "students/ExamForms.h"
 
-#include <QWidget>
+#include "core/ListWindow.h"
+
 #include <functional>
 
-class DbGrid;
 class QAction;
-class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
 
-class TFormxyzlsl : public QWidget {
+class TFormxyzlsl : public ListWindow {
     Q_OBJECT
 public:
     explicit TFormxyzlsl(QWidget *parent = nullptr);
@@ -26,8 +25,6 @@ public:
     QMenu *ViewMenu1, *ViewMenu2;
     QAction *N7, *N8, *N2, *N1, *N9;        // certificate
     QAction *N3, *N4, *MenuItem1, *MenuItem2, *N6; // application form
-    DbGrid *DBGrid1;
-    QLabel *countLabel; // status panel 1
 
     // Where the hidden workbook items send each filled sheet; the default
     // printer unless a caller (a test) puts something else here.
@@ -40,10 +37,7 @@ public:
     void printSheets(ExamForms::Sheet sheet);
 
 protected:
-    void showEvent(QShowEvent *e) override;
-
-private:
-    bool m_shown = false;
+    void firstShown() override;
 };
 
 inline TFormxyzlsl *Formxyzlsl = nullptr;

@@ -2,11 +2,10 @@
 
 #include "core/Msg.h"
 #include "core/Tdbhouse.h"
-#include "core/helpers/DateField.h"
 #include "core/helpers/DateText.h"
 #include "core/helpers/TFormdcjlxx.h"
 #include "core/helpers/VoucherNo.h"
-#include "students/ListWindowParts.h"
+#include "core/FormKit.h"
 #include "core/helpers/TypedText.h"
 
 #include <QComboBox>
@@ -17,68 +16,49 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using namespace ListWindowParts;
-
 TFormxzhgl::TFormxzhgl(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("Formxzhgl"));
     setWindowTitle(QStringLiteral("编辑合格率"));
     setModal(true);
 
-    Edit1 = edit(this, "Edit1");
-    Edit2 = edit(this, "Edit2");
-    Edit3 = edit(this, "Edit3");
-    Edit4 = edit(this, "Edit4");
-    Edit5 = edit(this, "Edit5");
-    Edit6 = edit(this, "Edit6");
-    edjh = edit(this, "edjh");
+    Edit1 = FormKit::edit(this, QStringLiteral("Edit1"));
+    Edit2 = FormKit::edit(this, QStringLiteral("Edit2"));
+    Edit3 = FormKit::edit(this, QStringLiteral("Edit3"));
+    Edit4 = FormKit::edit(this, QStringLiteral("Edit4"));
+    Edit5 = FormKit::edit(this, QStringLiteral("Edit5"));
+    Edit6 = FormKit::edit(this, QStringLiteral("Edit6"), 10);
+    edjh = FormKit::edit(this, QStringLiteral("edjh"));
     edjh->setReadOnly(true);
     edjh->hide();
-    BitBtn4 = button(this, "BitBtn4", QStringLiteral(">>>"));
+    BitBtn4 = FormKit::button(this, QStringLiteral("BitBtn4"), QStringLiteral(">>>"));
     // shown while the date has the focus; the date is typed
-    BitBtn1 = dateButton(this, "BitBtn1");
-    DateField::attach(Edit6, BitBtn1);
+    BitBtn1 = FormKit::dateButton(Edit6, QStringLiteral("BitBtn1"));
     for (QLineEdit *e : {Edit2, Edit3, Edit4})
         TypedText::acceptCount(e);
     TypedText::acceptDecimal(Edit5, TypedText::Sign::NotNegative);
     TypedText::acceptDate(Edit6);
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setEditable(true);
-    ComboBox2 = new QComboBox(this);
-    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->setEditable(true);
-    BitBtn2 = button(this, "BitBtn2", QStringLiteral("保存"));
-    BitBtn3 = button(this, "BitBtn3", QStringLiteral("返回"));
-    ini = button(this, "ini", QStringLiteral("ini"));
-    comsl = button(this, "comsl", QStringLiteral("comsl"));
+    ComboBox1 = FormKit::combo(this, QStringLiteral("ComboBox1"));
+    ComboBox2 = FormKit::combo(this, QStringLiteral("ComboBox2"));
+    for (QComboBox *c : {ComboBox1, ComboBox2})
+        c->setMinimumWidth(120);
+    BitBtn2 = FormKit::button(this, QStringLiteral("BitBtn2"), QStringLiteral("保存"));
+    BitBtn3 = FormKit::button(this, QStringLiteral("BitBtn3"), QStringLiteral("返回"));
+    ini = FormKit::button(this, QStringLiteral("ini"), QStringLiteral("ini"));
+    comsl = FormKit::button(this, QStringLiteral("comsl"), QStringLiteral("comsl"));
     ini->hide();
     comsl->hide();
 
     const QString note = QStringLiteral("(没有的可以直接输入，输入过一次会自动保存)");
     auto *g = new QGridLayout;
-    int row = 0;
-    g->addWidget(new QLabel(QStringLiteral("教练姓名"), this), row, 0);
-    g->addWidget(Edit1, row, 1);
-    g->addWidget(BitBtn4, row++, 2);
-    g->addWidget(new QLabel(QStringLiteral("科目名称"), this), row, 0);
-    g->addWidget(ComboBox1, row, 1);
-    g->addWidget(new QLabel(note, this), row++, 2);
-    g->addWidget(new QLabel(QStringLiteral("总人数"), this), row, 0);
-    g->addWidget(Edit2, row++, 1);
-    g->addWidget(new QLabel(QStringLiteral("合格人数"), this), row, 0);
-    g->addWidget(Edit3, row++, 1);
-    g->addWidget(new QLabel(QStringLiteral("未合格人数"), this), row, 0);
-    g->addWidget(Edit4, row++, 1);
-    g->addWidget(new QLabel(QStringLiteral("合格率"), this), row, 0);
-    g->addWidget(Edit5, row, 1);
-    g->addWidget(new QLabel(QStringLiteral("%"), this), row++, 2);
-    g->addWidget(new QLabel(QStringLiteral("登记日期"), this), row, 0);
-    g->addWidget(Edit6, row, 1);
-    g->addWidget(BitBtn1, row++, 2);
-    g->addWidget(new QLabel(QStringLiteral("分校名称"), this), row, 0);
-    g->addWidget(ComboBox2, row, 1);
-    g->addWidget(new QLabel(note, this), row++, 2);
+    FormKit::addRow(g, 0, QStringLiteral("教练姓名"), Edit1, BitBtn4);
+    FormKit::addRow(g, 1, QStringLiteral("科目名称"), ComboBox1, FormKit::label(this, note));
+    FormKit::addRow(g, 2, QStringLiteral("总人数"), Edit2);
+    FormKit::addRow(g, 3, QStringLiteral("合格人数"), Edit3);
+    FormKit::addRow(g, 4, QStringLiteral("未合格人数"), Edit4);
+    FormKit::addRow(g, 5, QStringLiteral("合格率"), Edit5, FormKit::label(this, QStringLiteral("%")));
+    FormKit::addRow(g, 6, QStringLiteral("登记日期"), Edit6, BitBtn1);
+    FormKit::addRow(g, 7, QStringLiteral("分校名称"), ComboBox2, FormKit::label(this, note));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(BitBtn2);
@@ -118,6 +98,10 @@ void TFormxzhgl::iniClick()
         m_iid = QVariant();
         for (QLineEdit *e : {Edit1, Edit2, Edit3, Edit4, Edit5})
             e->clear();
+        // the counts clear through the recompute (1 examinee, 0 passed, 1 failed),
+        // whether or not they held anything; the rate waits for the next recompute
+        comslClick();
+        Edit5->clear();
         Edit6->setText(DateText(QDate::currentDate()));
         edjh->setText(NewPassRateNo());
         ComboBox1->clear();

@@ -1,5 +1,6 @@
 #include "students/TFormxztk.h"
 
+#include "core/FormKit.h"
 #include "core/Msg.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/TypedText.h"
@@ -7,8 +8,6 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -18,65 +17,33 @@ TFormxztk::TFormxztk(QWidget *owner) : QDialog(owner)
     setObjectName(QStringLiteral("Formxztk"));
     setWindowTitle(QStringLiteral("新增退款"));
 
-    auto makeEdit = [this](const char *name, bool readOnly) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
-        e->setReadOnly(readOnly);
-        e->installEventFilter(this);
-        return e;
-    };
-    Edit1 = makeEdit("Edit1", true);
-    Edit2 = makeEdit("Edit2", true);
-    Edit3 = makeEdit("Edit3", false);
-    Edit4 = makeEdit("Edit4", false);
+    Edit1 = FormKit::edit(this, QStringLiteral("Edit1"));
+    Edit2 = FormKit::edit(this, QStringLiteral("Edit2"));
+    Edit3 = FormKit::edit(this, QStringLiteral("Edit3"));
+    Edit4 = FormKit::edit(this, QStringLiteral("Edit4"));
+    Edit1->setReadOnly(true);
+    Edit2->setReadOnly(true);
     TypedText::acceptMoney(Edit3, TypedText::Sign::NotNegative);
+    FormKit::enterMovesFocus({Edit1, Edit2, Edit3, Edit4});
 
     auto *form = new QGridLayout;
-    const QString captions[] = {QStringLiteral("学员编号"), QStringLiteral("学员姓名"), QStringLiteral("退款金额"),
-                                QStringLiteral("退款原因")};
-    QLineEdit *edits[] = {Edit1, Edit2, Edit3, Edit4};
-    for (int i = 0; i < 4; ++i) {
-        form->addWidget(new QLabel(captions[i], this), i, 0);
-        form->addWidget(edits[i], i, 1);
-    }
-
-    spSkinButton2 = new QPushButton(QStringLiteral("确定"), this);
-    spSkinButton2->setObjectName(QStringLiteral("spSkinButton2"));
-    spSkinButton1 = new QPushButton(QStringLiteral("取消"), this);
-    spSkinButton1->setObjectName(QStringLiteral("spSkinButton1"));
+    FormKit::addRow(form, 0, QStringLiteral("学员编号"), Edit1);
+    FormKit::addRow(form, 1, QStringLiteral("学员姓名"), Edit2);
+    FormKit::addRow(form, 2, QStringLiteral("退款金额"), Edit3);
+    FormKit::addRow(form, 3, QStringLiteral("退款原因"), Edit4);
+    spSkinButton2 = FormKit::button(this, QStringLiteral("spSkinButton2"), QStringLiteral("确定"));
+    spSkinButton1 = FormKit::button(this, QStringLiteral("spSkinButton1"), QStringLiteral("取消"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    for (QPushButton *b : {spSkinButton2, spSkinButton1}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-
+    buttons->addWidget(spSkinButton2);
+    buttons->addWidget(spSkinButton1);
     auto *lay = new QVBoxLayout(this);
     lay->addLayout(form);
     lay->addLayout(buttons);
-    setFixedSize(340, 200);
-
+    // room for a longer reason without being dragged wider
+    Edit4->setMinimumWidth(240);
     connect(spSkinButton2, &QPushButton::clicked, this, &TFormxztk::spSkinButton2Click);
     connect(spSkinButton1, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-bool TFormxztk::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == Edit1)
-                Edit2->setFocus();
-            else if (watched == Edit2)
-                Edit3->setFocus();
-            else if (watched == Edit3)
-                Edit4->setFocus();
-            else
-                return false;
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TFormxztk::spSkinButton2Click()

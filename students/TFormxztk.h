@@ -17,6 +17,4 @@ public:
 
     void spSkinButton2Click(); // 确定
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 };

@@ -1,73 +1,85 @@
 #include "students/TFormyycx.h"
 
 #include "core/DbGrid.h"
+#include "core/FormKit.h"
 #include "core/Msg.h"
-#include "core/helpers/TypedText.h"
 #include "core/TGlobal.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/GridExport.h"
-#include "fees/FormParts.h"
-#include "students/ExamWindowParts.h"
+#include "core/helpers/TypedText.h"
+#include "students/StudentEditorOpeners.h"
 #include "students/TFormyykwkscx.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 
-using namespace FormParts;
-
-TFormyycx::TFormyycx(QWidget *parent) : QWidget(parent), m_service(*dbhouse)
+ListWindow::Setup BookingListSetup(const QString &objectName, const QString &title)
 {
-    setObjectName(QStringLiteral("Formyycx"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("学员约考查询(可预约考试的学员记录)"));
-    resize(1000, 600);
+    ListWindow::Setup s;
+    s.list = &Tdbhouse::qyycx;
+    s.objectName = objectName;
+    s.title = title;
+    s.statusName = QStringLiteral("sb1");
+    s.panels = {QStringLiteral("总记录数："), QString()};
+    s.queryGroup = QStringLiteral("查询条件");
+    return s;
+}
 
-    auto *group = make<QGroupBox>(this, QStringLiteral("GroupBox1"), 10, 6, 980, 110);
-    group->setTitle(QStringLiteral("查询条件"));
-    label(group, QStringLiteral("可预约的学员科目1通过后"), 10, 22, 150);
-    Edit1 = edit(group, QStringLiteral("Edit1"), 160, 22, 50);
+QVector<GridColumn> BookingStudentColumns()
+{
+    return {{QStringLiteral("dabh"), QStringLiteral("档案号"), 90},
+            {QStringLiteral("xyxm"), QStringLiteral("学员姓名"), 80},
+            {QStringLiteral("xb"), QStringLiteral("性别"), 40},
+            {QStringLiteral("bkcx"), QStringLiteral("报考车型"), 60},
+            {QStringLiteral("sfzh"), QStringLiteral("身份证号"), 150},
+            {QStringLiteral("lxdh"), QStringLiteral("联系电话"), 100},
+            {QStringLiteral("jlcph"), QStringLiteral("教练车牌号"), 90}};
+}
+
+TFormyycx::TFormyycx(QWidget *parent) : ListWindow(BookingListSetup(QStringLiteral("Formyycx"), QStringLiteral("学员约考查询(可预约考试的学员记录)")), parent), m_service(*dbhouse)
+{
+    Edit1 = FormKit::edit(this, QStringLiteral("Edit1"), 4);
     TypedText::acceptCount(Edit1);
     Edit1->setText(QStringLiteral("10"));
-    label(group, QStringLiteral("天"), 214, 22, 20);
-    label(group, QStringLiteral("科目名称"), 245, 22, 60);
-    ComboBox1 = make<QComboBox>(group, QStringLiteral("ComboBox1"), 305, 22, 90, 22);
+    ComboBox1 = FormKit::combo(this, QStringLiteral("ComboBox1"), false);
     ComboBox1->addItems({QStringLiteral("科目2"), QStringLiteral("科目3")});
-    label(group, QStringLiteral("是否补考"), 405, 22, 60);
-    ComboBox2 = make<QComboBox>(group, QStringLiteral("ComboBox2"), 465, 22, 70, 22);
+    ComboBox2 = FormKit::combo(this, QStringLiteral("ComboBox2"), false);
     ComboBox2->addItems({QStringLiteral("否"), QStringLiteral("是")});
-    BitBtn1 = button(group, QStringLiteral("BitBtn1"), QStringLiteral("查询"), 550, 20, 70);
-    BitBtn2 = button(group, QStringLiteral("BitBtn2"), QStringLiteral("导出Excel"), 625, 20, 85);
-    BitBtn3 = button(group, QStringLiteral("BitBtn3"), QStringLiteral("返回"), 715, 20, 70);
-    BitBtn4 = button(group, QStringLiteral("BitBtn4"), QStringLiteral("学员信息"), 790, 20, 80);
-    BitBtn5 = button(group, QStringLiteral("BitBtn5"), QStringLiteral("已约考还没有考试学员"), 10, 52, 170);
-    pg1 = make<QProgressBar>(group, QStringLiteral("pg1"), 190, 56, 780, 16);
-    pg1->setRange(0, 100);
-    pg1->setValue(0);
-    QLabel *hint1 = label(group,
-                          QStringLiteral("提示：本模板功能主要用于查询科目1考试通过了，10天后可以预约考试的记录"
-                                         "（包括补考没通过10天后可以约考的记录）！"),
-                          10, 78, 960, 16);
-    QLabel *hint2 = label(group,
-                          QStringLiteral("(显示出来的记录是那些没有填好考试日期的学员，已经填好预约考勤日期的学员不显示出来)"),
-                          10, 92, 960, 16);
-    for (QLabel *h : {hint1, hint2})
-        h->setStyleSheet(QStringLiteral("color: blue"));
+    addToBar(FormKit::label(this, QStringLiteral("可预约的学员科目1通过后")));
+    addToBar(Edit1);
+    addToBar(FormKit::label(this, QStringLiteral("天")));
+    addToBar(FormKit::label(this, QStringLiteral("科目名称")));
+    addToBar(ComboBox1);
+    addToBar(FormKit::label(this, QStringLiteral("是否补考")));
+    addToBar(ComboBox2);
+    BitBtn1 = addButton(QStringLiteral("BitBtn1"), QStringLiteral("查询"));
+    BitBtn2 = addButton(QStringLiteral("BitBtn2"), QStringLiteral("导出Excel"));
+    BitBtn3 = addButton(QStringLiteral("BitBtn3"), QStringLiteral("返回"));
+    BitBtn4 = addButton(QStringLiteral("BitBtn4"), QStringLiteral("学员信息"));
 
-    DBGrid1 = make<DbGrid>(this, QStringLiteral("DBGrid1"), 10, 122, 980, 446);
-    DBGrid1->setQuery(&dbhouse->qyycx, {{QStringLiteral("dabh"), QStringLiteral("档案号"), 90},
-                                        {QStringLiteral("xyxm"), QStringLiteral("学员姓名"), 80},
-                                        {QStringLiteral("xb"), QStringLiteral("性别"), 40},
-                                        {QStringLiteral("bkcx"), QStringLiteral("报考车型"), 60},
-                                        {QStringLiteral("sfzh"), QStringLiteral("身份证号"), 150},
-                                        {QStringLiteral("lxdh"), QStringLiteral("联系电话"), 100},
-                                        {QStringLiteral("jlcph"), QStringLiteral("教练车牌号"), 90},
-                                        {QStringLiteral("km1gsj"), QStringLiteral("科目1通过时间"), 100},
-                                        {QStringLiteral("scbkrq"), QStringLiteral("上次补考日期"), 100},
-                                        {QStringLiteral("sfbk"), QStringLiteral("是否补考"), 60}});
-    sb1 = make<QStatusBar>(this, QStringLiteral("sb1"), 0, 574, 1000, 22);
-    panels = FormParts::panels(sb1, {QStringLiteral("总记录数："), QString()});
+    QHBoxLayout *second = addQueryRow();
+    BitBtn5 = FormKit::button(this, QStringLiteral("BitBtn5"), QStringLiteral("已约考还没有考试学员"));
+    second->addWidget(BitBtn5);
+    pg1 = FormKit::progressBar(this, QStringLiteral("pg1"));
+    second->addWidget(pg1, 1);
+    for (const QString &text :
+         {QStringLiteral("提示：本模板功能主要用于查询科目1考试通过了，10天后可以预约考试的记录"
+                         "（包括补考没通过10天后可以约考的记录）！"),
+          QStringLiteral("(显示出来的记录是那些没有填好考试日期的学员，已经填好预约考勤日期的学员不显示出来)")}) {
+        QLabel *hint = FormKit::label(this, text);
+        hint->setStyleSheet(QStringLiteral("color: blue"));
+        addQueryRow()->addWidget(hint);
+    }
+
+    DBGrid1->setQuery(&list(), BookingStudentColumns()
+                                   << GridColumn{QStringLiteral("km1gsj"), QStringLiteral("科目1通过时间"), 100}
+                                   << GridColumn{QStringLiteral("scbkrq"), QStringLiteral("上次补考日期"), 100}
+                                   << GridColumn{QStringLiteral("sfbk"), QStringLiteral("是否补考"), 60});
 
     connect(BitBtn1, &QPushButton::clicked, this, &TFormyycx::queryClick);
     connect(BitBtn2, &QPushButton::clicked, this, &TFormyycx::exportClick);
@@ -76,19 +88,8 @@ TFormyycx::TFormyycx(QWidget *parent) : QWidget(parent), m_service(*dbhouse)
     connect(BitBtn5, &QPushButton::clicked, this, &TFormyycx::bookedClick);
 }
 
-void TFormyycx::showEvent(QShowEvent *e)
+void TFormyycx::firstShown()
 {
-    QWidget::showEvent(e);
-    if (m_shown)
-        return;
-    m_shown = true;
-    Msg::guard(this, [this] {
-        // the work table still holds the last query of any window that fills it
-        m_service.openList();
-        panels[1]->setText(QString::number(dbhouse->qyycx.recordCount()));
-        dbhouse->qyycx.first();
-    });
-    DBGrid1->refresh();
     ComboBox1->setCurrentIndex(0);
     ComboBox2->setCurrentIndex(0);
     if (GlobalSettings) {
@@ -96,15 +97,24 @@ void TFormyycx::showEvent(QShowEvent *e)
         ComboBox1->setCurrentIndex(ComboBox1->findText(GlobalSettings->strkm));
         ComboBox2->setCurrentIndex(ComboBox2->findText(GlobalSettings->strbk));
     }
+    // the work table still holds the last query of any window that fills it
+    m_service.openList();
+    list().first();
+}
+
+void TFormyycx::refreshTotals()
+{
+    if (StatusBar1)
+        StatusBar1->setText(1, QString::number(list().isOpen() ? list().recordCount() : 0));
 }
 
 void TFormyycx::closeEvent(QCloseEvent *e)
 {
-    QWidget::closeEvent(e);
+    ListWindow::closeEvent(e);
     if (!e->isAccepted())
         return;
     if (dbhouse) {
-        dbhouse->qyycx.close();
+        list().close();
         DBGrid1->refresh();
     }
     if (Edit1->text().isEmpty())
@@ -132,34 +142,45 @@ void TFormyycx::queryClick()
         const int subject = ExamBookingService::subjectOf(ComboBox1->currentText());
         const QDate day = today.isValid() ? today : QDate::currentDate();
         TypedText::fieldCount(this, Edit1, QStringLiteral("天数"));
-        const int rows = m_service.runBooking(kind, subject, Edit1->text(), day, FormKit::progressOf(pg1));
-        pg1->setMinimum(0);
-        pg1->setValue(0);
-        panels[1]->setText(QString::number(rows));
-        dbhouse->qyycx.first();
+        m_service.runBooking(kind, subject, Edit1->text(), day, FormKit::progressOf(pg1));
+        FormKit::resetProgress(pg1);
+        list().first();
     });
-    DBGrid1->refresh();
+    listReopened();
 }
 
 void TFormyycx::exportClick()
 {
-    db::Query &q = dbhouse->qyycx;
+    db::Query &q = list();
     if (q.isOpen() && !q.isEmpty())
         ExportGridToXls(DBGrid1);
 }
 
 void TFormyycx::studentClick()
 {
-    ExamWindowParts::openListedStudent(this, m_service);
+    OpenBookingListStudent(this, m_service);
 }
 
 void TFormyycx::bookedClick()
 {
     TFormyykwkscx dlg(this);
-    dbhouse->qyycx.close();
-    DBGrid1->refresh();
-    dlg.exec();
-    // the dialog closed the list; it stays empty until the next query, and so does its count
-    DBGrid1->refresh();
-    panels[1]->setText(QStringLiteral("0"));
+    list().close();
+    listReopened();
+    // the dialog closes the list; it stays empty until the next query, and so does its count
+    runDialog(dlg);
+}
+
+void OpenBookingListStudent(QWidget *owner, ExamBookingService &service)
+{
+    bool ready = false;
+    Msg::guard(owner, [&] {
+        db::Query &list = dbhouse->qyycx;
+        if (!list.isOpen() || list.isEmpty() || list.recNo() < 0)
+            return;
+        service.selectStudent(list.text(QStringLiteral("sfzh")));
+        ready = true;
+    });
+    // the booking list keeps the rows of its last query
+    if (ready)
+        OpenStudentEditorOnCurrent(owner);
 }

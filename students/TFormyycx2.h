@@ -3,19 +3,17 @@
 // subject 2 or 3 failed and whose last attempt lies more than the waiting
 // days back, rebuilt into jx_yyksb and listed through qyycx.
 
+#include "core/ListWindow.h"
 #include "students/ExamBookingService.h"
 
-#include <QWidget>
+#include <QDate>
 
-class DbGrid;
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
-class QStatusBar;
 
-class TFormyycx2 : public QWidget {
+class TFormyycx2 : public ListWindow {
     Q_OBJECT
 public:
     explicit TFormyycx2(QWidget *parent = nullptr);
@@ -24,9 +22,6 @@ public:
     QComboBox *ComboBox1; // 科目名称
     QPushButton *BitBtn1, *BitBtn2, *BitBtn3, *BitBtn4;
     QProgressBar *pg1;
-    DbGrid *DBGrid1;
-    QStatusBar *sb1;
-    QVector<QLabel *> panels; // "总记录数：", count
 
     void queryClick();
     void exportClick();

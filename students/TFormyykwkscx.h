@@ -7,11 +7,10 @@
 #include <QDialog>
 
 class DbGrid;
+class PanelBar;
 class QComboBox;
-class QLabel;
 class QProgressBar;
 class QPushButton;
-class QStatusBar;
 
 class TFormyykwkscx : public QDialog {
     Q_OBJECT
@@ -22,8 +21,7 @@ public:
     QPushButton *BitBtn1, *BitBtn2, *BitBtn3;
     QProgressBar *pg1;
     DbGrid *DBGrid1;
-    QStatusBar *sb1;
-    QVector<QLabel *> panels; // "总记录数：", count
+    PanelBar *sb1; // "总记录数：", count
 
     void queryClick();
     void exportClick();

@@ -34,13 +34,13 @@ struct Layout {
 // then its mark comes off.
 const Layout ListWindows[] = {
     {"TFormxtbmcx", true, false},   {"TFormfwlx", true, false},     {"TFormxxcx", true, false},
-    {"TFormjlcx", false, false},    {"TFormclcx", false, false},    {"TFormbjgl", true, true},
-    {"TFormfymcgl", true, true},   {"TFormxyzlx", true, true},    {"TFormxyzlsl", true, false},
+    {"TFormjlcx", false, false},    {"TFormclcx", false, false},    {"TFormbjgl", true, false},
+    {"TFormfymcgl", true, false},  {"TFormxyzlx", true, true},    {"TFormxyzlsl", true, false},
     {"TFormyycx", true, false},     {"TFormyycx2", true, false},    {"TFormxyksqk", true, false},
     {"TFormxytkglcx", true, false}, {"TFormnjcx", false, false},    {"TFormbxcx", false, false},
     {"TFormwbcx", false, false},    {"TFormdqts", false, false},    {"TFormkhqkcx", false, false},
     {"TFormqktj", false, false},    {"TFormhggl", true, false},     {"TFormtxgl", true, false},
-    {"TFormqcjegl", false, false},  {"TFormfyzcgl", false, false},  {"TFormfycx", false, true},
+    {"TFormqcjegl", false, false},  {"TFormfyzcgl", false, false},  {"TFormfycx", false, false},
     {"TFormxyjfqkcx", false, false}, {"TFormxyhzcx", true, false},  {"Tuserfm", false, false},
     {"TFormftgl", true, false},     {"TFormxycscx", true, false},   {"TFormlnts", true, false},
 };

@@ -3,6 +3,7 @@
 
 #include "core/ChildWindows.h"
 #include "core/DbGrid.h"
+#include "core/FormKit.h"
 #include "core/LoginState.h"
 #include "core/helpers/Money.h"
 #include "core/MainDispatch.h"
@@ -428,8 +429,8 @@ TEST_F(ArrearsWindowTest, LedgerOpensOnTheLastHalfYear)
     EXPECT_FALSE(w->StatusBar1->isVisible());
     EXPECT_EQ(w->DBGrid1->model()->rowCount(), 1);
     EXPECT_EQ(dbhouse->qqkmxcx.text("zddh"), recent);
-    EXPECT_EQ(w->panels[1]->text(), "100");
-    EXPECT_EQ(w->panels[3]->text(), "0");
+    EXPECT_EQ(w->StatusBar1->text(1), "100");
+    EXPECT_EQ(w->StatusBar1->text(3), "0");
     for (const char *name : {"BitBtn1", "BitBtn2", "BitBtn3", "BitBtn4", "BitBtn5", "BitBtn6", "BitBtn7", "BitBtn8", "BitBtn9"})
         EXPECT_NE(w->findChild<QPushButton *>(name), nullptr) << name;
 }
@@ -503,7 +504,7 @@ TEST_F(ArrearsWindowTest, ModifyFillsTheDialogAndReturnsToTheEntry)
     EXPECT_EQ(p.count("x_khqkmxb"), 2);
     EXPECT_EQ(dbhouse->qqkmxcx.text("zddh"), no);
     EXPECT_EQ(dbhouse->qqkmxcx.text("qkje"), "260");
-    EXPECT_EQ(w->panels[1]->text(), "260");
+    EXPECT_EQ(w->StatusBar1->text(1), "260");
 }
 
 TEST_F(ArrearsWindowTest, RepaymentThroughTheLedger)
@@ -526,8 +527,8 @@ TEST_F(ArrearsWindowTest, RepaymentThroughTheLedger)
     EXPECT_EQ(messages(), QStringList{QStringLiteral("还款保存成功！")});
     EXPECT_EQ(amounts(no), "500.0/500.0");
     EXPECT_EQ(w->DBGrid2->model()->rowCount(), 2);
-    EXPECT_EQ(w->panels[1]->text(), "500");
-    EXPECT_EQ(w->panels[3]->text(), "500");
+    EXPECT_EQ(w->StatusBar1->text(1), "500");
+    EXPECT_EQ(w->StatusBar1->text(3), "500");
 
     // deleting the newer one gives its amount back
     Msg::log().clear();
@@ -640,13 +641,13 @@ TEST_F(ArrearsWindowTest, StatisticsWindowRunsOnShow)
     QApplication::processEvents();
     EXPECT_FALSE(w->SpeedButton1->isVisible());
     EXPECT_EQ(w->DBGrid1->model()->rowCount(), 1);
-    EXPECT_EQ(w->panels[1]->text(), "1");
-    EXPECT_EQ(w->panels[3]->text(), "700");
+    EXPECT_EQ(w->StatusBar1->text(1), "1");
+    EXPECT_EQ(w->StatusBar1->text(3), "700");
     EXPECT_EQ(w->ProgressBar1->value(), 0);
     w->Edit1->setText(QStringLiteral("李"));
     w->BitBtn1->click();
     EXPECT_EQ(w->DBGrid1->model()->rowCount(), 0);
-    EXPECT_EQ(w->panels[3]->text(), "0");
+    EXPECT_EQ(w->StatusBar1->text(3), "0");
 }
 
 TEST_F(ArrearsWindowTest, MenuItemsOpenTheWindows)

@@ -9,7 +9,7 @@
 #include "core/report/ReportDesigner.h"
 #include "core/report/ReportPreview.h"
 #include "students/DropOutService.h"
-#include "students/StatusPanels.h"
+#include "core/FormKit.h"
 #include "students/TFormbjtx.h"
 #include "students/TFormtxgl.h"
 
@@ -362,10 +362,10 @@ TEST_F(DropOutTest, ListWindowQueriesDeletesAndOpensTheDialog)
     EXPECT_EQ(w->Edit1->text(), QString());
     EXPECT_EQ(w->Edit2->text(), today.addDays(-30).toString("yyyy-MM-dd"));
     EXPECT_EQ(w->Edit3->text(), today.toString("yyyy-MM-dd"));
-    EXPECT_EQ(w->sb1->text(0), QStringLiteral("总记录数"));
-    EXPECT_EQ(w->sb1->text(1), "1");
-    EXPECT_EQ(w->sb1->text(2), QStringLiteral("总金额"));
-    EXPECT_EQ(w->sb1->text(3), "100");
+    EXPECT_EQ(w->StatusBar1->text(0), QStringLiteral("总记录数"));
+    EXPECT_EQ(w->StatusBar1->text(1), "1");
+    EXPECT_EQ(w->StatusBar1->text(2), QStringLiteral("总金额"));
+    EXPECT_EQ(w->StatusBar1->text(3), "100");
     EXPECT_EQ(w->DBGrid1->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("身份证号"));
 
     // Change: the dialog comes filled from the current row.
@@ -388,8 +388,8 @@ TEST_F(DropOutTest, ListWindowQueriesDeletesAndOpensTheDialog)
         dlg->BitBtn2->click();
     });
     w->BitBtn2->click();
-    EXPECT_EQ(w->sb1->text(1), "1");
-    EXPECT_EQ(w->sb1->text(3), "260");
+    EXPECT_EQ(w->StatusBar1->text(1), "1");
+    EXPECT_EQ(w->StatusBar1->text(3), "260");
     Msg::log().clear();
 
     // Delete: No keeps everything, Yes resets the flag and re-runs the query.
@@ -403,8 +403,8 @@ TEST_F(DropOutTest, ListWindowQueriesDeletesAndOpensTheDialog)
     EXPECT_EQ(p.count("x_txb"), 1);
     EXPECT_EQ(p.scalar("select sftx from xjx_xyb where sfzh=:s", {{"s", kId1}}), QStringLiteral("否"));
     EXPECT_EQ(p.scalar("select sftx from xjx_xyb where sfzh=:s", {{"s", kId2}}), QStringLiteral("是"));
-    EXPECT_EQ(w->sb1->text(1), "0");
-    EXPECT_EQ(w->sb1->text(3), "0");
+    EXPECT_EQ(w->StatusBar1->text(1), "0");
+    EXPECT_EQ(w->StatusBar1->text(3), "0");
 
     // Change, delete and export on an empty list do nothing.
     Msg::log().clear();

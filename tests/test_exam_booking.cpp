@@ -3,6 +3,9 @@
 
 #include "core/helpers/ConversionError.h"
 #include "core/DbGrid.h"
+#include "core/FormKit.h"
+#include "core/ChildWindows.h"
+#include "core/TFormmainjx.h"
 #include "core/MainDispatch.h"
 #include "core/TGlobal.h"
 #include "students/ExamBookingService.h"
@@ -13,6 +16,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -258,8 +262,8 @@ TEST_F(BookingWindowTest, OpensOnTheLastRowsAndThePresets)
     TFormyycx *w = openWindow();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("学员约考查询(可预约考试的学员记录)"));
     EXPECT_EQ(w->DBGrid1->model()->rowCount(), 2);
-    EXPECT_EQ(w->panels[0]->text(), QStringLiteral("总记录数："));
-    EXPECT_EQ(w->panels[1]->text(), "2");
+    EXPECT_EQ(w->StatusBar1->text(0), QStringLiteral("总记录数："));
+    EXPECT_EQ(w->StatusBar1->text(1), "2");
     EXPECT_EQ(w->Edit1->text(), "7");
     EXPECT_EQ(w->ComboBox1->currentText(), QStringLiteral("科目3"));
     EXPECT_EQ(w->ComboBox2->currentText(), QStringLiteral("是"));
@@ -295,11 +299,11 @@ TEST_F(BookingWindowTest, QueryListsAndClosingSavesThePresets)
     w->BitBtn1->click();
     EXPECT_TRUE(msgs.texts().isEmpty());
     EXPECT_EQ(w->DBGrid1->model()->rowCount(), 1);
-    EXPECT_EQ(w->panels[1]->text(), "1");
+    EXPECT_EQ(w->StatusBar1->text(1), "1");
     EXPECT_EQ(w->pg1->value(), 0);
     w->Edit1->setText("3");
     w->BitBtn1->click();
-    EXPECT_EQ(w->panels[1]->text(), "2");
+    EXPECT_EQ(w->StatusBar1->text(1), "2");
 
     w->Edit1->clear();
     w->ComboBox1->setCurrentIndex(1);
@@ -348,9 +352,9 @@ TEST_F(BookingWindowTest, BookedDialogFillsTheSharedTableAndLeavesTheListEmpty)
         seen << dlg->windowTitle() << dlg->ComboBox1->currentText()
              << QString::number(dlg->DBGrid1->model()->rowCount()) << QString::number(p.count("jx_yyksb"));
         dlg->BitBtn1->click();
-        seen << dlg->panels[1]->text();
+        seen << dlg->sb1->text(1);
         dlg->ComboBox1->setCurrentIndex(1); // queries at once
-        seen << dlg->panels[1]->text() << QString::number(dlg->DBGrid1->model()->rowCount());
+        seen << dlg->sb1->text(1) << QString::number(dlg->DBGrid1->model()->rowCount());
         EXPECT_TRUE(dlg->DBGrid1->isColumnHidden(8) || !dlg->DBGrid1->queryModel()->isColumnVisible(8));
         dlg->BitBtn3->click();
     });
@@ -358,7 +362,7 @@ TEST_F(BookingWindowTest, BookedDialogFillsTheSharedTableAndLeavesTheListEmpty)
     EXPECT_EQ(seen, (QStringList{QStringLiteral("已约考未考试学员记录"), QStringLiteral("科目2"), "0", "1", "1", "2", "2"}));
     EXPECT_FALSE(dbhouse->qyycx.isOpen());
     EXPECT_EQ(w->DBGrid1->model()->rowCount(), 0);
-    EXPECT_EQ(w->panels[1]->text(), "0"); // the count follows the emptied list
+    EXPECT_EQ(w->StatusBar1->text(1), "0"); // the count follows the emptied list
     EXPECT_EQ(p.count("jx_yyksb"), 2);
 }
 
@@ -411,7 +415,7 @@ TEST_F(BookingWindowTest, SecondWindowNeedsASubject)
     EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("科目名称不能为空！")});
     w->ComboBox1->setCurrentIndex(0);
     w->BitBtn1->click();
-    EXPECT_EQ(w->panels[1]->text(), "1");
+    EXPECT_EQ(w->StatusBar1->text(1), "1");
     EXPECT_EQ(dbhouse->qyycx.text("scbkrq"), "2024-06-05");
     w->close();
     EXPECT_FALSE(dbhouse->qyycx.isOpen());
@@ -419,6 +423,9 @@ TEST_F(BookingWindowTest, SecondWindowNeedsASubject)
 
 TEST_F(BookingWindowTest, MenuItemsOpenTheWindows)
 {
+    TFormmainjx main;
+    main.show();
+    main.loginTimer()->stop();
     for (const char *item : {"N20", "N101"}) {
         const DispatchEntry *e = FindDispatchEntry(QString::fromLatin1(item));
         ASSERT_NE(e, nullptr);
@@ -429,7 +436,9 @@ TEST_F(BookingWindowTest, MenuItemsOpenTheWindows)
     QApplication::processEvents();
     EXPECT_EQ(Formyycx, nullptr); // closed by the second
     ASSERT_NE(Formyycx2, nullptr);
-    EXPECT_TRUE(Formyycx2->windowState() & Qt::WindowMaximized);
+    auto *frame = qobject_cast<QMdiSubWindow *>(Formyycx2->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->isMaximized());
     Formyycx2->close();
     QApplication::processEvents();
     EXPECT_EQ(Formyycx2, nullptr);

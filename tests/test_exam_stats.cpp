@@ -3,6 +3,7 @@
 
 #include "core/helpers/ConversionError.h"
 #include "core/DbGrid.h"
+#include "core/FormKit.h"
 #include "core/LoginState.h"
 #include "core/MainDispatch.h"
 #include "students/AttemptCountService.h"
@@ -177,20 +178,20 @@ TEST_F(ExamResultsWindowTest, PanelsAndAnEmptyRateWhenNothingCounts)
     w->spSkinButton1->click();
     EXPECT_EQ(w->DBGrid1->model()->rowCount(), 3);
     QStringList texts;
-    for (QLabel *l : w->panels)
-        texts << l->text();
+    for (int i = 0; i < w->StatusBar1->panelCount(); ++i)
+        texts << w->StatusBar1->text(i);
     EXPECT_EQ(texts, (QStringList{QStringLiteral("总记录数："), "3", QStringLiteral("合格记录数："), "2",
                                   QStringLiteral("不合格记录数："), "1", QStringLiteral("通过率："), "66.67%"}));
 
     w->ComboBox1->setEditText(QStringLiteral("科目3"));
     w->spSkinButton1->click();
-    EXPECT_EQ(w->panels[1]->text(), "0");
-    EXPECT_EQ(w->panels[7]->text(), ""); // nothing counted, no rate: not the last query's
+    EXPECT_EQ(w->StatusBar1->text(1), "0");
+    EXPECT_EQ(w->StatusBar1->text(7), ""); // nothing counted, no rate: not the last query's
 
     w->Edit2->setText("bad");
     w->spSkinButton1->click();
     ASSERT_EQ(msgs.texts().size(), 1);
-    EXPECT_EQ(w->panels[1]->text(), "0");
+    EXPECT_EQ(w->StatusBar1->text(1), "0");
 
     w->close();
     EXPECT_FALSE(dbhouse->qtjcx.isOpen());

@@ -4,6 +4,7 @@
 #include "core/helpers/ConversionError.h"
 #include "core/ChildWindows.h"
 #include "core/DbGrid.h"
+#include "core/FormKit.h"
 #include "core/MainDispatch.h"
 #include "core/Msg.h"
 #include "core/helpers/Spreadsheet.h"
@@ -330,7 +331,7 @@ TEST_F(ExamFormsWindowTest, QueryThenSinglePrintPreviews)
     addThree();
     w->Edit1->setText(QStringLiteral("张"));
     w->spSkinButton1->click();
-    EXPECT_EQ(w->countLabel->text(), "2");
+    EXPECT_EQ(w->StatusBar1->text(1), "2");
     w->DBGrid1->setCurrentRow(1);
     int previewPages = -1;
     whenModal([&](QWidget *d) {
@@ -364,7 +365,7 @@ TEST_F(ExamFormsWindowTest, BadDateAndMissingTemplateAreReported)
 
     w->Edit2->clear();
     w->spSkinButton1->click();
-    EXPECT_EQ(w->countLabel->text(), "3");
+    EXPECT_EQ(w->StatusBar1->text(1), "3");
     Msg::log().clear();
     w->N3->trigger(); // no report folder
     ASSERT_EQ(Msg::log().size(), 1);

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "core/DbGrid.h"
+#include "core/FormKit.h"
 #include "core/LoginState.h"
 #include "core/MainDispatch.h"
 #include "core/Msg.h"
@@ -279,7 +280,7 @@ TEST_F(ExpenseTest, ListOpensOnTheLastThirtyDaysWithTheirTotal)
     EXPECT_EQ(list->ComboBox1->currentText(), QStringLiteral("所有"));
     EXPECT_EQ(list->ComboBox1->count(), 2);
     EXPECT_EQ(list->DBGrid1->model()->rowCount(), 2);
-    EXPECT_EQ(list->panels[1]->text(), "2100.5");
+    EXPECT_EQ(list->StatusBar1->text(1), "2100.5");
     EXPECT_TRUE(list->DBGrid1->isColumnHidden(8)); // 联系电话
     EXPECT_FALSE(list->DBGrid1->isColumnHidden(7));
 
@@ -299,7 +300,7 @@ TEST_F(ExpenseTest, ListOpensOnTheLastThirtyDaysWithTheirTotal)
         list->ComboBox1->setEditText(c.type);
         list->BitBtn1->click();
         EXPECT_EQ(list->DBGrid1->model()->rowCount(), c.rows) << c.type.toStdString();
-        EXPECT_EQ(list->panels[1]->text(), c.total);
+        EXPECT_EQ(list->StatusBar1->text(1), c.total);
     }
 }
 
@@ -318,7 +319,7 @@ TEST_F(ExpenseTest, DeleteAsksFirst)
     list->BitBtn4->click();
     EXPECT_EQ(p.count("jx_fybzc"), 0);
     EXPECT_EQ(list->DBGrid1->model()->rowCount(), 0);
-    EXPECT_EQ(list->panels[1]->text(), "0");
+    EXPECT_EQ(list->StatusBar1->text(1), "0");
     Msg::log().clear();
     list->BitBtn3->click();
     list->BitBtn4->click();

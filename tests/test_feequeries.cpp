@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "core/DbGrid.h"
+#include "core/FormKit.h"
 #include "core/LoginState.h"
 #include "core/MainDispatch.h"
 #include "core/Msg.h"
@@ -127,10 +128,10 @@ TEST_F(FeeQueriesTest, HubListsEveryReceiptWithCountTotalAndFirstLines)
     EXPECT_EQ(column(dbhouse->qfycx, "djh"),
               (QStringList{"CW250301007001", "CW250301007002", "CW250305007001"}));
     EXPECT_EQ(hub->DBGrid1->model()->rowCount(), 3);
-    EXPECT_EQ(hub->StatusPanel[0]->text(), QStringLiteral("记录数："));
-    EXPECT_EQ(hub->StatusPanel[1]->text(), "3");
-    EXPECT_EQ(hub->StatusPanel[2]->text(), QStringLiteral("总金额："));
-    EXPECT_EQ(hub->StatusPanel[3]->text(), "3200"); // the voided receipt counts here
+    EXPECT_EQ(hub->StatusBar1->text(0), QStringLiteral("记录数："));
+    EXPECT_EQ(hub->StatusBar1->text(1), "3");
+    EXPECT_EQ(hub->StatusBar1->text(2), QStringLiteral("总金额："));
+    EXPECT_EQ(hub->StatusBar1->text(3), "3200"); // the voided receipt counts here
     EXPECT_EQ(column(dbhouse->qfymx, "mc"), QStringList{QStringLiteral("补考费")});
 
     // the voided receipt is drawn red, the others black
@@ -181,8 +182,8 @@ TEST_F(FeeQueriesTest, HubWithoutMatchAndWithABadDate)
     auto hub = openHub();
     hub->Edit3->setText(QStringLiteral("王五"));
     hub->BitBtn3->click();
-    EXPECT_EQ(hub->StatusPanel[1]->text(), "0");
-    EXPECT_EQ(hub->StatusPanel[3]->text(), "0");
+    EXPECT_EQ(hub->StatusBar1->text(1), "0");
+    EXPECT_EQ(hub->StatusBar1->text(3), "0");
     EXPECT_EQ(hub->DBGrid2->model()->rowCount(), 0);
     // with no rows, modify and the exports stop without a word
     hub->BitBtn5->click();
@@ -307,7 +308,7 @@ TEST_F(FeeQueriesTest, DaysLastNumberInTheHub)
     EXPECT_EQ(messages(), (QStringList{"您确定要打印收款收据吗？", "修改成功！"}));
     EXPECT_EQ(p.scalar("select zje from jx_fyb where djh='CW250301007002'"), "3100");
     // the status follows the change
-    EXPECT_EQ(hub->StatusPanel[3]->text(), "3310");
+    EXPECT_EQ(hub->StatusBar1->text(3), "3310");
 }
 
 TEST_F(FeeQueriesTest, ModifiedReceiptIsStoredAnewAndTheListRefreshes)
@@ -341,7 +342,7 @@ TEST_F(FeeQueriesTest, NewReceiptKeepsTheHubQuery)
     auto hub = openHub();
     hub->ComboBox1->setCurrentText(QStringLiteral("否"));
     hub->BitBtn3->click();
-    ASSERT_EQ(hub->StatusPanel[1]->text(), "1");
+    ASSERT_EQ(hub->StatusBar1->text(1), "1");
     QString number, date, drawer;
     whenModal([&](QWidget *d) {
         auto *fee = qobject_cast<TFormxysfgl *>(d);
@@ -373,7 +374,7 @@ TEST_F(FeeQueriesTest, LineQuery)
     EXPECT_EQ(dlg.Edit2->text(), QDate::currentDate().addDays(-180).toString("yyyy-MM-dd"));
     EXPECT_EQ(dlg.Edit3->text(), QDate::currentDate().toString("yyyy-MM-dd"));
     EXPECT_FALSE(dbhouse->qmxcx.isOpen()); // nothing runs before 查询
-    EXPECT_EQ(dlg.StatusPanel[0]->text(), QStringLiteral("合计金额"));
+    EXPECT_EQ(dlg.StatusBar1->text(0), QStringLiteral("合计金额"));
 
     struct Case {
         LineFilter filter;
@@ -393,7 +394,7 @@ TEST_F(FeeQueriesTest, LineQuery)
         dlg.ComboBox1->setEditText(c.filter.item);
         dlg.BitBtn3->click();
         EXPECT_EQ(column(dbhouse->qmxcx, "mc"), c.items) << c.filter.name.toStdString();
-        EXPECT_EQ(dlg.StatusPanel[1]->text(), c.sum);
+        EXPECT_EQ(dlg.StatusBar1->text(1), c.sum);
     }
     dlg.BitBtn5->click();
     EXPECT_FALSE(dbhouse->qmxcx.isOpen());
@@ -574,8 +575,8 @@ TEST_F(PaymentStatusTest, WindowRunsOnlyOnQueryAndFillsTheTenPanels)
     w.BitBtn1->click();
     EXPECT_EQ(w.DBGrid1->model()->rowCount(), 1);
     QStringList panels;
-    for (QLabel *l : w.StatusPanel)
-        panels << l->text();
+    for (int i = 0; i < w.StatusBar1->panelCount(); ++i)
+        panels << w.StatusBar1->text(i);
     EXPECT_EQ(panels, (QStringList{"学费合计", "3000", "已付款金额合计", "2500", "欠款金额合计", "500", "补考费合计",
                                    "50", "其它金额合计", "0"}));
 
@@ -583,7 +584,7 @@ TEST_F(PaymentStatusTest, WindowRunsOnlyOnQueryAndFillsTheTenPanels)
     w.RadioButton1->setChecked(true);
     w.BitBtn1->click();
     for (int i = 1; i < 10; i += 2)
-        EXPECT_EQ(w.StatusPanel[i]->text(), "0");
+        EXPECT_EQ(w.StatusBar1->text(i), "0");
 }
 
 TEST_F(FeeQueriesTest, HiddenExpenseButtonOpensANewVoucher)

@@ -10,7 +10,15 @@
 #include "core/ListWindow.h"
 #include "core/Msg.h"
 #include "core/SelectedRowId.h"
+#include "core/LoginState.h"
 #include "core/TFormmainjx.h"
+#include "fees/TFormfycx.h"
+#include "fees/TFormfyzcgl.h"
+#include "fees/TFormqcjegl.h"
+#include "fees/TFormxgqcje.h"
+#include "fees/TFormxysfgl.h"
+#include "fees/TFormxzfy.h"
+#include "fees/TFormxzqcje.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -175,6 +183,139 @@ TEST(ListWindow, TotalsAreFreshAfterEveryChange)
         EXPECT_EQ(f.kinds(), c.kinds);
         EXPECT_EQ(f.w->DBGrid1->model()->rowCount(), c.count.toInt());
     }
+}
+
+// The fee windows through their own buttons and dialogs: each kind of change
+// and the status figures right after it, without another 查询.
+TEST(ListWindow, FeeWindowTotalsAreFreshAfterEveryChange)
+{
+    TempProgram tp;
+    CurrentOperatorId = QStringLiteral("007");
+    const QString id = QStringLiteral("110101199001011234");
+    tp.exec(QStringLiteral("insert into xjx_xyb(xyxm,pyzjh,sfzh,xfje,bmrq) values('张三','ZS',:s,3000,:d)"),
+            {{QStringLiteral("s"), id}, {QStringLiteral("d"), QDate::currentDate()}});
+    tp.exec(QStringLiteral("insert into x_qcjeb(sfzh,xm,qcje,sfbk) values('110101199202022345','李四',300,'是')"));
+    tp.exec(QStringLiteral("insert into jx_fybzc(djh,djrq,sqr,fylx,je,zje,jsr,sfzf,fybz) "
+                           "values('ZC1',:d,'王教练','工资',100,100,'qmr','否','支出')"),
+            {{QStringLiteral("d"), QDate::currentDate()}});
+    tp.exec(QStringLiteral("insert into jx_fyb(djh,djrq,sqr,sfzh,bkcx,sfbk,zje,jsr,fybz,sfzf) "
+                           "values('CW1',:d,'张三',:s,'C1','否',500,'qmr','收入','否')"),
+            {{QStringLiteral("d"), QDate::currentDate()}, {QStringLiteral("s"), id}});
+    tp.exec(QStringLiteral("insert into jx_fymxb(djh,xyxm,cx,mc,dw,sl,dj,je,drq,sfzf) "
+                           "values('CW1','张三','C1','培训费','次',1,500,500,:d,'否')"),
+            {{QStringLiteral("d"), QDate::currentDate()}});
+    // Yes to every question but the receipt's print
+    Msg::setAnswerer([](const Msg::Shown &s) { return s.text != QStringLiteral("您确定要打印收款收据吗？"); });
+
+    TFormqcjegl balances;
+    TFormfyzcgl expenses;
+    TFormfycx hub;
+    for (ListWindow *w : std::initializer_list<ListWindow *>{&balances, &expenses, &hub}) {
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        showActive(w);
+    }
+    // the status panels that hold figures: count and sum, or the total alone
+    auto figures = [](ListWindow *w) {
+        return w->StatusBar1->panelCount() == 4 ? w->StatusBar1->text(1) + QLatin1Char('/') + w->StatusBar1->text(3)
+                                                : w->StatusBar1->text(1);
+    };
+
+    struct Case {
+        const char *what;
+        ListWindow *window;
+        std::function<void()> change;
+        QString figures;
+    };
+    const Case cases[] = {
+        {"opening balances as opened", &balances, [] {}, QStringLiteral("1/300")},
+        {"new opening balance", &balances, [&] {
+             whenModal([&](QWidget *d) {
+                 auto *dlg = qobject_cast<TFormxzqcje *>(d);
+                 ASSERT_NE(dlg, nullptr);
+                 dlg->Edit1->setText(id);
+                 dlg->Edit2->setText(QStringLiteral("张三"));
+                 dlg->Edit3->setText(QStringLiteral("500"));
+                 dlg->ComboBox1->setCurrentIndex(0);
+                 dlg->BitBtn1->click();
+                 dlg->BitBtn2->click();
+             });
+             balances.BitBtn2->click();
+         }, QStringLiteral("2/800")},
+        {"modified opening balance", &balances, [&] {
+             balances.DBGrid1->setCurrentRow(1);
+             whenModal([&](QWidget *d) {
+                 auto *dlg = qobject_cast<TFormxgqcje *>(d);
+                 ASSERT_NE(dlg, nullptr);
+                 dlg->Edit3->setText(QStringLiteral("800"));
+                 dlg->BitBtn1->click();
+             });
+             balances.BitBtn3->click();
+         }, QStringLiteral("2/1100")},
+        {"deleted opening balance", &balances, [&] {
+             balances.DBGrid1->setCurrentRow(0);
+             balances.BitBtn4->click();
+         }, QStringLiteral("1/800")},
+        {"expenses as opened", &expenses, [] {}, QStringLiteral("100")},
+        {"new expense voucher", &expenses, [&] {
+             whenModal([&](QWidget *d) {
+                 auto *dlg = qobject_cast<TFormxzfy *>(d);
+                 ASSERT_NE(dlg, nullptr);
+                 dlg->ComboBox1->setEditText(QStringLiteral("王教练"));
+                 dlg->ComboBox2->setEditText(QStringLiteral("工资"));
+                 dlg->Edit4->setText(QStringLiteral("50"));
+                 dlg->BitBtn1->click();
+                 dlg->BitBtn2->click();
+             });
+             expenses.BitBtn2->click();
+         }, QStringLiteral("150")},
+        {"modified expense voucher", &expenses, [&] {
+             expenses.DBGrid1->setCurrentRow(0); // ZC1
+             whenModal([&](QWidget *d) {
+                 auto *dlg = qobject_cast<TFormxzfy *>(d);
+                 ASSERT_NE(dlg, nullptr);
+                 dlg->Edit4->setText(QStringLiteral("70"));
+                 dlg->BitBtn1->click();
+             });
+             expenses.BitBtn3->click();
+         }, QStringLiteral("120")},
+        {"deleted expense voucher", &expenses, [&] {
+             expenses.DBGrid1->setCurrentRow(0);
+             expenses.BitBtn4->click();
+         }, QStringLiteral("50")},
+        {"receipts as opened", &hub, [] {}, QStringLiteral("1/500")},
+        {"new receipt", &hub, [&] {
+             whenModal([&](QWidget *d) {
+                 auto *fee = qobject_cast<TFormxysfgl *>(d);
+                 ASSERT_NE(fee, nullptr);
+                 fee->Edit3->setText(QStringLiteral("张三"));
+                 fee->Edit4->setText(id);
+                 fee->ComboBox1->setEditText(QStringLiteral("C1"));
+                 fee->ComboBox2->setCurrentIndex(0);
+                 fee->lines[0].name->setText(QStringLiteral("资料费"));
+                 fee->lines[0].quantity->setText(QStringLiteral("1"));
+                 fee->lines[0].price->setText(QStringLiteral("200"));
+                 fee->spSkinButton2->click();
+                 fee->spSkinButton1->click();
+             });
+             hub.BitBtn4->click();
+         }, QStringLiteral("2/700")},
+        {"modified receipt", &hub, [&] {
+             hub.DBGrid1->setCurrentRow(0); // CW1
+             whenModal([&](QWidget *d) {
+                 auto *fee = qobject_cast<TFormxysfgl *>(d);
+                 ASSERT_NE(fee, nullptr);
+                 fee->lines[0].price->setText(QStringLiteral("600"));
+                 fee->spSkinButton2->click();
+             });
+             hub.BitBtn5->click();
+         }, QStringLiteral("2/800")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        EXPECT_EQ(figures(c.window), c.figures);
+    }
+    Msg::setAnswerer(nullptr);
 }
 
 TEST(ListWindow, DeleteQuestionDefaultsToNoAndNothingHappensOnAnEmptyList)

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "core/DbGrid.h"
+#include "core/FormKit.h"
 #include "core/MainDispatch.h"
 #include "core/Msg.h"
 #include "core/helpers/PickListDialog.h"
@@ -170,8 +171,8 @@ TEST_F(OpeningBalancesTest, ListNewModifyDelete)
     EXPECT_EQ(w->windowTitle(), QStringLiteral("学员使用软件前已交费用管理(期初金额)"));
     EXPECT_FALSE(w->BitBtn3->isVisible());
     EXPECT_EQ(w->ComboBox1->currentText(), QStringLiteral("所有"));
-    EXPECT_EQ(w->StatusPanel[1]->text(), "1");
-    EXPECT_EQ(w->StatusPanel[3]->text(), "300");
+    EXPECT_EQ(w->StatusBar1->text(1), "1");
+    EXPECT_EQ(w->StatusBar1->text(3), "300");
 
     // new: saves, clears and stays open for the next balance
     int shown = 0;
@@ -197,7 +198,9 @@ TEST_F(OpeningBalancesTest, ListNewModifyDelete)
     EXPECT_TRUE(shown);
     EXPECT_TRUE(messages().isEmpty());
     EXPECT_EQ(w->DBGrid1->model()->rowCount(), 2);
-    EXPECT_EQ(w->StatusPanel[1]->text(), "1"); // until the next 查询
+    // the figures follow the new row at once, not only after the next 查询
+    EXPECT_EQ(w->StatusBar1->text(1), "2");
+    EXPECT_EQ(w->StatusBar1->text(3), "800");
     EXPECT_EQ(totals(), (QStringList{"1500", "1500", "80", "30"}));
 
     // modify (the hidden button) the new row
@@ -232,8 +235,8 @@ TEST_F(OpeningBalancesTest, ListNewModifyDelete)
 
     w->ComboBox1->setEditText(QStringLiteral("否"));
     w->BitBtn1->click();
-    EXPECT_EQ(w->StatusPanel[1]->text(), "0");
-    EXPECT_EQ(w->StatusPanel[3]->text(), "0");
+    EXPECT_EQ(w->StatusBar1->text(1), "0");
+    EXPECT_EQ(w->StatusBar1->text(3), "0");
     Msg::log().clear();
     w->BitBtn4->click(); // nothing listed: no question
     w->BitBtn5->click();

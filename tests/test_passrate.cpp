@@ -7,6 +7,7 @@
 #include "core/Msg.h"
 #include "core/helpers/PickListDialog.h"
 #include "students/PassRateRecords.h"
+#include "core/FormKit.h"
 #include "students/TFormhggl.h"
 #include "students/TFormxzhgl.h"
 
@@ -234,7 +235,7 @@ protected:
         PassRateTest::TearDown();
     }
     static QString DateToday(int days) { return QDate::currentDate().addDays(days).toString(Qt::ISODate); }
-    QString panel(int i) { return w->panels.at(i)->text(); }
+    QString panel(int i) { return w->StatusBar1->text(i); }
 
     TFormhggl *w = nullptr;
 };
@@ -259,11 +260,12 @@ TEST_F(PassRateWindowTest, ShownWithThePeriodAndTotals)
 TEST_F(PassRateWindowTest, NewRecordThroughTheDialog)
 {
     QString number, rate, failed, messageAfterSave;
-    QStringList subjects;
+    QStringList subjects, opened;
     whenModal([&](QWidget *d) {
         auto *dlg = qobject_cast<TFormxzhgl *>(d);
         ASSERT_NE(dlg, nullptr);
         number = dlg->edjh->text();
+        opened = QStringList{dlg->Edit2->text(), dlg->Edit3->text(), dlg->Edit4->text(), dlg->Edit5->text()};
         dlg->Edit1->setText(QStringLiteral("赵教练"));
         dlg->Edit2->setText("7");
         dlg->Edit3->setText("6");
@@ -284,6 +286,8 @@ TEST_F(PassRateWindowTest, NewRecordThroughTheDialog)
         dlg->BitBtn3->click();
     });
     w->spSkinButton3->click();
+    // a new record starts as 1 examinee, 0 passed, 1 failed, no rate yet
+    EXPECT_EQ(opened, (QStringList{"1", "0", "1", ""}));
     EXPECT_EQ(number, "HG" + QDate::currentDate().toString("yyMMdd") + "007001");
     EXPECT_EQ(failed, "1");
     EXPECT_EQ(rate, "85.71");

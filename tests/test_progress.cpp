@@ -4,6 +4,7 @@
 #include "core/helpers/ConversionError.h"
 #include "core/ChildWindows.h"
 #include "core/DbGrid.h"
+#include "core/FormKit.h"
 #include "core/MainDispatch.h"
 #include "core/Msg.h"
 #include "students/ProgressQueries.h"
@@ -166,7 +167,7 @@ TEST_F(ProgressTest, CoachWindowQueriesWhenShownAndChecksDates)
         EXPECT_TRUE(w->rbb1->isChecked());
         EXPECT_EQ(w->Edit2->text(), daysAgo(180));
         EXPECT_EQ(names(dbhouse->qcxxyx), QStringList({"A", "B"}));
-        EXPECT_EQ(w->countLabel->text(), "2");
+        EXPECT_EQ(w->sb1->text(1), "2");
         w->rbb3->setChecked(true);
         w->spSkinButton1->click();
         EXPECT_EQ(names(dbhouse->qcxxyx), QStringList({"B"}));
@@ -229,7 +230,7 @@ TEST_F(ProgressTest, CoachWindowEmptyListDoesNothing)
     whenModal([&](QWidget *d) {
         auto *w = qobject_cast<TFormxyjdcx2 *>(d);
         ASSERT_NE(w, nullptr);
-        EXPECT_EQ(w->countLabel->text(), "0");
+        EXPECT_EQ(w->sb1->text(1), "0");
         w->spSkinButton3->click();
         w->spSkinButton6->click();
         EXPECT_EQ(QApplication::activeModalWidget(), w);
@@ -252,7 +253,7 @@ TEST_F(ProgressTest, LegacyProgressFromTheGalleryShowsThePeriodFirst)
     EXPECT_FALSE(Formxyjdcx->Edit5->isReadOnly());
     Formxyjdcx->spSkinButton1->click();
     EXPECT_EQ(names(dbhouse->qjdcx), QStringList({"B"}));
-    EXPECT_EQ(Formxyjdcx->countLabel->text(), "1");
+    EXPECT_EQ(Formxyjdcx->StatusBar1->text(1), "1");
     Formxyjdcx->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(Formxyjdcx, nullptr);
@@ -279,7 +280,7 @@ TEST_F(ProgressTest, SummaryWindowFromTheMenu)
     EXPECT_EQ(names(dbhouse->qhzcx), QStringList({"A"}));
     w->Edit2->clear();
     w->spSkinButton1->click();
-    EXPECT_EQ(w->countLabel->text(), "2");
+    EXPECT_EQ(w->StatusBar1->text(1), "2");
     w->ComboBox1->setCurrentIndex(1);
     w->spSkinButton1->click();
     EXPECT_EQ(names(dbhouse->qhzcx), QStringList({"A"}));

@@ -94,7 +94,6 @@ protected:
 TEST_F(ReceiptWindowTest, FieldsCarryTheirNames)
 {
     EXPECT_EQ(w->windowTitle(), QStringLiteral("学员收费录入"));
-    EXPECT_EQ(w->size(), QSize(916, 573));
     for (const char *name : {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit41", "Edit42", "Edit43", "Edit46", "Edit6",
                              "Edit14", "Edit15", "Edit16", "Edit98", "Edit86", "Edit35"})
         EXPECT_NE(w->findChild<QLineEdit *>(name), nullptr) << name;
@@ -113,6 +112,17 @@ TEST_F(ReceiptWindowTest, FieldsCarryTheirNames)
     EXPECT_FALSE(w->ComboBox2->isEditable());
     EXPECT_EQ(w->ComboBox1->itemText(7), QStringLiteral("增C1"));
     EXPECT_EQ(w->ComboBox31->count(), 2); // the reset listed the class types
+
+    // a fixed size, the layout's: an 18-digit ID card number is shown whole
+    EXPECT_EQ(w->minimumSize(), w->maximumSize());
+    w->Edit4->setText(QStringLiteral("110101199003074514"));
+    EXPECT_GE(w->Edit4->width(), w->Edit4->fontMetrics().horizontalAdvance(w->Edit4->text()) + 4);
+    // and the longest class type too
+    const QString longest = QStringLiteral("大型客车(A1)增驾小型汽车(C1)");
+    p.exec("insert into jx_bjb(bjmc,dj) values(:m,9000)", {{"m", longest}});
+    std::unique_ptr<TFormxysfgl> other(PrepareFeeReceiptWindow(nullptr));
+    showActive(other.get());
+    EXPECT_GE(other->ComboBox31->width(), other->ComboBox31->fontMetrics().horizontalAdvance(longest));
 }
 
 TEST_F(ReceiptWindowTest, OpenerPresetsANewReceipt)

@@ -6,7 +6,7 @@
 #include "core/Msg.h"
 #include "core/SelectedRowId.h"
 #include "students/LegacyRefunds.h"
-#include "students/StatusPanels.h"
+#include "core/FormKit.h"
 #include "students/TFormxytkglcx.h"
 #include "students/TFormxztk.h"
 
@@ -213,8 +213,8 @@ TEST_F(RefundTest, ListWindowRefundsTheCurrentStudent)
     EXPECT_EQ(w->Edit2->text(), today.addDays(-180).toString("yyyy-MM-dd"));
     EXPECT_EQ(w->Edit3->text(), today.toString("yyyy-MM-dd"));
     EXPECT_TRUE(w->rbb3->isChecked());
-    EXPECT_EQ(w->sb1->text(1), "4");
-    EXPECT_EQ(w->sb1->text(3), ""); // the total waits for the first query
+    EXPECT_EQ(w->StatusBar1->text(1), "4");
+    EXPECT_EQ(w->StatusBar1->text(3), ""); // the total waits for the first query
     EXPECT_EQ(listedNumbers().join(' '), "X001 X003 X004 X005");
 
     // Click the second row (X003), then refund it.
@@ -247,8 +247,8 @@ TEST_F(RefundTest, ListWindowRefundsTheCurrentStudent)
     EXPECT_EQ(dbhouse->qtkcx.text("xybh"), "X003");
     EXPECT_EQ(w->DBGrid1->currentRow(), 1);
     // and its count and refund total follow the refund
-    EXPECT_EQ(w->sb1->text(1), "4");
-    EXPECT_EQ(w->sb1->text(3), "500");
+    EXPECT_EQ(w->StatusBar1->text(1), "4");
+    EXPECT_EQ(w->StatusBar1->text(3), "500");
 
     // Cancel writes nothing.
     whenModal([](QWidget *d) { qobject_cast<TFormxztk *>(d)->spSkinButton1->click(); });
@@ -259,8 +259,8 @@ TEST_F(RefundTest, ListWindowRefundsTheCurrentStudent)
     w->rbb2->setChecked(true);
     w->spSkinButton1->click();
     EXPECT_EQ(listedNumbers().join(' '), "X001");
-    EXPECT_EQ(w->sb1->text(1), "1");
-    EXPECT_EQ(w->sb1->text(3), "0");
+    EXPECT_EQ(w->StatusBar1->text(1), "1");
+    EXPECT_EQ(w->StatusBar1->text(3), "0");
 
     // Refund and export on an empty list do nothing.
     w->Edit4->setText("nobody");
