@@ -1,5 +1,6 @@
 #include "basedata/CoachDialog.h"
 
+#include "core/FormKit.h"
 #include "core/Msg.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/DateField.h"
@@ -45,48 +46,33 @@ CoachDialog::CoachDialog(QWidget *owner, const QString &objectName, const QStrin
     setObjectName(objectName);
     setWindowTitle(caption);
 
-    auto edit = [this](const char *name) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        return e;
-    };
-    auto combo = [this](const char *name, bool editable) {
-        auto *c = new QComboBox(this);
-        c->setObjectName(QString::fromLatin1(name));
-        c->setEditable(editable);
-        c->setInsertPolicy(QComboBox::NoInsert);
-        return c;
-    };
-    auto button = [this](const char *name, const QString &caption) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-
-    Edit1 = edit("Edit1");
-    Edit2 = edit("Edit2");
-    ComboBox1 = combo("ComboBox1", true);
+    using FormKit::button;
+    using FormKit::combo;
+    using FormKit::edit;
+    // a coach number is "JL", the day, the operator id and five digits
+    Edit1 = edit(this, QStringLiteral("Edit1"), 16);
+    Edit2 = edit(this, QStringLiteral("Edit2"));
+    ComboBox1 = combo(this, QStringLiteral("ComboBox1"));
     ComboBox1->addItems({QStringLiteral("男"), QStringLiteral("女")});
-    Edit3 = edit("Edit3");
-    Edit4 = edit("Edit4");
-    ComboBox2 = combo("ComboBox2", true);
-    ComboBox3 = combo("ComboBox3", false);
+    Edit3 = edit(this, QStringLiteral("Edit3"), 10);
+    Edit4 = edit(this, QStringLiteral("Edit4"));
+    ComboBox2 = combo(this, QStringLiteral("ComboBox2"));
+    ComboBox3 = combo(this, QStringLiteral("ComboBox3"), false);
     ComboBox3->addItems({QStringLiteral("在职"), QStringLiteral("离职")});
-    ComboBox4 = combo("ComboBox4", true);
-    Edit5 = edit("Edit5");
-    Edit6 = edit("Edit6");
-    ComboBox5 = combo("ComboBox5", true);
-    ComboBox6 = combo("ComboBox6", true);
-    Edit7 = edit("Edit7");
-    Edit8 = edit("Edit8");
-    Edit9 = edit("Edit9");
-    Edit10 = edit("Edit10");
-    Edit11 = edit("Edit11");
-    Edit12 = edit("Edit12");
-    Edit13 = edit("Edit13");
+    ComboBox4 = combo(this, QStringLiteral("ComboBox4"));
+    Edit5 = edit(this, QStringLiteral("Edit5"));
+    Edit6 = edit(this, QStringLiteral("Edit6"), 18);
+    ComboBox5 = combo(this, QStringLiteral("ComboBox5"));
+    ComboBox6 = combo(this, QStringLiteral("ComboBox6"));
+    Edit7 = edit(this, QStringLiteral("Edit7"));
+    Edit8 = edit(this, QStringLiteral("Edit8"));
+    Edit9 = edit(this, QStringLiteral("Edit9"));
+    Edit10 = edit(this, QStringLiteral("Edit10"), 10);
+    Edit11 = edit(this, QStringLiteral("Edit11"));
+    Edit12 = edit(this, QStringLiteral("Edit12"));
+    Edit13 = edit(this, QStringLiteral("Edit13"));
     Edit13->setMaxLength(255);
-    Edit14 = edit("Edit14");
+    Edit14 = edit(this, QStringLiteral("Edit14"));
     for (QLineEdit *e : {Edit3, Edit10})
         TypedText::acceptDate(e);
     Edit14->hide();
@@ -97,60 +83,43 @@ CoachDialog::CoachDialog(QWidget *owner, const QString &objectName, const QStrin
     SpeedButton2 = DateField::makeButton(this, QStringLiteral("SpeedButton2"));
     SpeedButton3 = DateField::makeButton(this, QStringLiteral("SpeedButton3"));
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setFixedSize(150, 180);
-    Image1->setFrameShape(QFrame::Box);
-    Image1->setScaledContents(true);
+    Image1 = FormKit::photoBox(this, QStringLiteral("Image1"), QSize(150, 180));
 
-    BitBtn1 = button("BitBtn1", QStringLiteral("照片"));
-    BitBtn2 = button("BitBtn2", QStringLiteral("删除图片"));
-    BitBtn3 = button("BitBtn3", QStringLiteral("保存"));
-    BitBtn4 = button("BitBtn4", QStringLiteral("返回"));
+    BitBtn1 = button(this, QStringLiteral("BitBtn1"), QStringLiteral("照片"));
+    BitBtn2 = button(this, QStringLiteral("BitBtn2"), QStringLiteral("删除图片"));
+    BitBtn3 = button(this, QStringLiteral("BitBtn3"), QStringLiteral("保存"));
+    BitBtn4 = button(this, QStringLiteral("BitBtn4"), QStringLiteral("返回"));
 
-    for (QWidget *w : {static_cast<QWidget *>(Edit1), static_cast<QWidget *>(Edit2)})
-        w->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("JL2403070070000100")));
+    // two labelled fields a row: label, field and ">>>" in columns 0-2 and 3-5
     auto *grid = new QGridLayout;
     int row = 0;
-    auto put = [this, grid](int r, int c, const QString &label, QWidget *w, QWidget *extra = nullptr) {
-        grid->addWidget(new QLabel(label, this), r, c);
-        if (extra) {
-            auto *h = new QHBoxLayout;
-            h->setContentsMargins(0, 0, 0, 0);
-            h->addWidget(w, 1);
-            h->addWidget(extra);
-            grid->addLayout(h, r, c + 1);
-        } else {
-            grid->addWidget(w, r, c + 1);
-        }
+    auto pair = [grid, &row](const QString &left, QWidget *l, QWidget *lExtra, const QString &right, QWidget *r,
+                             QWidget *rExtra) {
+        FormKit::addRow(grid, row, left, l, lExtra, 0);
+        if (r)
+            FormKit::addRow(grid, row, right, r, rExtra, 3);
+        ++row;
     };
-    put(row, 0, QStringLiteral("教练编号："), Edit1);
-    put(row++, 2, QStringLiteral("教练姓名："), Edit2);
-    put(row, 0, QStringLiteral("性别："), ComboBox1);
-    put(row++, 2, QStringLiteral("上岗日期："), Edit3, SpeedButton1);
-    put(row, 0, QStringLiteral("籍贯："), Edit4);
-    put(row++, 2, QStringLiteral("民族："), ComboBox2);
-    put(row, 0, QStringLiteral("在职状态："), ComboBox3);
-    put(row++, 2, QStringLiteral("驾照类型："), ComboBox4);
-    put(row, 0, QStringLiteral("驾照编号："), Edit5);
-    put(row++, 2, QStringLiteral("身份证号："), Edit6);
-    put(row, 0, QStringLiteral("职务："), ComboBox5);
-    put(row++, 2, QStringLiteral("职称："), ComboBox6);
-    put(row, 0, QStringLiteral("联系电话："), Edit7);
-    put(row++, 2, QStringLiteral("车牌号码："), Edit8, SpeedButton3);
-    put(row, 0, QStringLiteral("出生日期："), Edit10, SpeedButton2);
-    grid->addWidget(CheckBox1, row++, 3);
-    auto putWide = [this, grid](int r, const QString &label, QWidget *w) {
-        grid->addWidget(new QLabel(label, this), r, 0);
-        grid->addWidget(w, r, 1, 1, 3);
+    pair(QStringLiteral("教练编号："), Edit1, nullptr, QStringLiteral("教练姓名："), Edit2, nullptr);
+    pair(QStringLiteral("性别："), ComboBox1, nullptr, QStringLiteral("上岗日期："), Edit3, SpeedButton1);
+    pair(QStringLiteral("籍贯："), Edit4, nullptr, QStringLiteral("民族："), ComboBox2, nullptr);
+    pair(QStringLiteral("在职状态："), ComboBox3, nullptr, QStringLiteral("驾照类型："), ComboBox4, nullptr);
+    pair(QStringLiteral("驾照编号："), Edit5, nullptr, QStringLiteral("身份证号："), Edit6, nullptr);
+    pair(QStringLiteral("职务："), ComboBox5, nullptr, QStringLiteral("职称："), ComboBox6, nullptr);
+    pair(QStringLiteral("联系电话："), Edit7, nullptr, QStringLiteral("车牌号码："), Edit8, SpeedButton3);
+    grid->addWidget(CheckBox1, row, 4);
+    pair(QStringLiteral("出生日期："), Edit10, SpeedButton2, QString(), nullptr, nullptr);
+    auto wide = [this, grid, &row](const QString &caption, QWidget *w) {
+        grid->addWidget(FormKit::label(this, caption), row, 0);
+        grid->addWidget(w, row++, 1, 1, 5);
     };
-    putWide(row++, QStringLiteral("住所地址："), Edit11);
-    putWide(row++, QStringLiteral("联系地址："), Edit12);
-    putWide(row++, QStringLiteral("备注："), Edit13);
+    wide(QStringLiteral("住所地址："), Edit11);
+    wide(QStringLiteral("联系地址："), Edit12);
+    wide(QStringLiteral("备注："), Edit13);
 
     auto *photo = new QVBoxLayout;
     photo->addWidget(Image1, 0, Qt::AlignHCenter);
-    photo->addWidget(new QLabel(QStringLiteral("选择照片路径："), this));
+    photo->addWidget(FormKit::label(this, QStringLiteral("选择照片路径：")));
     photo->addWidget(Edit9);
     auto *photoButtons = new QHBoxLayout;
     photoButtons->addWidget(BitBtn1);

@@ -1,11 +1,11 @@
 #include "basedata/InspectionDialog.h"
 
 #include "basedata/VehicleCodes.h"
-#include "basedata/VehicleFormKit.h"
 #include "core/FormKit.h"
 #include "core/helpers/TypedText.h"
 #include "core/ChildWindows.h"
 #include "core/Msg.h"
+#include "core/helpers/TFormdcclxx.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/DateField.h"
 #include "core/helpers/Money.h"
@@ -73,7 +73,7 @@ void InspectionDialog::fillOfficeCombo()
 
 void InspectionDialog::pickVehicle()
 {
-    Msg::guard(this, [this] { VehicleFormKit::pickVehicle(this, Cphm, jlxm); });
+    Msg::guard(this, [this] { TFormdcclxx::pickInto(this, Cphm, jlxm); });
 }
 
 void InspectionDialog::resetList()

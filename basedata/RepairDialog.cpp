@@ -1,10 +1,10 @@
 #include "basedata/RepairDialog.h"
 
 #include "basedata/VehicleCodes.h"
-#include "basedata/VehicleFormKit.h"
 #include "core/FormKit.h"
 #include "core/helpers/TypedText.h"
 #include "core/Msg.h"
+#include "core/helpers/TFormdcclxx.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/DateField.h"
 
@@ -62,7 +62,7 @@ void RepairDialog::fillWorkshopCombo()
 
 void RepairDialog::pickVehicle()
 {
-    Msg::guard(this, [this] { VehicleFormKit::pickVehicle(this, Cphm, jlxm); });
+    Msg::guard(this, [this] { TFormdcclxx::pickInto(this, Cphm, jlxm); });
 }
 
 RepairRow RepairDialog::checkedRow()

@@ -1,6 +1,8 @@
 #include "basedata/ServiceTypeDialog.h"
 
 #include "basedata/TFormfwlx.h"
+#include "core/FormKit.h"
+#include "core/ListWindow.h"
 #include "core/Msg.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/TypedText.h"
@@ -17,18 +19,13 @@ ServiceTypeDialog::ServiceTypeDialog(const char *objectName, const QString &titl
     setObjectName(QString::fromLatin1(objectName));
     setWindowTitle(title);
 
-    auto makeEdit = [this](const char *name, int maxLength) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        if (maxLength)
-            e->setMaxLength(maxLength);
-        return e;
-    };
-    Edit2 = makeEdit("Edit2", 0);
-    Edit3 = makeEdit("Edit3", 0);
-    Edit4 = makeEdit("Edit4", 0);
-    Edit5 = makeEdit("Edit5", 255);
-    Edit6 = makeEdit("Edit6", 255);
+    Edit2 = FormKit::edit(this, QStringLiteral("Edit2"));
+    Edit3 = FormKit::edit(this, QStringLiteral("Edit3"));
+    Edit4 = FormKit::edit(this, QStringLiteral("Edit4"));
+    Edit5 = FormKit::edit(this, QStringLiteral("Edit5"));
+    Edit6 = FormKit::edit(this, QStringLiteral("Edit6"));
+    Edit5->setMaxLength(255);
+    Edit6->setMaxLength(255);
     TypedText::acceptMoney(Edit4);
 
     auto *form = new QFormLayout;
@@ -38,12 +35,8 @@ ServiceTypeDialog::ServiceTypeDialog(const char *objectName, const QString &titl
     form->addRow(QStringLiteral("服务标准"), Edit5);
     form->addRow(QStringLiteral("    备注"), Edit6);
 
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    for (QPushButton *b : {BitBtn1, BitBtn2})
-        b->setAutoDefault(false);
+    BitBtn1 = FormKit::button(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"));
+    BitBtn2 = FormKit::button(this, QStringLiteral("BitBtn2"), QStringLiteral("取消"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(BitBtn1);
@@ -72,7 +65,7 @@ void ServiceTypeDialog::validate(bool checkDuplicate)
 
 void ServiceTypeDialog::listReopened()
 {
-    if (auto *owner = qobject_cast<CodeListWindow *>(parentWidget()))
+    if (auto *owner = qobject_cast<ListWindow *>(parentWidget()))
         owner->listReopened();
     else if (Formfwlx)
         Formfwlx->listReopened();

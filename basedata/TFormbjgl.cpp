@@ -3,103 +3,81 @@
 #include "basedata/ClassTypes.h"
 #include "core/DbGrid.h"
 #include "core/Msg.h"
-#include "core/helpers/TypedText.h"
 #include "core/Tdbhouse.h"
+#include "core/helpers/TypedText.h"
 
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
-TFormbjgl::TFormbjgl(QWidget *parent) : QWidget(parent)
+namespace {
+ListWindow::Setup setup()
 {
-    setObjectName(QStringLiteral("Formbjgl"));
-    setWindowTitle(QStringLiteral("班型设置"));
-    setAttribute(Qt::WA_DeleteOnClose);
+    ListWindow::Setup s;
+    s.list = &Tdbhouse::qbjcx;
+    s.objectName = QStringLiteral("Formbjgl");
+    s.title = QStringLiteral("班型设置");
+    s.panels = {};
+    s.rowIdField.clear();
+    return s;
+}
+} // namespace
+
+TFormbjgl::TFormbjgl(QWidget *parent) : ListWindow(setup(), parent)
+{
     Formbjgl = this;
+    Edit1 = addSearchEdit(QStringLiteral("Edit1"), QStringLiteral("班型名称"));
+    Edit2 = addSearchEdit(QStringLiteral("Edit2"), QStringLiteral("金额"));
+    TypedText::acceptMoney(Edit2);
+    BitBtn1 = addButton(QStringLiteral("BitBtn1"), QStringLiteral("保存"));
+    BitBtn2 = addButton(QStringLiteral("BitBtn2"), QStringLiteral("删除"));
+    BitBtn3 = addButton(QStringLiteral("BitBtn3"), QStringLiteral("返回"));
+    DBGrid1->setQuery(&list(), {{QStringLiteral("bjmc"), QStringLiteral("班级名称"), 160},
+                                {QStringLiteral("dj"), QStringLiteral("金额"), 100}});
 
-    m_name = new QLineEdit(this);
-    m_name->setObjectName(QStringLiteral("Edit1"));
-    m_amount = new QLineEdit(this);
-    m_amount->setObjectName(QStringLiteral("Edit2"));
-    TypedText::acceptMoney(m_amount);
-    auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("班型名称"), m_name);
-    form->addRow(QStringLiteral("金额"), m_amount);
-
-    auto *saveBtn = new QPushButton(QStringLiteral("保存"), this);
-    saveBtn->setObjectName(QStringLiteral("BitBtn1"));
-    auto *delBtn = new QPushButton(QStringLiteral("删除"), this);
-    delBtn->setObjectName(QStringLiteral("BitBtn2"));
-    auto *backBtn = new QPushButton(QStringLiteral("返回"), this);
-    backBtn->setObjectName(QStringLiteral("BitBtn3"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(saveBtn);
-    buttons->addWidget(delBtn);
-    buttons->addWidget(backBtn);
-    buttons->addStretch();
-
-    m_grid = new DbGrid(this);
-    m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    m_grid->setQuery(&dbhouse->qbjcx, {{QStringLiteral("bjmc"), QStringLiteral("班级名称"), 160},
-                                       {QStringLiteral("dj"), QStringLiteral("金额"), 100}});
-
-    auto *top = new QVBoxLayout(this);
-    top->addLayout(form);
-    top->addLayout(buttons);
-    top->addWidget(m_grid, 1);
-
-    connect(saveBtn, &QPushButton::clicked, this, &TFormbjgl::save);
-    connect(delBtn, &QPushButton::clicked, this, &TFormbjgl::remove);
-    connect(backBtn, &QPushButton::clicked, this, &QWidget::close);
+    connect(BitBtn1, &QPushButton::clicked, this, &TFormbjgl::save);
+    connect(BitBtn2, &QPushButton::clicked, this, &TFormbjgl::remove);
+    connect(BitBtn3, &QPushButton::clicked, this, &QWidget::close);
 }
 
 TFormbjgl::~TFormbjgl()
 {
     if (Formbjgl == this)
         Formbjgl = nullptr;
-    if (dbhouse)
-        dbhouse->qbjcx.close();
 }
 
-void TFormbjgl::showEvent(QShowEvent *e)
+void TFormbjgl::firstShown()
 {
-    QWidget::showEvent(e);
-    Msg::guard(this, [this] { openList(); });
+    openList();
 }
 
 void TFormbjgl::openList()
 {
-    db::Query &q = dbhouse->qbjcx;
+    db::Query &q = list();
     q.close();
     q.clearParams();
     q.setSql(QStringLiteral("select * from jx_bjb order by bjmc collate PINYIN "));
     q.open();
-    m_grid->refresh();
 }
 
 void TFormbjgl::save()
 {
     Msg::guard(this, [this] {
-        const QString error = ClassTypes::save(dbhouse->adoacccon, m_name->text(), m_amount->text());
+        const QString error = ClassTypes::save(dbhouse->adoacccon, Edit1->text(), Edit2->text());
         if (!error.isEmpty())
-            Msg::fail(this, error, TypedText::isBlank(m_name->text()) ? m_name : m_amount);
-        m_name->clear();
-        m_amount->clear();
+            Msg::fail(this, error, TypedText::isBlank(Edit1->text()) ? Edit1 : Edit2);
+        Edit1->clear();
+        Edit2->clear();
         openList();
+        listReopened();
     });
 }
 
 void TFormbjgl::remove()
 {
-    Msg::guard(this, [this] {
-        db::Query &q = dbhouse->qbjcx;
-        if (!q.isOpen() || q.isEmpty() || q.recNo() < 0)
-            return;
-        if (!Msg::askDestructive(this, QStringLiteral("您确定要删除你选择的这条记录吗？")))
-            return;
-        ClassTypes::remove(dbhouse->adoacccon, q.text(QStringLiteral("bjmc")));
-        openList();
-    });
+    if (!listHasRows())
+        return;
+    deleteCurrent(
+        QStringLiteral("您确定要删除你选择的这条记录吗？"),
+        [this] { ClassTypes::remove(dbhouse->adoacccon, list().text(QStringLiteral("bjmc"))); },
+        [this] { openList(); });
 }

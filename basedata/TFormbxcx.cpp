@@ -20,7 +20,7 @@ QVector<GridColumn> columns()
 } // namespace
 
 TFormbxcx::TFormbxcx(QWidget *parent)
-    : VehicleRecordList(QStringLiteral("Formbxcx"), QStringLiteral("保险信息"), dbhouse->qbxcx, columns(),
+    : VehicleRecordList(QStringLiteral("Formbxcx"), QStringLiteral("保险信息"), &Tdbhouse::qbxcx, columns(),
                         {QStringLiteral("车牌号"), QStringLiteral("日期从")}, parent)
 {
 }
@@ -47,16 +47,17 @@ void TFormbxcx::runQuery(const QString &plate, const QDate &from, const QDate &t
 void TFormbxcx::runNewDialog()
 {
     TFormxzbx dlg(this);
-    dlg.listReopened = [this] { listChanged(); };
-    dlg.exec();
+    dlg.listReopened = [this] { listReopened(); };
+    runDialog(dlg, Relocate::None);
 }
 
 void TFormbxcx::runModifyDialog()
 {
     TFormxgbx dlg(this);
     dlg.fillFrom(list());
-    dlg.listReopened = [this] { listChanged(); };
-    dlg.exec();
+    dlg.listReopened = [this] { listReopened(); };
+    // back to the row last clicked, whichever row was edited
+    runDialog(dlg, Relocate::SelectedRow);
 }
 
 void TFormbxcx::removeRecord(qint64 iid)

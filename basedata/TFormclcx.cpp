@@ -23,7 +23,7 @@ QVector<GridColumn> columns()
 } // namespace
 
 TFormclcx::TFormclcx(QWidget *parent)
-    : VehicleRecordList(QStringLiteral("Formclcx"), QStringLiteral("车辆查询信息"), dbhouse->qclcx, columns(),
+    : VehicleRecordList(QStringLiteral("Formclcx"), QStringLiteral("车辆查询信息"), &Tdbhouse::qclcx, columns(),
                         {QStringLiteral("车牌号码"), QStringLiteral("登记日期从")}, parent)
 {
 }
@@ -50,40 +50,35 @@ void TFormclcx::runQuery(const QString &plate, const QDate &from, const QDate &t
 void TFormclcx::runNewDialog()
 {
     TFormxzcl2 dlg(this);
-    dlg.listReopened = [this] { listChanged(); };
-    dlg.exec();
-}
-
-void TFormclcx::modifyClick()
-{
-    Msg::guard(this, [this] {
-        // an empty list has no vehicle to edit; its save would report a change that never happened
-        if (!listHasRows() || list().recNo() < 0)
-            return;
-        runModifyDialog();
-        listChanged();
-        relocateSelectedRow();
-    });
+    dlg.listReopened = [this] { listReopened(); };
+    runDialog(dlg, Relocate::None);
 }
 
 void TFormclcx::runModifyDialog()
 {
     TFormxgcl2 dlg(this);
     dlg.fillFrom(list());
-    dlg.listReopened = [this] { listChanged(); };
-    dlg.exec();
+    dlg.listReopened = [this] { listReopened(); };
+    // back to the row last clicked, whichever row was edited
+    runDialog(dlg, Relocate::SelectedRow);
 }
 
 void TFormclcx::deleteClick()
 {
-    Msg::guard(this, [this] {
-        const bool row = listHasRows() && list().recNo() >= 0;
+    bool asked = false;
+    Msg::guard(this, [this, &asked] {
+        const bool row = listHasRows();
         const QString plate = row ? list().text(QStringLiteral("cphm")) : QString();
         Msg::confirmDestructiveOrAbort(this, QStringLiteral("您确定要删除车牌号码为：") + plate + QStringLiteral("的记录吗？"));
+        asked = true;
         if (row)
             removeRecord(list().value(QStringLiteral("iid")).toLongLong());
-        PickList::reopen(list());
-        listChanged();
+    });
+    // a delete that failed half way may still have changed the rows
+    Msg::guard(this, [this, asked] {
+        if (asked)
+            PickList::reopen(list());
+        listReopened();
     });
 }
 

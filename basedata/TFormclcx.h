@@ -9,8 +9,7 @@ public:
     explicit TFormclcx(QWidget *parent = nullptr);
     ~TFormclcx() override;
 
-    // The register opens the dialog and asks on an empty list as well.
-    void modifyClick() override;
+    // The register asks on an empty list as well.
     void deleteClick() override;
 
 protected:

@@ -208,7 +208,6 @@ void TFormdqts::showEvent(QShowEvent *event)
     if (m_shown)
         return;
     m_shown = true;
-    move(1, 1);
     PageControl1->setCurrentIndex(0);
     ComboBox1->setCurrentIndex(1);
     ComboBox2->setCurrentIndex(1);

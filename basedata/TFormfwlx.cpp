@@ -13,15 +13,15 @@
 #include <QPushButton>
 
 TFormfwlx::TFormfwlx(QWidget *parent)
-    : CodeListWindow(&Tdbhouse::qfwcx, "Formfwlx", QStringLiteral("服务类型信息"), parent)
+    : ListWindow({&Tdbhouse::qfwcx, QStringLiteral("Formfwlx"), QStringLiteral("服务类型信息")}, parent)
 {
-    Edit2 = addSearchEdit("Edit2", QStringLiteral("名称(助记符)"));
-    BitBtn1 = addButton("BitBtn1", QStringLiteral("查询"));
-    BitBtn2 = addButton("BitBtn2", QStringLiteral("新增"));
-    BitBtn3 = addButton("BitBtn3", QStringLiteral("修改"));
-    BitBtn4 = addButton("BitBtn4", QStringLiteral("删除"));
-    BitBtn5 = addButton("BitBtn5", QStringLiteral("导出Excel"));
-    BitBtn6 = addButton("BitBtn6", QStringLiteral("返回"));
+    Edit2 = addSearchEdit(QStringLiteral("Edit2"), QStringLiteral("名称(助记符)"));
+    BitBtn1 = addButton(QStringLiteral("BitBtn1"), QStringLiteral("查询"));
+    BitBtn2 = addButton(QStringLiteral("BitBtn2"), QStringLiteral("新增"));
+    BitBtn3 = addButton(QStringLiteral("BitBtn3"), QStringLiteral("修改"));
+    BitBtn4 = addButton(QStringLiteral("BitBtn4"), QStringLiteral("删除"));
+    BitBtn5 = addButton(QStringLiteral("BitBtn5"), QStringLiteral("导出Excel"));
+    BitBtn6 = addButton(QStringLiteral("BitBtn6"), QStringLiteral("返回"));
     DBGrid1->setQuery(&list(), {{QStringLiteral("lxbh"), QStringLiteral("类型编码"), 80, false},
                                 {QStringLiteral("lxmc"), QStringLiteral("类型名称"), 160},
                                 {QStringLiteral("sfbz"), QStringLiteral("收费金额"), 90},
@@ -46,7 +46,6 @@ TFormfwlx::~TFormfwlx()
 void TFormfwlx::firstShown()
 {
     ServiceTypes::openAll(list());
-    listReopened();
 }
 
 void TFormfwlx::gridClick()
@@ -67,7 +66,7 @@ void TFormfwlx::newClick()
 {
     Msg::guard(this, [this] {
         TFormxzfwlx dlg(this);
-        dlg.exec();
+        runDialog(dlg, Relocate::None);
     });
 }
 
@@ -76,26 +75,21 @@ void TFormfwlx::modifyClick()
     Msg::guard(this, [this] {
         if (!listHasRows())
             return;
-        {
-            TFormxgfwlx dlg(this);
-            dlg.loadFrom(list());
-            dlg.exec();
-        }
-        DBGrid1->locate(QStringLiteral("iid"), SelectedRowId);
+        TFormxgfwlx dlg(this);
+        dlg.loadFrom(list());
+        // back to the row last clicked, whichever row was edited
+        runDialog(dlg, Relocate::SelectedRow);
     });
 }
 
 void TFormfwlx::deleteClick()
 {
-    Msg::guard(this, [this] {
-        if (!listHasRows())
-            return;
-        if (!Msg::askDestructive(this, QStringLiteral("您确定要删除") + list().text(QStringLiteral("lxmc"))))
-            return;
-        ServiceTypes::remove(dbhouse->adoacccon, list().value(QStringLiteral("iid")).toLongLong());
-        list().open();
-        listReopened();
-    });
+    if (!listHasRows())
+        return;
+    deleteCurrent(
+        QStringLiteral("您确定要删除") + list().text(QStringLiteral("lxmc")),
+        [this] { ServiceTypes::remove(dbhouse->adoacccon, list().value(QStringLiteral("iid")).toLongLong()); },
+        [this] { list().open(); });
 }
 
 void TFormfwlx::exportClick()

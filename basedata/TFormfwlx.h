@@ -1,9 +1,12 @@
 #pragma once
 // 服务类型信息: the service types with new, modify, delete and export.
 
-#include "basedata/CodeListWindow.h"
+#include "core/ListWindow.h"
 
-class TFormfwlx : public CodeListWindow {
+class QLineEdit;
+class QPushButton;
+
+class TFormfwlx : public ListWindow {
     Q_OBJECT
 public:
     explicit TFormfwlx(QWidget *parent = nullptr);

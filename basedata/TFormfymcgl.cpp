@@ -3,77 +3,62 @@
 #include "basedata/ClassTypes.h"
 #include "basedata/TFormxgmc.h"
 #include "core/DbGrid.h"
+#include "core/FormKit.h"
 #include "core/Msg.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/Pinyin.h"
 #include "core/helpers/TypedText.h"
 
 #include <QComboBox>
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStatusBar>
-#include <QVBoxLayout>
 
-TFormfymcgl::TFormfymcgl(QWidget *parent) : QWidget(parent)
+namespace {
+ListWindow::Setup setup()
 {
-    setObjectName(QStringLiteral("Formfymcgl"));
-    setWindowTitle(QStringLiteral("费用名称设置"));
-    setAttribute(Qt::WA_DeleteOnClose);
+    ListWindow::Setup s;
+    s.list = &Tdbhouse::qmccx;
+    s.objectName = QStringLiteral("Formfymcgl");
+    s.title = QStringLiteral("费用名称设置");
+    s.panels = {QStringLiteral("总记录数："), QString()};
+    s.queryGroup = QStringLiteral("费用项目名称录入");
+    return s;
+}
+} // namespace
+
+TFormfymcgl::TFormfymcgl(QWidget *parent) : ListWindow(setup(), parent)
+{
     Formfymcgl = this;
+    Edit1 = addSearchEdit(QStringLiteral("Edit1"), QStringLiteral("费用名称"));
+    Edit2 = addSearchEdit(QStringLiteral("Edit2"), QStringLiteral("拼音助记符"));
+    ComboBox1 = FormKit::combo(this, QStringLiteral("ComboBox1"));
+    ComboBox1->setMinimumContentsLength(6);
+    addToBar(FormKit::label(this, QStringLiteral("单位")));
+    addToBar(ComboBox1);
+    Edit3 = addSearchEdit(QStringLiteral("Edit3"), QStringLiteral("单价"));
+    TypedText::acceptMoney(Edit3);
 
-    auto *group = new QGroupBox(QStringLiteral("费用项目名称录入"), this);
-    m_name = new QLineEdit(group);
-    m_name->setObjectName(QStringLiteral("Edit1"));
-    m_initials = new QLineEdit(group);
-    m_initials->setObjectName(QStringLiteral("Edit2"));
-    m_unit = new QComboBox(group);
-    m_unit->setObjectName(QStringLiteral("ComboBox1"));
-    m_unit->setEditable(true);
-    m_price = new QLineEdit(group);
-    m_price->setObjectName(QStringLiteral("Edit3"));
-    TypedText::acceptMoney(m_price);
-    auto *form = new QFormLayout(group);
-    form->addRow(QStringLiteral("费用名称"), m_name);
-    form->addRow(QStringLiteral("拼音助记符"), m_initials);
-    form->addRow(QStringLiteral("单位"), m_unit);
-    form->addRow(QStringLiteral("单价"), m_price);
-
+    // the buttons sit under the entry group, above the list
     auto *buttons = new QHBoxLayout;
     const char *const names[] = {"BitBtn1", "BitBtn2", "BitBtn3", "BitBtn4", "BitBtn5"};
     const char *const captions[] = {"保存", "删除", "修改", "刷新", "返回"};
     QPushButton *btn[5];
     for (int i = 0; i < 5; ++i) {
-        btn[i] = new QPushButton(QString::fromUtf8(captions[i]), this);
-        btn[i]->setObjectName(QLatin1String(names[i]));
+        btn[i] = FormKit::button(this, QLatin1String(names[i]), QString::fromUtf8(captions[i]));
         buttons->addWidget(btn[i]);
     }
     buttons->addStretch();
+    body()->insertLayout(1, buttons);
 
-    m_grid = new DbGrid(this);
-    m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    m_grid->setQuery(&dbhouse->qmccx, {{QStringLiteral("mc"), QStringLiteral("费用名称"), 160},
-                                       {QStringLiteral("pyzjh"), QStringLiteral("拼音助记符"), 100},
-                                       {QStringLiteral("dw"), QStringLiteral("单位"), 60},
-                                       {QStringLiteral("dj"), QStringLiteral("单价"), 80}});
-    auto *status = new QStatusBar(this);
-    status->setObjectName(QStringLiteral("StatusBar1"));
-    status->addWidget(new QLabel(QStringLiteral("总记录数："), status));
-    m_count = new QLabel(status);
-    m_count->setObjectName(QStringLiteral("count"));
-    status->addWidget(m_count);
+    DBGrid1->setQuery(&list(), {{QStringLiteral("mc"), QStringLiteral("费用名称"), 160},
+                                {QStringLiteral("pyzjh"), QStringLiteral("拼音助记符"), 100},
+                                {QStringLiteral("dw"), QStringLiteral("单位"), 60},
+                                {QStringLiteral("dj"), QStringLiteral("单价"), 80}});
 
-    auto *top = new QVBoxLayout(this);
-    top->addWidget(group);
-    top->addLayout(buttons);
-    top->addWidget(m_grid, 1);
-    top->addWidget(status);
-
-    connect(m_name, &QLineEdit::textChanged, this, [this](const QString &t) {
-        m_initials->setText(t.isEmpty() ? QString() : GetPinyinInitials(t));
+    connect(Edit1, &QLineEdit::textChanged, this, [this](const QString &t) {
+        Edit2->setText(t.isEmpty() ? QString() : GetPinyinInitials(t));
     });
     connect(btn[0], &QPushButton::clicked, this, &TFormfymcgl::save);
     connect(btn[1], &QPushButton::clicked, this, &TFormfymcgl::remove);
@@ -86,17 +71,13 @@ TFormfymcgl::~TFormfymcgl()
 {
     if (Formfymcgl == this)
         Formfymcgl = nullptr;
-    if (dbhouse)
-        dbhouse->qmccx.close();
 }
 
-void TFormfymcgl::showEvent(QShowEvent *e)
+void TFormfymcgl::firstShown()
 {
-    QWidget::showEvent(e);
-    Msg::guard(this, [this] {
-        clearEdits();
-        refresh();
-    });
+    clearEdits();
+    fillUnits(ComboBox1);
+    openList();
 }
 
 void TFormfymcgl::fillUnits(QComboBox *combo)
@@ -109,67 +90,66 @@ void TFormfymcgl::fillUnits(QComboBox *combo)
 
 void TFormfymcgl::openList()
 {
-    db::Query &q = dbhouse->qmccx;
+    db::Query &q = list();
     q.close();
     q.clearParams();
     q.setSql(QStringLiteral("select * from jx_fymcb order by mc collate PINYIN "));
     q.open();
-    m_grid->refresh();
-    m_count->setText(QString::number(q.recordCount()));
 }
 
 void TFormfymcgl::clearEdits()
 {
-    m_name->clear();
-    m_initials->clear();
-    m_price->clear();
-    m_unit->setEditText(QString());
+    Edit1->clear();
+    Edit2->clear();
+    Edit3->clear();
+    ComboBox1->setEditText(QString());
 }
 
 void TFormfymcgl::refresh()
 {
     Msg::guard(this, [this] {
-        fillUnits(m_unit);
+        fillUnits(ComboBox1);
         openList();
+        listReopened();
     });
 }
 
 void TFormfymcgl::save()
 {
     Msg::guard(this, [this] {
-        const QString error = FeeItems::add(dbhouse->adoacccon, m_name->text(), m_unit->currentText(),
-                                            m_price->text(), m_initials->text());
+        const QString error = FeeItems::add(dbhouse->adoacccon, Edit1->text(), ComboBox1->currentText(),
+                                            Edit3->text(), Edit2->text());
         if (!error.isEmpty())
-            Msg::fail(this, error, TypedText::isBlank(m_name->text()) ? m_name : m_price);
+            Msg::fail(this, error, TypedText::isBlank(Edit1->text()) ? Edit1 : Edit3);
         clearEdits();
-        m_name->setFocus();
-        fillUnits(m_unit);
+        Edit1->setFocus();
+        fillUnits(ComboBox1);
         openList();
+        listReopened();
     });
 }
 
 void TFormfymcgl::remove()
 {
+    const bool removed = deleteCurrent(
+        QStringLiteral("您确定要删除你选择的这条记录吗？"),
+        [this] { FeeItems::remove(dbhouse->adoacccon, list().value(QStringLiteral("iid")).toLongLong()); },
+        [this] { openList(); });
+    if (!removed)
+        return;
     Msg::guard(this, [this] {
-        db::Query &q = dbhouse->qmccx;
-        if (!q.isOpen() || q.isEmpty() || q.recNo() < 0)
-            return;
-        if (!Msg::askDestructive(this, QStringLiteral("您确定要删除你选择的这条记录吗？")))
-            return;
-        FeeItems::remove(dbhouse->adoacccon, q.value(QStringLiteral("iid")).toLongLong());
-        fillUnits(m_unit);
+        fillUnits(ComboBox1);
         clearEdits();
-        m_name->setFocus();
-        openList();
+        Edit1->setFocus();
     });
 }
 
 void TFormfymcgl::modify()
 {
     Msg::guard(this, [this] {
-        db::Query &q = dbhouse->qmccx;
-        if (!q.isOpen() || q.isEmpty() || q.recNo() < 0)
+        if (!listHasRows())
             return;
+        db::Query &q = list();
         const qint64 iid = q.value(QStringLiteral("iid")).toLongLong();
         TFormxgmc dlg(this);
         fillUnits(dlg.ComboBox1);
@@ -184,6 +164,7 @@ void TFormfymcgl::modify()
         if (!error.isEmpty())
             Msg::fail(this, error);
         openList();
+        listReopened();
         clearEdits();
     });
 }

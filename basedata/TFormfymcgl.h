@@ -1,18 +1,22 @@
 #pragma once
 // 费用名称设置: fee items with unit, price and pinyin initials.
 
-#include <QWidget>
+#include "core/ListWindow.h"
 
-class DbGrid;
 class QComboBox;
-class QLabel;
 class QLineEdit;
+class QPushButton;
 
-class TFormfymcgl : public QWidget {
+class TFormfymcgl : public ListWindow {
     Q_OBJECT
 public:
     explicit TFormfymcgl(QWidget *parent = nullptr);
     ~TFormfymcgl() override;
+
+    QLineEdit *Edit1;     // 费用名称
+    QLineEdit *Edit2;     // 拼音助记符
+    QComboBox *ComboBox1; // 单位
+    QLineEdit *Edit3;     // 单价
 
     void refresh(); // "刷新"
     void save();    // "保存"
@@ -20,19 +24,12 @@ public:
     void modify();  // "修改"
 
 protected:
-    void showEvent(QShowEvent *e) override;
+    void firstShown() override;
 
 private:
     void fillUnits(QComboBox *combo);
     void openList();
     void clearEdits();
-
-    DbGrid *m_grid;
-    QLineEdit *m_name;
-    QLineEdit *m_initials;
-    QComboBox *m_unit;
-    QLineEdit *m_price;
-    QLabel *m_count;
 };
 
 inline TFormfymcgl *Formfymcgl = nullptr;

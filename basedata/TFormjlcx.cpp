@@ -5,6 +5,7 @@
 #include "basedata/TFormxgjl.h"
 #include "basedata/TFormxzjl.h"
 #include "core/DbGrid.h"
+#include "core/FormKit.h"
 #include "core/Msg.h"
 #include "core/helpers/TypedText.h"
 #include "core/Tdbhouse.h"
@@ -20,79 +21,47 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-TFormjlcx::TFormjlcx(QWidget *parent) : QWidget(parent)
+namespace {
+ListWindow::Setup setup()
 {
-    setObjectName(QStringLiteral("Formjlcx"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("教练信息管理"));
-    resize(1000, 600);
+    ListWindow::Setup s;
+    s.list = &Tdbhouse::qjlcx;
+    s.objectName = QStringLiteral("Formjlcx");
+    s.title = QStringLiteral("教练信息管理");
+    s.panelNames = {QStringLiteral("StatusPanel0"), QStringLiteral("StatusPanel1")};
+    s.maximised = false;
+    s.size = QSize(1000, 600);
+    return s;
+}
+} // namespace
 
-    auto edit = [this](const char *name) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        return e;
-    };
-    auto button = [this](const char *name, const QString &caption) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    Edit1 = edit("Edit1");
-    Edit2 = edit("Edit2");
-    Edit3 = edit("Edit3");
+TFormjlcx::TFormjlcx(QWidget *parent) : ListWindow(setup(), parent)
+{
+    Edit1 = addSearchEdit(QStringLiteral("Edit1"), QStringLiteral("教练姓名："));
+    Edit2 = addDateEdit(QStringLiteral("Edit2"), QStringLiteral("SpeedButton1"), QStringLiteral("上岗日期从"));
+    Edit3 = addDateEdit(QStringLiteral("Edit3"), QStringLiteral("SpeedButton2"), QStringLiteral("到"));
     TypedText::acceptDate(Edit2);
     TypedText::acceptDate(Edit3);
-    SpeedButton1 = DateField::makeButton(this, QStringLiteral("SpeedButton1"));
-    SpeedButton2 = DateField::makeButton(this, QStringLiteral("SpeedButton2"));
-    DateField::attach(Edit2, SpeedButton1);
-    DateField::attach(Edit3, SpeedButton2);
-    BitBtn1 = button("BitBtn1", QStringLiteral("查询"));
-    BitBtn2 = button("BitBtn2", QStringLiteral("新增"));
-    BitBtn3 = button("BitBtn3", QStringLiteral("修改"));
-    BitBtn4 = button("BitBtn4", QStringLiteral("导出Excel"));
-    BitBtn5 = button("BitBtn5", QStringLiteral("返回"));
+    SpeedButton1 = findChild<QPushButton *>(QStringLiteral("SpeedButton1"));
+    SpeedButton2 = findChild<QPushButton *>(QStringLiteral("SpeedButton2"));
+    BitBtn1 = addButton(QStringLiteral("BitBtn1"), QStringLiteral("查询"));
+    BitBtn2 = addButton(QStringLiteral("BitBtn2"), QStringLiteral("新增"));
+    BitBtn3 = addButton(QStringLiteral("BitBtn3"), QStringLiteral("修改"));
+    BitBtn4 = addButton(QStringLiteral("BitBtn4"), QStringLiteral("导出Excel"));
+    BitBtn5 = addButton(QStringLiteral("BitBtn5"), QStringLiteral("返回"));
+    StatusPanel0 = StatusBar1->panel(0);
+    StatusPanel1 = StatusBar1->panel(1);
 
-    auto *bar = new QHBoxLayout;
-    bar->addWidget(new QLabel(QStringLiteral("教练姓名："), this));
-    bar->addWidget(Edit1);
-    bar->addWidget(new QLabel(QStringLiteral("上岗日期从"), this));
-    bar->addWidget(Edit2);
-    bar->addWidget(SpeedButton1);
-    bar->addWidget(new QLabel(QStringLiteral("到"), this));
-    bar->addWidget(Edit3);
-    bar->addWidget(SpeedButton2);
-    for (QPushButton *b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5})
-        bar->addWidget(b);
-    bar->addStretch(1);
-
-    DBGrid1 = new DbGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     auto col = [](const char *field, const char *title, bool visible = true) {
         return GridColumn{QString::fromLatin1(field), QString::fromUtf8(title), 0, visible};
     };
-    DBGrid1->setQuery(&dbhouse->qjlcx,
+    DBGrid1->setQuery(&list(),
                       {col("jlbh", "教练编号"), col("Jlxm", "教练姓名"), col("Xb", "性别"), col("Csrq", "出生日期"),
                        col("Sgrq", "上岗日期"), col("Jg", "籍贯"), col("Mz", "民族"), col("Zzzt", "在职状态"),
                        col("Jzlx", "驾照类型"), col("Jzbh", "驾照编号"), col("Sfzh", "身份证号"), col("Zw", "职务"),
                        col("Zc", "职称"), col("Lxdh", "联系电话"), col("Cphm", "车牌号码"), col("Zsaddr", "住所地址"),
                        col("Lxdz", "联系地址"), col("bz", "备注"), col("Sfjl", "教练否"), col("jlzh", "教练证号"),
                        col("wgjl", "违规记录", false)});
-
-    auto *status = new QStatusBar(this);
-    status->setObjectName(QStringLiteral("StatusBar1"));
-    status->setSizeGripEnabled(false);
-    StatusPanel0 = new QLabel(QStringLiteral("记录数："), status);
-    StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
-    StatusPanel1 = new QLabel(status);
-    StatusPanel1->setObjectName(QStringLiteral("StatusPanel1"));
-    status->addWidget(StatusPanel0);
-    status->addWidget(StatusPanel1, 1);
-
-    auto *lay = new QVBoxLayout(this);
-    lay->addLayout(bar);
-    lay->addWidget(DBGrid1, 1);
-    lay->addWidget(status);
 
     connect(BitBtn1, &QPushButton::clicked, this, &TFormjlcx::queryClick);
     connect(BitBtn2, &QPushButton::clicked, this, &TFormjlcx::newClick);
@@ -106,37 +75,20 @@ TFormjlcx::~TFormjlcx()
 {
     if (Formjlcx == this)
         Formjlcx = nullptr;
-    if (dbhouse)
-        dbhouse->qjlcx.close();
 }
 
-void TFormjlcx::showEvent(QShowEvent *e)
+void TFormjlcx::firstShown()
 {
-    QWidget::showEvent(e);
-    if (m_shown)
-        return;
-    m_shown = true;
-    Msg::guard(this, [this] {
-        Coaches::openAll(dbhouse->qjlcx);
-        DBGrid1->refresh();
-        showCount();
-    });
-}
-
-void TFormjlcx::showCount()
-{
-    db::Query &q = dbhouse->qjlcx;
-    StatusPanel1->setText(QString::number(q.isOpen() ? q.recordCount() : 0));
+    Coaches::openAll(list());
 }
 
 void TFormjlcx::queryClick()
 {
     Msg::guard(this, [this] {
-        const QString bad = Coaches::search(dbhouse->qjlcx, Edit1->text(), Edit2->text(), Edit3->text());
+        const QString bad = Coaches::search(list(), Edit1->text(), Edit2->text(), Edit3->text());
         if (!bad.isEmpty())
             Msg::fail(this, bad);
-        DBGrid1->refresh();
-        showCount();
+        listReopened();
     });
 }
 
@@ -152,26 +104,21 @@ void TFormjlcx::newClick()
 {
     Msg::guard(this, [this] {
         TFormxzjl dlg(this);
-        dlg.listReopened = [this] { DBGrid1->refresh(); };
-        dlg.exec();
+        dlg.listReopened = [this] { listReopened(); };
+        runDialog(dlg, Relocate::None);
     });
 }
 
 void TFormjlcx::modifyClick()
 {
     Msg::guard(this, [this] {
-        db::Query &q = dbhouse->qjlcx;
-        if (!PickList::hasRows(q))
+        if (!listHasRows())
             return;
-        {
-            TFormxgjl dlg(this);
-            dlg.listReopened = [this] { DBGrid1->refresh(); };
-            dlg.prepareFrom(q);
-            dlg.exec();
-        }
+        TFormxgjl dlg(this);
+        dlg.listReopened = [this] { listReopened(); };
+        dlg.prepareFrom(list());
         // back to the row last clicked, whichever row was edited
-        DBGrid1->refresh();
-        DBGrid1->locate(QStringLiteral("iid"), QString::number(SelectedRowId));
+        runDialog(dlg, Relocate::SelectedRow);
     });
 }
 
@@ -184,8 +131,5 @@ void TFormjlcx::exportClick()
 
 void TFormjlcx::returnClick()
 {
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->close();
-    else
-        close();
+    close();
 }

@@ -2,14 +2,13 @@
 // "教练信息管理": the coach register with its name and start-date query, the
 // new and modify dialogs and the export.
 
-#include <QWidget>
+#include "core/ListWindow.h"
 
-class DbGrid;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class TFormjlcx : public QWidget {
+class TFormjlcx : public ListWindow {
     Q_OBJECT
 public:
     explicit TFormjlcx(QWidget *parent = nullptr);
@@ -25,7 +24,6 @@ public:
     QPushButton *BitBtn3; // 修改
     QPushButton *BitBtn4; // 导出Excel
     QPushButton *BitBtn5; // 返回
-    DbGrid *DBGrid1;
     QLabel *StatusPanel0; // "记录数："
     QLabel *StatusPanel1; // rows listed
 
@@ -37,11 +35,7 @@ public:
     void gridClick();
 
 protected:
-    void showEvent(QShowEvent *e) override;
-
-private:
-    void showCount();
-    bool m_shown = false;
+    void firstShown() override;
 };
 
 inline TFormjlcx *Formjlcx = nullptr;

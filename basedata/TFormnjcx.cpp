@@ -26,7 +26,7 @@ QVector<GridColumn> TFormnjcx::columnsFor(bool inspectionMode)
 }
 
 TFormnjcx::TFormnjcx(QWidget *parent)
-    : VehicleRecordList(QStringLiteral("Formnjcx"), QStringLiteral("年检查询"), dbhouse->qnjcx, columnsFor(InspectionMode),
+    : VehicleRecordList(QStringLiteral("Formnjcx"), QStringLiteral("年检查询"), &Tdbhouse::qnjcx, columnsFor(InspectionMode),
                         {QStringLiteral("车牌号"), QStringLiteral("日期从")}, parent)
 {
 }
@@ -54,16 +54,17 @@ void TFormnjcx::runQuery(const QString &plate, const QDate &from, const QDate &t
 void TFormnjcx::runNewDialog()
 {
     TFormxznj dlg(this);
-    dlg.listReopened = [this] { listChanged(); };
-    dlg.exec();
+    dlg.listReopened = [this] { listReopened(); };
+    runDialog(dlg, Relocate::None);
 }
 
 void TFormnjcx::runModifyDialog()
 {
     TFormxgnj dlg(this);
     dlg.fillFrom(list());
-    dlg.listReopened = [this] { listChanged(); };
-    dlg.exec();
+    dlg.listReopened = [this] { listReopened(); };
+    // back to the row last clicked, whichever row was edited
+    runDialog(dlg, Relocate::SelectedRow);
 }
 
 void TFormnjcx::removeRecord(qint64 iid)

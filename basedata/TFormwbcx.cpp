@@ -17,7 +17,7 @@ QVector<GridColumn> columns()
 } // namespace
 
 TFormwbcx::TFormwbcx(QWidget *parent)
-    : VehicleRecordList(QStringLiteral("Formwbcx"), QStringLiteral("维修信息管理"), dbhouse->qwbcx, columns(),
+    : VehicleRecordList(QStringLiteral("Formwbcx"), QStringLiteral("维修信息管理"), &Tdbhouse::qwbcx, columns(),
                         {QStringLiteral("车牌号码"), QStringLiteral("送修日期从")}, parent)
 {
 }
@@ -41,16 +41,17 @@ void TFormwbcx::runQuery(const QString &plate, const QDate &from, const QDate &t
 void TFormwbcx::runNewDialog()
 {
     TFormxzwb dlg(this);
-    dlg.listReopened = [this] { listChanged(); };
-    dlg.exec();
+    dlg.listReopened = [this] { listReopened(); };
+    runDialog(dlg, Relocate::None);
 }
 
 void TFormwbcx::runModifyDialog()
 {
     TFormxgwb dlg(this);
     dlg.fillFrom(list());
-    dlg.listReopened = [this] { listChanged(); };
-    dlg.exec();
+    dlg.listReopened = [this] { listReopened(); };
+    // back to the row last clicked, whichever row was edited
+    runDialog(dlg, Relocate::SelectedRow);
 }
 
 void TFormwbcx::removeRecord(qint64 iid)

@@ -1,6 +1,7 @@
 #include "basedata/TFormxgmc.h"
 
 #include "basedata/ClassTypes.h"
+#include "core/FormKit.h"
 #include "core/Msg.h"
 #include "core/helpers/Pinyin.h"
 #include "core/helpers/TypedText.h"
@@ -16,15 +17,10 @@ TFormxgmc::TFormxgmc(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("Formxgmc"));
     setWindowTitle(QStringLiteral("编辑费用名称"));
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit2 = new QLineEdit(this);
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setEditable(true);
-    Edit3 = new QLineEdit(this);
-    Edit3->setObjectName(QStringLiteral("Edit3"));
+    Edit1 = FormKit::edit(this, QStringLiteral("Edit1"));
+    Edit2 = FormKit::edit(this, QStringLiteral("Edit2"));
+    ComboBox1 = FormKit::combo(this, QStringLiteral("ComboBox1"));
+    Edit3 = FormKit::edit(this, QStringLiteral("Edit3"));
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("费用名称"), Edit1);
     form->addRow(QStringLiteral("拼音助记符"), Edit2);

@@ -11,15 +11,15 @@
 #include <QPushButton>
 
 TFormxtbmcx::TFormxtbmcx(QWidget *parent)
-    : CodeListWindow(&Tdbhouse::qbmcx, "Formxtbmcx", QStringLiteral("系统编码信息管理"), parent)
+    : ListWindow({&Tdbhouse::qbmcx, QStringLiteral("Formxtbmcx"), QStringLiteral("系统编码信息管理")}, parent)
 {
-    Edit1 = addSearchEdit("Edit1", QStringLiteral("编码"));
-    Edit2 = addSearchEdit("Edit2", QStringLiteral("名称(助记符)"));
-    BitBtn1 = addButton("BitBtn1", QStringLiteral("查询"));
-    BitBtn2 = addButton("BitBtn2", QStringLiteral("新增"));
-    BitBtn3 = addButton("BitBtn3", QStringLiteral("删除"));
-    BitBtn4 = addButton("BitBtn4", QStringLiteral("导出Excel"));
-    BitBtn5 = addButton("BitBtn5", QStringLiteral("返回"));
+    Edit1 = addSearchEdit(QStringLiteral("Edit1"), QStringLiteral("编码"));
+    Edit2 = addSearchEdit(QStringLiteral("Edit2"), QStringLiteral("名称(助记符)"));
+    BitBtn1 = addButton(QStringLiteral("BitBtn1"), QStringLiteral("查询"));
+    BitBtn2 = addButton(QStringLiteral("BitBtn2"), QStringLiteral("新增"));
+    BitBtn3 = addButton(QStringLiteral("BitBtn3"), QStringLiteral("删除"));
+    BitBtn4 = addButton(QStringLiteral("BitBtn4"), QStringLiteral("导出Excel"));
+    BitBtn5 = addButton(QStringLiteral("BitBtn5"), QStringLiteral("返回"));
     DBGrid1->setQuery(&list(), {{QStringLiteral("xtbm"), QStringLiteral("编码"), 100},
                                 {QStringLiteral("bmmc"), QStringLiteral("名称"), 180},
                                 {QStringLiteral("bz"), QStringLiteral("类别"), 100},
@@ -41,7 +41,6 @@ TFormxtbmcx::~TFormxtbmcx()
 void TFormxtbmcx::firstShown()
 {
     SystemCodes::openAll(list());
-    DBGrid1->refresh();
 }
 
 void TFormxtbmcx::searchClick()
@@ -56,22 +55,18 @@ void TFormxtbmcx::newClick()
 {
     Msg::guard(this, [this] {
         TFormxzxtbm dlg(this);
-        dlg.exec();
+        runDialog(dlg, Relocate::None);
     });
 }
 
 void TFormxtbmcx::deleteClick()
 {
-    Msg::guard(this, [this] {
-        if (!listHasRows())
-            return;
-        if (!Msg::askDestructive(this, QStringLiteral("您确定要删除") + list().text(QStringLiteral("bmmc")) +
-                                QStringLiteral("记录吗？")))
-            return;
-        SystemCodes::remove(dbhouse->adoacccon, list().value(QStringLiteral("iid")).toLongLong());
-        list().open();
-        listReopened();
-    });
+    if (!listHasRows())
+        return;
+    deleteCurrent(
+        QStringLiteral("您确定要删除") + list().text(QStringLiteral("bmmc")) + QStringLiteral("记录吗？"),
+        [this] { SystemCodes::remove(dbhouse->adoacccon, list().value(QStringLiteral("iid")).toLongLong()); },
+        [this] { list().open(); });
 }
 
 void TFormxtbmcx::exportClick()

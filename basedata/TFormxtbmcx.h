@@ -2,9 +2,12 @@
 // 系统编码信息管理: searches, deletes and exports the system codes; new codes
 // come from the dialog TFormxzxtbm.
 
-#include "basedata/CodeListWindow.h"
+#include "core/ListWindow.h"
 
-class TFormxtbmcx : public CodeListWindow {
+class QLineEdit;
+class QPushButton;
+
+class TFormxtbmcx : public ListWindow {
     Q_OBJECT
 public:
     explicit TFormxtbmcx(QWidget *parent = nullptr);

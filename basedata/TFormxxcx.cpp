@@ -11,16 +11,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TFormxxcx::TFormxxcx(QWidget *parent) : CodeListWindow(&Tdbhouse::qxxcx, "Formxxcx", QStringLiteral("学习车型"), parent)
+TFormxxcx::TFormxxcx(QWidget *parent) : ListWindow({&Tdbhouse::qxxcx, QStringLiteral("Formxxcx"), QStringLiteral("学习车型")}, parent)
 {
-    Edit1 = addSearchEdit("Edit1", QStringLiteral("学习车型"));
-    Edit2 = addSearchEdit("Edit2", QStringLiteral("收费标准"));
+    Edit1 = addSearchEdit(QStringLiteral("Edit1"), QStringLiteral("学习车型"));
+    Edit2 = addSearchEdit(QStringLiteral("Edit2"), QStringLiteral("收费标准"));
     TypedText::acceptMoney(Edit2);
-    BitBtn1 = addButton("BitBtn1", QStringLiteral("查询"));
-    BitBtn2 = addButton("BitBtn2", QStringLiteral("新增"));
-    BitBtn3 = addButton("BitBtn3", QStringLiteral("删除"));
-    BitBtn4 = addButton("BitBtn4", QStringLiteral("导出Excel"));
-    BitBtn5 = addButton("BitBtn5", QStringLiteral("返回"));
+    BitBtn1 = addButton(QStringLiteral("BitBtn1"), QStringLiteral("查询"));
+    BitBtn2 = addButton(QStringLiteral("BitBtn2"), QStringLiteral("新增"));
+    BitBtn3 = addButton(QStringLiteral("BitBtn3"), QStringLiteral("删除"));
+    BitBtn4 = addButton(QStringLiteral("BitBtn4"), QStringLiteral("导出Excel"));
+    BitBtn5 = addButton(QStringLiteral("BitBtn5"), QStringLiteral("返回"));
     DBGrid1->setQuery(&list(), {{QStringLiteral("xxcx"), QStringLiteral("学习车型"), 120},
                                 {QStringLiteral("sfbz"), QStringLiteral("收费标准"), 90},
                                 {QStringLiteral("bz"), QStringLiteral("备注"), 220},
@@ -42,7 +42,6 @@ TFormxxcx::~TFormxxcx()
 void TFormxxcx::firstShown()
 {
     LearnerVehicleTypes::openAll(list());
-    DBGrid1->refresh();
 }
 
 void TFormxxcx::searchClick()
@@ -57,22 +56,18 @@ void TFormxxcx::newClick()
 {
     Msg::guard(this, [this] {
         TFormxzcx dlg(this);
-        dlg.exec();
+        runDialog(dlg, Relocate::None);
     });
 }
 
 void TFormxxcx::deleteClick()
 {
-    Msg::guard(this, [this] {
-        if (!listHasRows())
-            return;
-        if (!Msg::askDestructive(this, QStringLiteral("您确定要删除") + list().text(QStringLiteral("xxcx")) +
-                                QStringLiteral("记录吗？")))
-            return;
-        LearnerVehicleTypes::remove(dbhouse->adoacccon, list().value(QStringLiteral("iid")).toLongLong());
-        list().open();
-        listReopened();
-    });
+    if (!listHasRows())
+        return;
+    deleteCurrent(
+        QStringLiteral("您确定要删除") + list().text(QStringLiteral("xxcx")) + QStringLiteral("记录吗？"),
+        [this] { LearnerVehicleTypes::remove(dbhouse->adoacccon, list().value(QStringLiteral("iid")).toLongLong()); },
+        [this] { list().open(); });
 }
 
 void TFormxxcx::exportClick()

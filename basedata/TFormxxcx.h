@@ -1,9 +1,12 @@
 #pragma once
 // 学习车型: the learner-vehicle types with new, delete and export.
 
-#include "basedata/CodeListWindow.h"
+#include "core/ListWindow.h"
 
-class TFormxxcx : public CodeListWindow {
+class QLineEdit;
+class QPushButton;
+
+class TFormxxcx : public ListWindow {
     Q_OBJECT
 public:
     explicit TFormxxcx(QWidget *parent = nullptr);

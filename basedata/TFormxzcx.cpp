@@ -1,9 +1,9 @@
 #include "basedata/TFormxzcx.h"
 
-#include "basedata/CodeListWindow.h"
-#include "basedata/EnterFocusChain.h"
 #include "basedata/LearnerVehicleTypes.h"
 #include "basedata/TFormxxcx.h"
+#include "core/FormKit.h"
+#include "core/ListWindow.h"
 #include "core/Msg.h"
 #include "core/helpers/TypedText.h"
 #include "core/Tdbhouse.h"
@@ -21,15 +21,10 @@ TFormxzcx::TFormxzcx(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("Formxzcx"));
     setWindowTitle(QStringLiteral("新增学习车型"));
 
-    auto makeEdit = [this](const char *name) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        return e;
-    };
-    Edit1 = makeEdit("Edit1");
-    Edit2 = makeEdit("Edit2");
-    Edit3 = makeEdit("Edit3");
-    Edit4 = makeEdit("Edit4");
+    Edit1 = FormKit::edit(this, QStringLiteral("Edit1"));
+    Edit2 = FormKit::edit(this, QStringLiteral("Edit2"));
+    Edit3 = FormKit::edit(this, QStringLiteral("Edit3"));
+    Edit4 = FormKit::edit(this, QStringLiteral("Edit4"));
     // the cap takes digits only
     TypedText::acceptMoney(Edit2);
     TypedText::acceptCount(Edit4);
@@ -40,17 +35,13 @@ TFormxzcx::TFormxzcx(QWidget *parent) : QDialog(parent)
     form->addRow(QStringLiteral("    备注"), Edit3);
     form->addRow(QStringLiteral("在训学员上限"), Edit4);
 
-    auto *hint1 = new QLabel(QStringLiteral("提示：设置在训人员上限目的是为了当一个教练在训人员少于"), this);
-    auto *hint2 = new QLabel(QStringLiteral("指定上限数值时，排队学员会自动填充！"), this);
+    QLabel *hint1 = FormKit::label(this, QStringLiteral("提示：设置在训人员上限目的是为了当一个教练在训人员少于"));
+    QLabel *hint2 = FormKit::label(this, QStringLiteral("指定上限数值时，排队学员会自动填充！"));
     for (QLabel *l : {hint1, hint2})
         l->setStyleSheet(QStringLiteral("color: red;"));
 
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    for (QPushButton *b : {BitBtn1, BitBtn2})
-        b->setAutoDefault(false);
+    BitBtn1 = FormKit::button(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"));
+    BitBtn2 = FormKit::button(this, QStringLiteral("BitBtn2"), QStringLiteral("取消"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(BitBtn1);
@@ -62,7 +53,7 @@ TFormxzcx::TFormxzcx(QWidget *parent) : QDialog(parent)
     lay->addWidget(hint2);
     lay->addLayout(buttons);
 
-    EnterFocusChain::install({Edit1, Edit2, Edit3});
+    FormKit::enterMovesFocus({Edit1, Edit2, Edit3});
     connect(BitBtn1, &QPushButton::clicked, this, &TFormxzcx::okClick);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -89,7 +80,7 @@ void TFormxzcx::okClick()
         TypedText::inField(this, Edit4, [&e](const QString &) { return LearnerVehicleTypes::cap(e); });
         LearnerVehicleTypes::insert(dbhouse->adoacccon, e);
         LearnerVehicleTypes::openAll(dbhouse->qxxcx);
-        if (auto *owner = qobject_cast<CodeListWindow *>(parentWidget()))
+        if (auto *owner = qobject_cast<ListWindow *>(parentWidget()))
             owner->listReopened();
         else if (Formxxcx)
             Formxxcx->listReopened();

@@ -1,6 +1,6 @@
 #include "basedata/TFormxzfwlx.h"
 
-#include "basedata/EnterFocusChain.h"
+#include "core/FormKit.h"
 #include "core/Msg.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/Pinyin.h"
@@ -10,7 +10,7 @@
 
 TFormxzfwlx::TFormxzfwlx(QWidget *parent) : ServiceTypeDialog("Formxzfwlx", QStringLiteral("新增服务类型"), parent)
 {
-    EnterFocusChain::install({Edit2, Edit3, Edit4, Edit5, Edit6});
+    FormKit::enterMovesFocus({Edit2, Edit3, Edit4, Edit5, Edit6});
     Edit2->installEventFilter(this);
 }
 

@@ -1,8 +1,9 @@
 #include "basedata/TFormxzxtbm.h"
 
-#include "basedata/EnterFocusChain.h"
 #include "basedata/SystemCodes.h"
 #include "basedata/TFormxtbmcx.h"
+#include "core/FormKit.h"
+#include "core/ListWindow.h"
 #include "core/Msg.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/Pinyin.h"
@@ -20,17 +21,10 @@ TFormxzxtbm::TFormxzxtbm(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("Formxzxtbm"));
     setWindowTitle(QStringLiteral("新增系统编码"));
 
-    auto makeEdit = [this](const char *name) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        return e;
-    };
-    Edit1 = makeEdit("Edit1");
-    Edit2 = makeEdit("Edit2");
-    Edit3 = makeEdit("Edit3");
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setEditable(true);
+    Edit1 = FormKit::edit(this, QStringLiteral("Edit1"));
+    Edit2 = FormKit::edit(this, QStringLiteral("Edit2"));
+    Edit3 = FormKit::edit(this, QStringLiteral("Edit3"));
+    ComboBox1 = FormKit::combo(this, QStringLiteral("ComboBox1"));
     ComboBox1->addItems(SystemCodes::categories());
 
     auto *form = new QFormLayout;
@@ -39,12 +33,8 @@ TFormxzxtbm::TFormxzxtbm(QWidget *parent) : QDialog(parent)
     form->addRow(QStringLiteral("拼音助记符"), Edit3);
     form->addRow(QStringLiteral("名称类别"), ComboBox1);
 
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    for (QPushButton *b : {BitBtn1, BitBtn2})
-        b->setAutoDefault(false);
+    BitBtn1 = FormKit::button(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"));
+    BitBtn2 = FormKit::button(this, QStringLiteral("BitBtn2"), QStringLiteral("取消"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(BitBtn1);
@@ -54,7 +44,7 @@ TFormxzxtbm::TFormxzxtbm(QWidget *parent) : QDialog(parent)
     lay->addLayout(form);
     lay->addLayout(buttons);
 
-    EnterFocusChain::install({Edit1, Edit2, Edit3, ComboBox1});
+    FormKit::enterMovesFocus({Edit1, Edit2, Edit3, ComboBox1});
     Edit2->installEventFilter(this);
     Edit3->installEventFilter(this);
     connect(BitBtn1, &QPushButton::clicked, this, &TFormxzxtbm::okClick);
@@ -98,7 +88,7 @@ void TFormxzxtbm::okClick()
         }
         SystemCodes::insert(dbhouse->adoacccon, e);
         SystemCodes::openAll(dbhouse->qbmcx);
-        if (auto *owner = qobject_cast<CodeListWindow *>(parentWidget()))
+        if (auto *owner = qobject_cast<ListWindow *>(parentWidget()))
             owner->listReopened();
         else if (Formxtbmcx)
             Formxtbmcx->listReopened();

@@ -7,6 +7,7 @@
 #include "core/SelectedRowId.h"
 #include "core/Tdbhouse.h"
 
+#include <QCloseEvent>
 #include <QDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -37,6 +38,9 @@ ListWindow::ListWindow(const Setup &setup, QWidget *parent) : QWidget(parent), m
     DBGrid1->setObjectName(setup.gridName);
     m_body->addWidget(DBGrid1, 1);
 
+    if (!setup.maximised && setup.size.isValid())
+        resize(setup.size);
+
     StatusBar1 = nullptr;
     if (!setup.panels.isEmpty()) {
         StatusBar1 = new PanelBar(setup.statusName, setup.panels, this, setup.panelNames);
@@ -46,6 +50,17 @@ ListWindow::ListWindow(const Setup &setup, QWidget *parent) : QWidget(parent), m
 
 ListWindow::~ListWindow()
 {
+    if (dbhouse && m_setup.list && !m_closed)
+        list().close();
+}
+
+void ListWindow::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    if (!event->isAccepted())
+        return;
+    // the window is freed later; by then the next window may have opened the same list
+    m_closed = true;
     if (dbhouse && m_setup.list)
         list().close();
 }
@@ -89,14 +104,16 @@ bool ListWindow::relocate()
     return DBGrid1->locate(m_setup.rowIdField, SelectedRowId);
 }
 
-int ListWindow::runDialog(QDialog &dialog)
+int ListWindow::runDialog(QDialog &dialog, Relocate relocateTo)
 {
-    rememberCurrentRow();
+    if (relocateTo == Relocate::CurrentRow)
+        rememberCurrentRow();
     const int result = dialog.exec();
     // the dialog may have saved and reopened the list, or failed half way
-    Msg::guard(this, [this] {
+    Msg::guard(this, [this, relocateTo] {
         DBGrid1->refresh();
-        relocate();
+        if (relocateTo != Relocate::None)
+            relocate();
         refreshTotals();
     });
     return result;

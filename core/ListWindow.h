@@ -9,6 +9,7 @@
 // refreshTotals() when it shows more than the record count, and runs its
 // dialogs through runDialog() and its deletes through deleteCurrent().
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -51,7 +52,14 @@ public:
         QString queryGroup;
         // The list field that SelectedRowId holds, for re-locating the row.
         QString rowIdField = QStringLiteral("iid");
+        // The first size of a window that is not maximised; empty: what its layout asks.
+        QSize size;
     };
+
+    // The row a list shows after a dialog: the one current before it (and
+    // remembered as SelectedRowId), the one SelectedRowId already names (the
+    // row last clicked), or wherever the reopened list stands.
+    enum class Relocate { CurrentRow, SelectedRow, None };
 
     ~ListWindow() override;
 
@@ -77,7 +85,7 @@ public:
 
     // Runs a modal dialog that may change the list; afterwards the grid shows
     // the list again on the row that was current, and the totals are fresh.
-    int runDialog(QDialog &dialog);
+    int runDialog(QDialog &dialog, Relocate relocateTo = Relocate::CurrentRow);
     // The delete of the current row: nothing on an empty list; the question
     // (default answer No); remove(); then the list's reopen(). The totals
     // follow whatever happened. True when remove() ran.
@@ -108,6 +116,7 @@ protected:
     QGroupBox *putGridInGroup(const QString &title, const QString &groupName);
 
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     // Runs once, when the window is first shown (guarded: a failure shows its message).
     virtual void firstShown() {}
 
@@ -117,4 +126,5 @@ private:
     QVBoxLayout *m_bars;
     QHBoxLayout *m_bar;
     bool m_shown = false;
+    bool m_closed = false;
 };

@@ -34,8 +34,8 @@ struct Layout {
 // then its mark comes off.
 const Layout ListWindows[] = {
     {"TFormxtbmcx", true, false},   {"TFormfwlx", true, false},     {"TFormxxcx", true, false},
-    {"TFormjlcx", false, false},    {"TFormclcx", false, false},    {"TFormbjgl", true, true},
-    {"TFormfymcgl", true, true},   {"TFormxyzlx", true, true},    {"TFormxyzlsl", true, false},
+    {"TFormjlcx", false, false},    {"TFormclcx", false, false},    {"TFormbjgl", true, false},
+    {"TFormfymcgl", true, false},  {"TFormxyzlx", true, true},    {"TFormxyzlsl", true, false},
     {"TFormyycx", true, false},     {"TFormyycx2", true, false},    {"TFormxyksqk", true, false},
     {"TFormxytkglcx", true, false}, {"TFormnjcx", false, false},    {"TFormbxcx", false, false},
     {"TFormwbcx", false, false},    {"TFormdqts", false, false},    {"TFormkhqkcx", false, false},

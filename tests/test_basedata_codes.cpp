@@ -13,6 +13,7 @@
 #include "basedata/TFormxzfwlx.h"
 #include "basedata/TFormxzxtbm.h"
 #include "core/DbGrid.h"
+#include "core/FormKit.h"
 #include "core/MainDispatch.h"
 #include "core/Msg.h"
 #include "core/helpers/TypedText.h"
@@ -146,7 +147,7 @@ TEST_F(CodesTest, SystemCodeListSearchDeleteAndCount)
     child<QLineEdit>(w, "Edit2")->setText("h");
     child(w, "BitBtn1")->click();
     EXPECT_EQ(q.recordCount(), 2);
-    EXPECT_EQ(w->countPanel->text(), "2");
+    EXPECT_EQ(w->StatusBar1->text(1), "2");
 
     // No keeps the row, Yes deletes the current one and reruns the search
     w->DBGrid1->locate("bmmc", QStringLiteral("回族"));
@@ -159,7 +160,7 @@ TEST_F(CodesTest, SystemCodeListSearchDeleteAndCount)
     EXPECT_EQ(Msg::log().last().title, QStringLiteral("询问"));
     EXPECT_EQ(column("select * from jx_xtbmb order by bmmc", "bmmc"), (QStringList{"汉族", "白色"}));
     EXPECT_EQ(q.recordCount(), 1);
-    EXPECT_EQ(w->countPanel->text(), "1");
+    EXPECT_EQ(w->StatusBar1->text(1), "1");
 
     // an empty list: delete and export do nothing
     child<QLineEdit>(w, "Edit1")->setText("zz");
@@ -321,7 +322,7 @@ TEST_F(CodesTest, NewServiceTypeDialog)
     auto *list = new TFormfwlx;
     Formfwlx = list;
     list->show();
-    EXPECT_EQ(list->countPanel->text(), "1");
+    EXPECT_EQ(list->StatusBar1->text(1), "1");
     TFormxzfwlx dlg(list);
     ASSERT_TRUE(showActive(&dlg));
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("新增服务类型"));
@@ -365,7 +366,7 @@ TEST_F(CodesTest, NewServiceTypeDialog)
         EXPECT_TRUE(e->text().isEmpty());
     EXPECT_EQ(QApplication::focusWidget(), dlg.Edit2);
     EXPECT_EQ(list->DBGrid1->model()->rowCount(), 2);
-    EXPECT_EQ(list->countPanel->text(), "2");
+    EXPECT_EQ(list->StatusBar1->text(1), "2");
 
     QWidget *chain[] = {dlg.Edit2, dlg.Edit3, dlg.Edit4, dlg.Edit5, dlg.Edit6};
     for (int i = 0; i < 4; ++i) {
@@ -418,7 +419,7 @@ TEST_F(CodesTest, ModifyServiceTypeKeepsNameAndRelocatesTheRow)
     child(w, "BitBtn4")->click();
     EXPECT_EQ(messages().last(), QStringLiteral("您确定要删除B班"));
     EXPECT_EQ(p.count("jx_fwlxb"), 2);
-    EXPECT_EQ(w->countPanel->text(), "2");
+    EXPECT_EQ(w->StatusBar1->text(1), "2");
     w->close();
 }
 
@@ -531,7 +532,7 @@ TEST_F(CodesTest, LearnerVehicleTypeListSearchAndDelete)
         w->Edit2->setText(fee);
         w->BitBtn1->click();
         EXPECT_EQ(q.recordCount(), n) << type.toStdString() << "/" << fee.toStdString();
-        EXPECT_EQ(w->countPanel->text(), QString::number(n));
+        EXPECT_EQ(w->StatusBar1->text(1), QString::number(n));
     }
     // a fee that is no number: the error, the list unchanged
     w->Edit2->setText("-");
@@ -546,7 +547,7 @@ TEST_F(CodesTest, LearnerVehicleTypeListSearchAndDelete)
     EXPECT_EQ(messages().last(), QStringLiteral("您确定要删除C2记录吗？"));
     EXPECT_EQ(column("select * from jx_xxcxb order by iid", "xxcx"), (QStringList{"C1", "B2", "C1"}));
     EXPECT_EQ(q.recordCount(), 2);
-    EXPECT_EQ(w->countPanel->text(), "2");
+    EXPECT_EQ(w->StatusBar1->text(1), "2");
     w->close();
 }
 
@@ -560,7 +561,7 @@ TEST_F(CodesTest, MenuItemsOpenTheListWindows)
     Dispatch("s_fwlxsz"); // closes the first
     EXPECT_EQ(Formxtbmcx, nullptr);
     ASSERT_NE(Formfwlx, nullptr);
-    EXPECT_EQ(Formfwlx->countPanel->text(), "0");
+    EXPECT_EQ(Formfwlx->StatusBar1->text(1), "0");
     Dispatch("s_xxcx");
     EXPECT_EQ(Formfwlx, nullptr);
     ASSERT_NE(Formxxcx, nullptr);

@@ -502,6 +502,7 @@ TEST_F(CoachTest, ListWindowQueriesModifiesAndRelocatesTheClickedRow)
     w.newClick();
     EXPECT_EQ(p.count("jx_jlb"), 4);
     EXPECT_EQ(w.DBGrid1->model()->rowCount(), 4);
+    EXPECT_EQ(w.StatusPanel1->text(), "4");
 
     w.returnClick();
 }

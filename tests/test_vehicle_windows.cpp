@@ -141,7 +141,7 @@ TEST_F(VehicleWindowsTest, NewVehicleDialogRefusesAnEmptyPlateAndStaysOpenAfterS
     auto *list = new TFormclcx;
     list->show();
     auto &dlg = *new TFormxzcl2(list);
-    dlg.listReopened = [list] { list->listChanged(); };
+    dlg.listReopened = [list] { list->listReopened(); };
     ASSERT_TRUE(showActive(&dlg));
     EXPECT_EQ(dlg.cx->count(), 1);
     EXPECT_EQ(dlg.syr->itemText(0), "甲");
@@ -268,7 +268,7 @@ TEST_F(VehicleWindowsTest, NewInspectionChecksInOrderAndRefusesAUsedNumber)
     auto *list = new TFormnjcx;
     list->show();
     auto &dlg = *new TFormxznj(list);
-    dlg.listReopened = [list] { list->listChanged(); };
+    dlg.listReopened = [list] { list->listReopened(); };
     dlg.show();
     EXPECT_EQ(dlg.Njrq->text(), day(0));
     EXPECT_EQ(dlg.labelCgsmc->text(), "车管所");
@@ -372,7 +372,7 @@ TEST_F(VehicleWindowsTest, InsuranceAmountZeroIsSavedAndAnEmptyAmountRefused)
     auto *list = new TFormbxcx;
     list->show();
     auto &dlg = *new TFormxzbx(list);
-    dlg.listReopened = [list] { list->listChanged(); };
+    dlg.listReopened = [list] { list->listReopened(); };
     dlg.show();
     EXPECT_EQ(dlg.Bszl->count(), 5);
     EXPECT_EQ(dlg.Bszl->itemText(4), "等评");
@@ -437,7 +437,7 @@ TEST_F(VehicleWindowsTest, RepairChecksTheAmountFirstAndRefusesAMinusSign)
     EXPECT_TRUE(list->Edit2->text().isEmpty());
     EXPECT_EQ(list->rowCountText(), "1");
     auto &dlg = *new TFormxzwb(list);
-    dlg.listReopened = [list] { list->listChanged(); };
+    dlg.listReopened = [list] { list->listReopened(); };
     ASSERT_TRUE(showActive(&dlg));
     EXPECT_FALSE(dlg.Sflxby->isVisible());
     dlg.Sxrq->clear();

@@ -2,6 +2,8 @@
 
 #include "core/Tdbhouse.h"
 
+#include <QLineEdit>
+
 static PickListDialog::Setup setupFormdcclxx()
 {
     PickListDialog::Setup s;
@@ -20,3 +22,21 @@ static PickListDialog::Setup setupFormdcclxx()
 }
 
 TFormdcclxx::TFormdcclxx(QWidget *owner) : PickListDialog(setupFormdcclxx(), owner) {}
+
+bool TFormdcclxx::pickInto(QWidget *owner, QLineEdit *plate, QLineEdit *coach)
+{
+    db::Query &qty = dbhouse->qty;
+    PickList::search(qty, QStringLiteral("select * from jx_clb where cphm like :cphm order by iid "),
+                     {QStringLiteral("cphm")}, plate->text(), PickList::Match::Prefix);
+    bool taken = false;
+    {
+        TFormdcclxx dlg(owner);
+        if (dlg.exec() == QDialog::Accepted && qty.isOpen() && !qty.isEmpty() && qty.recNo() >= 0) {
+            plate->setText(qty.text(QStringLiteral("cphm")));
+            coach->setText(qty.text(QStringLiteral("syr")));
+            taken = true;
+        }
+    }
+    qty.close();
+    return taken;
+}
