@@ -74,7 +74,9 @@ void ArrearsService::openRepayments(const QString &arrearsNo)
     db::Query &q = m_dbh.qhkmxcx;
     q.close();
     q.clearParams();
-    q.setSql(QStringLiteral("select * from x_hkb where qkdh= :qkdh  order by djrq "));
+    // the row id keeps one day's repayments in the order they were made,
+    // whichever index the engine walks
+    q.setSql(QStringLiteral("select * from x_hkb where qkdh= :qkdh  order by djrq,rowid "));
     q.setParam(QStringLiteral("qkdh"), arrearsNo);
     q.open();
 }

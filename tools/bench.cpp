@@ -404,6 +404,7 @@ int main(int argc, char **argv)
     printf("  sum fyb:   %s\n", qPrintable(plan(c, sumFy, p)));
     printf("  sum qcjeb: %s\n", qPrintable(plan(c, sumQc, p)));
     printf("  list:      %s\n", qPrintable(plan(c, listSql, p)));
+    printf("  arrears program: %s\n", qPrintable(plan(c, QStringLiteral("select khmc,lxdh,sfzh, sum(qkje) as expr1001, sum((select coalesce(sum(h.hkje),0) from x_hkb h where h.qkdh=x_khqkmxb.zddh)) as expr1002 from x_khqkmxb where khmc like :khmc group by khmc,lxdh,sfzh order by khmc collate PINYIN"), {{QStringLiteral("khmc"), QStringLiteral("%")}})));
     printf("  arrears:   %s\n", qPrintable(plan(c, paidSql, {{QStringLiteral("khmc"), QStringLiteral("x")}})));
     return grand < 0; // keeps the sums from being optimised away
 }

@@ -29,3 +29,5 @@ QString GetPinyinInitials(const QString &text);
 // other signs first (letters without regard to case), then Chinese characters
 // by their pinyin, characters of one reading in GBK order. <0, 0 or >0.
 int ComparePinyin(QStringView a, QStringView b);
+// The same order over UTF-8 texts (the database's own), without converting them.
+int ComparePinyinUtf8(const char *a, int sizeA, const char *b, int sizeB);
