@@ -542,6 +542,10 @@ TEST_F(ArrearsWindowTest, RepaymentThroughTheLedger)
     EXPECT_EQ(messages().last(), QStringLiteral("您确定要删除自动单号为：") + hk + QStringLiteral("记录吗？"));
     EXPECT_EQ(amounts(no), "300.0/700.0");
     EXPECT_EQ(w->DBGrid2->model()->rowCount(), 1);
+    EXPECT_TRUE(Msg::log().last().defaultNo);
+    // the figures follow the delete
+    EXPECT_EQ(w->StatusBar1->text(1), "700");
+    EXPECT_EQ(w->StatusBar1->text(3), "300");
 }
 
 TEST_F(ArrearsWindowTest, RepaymentOnAnEmptyLedgerIsRefusedBySave)
