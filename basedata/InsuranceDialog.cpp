@@ -34,7 +34,7 @@ InsuranceDialog::InsuranceDialog(const QString &objectName, const QString &capti
     TypedText::acceptMoney(Tbje, TypedText::Sign::NotNegative);
     for (QLineEdit *e : {Tbrq, Dqrq})
         TypedText::acceptDate(e);
-    auto *hint = new QLabel(QStringLiteral("(可填强制保险/商业保险/二级维护/等评)"), this);
+    QLabel *hint = FormKit::label(this, QStringLiteral("(可填强制保险/商业保险/二级维护/等评)"));
     int r = 0;
     addRow(m_form, r++, QStringLiteral("车牌号码"), Cphm, btnCphm);
     addRow(m_form, r++, QStringLiteral("单据号码"), Bsdh);

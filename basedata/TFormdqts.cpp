@@ -74,9 +74,9 @@ QLineEdit *leadDaysField(Page &p, const char *name)
     QLineEdit *e = FormKit::edit(p.widget, QString::fromLatin1(name));
     e->setMaximumWidth(60);
     TypedText::acceptNumbers(e, VehicleReminders::leadDaysRule());
-    p.bar->addWidget(new QLabel(QStringLiteral("提前"), p.widget));
+    p.bar->addWidget(FormKit::label(p.widget, QStringLiteral("提前")));
     p.bar->addWidget(e);
-    p.bar->addWidget(new QLabel(QStringLiteral("天到期提醒"), p.widget));
+    p.bar->addWidget(FormKit::label(p.widget, QStringLiteral("天到期提醒")));
     return e;
 }
 
@@ -84,7 +84,7 @@ QComboBox *processedFilter(Page &p, const char *name)
 {
     QComboBox *c = FormKit::combo(p.widget, QString::fromLatin1(name));
     c->addItems({QStringLiteral("是"), QStringLiteral("否")});
-    p.bar->addWidget(new QLabel(QStringLiteral("是否处理"), p.widget));
+    p.bar->addWidget(FormKit::label(p.widget, QStringLiteral("是否处理")));
     p.bar->addWidget(c);
     return c;
 }

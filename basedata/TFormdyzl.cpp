@@ -23,8 +23,7 @@ TFormdyzl::TFormdyzl(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("导入资料信息"));
 
     auto makeLink = [this](const char *name, const QString &caption) {
-        auto *l = new QLabel(caption, this);
-        l->setObjectName(QString::fromLatin1(name));
+        QLabel *l = FormKit::label(this, caption, QString::fromLatin1(name));
         l->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
         l->setCursor(Qt::PointingHandCursor);
         l->installEventFilter(this);
@@ -34,29 +33,19 @@ TFormdyzl::TFormdyzl(QWidget *parent) : QDialog(parent)
     Label3 = makeLink("Label3", QStringLiteral("导入学员信息格式"));
     Label4 = makeLink("Label4", QStringLiteral("学习车型导入格式"));
 
-    auto makeButton = [this](const char *name, const QString &caption) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    BitBtn1 = makeButton("BitBtn1", QStringLiteral("导入学员信息"));
-    BitBtn2 = makeButton("BitBtn2", QStringLiteral("导入学习车型信息"));
-    BitBtn3 = makeButton("BitBtn3", QStringLiteral("返回"));
+    BitBtn1 = FormKit::button(this, QStringLiteral("BitBtn1"), QStringLiteral("导入学员信息"));
+    BitBtn2 = FormKit::button(this, QStringLiteral("BitBtn2"), QStringLiteral("导入学习车型信息"));
+    BitBtn3 = FormKit::button(this, QStringLiteral("BitBtn3"), QStringLiteral("返回"));
     BitBtn1->hide();
     BitBtn2->hide();
 
-    auto *hint1 = new QLabel(
-        QStringLiteral("提示：基础资料导入的主要功能是：将事先以Excel编辑好的固定格式导入到软件相应的资料档案中，请严格参照"),
-        this);
-    auto *hint2 = new QLabel(QStringLiteral("上方的样例格式进行编辑后再导入,如格式不同，则会发生数据导入错误！"), this);
+    QLabel *hint1 = FormKit::label(
+        this, QStringLiteral("提示：基础资料导入的主要功能是：将事先以Excel编辑好的固定格式导入到软件相应的资料档案中，请严格参照"));
+    QLabel *hint2 = FormKit::label(this, QStringLiteral("上方的样例格式进行编辑后再导入,如格式不同，则会发生数据导入错误！"));
     for (QLabel *l : {hint1, hint2})
         l->setStyleSheet(QStringLiteral("color: red;"));
 
-    pg1 = new QProgressBar(this);
-    pg1->setObjectName(QStringLiteral("pg1"));
-    pg1->setRange(0, 100);
-    pg1->setValue(0);
+    pg1 = FormKit::progressBar(this, QStringLiteral("pg1"));
 
     op1 = new QFileDialog(this);
     op1->setObjectName(QStringLiteral("op1"));

@@ -2,6 +2,7 @@
 
 #include "basedata/CoachStudents.h"
 #include "basedata/ThumbnailView.h"
+#include "core/FormKit.h"
 #include "core/ChildWindows.h"
 #include "core/Msg.h"
 #include "core/PopupNotice.h"
@@ -27,41 +28,29 @@ TFormftgl::TFormftgl(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("Formftgl"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("教练信息管理"));
-    resize(900, 600);
 
     auto *group = new QGroupBox(QStringLiteral("查询条件"), this);
     group->setObjectName(QStringLiteral("GroupBox1"));
-    Edit1 = new QLineEdit(group);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    ComboBox1 = new QComboBox(group);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox2 = new QComboBox(group);
-    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+    Edit1 = FormKit::edit(group, QStringLiteral("Edit1"));
+    ComboBox1 = FormKit::combo(group, QStringLiteral("ComboBox1"), false);
+    ComboBox2 = FormKit::combo(group, QStringLiteral("ComboBox2"), false);
     ComboBox2->addItems({All, QStringLiteral("在职"), QStringLiteral("离职")});
-    Edit2 = new QLineEdit(group);
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    auto button = [group](const char *name, const QString &caption) {
-        auto *b = new QPushButton(caption, group);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    BitBtn1 = button("BitBtn1", QStringLiteral("查询"));
-    BitBtn2 = button("BitBtn2", QStringLiteral("返回"));
-    BitBtn3 = button("BitBtn3", QStringLiteral("刷新"));
+    Edit2 = FormKit::edit(group, QStringLiteral("Edit2"));
+    BitBtn1 = FormKit::button(group, QStringLiteral("BitBtn1"), QStringLiteral("查询"));
+    BitBtn2 = FormKit::button(group, QStringLiteral("BitBtn2"), QStringLiteral("返回"));
+    BitBtn3 = FormKit::button(group, QStringLiteral("BitBtn3"), QStringLiteral("刷新"));
     BitBtn3->hide();
-    auto *hint = new QLabel(QStringLiteral("双击可以查询教练的学员信息！"), group);
-    hint->setObjectName(QStringLiteral("Label5"));
+    QLabel *hint = FormKit::label(group, QStringLiteral("双击可以查询教练的学员信息！"), QStringLiteral("Label5"));
     hint->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
 
     auto *bar = new QHBoxLayout(group);
-    bar->addWidget(new QLabel(QStringLiteral("教练姓名/拼音助记符："), group));
+    bar->addWidget(FormKit::label(group, QStringLiteral("教练姓名/拼音助记符：")));
     bar->addWidget(Edit1);
-    bar->addWidget(new QLabel(QStringLiteral("职称："), group));
+    bar->addWidget(FormKit::label(group, QStringLiteral("职称：")));
     bar->addWidget(ComboBox1);
-    bar->addWidget(new QLabel(QStringLiteral("在职状态："), group));
+    bar->addWidget(FormKit::label(group, QStringLiteral("在职状态：")));
     bar->addWidget(ComboBox2);
-    bar->addWidget(new QLabel(QStringLiteral("联系电话："), group));
+    bar->addWidget(FormKit::label(group, QStringLiteral("联系电话：")));
     bar->addWidget(Edit2);
     bar->addWidget(BitBtn1);
     bar->addWidget(BitBtn2);

@@ -16,10 +16,11 @@ DbError::DbError(const QString &message, const QString &sql)
 }
 
 // Collation PINYIN: names and texts in the order a Chinese office expects.
+// Indexes keep names in this order, so it runs on the texts as stored: every
+// look-up compares a few dozen keys, and a count walks thousands.
 static int pinyinCollation(void *, int lenA, const void *a, int lenB, const void *b)
 {
-    return ComparePinyin(QStringView(static_cast<const char16_t *>(a), lenA / 2),
-                         QStringView(static_cast<const char16_t *>(b), lenB / 2));
+    return ComparePinyinUtf8(static_cast<const char *>(a), lenA, static_cast<const char *>(b), lenB);
 }
 
 static QString engineMessage(sqlite3 *h)
@@ -58,7 +59,7 @@ void Connection::open(const QString &path, const QString &key, bool create)
         sqlite3_close(h);
         throw DbError(msg);
     }
-    sqlite3_create_collation(h, "PINYIN", SQLITE_UTF16_ALIGNED, nullptr, pinyinCollation);
+    sqlite3_create_collation(h, "PINYIN", SQLITE_UTF8, nullptr, pinyinCollation);
     sqlite3_exec(h, "PRAGMA journal_mode=DELETE; PRAGMA cache_size=-32000; PRAGMA temp_store=MEMORY;",
                  nullptr, nullptr, nullptr);
     m_db = h;

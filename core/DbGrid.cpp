@@ -62,6 +62,10 @@ bool DbGrid::setCurrentRow(int row)
     int col = 0;
     while (col < m_model->columnCount() && isColumnHidden(col))
         ++col;
+    // after a reset the scroll range is laid out only later; scrolling to the
+    // row before that leaves the view at the top, and painting the top reads
+    // every row ahead of a row deep in a long list
+    executeDelayedItemsLayout();
     setCurrentIndex(m_model->index(row, col < m_model->columnCount() ? col : 0));
     return true;
 }

@@ -118,7 +118,8 @@ struct IndexDef {
 
 const IndexDef Indexes[] = {
     {"xjx_xyb", "sfzh"},        {"xjx_xyb", "bmrq"},        {"xjx_xyb", "jlxm"},
-    {"xjx_xyb", "xyxm,bmrq"}, // the register list opens ordered by name
+    // lists ordered by name walk this index; the row id behind bmrq breaks ties
+    {"xjx_xyb", "xyxm collate PINYIN,bmrq"},
     // the passed / not passed criteria count from this index alone, not the wide rows
     {"xjx_xyb", "bkcx,km1yyksjgf,km1bkksjgf1,km1bkksjgf2,km2yyksjgf,km2bkksjgf1,km2bkksjgf2,km2bkksjgf3,km2bkksjgf4,"
                 "km3yyksjgf,km3bkksjgf1,km3bkksjgf2,km3bkksjgf3,km3bkksjgf4,km4yyksjgf,km4bkksjgf1,km4bkksjgf2"},
@@ -131,9 +132,11 @@ const IndexDef Indexes[] = {
     {"jx_fymxb", "djh"},        {"jx_fymxb", "sfzh"},       {"jx_fymxb", "drq"},
     {"jx_fymcb", "mc"},         {"x_qcjeb", "sfzh,sfbk"},
     {"x_khqkmxb", "zddh"},      {"x_khqkmxb", "djrq"},      {"x_hkb", "zddh"},
-    {"x_hkb", "qkdh"},          {"x_kscsb", "sfzh"},
-    // the arrears statistics group entries and repayments by customer in index order
-    {"x_hkb", "khmc,lxdh,sfzh"}, {"x_khqkmxb", "khmc,lxdh,sfzh"},          {"jx_fybzc", "djh"},        {"jx_fybzc", "djrq"},
+    {"x_kscsb", "sfzh"},
+    // the arrears statistics group entries by customer in index order and read
+    // each entry's repayments up to a date from the index alone
+    {"x_hkb", "qkdh,djrq,hkje"}, {"x_khqkmxb", "khmc,lxdh,sfzh"},
+    {"x_hkb", "khmc,lxdh,sfzh"}, {"jx_fybzc", "djh"},        {"jx_fybzc", "djrq"},
     {"jx_clb", "cphm"},         {"cl_xhmxb", "riid"},       {"userk", "dm"},
     {"yhqxb", "loginuser"},     {"scd", "ownerename"},
 };
@@ -220,7 +223,8 @@ QStringList expandColumns(const QString &line)
 QString indexSql(const IndexDef &i)
 {
     const QString cols = QString::fromLatin1(i.columns);
-    const QString name = QStringLiteral("ix_%1_%2").arg(QString::fromLatin1(i.table), QString(cols).replace(u',', u'_'));
+    const QString name = QStringLiteral("ix_%1_%2").arg(QString::fromLatin1(i.table),
+                                                        QString(cols).replace(u',', u'_').replace(u' ', u'_'));
     return QStringLiteral("create index if not exists %1 on %2 (%3)").arg(name, QString::fromLatin1(i.table), cols);
 }
 
@@ -261,11 +265,16 @@ void Schema::createTables(db::Connection &c)
 
 void Schema::ensureIndexes(db::Connection &c)
 {
-    // (djrq,djh) serves every look-up the date index served; left beside it,
-    // the engine may take the narrower one and read each receipt for its number
-    try {
-        c.exec(QStringLiteral("drop index if exists ix_jx_fyb_djrq"));
-    } catch (const db::DbError &) {
+    // Indexes that newer ones replace: (djrq,djh) serves every look-up the date
+    // index served, and left beside it the engine may take the narrower one and
+    // read each receipt for its number; the lists order names by pinyin, which
+    // a name index in the column's own order cannot give; the repayments'
+    // index grew the columns the arrears statistics read.
+    for (const char *gone : {"ix_jx_fyb_djrq", "ix_xjx_xyb_xyxm_bmrq", "ix_x_hkb_qkdh"}) {
+        try {
+            c.exec(QStringLiteral("drop index if exists %1").arg(QLatin1String(gone)));
+        } catch (const db::DbError &) {
+        }
     }
     for (const IndexDef &i : Indexes) {
         db::Query has(&c);

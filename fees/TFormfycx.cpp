@@ -144,7 +144,8 @@ TFormfycx::~TFormfycx()
 void TFormfycx::firstShown()
 {
     ComboBox1->setCurrentIndex(ComboBox1->findText(FeeKinds::All));
-    queryClick();
+    // the figures follow once the window is shown: counting a large list twice costs
+    openList();
 }
 
 ReceiptFilter TFormfycx::filter() const
@@ -152,13 +153,18 @@ ReceiptFilter TFormfycx::filter() const
     return {Edit1->text(), Edit2->text(), Edit3->text(), ComboBox1->currentText()};
 }
 
-void TFormfycx::queryClick()
+void TFormfycx::openList()
 {
     Msg::guard(this, [this] {
         m_listed = filter();
         m_queries.openReceiptList(m_listed);
     });
     DBGrid2->refresh();
+}
+
+void TFormfycx::queryClick()
+{
+    openList();
     Msg::guard(this, [this] { listReopened(); });
 }
 

@@ -66,6 +66,8 @@ protected:
 
 private:
     ReceiptFilter filter() const;
+    // The list and the lines of its first receipt, for the filter as it stands.
+    void openList();
     // The lower grid on the lines of the receipt under the cursor.
     void loadLines();
 

@@ -326,68 +326,64 @@ QStringList segments(const QStringList &keys, const QVariantList &at, bool ahead
     return out;
 }
 
-} // namespace
-
-void reopenOn(db::Query &list, const QString &sfzh)
+QStringList orderKeys(const Statement &s)
 {
-    if (list.sql().isEmpty())
-        return;
-    const auto known = lastRun().constFind(&list);
-    if (known == lastRun().constEnd() || known->sql() != list.sql()) {
-        list.close();
-        list.open();
-        list.last();
-        return;
-    }
-    const Statement s = *known;
     QStringList keys;
     for (const QString &k : s.orderBy.split(QLatin1Char(','), Qt::SkipEmptyParts))
         keys << k.trimmed();
+    return keys;
+}
+
+QString orderBy(const QStringList &keys, const QString &prefix, const QString &suffix)
+{
+    QStringList out;
+    for (const QString &k : keys)
+        out << prefix + k + suffix;
+    return out.join(QLatin1Char(','));
+}
+
+// The statement run() gave the list last, when the list still holds it.
+const Statement *knownStatement(const db::Query &list)
+{
+    const auto known = lastRun().constFind(&list);
+    if (known == lastRun().constEnd() || list.sql().isEmpty() || known->sql() != list.sql())
+        return nullptr;
+    return &*known;
+}
+
+// Re-opens the list on s with the row iid current; a Null iid opens it on its
+// first row. The rows ahead are counted, not read.
+void openOnRow(db::Query &list, const Statement &s, const QVariant &iid)
+{
     db::Connection &c = *list.connection();
-    db::Query q(&c);
-    q.setSql(selectWhere(s, QStringLiteral("max(iid) as iid"), QStringLiteral("sfzh = :atid")));
-    bindAll(q, s.params, {{QStringLiteral("atid"), sfzh}});
-    q.open();
-    QVariant iid = q.value(QStringLiteral("iid"));
-    if (iid.isNull()) {
-        QStringList desc;
-        for (const QString &k : keys)
-            desc << k + QStringLiteral(" desc");
-        QString sql = QStringLiteral("select iid from xjx_xyb");
-        if (!s.where.isEmpty())
-            sql += QStringLiteral(" where ") + s.where;
-        q.setSql(sql + QStringLiteral(" order by ") + desc.join(QLatin1Char(',')) + QStringLiteral(" limit 1"));
-        q.open();
-        iid = q.value(QStringLiteral("iid"));
-    }
     list.close();
     list.clearParams();
     list.setSql(s.sql());
     bindAll(list, s.params);
     if (iid.isNull()) {
-        list.open(); // nothing listed
+        list.open();
         return;
     }
+    const QStringList keys = orderKeys(s);
+    db::Query q(&c);
     q.setSql(QStringLiteral("select %1 from xjx_xyb where iid = :atiid").arg(keys.join(QLatin1Char(','))));
     q.setParam(QStringLiteral("atiid"), iid);
     q.open();
     QVariantList at;
     QVariantHash extra;
     for (int i = 0; i < keys.size(); ++i) {
-        at << q.value(keys[i]);
+        at << q.valueAt(0, i);
         extra.insert(QStringLiteral("at%1").arg(i), at.last());
     }
     q.close();
 
-    QStringList descOrder;
-    for (const QString &k : keys)
-        descOrder << k + QStringLiteral(" desc");
+    const QString descOrder = orderBy(keys, QString(), QStringLiteral(" desc"));
     QStringList after, before;
     int position = 0;
     for (const QString &seg : segments(keys, at, false))
         after << selectWhere(s, QStringLiteral("*"), seg) + QStringLiteral(" order by ") + s.orderBy;
     for (const QString &seg : segments(keys, at, true)) {
-        before << selectWhere(s, QStringLiteral("*"), seg) + QStringLiteral(" order by ") + descOrder.join(QLatin1Char(','));
+        before << selectWhere(s, QStringLiteral("*"), seg) + QStringLiteral(" order by ") + descOrder;
         q.setSql(selectWhere(s, QStringLiteral("count(*) as n"), seg));
         bindAll(q, s.params, extra);
         q.open();
@@ -395,6 +391,64 @@ void reopenOn(db::Query &list, const QString &sfzh)
         q.close();
     }
     list.openAt(position, after, before, extra);
+}
+
+} // namespace
+
+void reopenOn(db::Query &list, const QString &sfzh)
+{
+    if (list.sql().isEmpty())
+        return;
+    const Statement *known = knownStatement(list);
+    if (!known) {
+        list.close();
+        list.open();
+        list.last();
+        return;
+    }
+    const Statement s = *known;
+    db::Query q(list.connection());
+    q.setSql(selectWhere(s, QStringLiteral("max(iid) as iid"), QStringLiteral("sfzh = :atid")));
+    bindAll(q, s.params, {{QStringLiteral("atid"), sfzh}});
+    q.open();
+    QVariant iid = q.value(QStringLiteral("iid"));
+    if (iid.isNull()) {
+        QString sql = QStringLiteral("select iid from xjx_xyb");
+        if (!s.where.isEmpty())
+            sql += QStringLiteral(" where ") + s.where;
+        q.setSql(sql + QStringLiteral(" order by ") + orderBy(orderKeys(s), QString(), QStringLiteral(" desc"))
+                 + QStringLiteral(" limit 1"));
+        q.open();
+        iid = q.value(QStringLiteral("iid"));
+    }
+    q.close();
+    openOnRow(list, s, iid);
+}
+
+bool reopenOnIdPrefix(db::Query &list, const QString &idPrefix)
+{
+    const Statement *known = knownStatement(list);
+    if (!known)
+        return false;
+    const Statement s = *known;
+    QVariant iid;
+    if (!idPrefix.isEmpty()) {
+        // The IDs that begin with the prefix come from the ID index as one
+        // range; "+" keeps the engine from walking the list's order instead.
+        db::Query q(list.connection());
+        q.setSql(selectWhere(s, QStringLiteral("iid"),
+                             QStringLiteral("sfzh >= :atlo and sfzh < :athi and substr(sfzh,1,length(:atlo)) = :atlo collate nocase"))
+                 + QStringLiteral(" order by ") + orderBy(orderKeys(s), QStringLiteral("+"), QString())
+                 + QStringLiteral(" limit 1"));
+        bindAll(q, s.params,
+                {{QStringLiteral("atlo"), idPrefix}, {QStringLiteral("athi"), idPrefix + QString::fromUcs4(U"\U0010FFFF", 1)}});
+        q.open();
+        if (!q.isEmpty())
+            iid = q.value(QStringLiteral("iid"));
+        q.close();
+    }
+    openOnRow(list, s, iid);
+    return true;
 }
 
 int run(db::Query &list, const Statement &s)

@@ -68,6 +68,11 @@ int run(db::Query &list, const Statement &s);
 // him, without reading the rows ahead of that row. A list holding another
 // statement is re-opened and moved to its last row the plain way.
 void reopenOn(db::Query &list, const QString &sfzh);
+// Re-opens the list on the statement run() gave it last, on the first row
+// whose ID begins with idPrefix (case-insensitive), or on its first row when
+// none does, likewise without reading the rows ahead. False, and the list
+// untouched, when the list holds another statement.
+bool reopenOnIdPrefix(db::Query &list, const QString &idPrefix);
 // Rows the list's current statement lists (reopen-safe: counts with its SQL).
 int count(db::Connection &c, const Statement &s);
 

@@ -3,6 +3,7 @@
 #include "core/DbGrid.h"
 #include "core/Msg.h"
 #include "core/Tdbhouse.h"
+#include "students/RegisterQuery.h"
 #include "students/StudentEditorState.h"
 #include "students/TFormxzxyqk.h"
 
@@ -23,6 +24,13 @@ void ReopenStudentListAt(const QString &id, DbGrid *listGrid, db::Query *list)
     db::Query &q = list ? *list : dbhouse->qcxxyx;
     if (q.sql().isEmpty())
         return;
+    // a register statement finds the row by its place in the order; a list
+    // of another window is read up to the row
+    if (RegisterQuery::reopenOnIdPrefix(q, id)) {
+        if (listGrid)
+            listGrid->refresh();
+        return;
+    }
     q.close();
     q.open();
     int found = -1;

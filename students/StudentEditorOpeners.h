@@ -19,4 +19,5 @@ void OpenStudentEditorForNew(QWidget *owner, DbGrid *listGrid = nullptr);
 void OpenStudentEditorOnCurrent(QWidget *owner, DbGrid *listGrid = nullptr, db::Query *list = nullptr);
 // Re-opens the list (qcxxyx by default) with its statement and moves to the
 // row whose sfzh begins with id (case-insensitive); the first row when none does.
+// On a register statement the row is found without reading the rows ahead.
 void ReopenStudentListAt(const QString &id, DbGrid *listGrid = nullptr, db::Query *list = nullptr);

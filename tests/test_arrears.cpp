@@ -340,6 +340,68 @@ TEST_F(ArrearsTest, StatisticsPerCustomer)
     EXPECT_EQ(p.count("x_khqkb"), 1);
 }
 
+// The statistics read each entry's repayments from an index that holds every
+// column they need; the rows, amounts and order are those the same statement
+// gives over the plain key index.
+TEST_F(ArrearsTest, StatisticsGiveTheSameRowsWhicheverIndexesTheEngineWalks)
+{
+    struct Entry {
+        const char *no, *name, *phone, *id;
+        double owed;
+        int day;
+    };
+    const Entry entries[] = {
+        {"QK1", "张三", "1", "A1", 300.10, -10}, {"QK2", "张三", "1", "A1", 500, -20},  // several of one customer
+        {"QK3", "张三", "2", "A2", 80, -5},      {"QK4", "李四", "3", "B1", 40.05, -1},  // no repayment
+        {"QK5", "abc", "4", "C1", 10, -3},       {"QK6", "ABC", "4", "C1", 20, -3},      // one customer in two spellings
+        {"QK7", "王五", "5", "D1", 600, -300},   {"QK8", "王五", "5", "D1", 70, 0},       // one outside the dates
+        {"QK9", "赵六", "", "", 0.3, -2},
+    };
+    for (const Entry &e : entries)
+        p.exec("insert into x_khqkmxb(zddh,khmc,lxdh,sfzh,qkje,djrq,whkje) values(:no,:n,:ph,:id,:q,:d,:q)",
+               {{"no", e.no}, {"n", QString::fromUtf8(e.name)}, {"ph", e.phone}, {"id", e.id}, {"q", e.owed}, {"d", today(e.day)}});
+    struct Repayment {
+        const char *entry;
+        double paid;
+        int day;
+    };
+    const Repayment repayments[] = {
+        {"QK1", 100.05, -9}, {"QK1", 50, 5},  // one after 到
+        {"QK2", 0.1, -20},   {"QK2", 0.2, -20}, {"QK3", 80, -4}, {"QK6", 5, -3}, {"QK7", 600, -100},
+        {"QK9", 0.1, -1},    {"QK9", 0.2, 3},
+    };
+    int n = 0;
+    for (const Repayment &r : repayments)
+        p.exec("insert into x_hkb(zddh,qkdh,hkje,djrq) values(:no,:qk,:h,:d)",
+               {{"no", QStringLiteral("HK%1").arg(++n)}, {"qk", r.entry}, {"h", r.paid}, {"d", today(r.day)}});
+
+    const struct {
+        QString name, from, to;
+    } filters[] = {{QString(), QString(), QString()}, {QString(), today(-180), today()}, {QStringLiteral("张"), today(-15), today()},
+                   {QString(), QString(), today(-4)}, {QStringLiteral("a"), today(-180), QString()}};
+    const auto statistics = [&] {
+        QList<QStringList> runs;
+        for (const auto &f : filters) {
+            const ArrearsTotals t = service.runStatistics(f.name, f.from, f.to, {});
+            QStringList rows;
+            for (int r = 0; dbhouse->qqktj.setRecNo(r); ++r)
+                rows << dbhouse->qqktj.text("khmc") + "|" + dbhouse->qqktj.text("lxdh") + "|" + dbhouse->qqktj.text("sfzh") + "|"
+                            + ShortestNumberText(dbhouse->qqktj.number("yqkje"));
+            rows << ShortestNumberText(t.total);
+            runs << rows;
+        }
+        return runs;
+    };
+    const QList<QStringList> covered = statistics();
+    EXPECT_EQ(covered[1], (QStringList{"ABC|4|C1|25", QStringLiteral("李四|3|B1|40.05"), QStringLiteral("王五|5|D1|70"),
+                                       QStringLiteral("张三|1|A1|699.75"), QStringLiteral("张三|2|A2|0"),
+                                       QStringLiteral("赵六|||0.2"), "835"}));
+
+    p.exec("drop index ix_x_hkb_qkdh_djrq_hkje");
+    p.exec("create index plain_qkdh on x_hkb(qkdh)");
+    EXPECT_EQ(statistics(), covered);
+}
+
 // ---- windows ----
 
 class ArrearsWindowTest : public ArrearsTest {
@@ -480,6 +542,10 @@ TEST_F(ArrearsWindowTest, RepaymentThroughTheLedger)
     EXPECT_EQ(messages().last(), QStringLiteral("您确定要删除自动单号为：") + hk + QStringLiteral("记录吗？"));
     EXPECT_EQ(amounts(no), "300.0/700.0");
     EXPECT_EQ(w->DBGrid2->model()->rowCount(), 1);
+    EXPECT_TRUE(Msg::log().last().defaultNo);
+    // the figures follow the delete
+    EXPECT_EQ(w->StatusBar1->text(1), "700");
+    EXPECT_EQ(w->StatusBar1->text(3), "300");
 }
 
 TEST_F(ArrearsWindowTest, RepaymentOnAnEmptyLedgerIsRefusedBySave)

@@ -12,6 +12,22 @@
 #include "core/SelectedRowId.h"
 #include "core/LoginState.h"
 #include "core/TFormmainjx.h"
+#include "basedata/TFormclcx.h"
+#include "basedata/TFormfwlx.h"
+#include "basedata/TFormfymcgl.h"
+#include "basedata/TFormjlcx.h"
+#include "basedata/TFormnjcx.h"
+#include "basedata/TFormxgfwlx.h"
+#include "basedata/TFormxgjl.h"
+#include "basedata/TFormxgmc.h"
+#include "basedata/TFormxtbmcx.h"
+#include "basedata/TFormxxcx.h"
+#include "basedata/TFormxzcl2.h"
+#include "basedata/TFormxzcx.h"
+#include "basedata/TFormxzfwlx.h"
+#include "basedata/TFormxzjl.h"
+#include "basedata/TFormxznj.h"
+#include "basedata/TFormxzxtbm.h"
 #include "fees/TFormfycx.h"
 #include "students/TFormbjtx.h"
 #include "students/TFormhggl.h"
@@ -448,6 +464,210 @@ TEST(ListWindow, FeeWindowTotalsAreFreshAfterEveryChange)
         EXPECT_EQ(figures(c.window), c.figures);
     }
     Msg::setAnswerer(nullptr);
+}
+
+namespace {
+void typeInto(QWidget *w, const char *name, const QString &text)
+{
+    if (auto *e = w->findChild<QLineEdit *>(QLatin1String(name)))
+        e->setText(text);
+    else if (auto *c = w->findChild<QComboBox *>(QLatin1String(name)))
+        c->setEditText(text);
+    else
+        ADD_FAILURE() << "no field " << name;
+}
+
+void press(QWidget *w, const char *name)
+{
+    auto *b = w->findChild<QPushButton *>(QLatin1String(name));
+    ASSERT_NE(b, nullptr) << name;
+    b->click();
+}
+
+// The next modal dialog of class D: fields typed, its save pressed, then
+// closed when it stays open for the next entry.
+template <class D>
+void answerWith(const QVector<QPair<const char *, QString>> &fields, const char *save = "BitBtn1")
+{
+    whenModal([fields, save](QWidget *m) {
+        auto *d = qobject_cast<D *>(m);
+        ASSERT_NE(d, nullptr) << D::staticMetaObject.className();
+        for (const auto &f : fields)
+            typeInto(d, f.first, f.second);
+        press(d, save);
+        if (d->isVisible())
+            d->reject();
+    });
+}
+} // namespace
+
+// The base-data windows through their own buttons and dialogs: the count right
+// after each kind of change, without another 查询.
+TEST(ListWindow, BaseDataWindowTotalsAreFreshAfterEveryChange)
+{
+    TempProgram tp;
+    CurrentOperatorCode = QStringLiteral("admin");
+    CurrentOperatorId = QStringLiteral("001");
+    InspectionMode = true;
+    tp.exec(QStringLiteral("insert into jx_xtbmb(xtbm,bmmc,bz) values('01','汉族','民族')"));
+    tp.exec(QStringLiteral("insert into jx_fwlxb(lxmc,pyzjh,sfbz) values('普通班','ptb',100)"));
+    tp.exec(QStringLiteral("insert into jx_xxcxb(xxcx,sfbz,sx) values('C1',3000,5)"));
+    tp.exec(QStringLiteral("insert into jx_fymcb(mc,dw,dj,pyzjh) values('培训费','次',500,'pxf')"));
+    tp.exec(QStringLiteral("insert into jx_jlb(jlbh,Jlxm,Xb,Sgrq,Zzzt,Sfzh,Sfjl) "
+                           "values('JL1','王教练','男',:d,'在职','110101197001011234','是')"),
+            {{QStringLiteral("d"), QDate::currentDate()}});
+    tp.exec(QStringLiteral("insert into jx_clb(cphm,Djrq) values('粤A1',:d)"), {{QStringLiteral("d"), QDate::currentDate()}});
+    Msg::setAnswerer([](const Msg::Shown &) { return true; });
+
+    TFormxtbmcx codes;
+    TFormfwlx services;
+    TFormxxcx learnerTypes;
+    TFormfymcgl feeItems;
+    TFormjlcx coaches;
+    TFormclcx vehicles;
+    TFormnjcx inspections;
+    for (ListWindow *w : std::initializer_list<ListWindow *>{&codes, &services, &learnerTypes, &feeItems, &coaches,
+                                                            &vehicles, &inspections}) {
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        showActive(w);
+    }
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+
+    struct Case {
+        const char *what;
+        ListWindow *window;
+        std::function<void()> change;
+        int count;
+    };
+    const Case cases[] = {
+        {"codes as opened", &codes, [] {}, 1},
+        {"new code", &codes, [&] {
+             answerWith<TFormxzxtbm>({{"Edit2", QStringLiteral("回族")}, {"ComboBox1", QStringLiteral("民族")}});
+             press(&codes, "BitBtn2");
+         }, 2},
+        {"deleted code", &codes, [&] { press(&codes, "BitBtn3"); }, 1},
+        {"new service type", &services, [&] {
+             answerWith<TFormxzfwlx>({{"Edit2", QStringLiteral("快班")}, {"Edit4", QStringLiteral("200")}});
+             press(&services, "BitBtn2");
+         }, 2},
+        {"modified service type", &services, [&] {
+             answerWith<TFormxgfwlx>({{"Edit4", QStringLiteral("300")}});
+             press(&services, "BitBtn3");
+         }, 2},
+        {"deleted service type", &services, [&] { press(&services, "BitBtn4"); }, 1},
+        {"new learner-vehicle type", &learnerTypes, [&] {
+             answerWith<TFormxzcx>({{"Edit1", QStringLiteral("C2")}, {"Edit2", QStringLiteral("2800")},
+                                    {"Edit4", QStringLiteral("3")}});
+             press(&learnerTypes, "BitBtn2");
+         }, 2},
+        {"deleted learner-vehicle type", &learnerTypes, [&] { press(&learnerTypes, "BitBtn3"); }, 1},
+        {"fee items as opened", &feeItems, [] {}, 1},
+        {"saved fee item", &feeItems, [&] {
+             typeInto(&feeItems, "Edit1", QStringLiteral("教材费"));
+             typeInto(&feeItems, "Edit3", QStringLiteral("50"));
+             press(&feeItems, "BitBtn1");
+         }, 2},
+        {"modified fee item", &feeItems, [&] {
+             answerWith<TFormxgmc>({{"Edit3", QStringLiteral("60")}});
+             press(&feeItems, "BitBtn3");
+         }, 2},
+        {"deleted fee item", &feeItems, [&] { press(&feeItems, "BitBtn2"); }, 1},
+        {"coaches as opened", &coaches, [] {}, 1},
+        {"new coach", &coaches, [&] {
+             whenModal([](QWidget *m) {
+                 auto *d = qobject_cast<TFormxzjl *>(m);
+                 ASSERT_NE(d, nullptr);
+                 d->Edit2->setText(QStringLiteral("张教练"));
+                 d->ComboBox1->setEditText(QStringLiteral("男"));
+                 d->Edit6->setText(QStringLiteral("110101198001011234"));
+                 d->ComboBox3->setCurrentIndex(0);
+                 d->BitBtn3->click();
+                 d->close();
+             });
+             press(&coaches, "BitBtn2");
+         }, 2},
+        {"modified coach", &coaches, [&] {
+             answerWith<TFormxgjl>({{"Edit4", QStringLiteral("广东")}}, "BitBtn3");
+             press(&coaches, "BitBtn3");
+         }, 2},
+        {"vehicles as opened", &vehicles, [] {}, 1},
+        {"new vehicle", &vehicles, [&] {
+             answerWith<TFormxzcl2>({{"cphm", QStringLiteral("粤A2")}});
+             press(&vehicles, "BitBtn2");
+         }, 2},
+        {"deleted vehicle", &vehicles, [&] { press(&vehicles, "BitBtn4"); }, 1},
+        {"inspections as opened", &inspections, [] {}, 0},
+        {"new inspection", &inspections, [&] {
+             answerWith<TFormxznj>({{"Cphm", QStringLiteral("粤A1")}, {"Njh", QStringLiteral("N1")},
+                                    {"Njfy", QStringLiteral("100")}, {"Dqrq", today}});
+             press(&inspections, "BitBtn2");
+         }, 1},
+        {"deleted inspection", &inspections, [&] { press(&inspections, "BitBtn4"); }, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Msg::log().clear();
+        c.change();
+        for (const Msg::Shown &m : Msg::log())
+            EXPECT_NE(m.icon, Msg::Icon::Error) << m.text.toStdString();
+        EXPECT_EQ(c.window->StatusBar1->text(1), QString::number(c.count));
+        EXPECT_EQ(c.window->DBGrid1->model()->rowCount(), c.count);
+    }
+    Msg::setAnswerer(nullptr);
+}
+
+// A list closed and opened again at once: the first window, freed later,
+// leaves the second one's list open.
+TEST(ListWindow, AClosedWindowFreedLaterLeavesTheNextWindowsList)
+{
+    Fixture f;
+    CloseChildForms();
+    f.w = new CodesList;
+    ChildWindows::attach(f.w, [] {});
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(f.w->list().isOpen());
+    EXPECT_EQ(f.w->DBGrid1->model()->rowCount(), 3);
+    f.w->refreshTotals();
+    EXPECT_EQ(f.count(), QStringLiteral("3"));
+}
+
+// After a dialog the list shows the row current before it, the row last
+// clicked, or the row the reopened list stands on.
+TEST(ListWindow, DialogsRelocateAsTheWindowAsks)
+{
+    Fixture f;
+    const auto iidAt = [&](int row) {
+        f.w->DBGrid1->setCurrentRow(row);
+        return f.w->list().value(QStringLiteral("iid")).toLongLong();
+    };
+    const qint64 first = iidAt(0), second = iidAt(1);
+    struct Case {
+        ListWindow::Relocate relocate;
+        int currentRow;
+        qint64 selectedAfter;
+        int rowAfter;
+    };
+    const Case cases[] = {
+        {ListWindow::Relocate::CurrentRow, 2, -1, 2},
+        {ListWindow::Relocate::SelectedRow, 2, second, 1},
+        {ListWindow::Relocate::None, 2, second, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.relocate));
+        SelectedRowId = second; // the row last clicked
+        f.w->DBGrid1->setCurrentRow(c.currentRow);
+        const qint64 current = f.w->list().value(QStringLiteral("iid")).toLongLong();
+        QDialog dlg(f.w);
+        whenModal([&](QWidget *) {
+            f.w->open(); // a save reopens the list on its first row
+            dlg.accept();
+        });
+        f.w->runDialog(dlg, c.relocate);
+        EXPECT_EQ(SelectedRowId, c.selectedAfter < 0 ? current : c.selectedAfter);
+        EXPECT_EQ(f.w->DBGrid1->currentRow(), c.rowAfter);
+    }
+    EXPECT_NE(first, second);
 }
 
 TEST(ListWindow, DeleteQuestionDefaultsToNoAndNothingHappensOnAnEmptyList)

@@ -58,6 +58,25 @@ TEST(PinyinOrder, Pairs)
     EXPECT_EQ(pinyinSorted(Shuffled), InPinyinOrder);
 }
 
+// The database compares the stored UTF-8 texts; its order must be the one above.
+TEST(PinyinOrder, Utf8TextsCompareLikeTheirStrings)
+{
+    QStringList texts = Shuffled;
+    texts << u"黎明"_qs << u"李明"_qs << u"A"_qs << u"a"_qs << QString() << u"𠀀"_qs << u"ｚ"_qs << u"é"_qs;
+    for (const QString &a : texts)
+        for (const QString &b : texts) {
+            const QByteArray ua = a.toUtf8(), ub = b.toUtf8();
+            const int r16 = ComparePinyin(a, b), r8 = ComparePinyinUtf8(ua.constData(), ua.size(), ub.constData(), ub.size());
+            EXPECT_EQ((r8 > 0) - (r8 < 0), (r16 > 0) - (r16 < 0)) << a.toStdString() << " / " << b.toStdString();
+        }
+    // bytes that are no UTF-8 still sort the same way every time
+    const char bad[] = "\xff\xfe", good[] = "a";
+    const int r = ComparePinyinUtf8(bad, 2, good, 1);
+    EXPECT_NE(r, 0);
+    EXPECT_EQ(-r, ComparePinyinUtf8(good, 1, bad, 2));
+    EXPECT_EQ(ComparePinyinUtf8(bad, 2, bad, 2), 0);
+}
+
 TEST(PinyinOrder, StatementsOrderByTheCollation)
 {
     TempProgram tp;

@@ -67,3 +67,26 @@ TEST_F(QueryModelTest, GridFollowsTheQueryRecordAndTheWheelMovesTheRow)
     EXPECT_EQ(q.text(QStringLiteral("mc")), QStringLiteral("学员1202"));
     EXPECT_FALSE(grid.locate(QStringLiteral("mc"), QStringLiteral("nobody")));
 }
+
+// A list re-opened deep in its result (a saved student far down the register)
+// is shown at that row: painting the grid's top first would read every row
+// ahead of it.
+TEST_F(QueryModelTest, GridOnAQueryOpenedDeepInItsResultShowsThatRowWithoutReadingTheRowsAhead)
+{
+    DbGrid grid;
+    grid.resize(400, 300);
+    grid.setQuery(&q, {{QStringLiteral("mc"), QStringLiteral("姓名")}});
+    grid.show();
+    QCoreApplication::processEvents();
+    q.openAt(4000, {QStringLiteral("select * from t where iid > 4000 order by iid")},
+             {QStringLiteral("select * from t where iid <= 4000 order by iid desc")}, {});
+    grid.refresh();
+    grid.viewport()->repaint();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.currentRow(), 4000);
+    EXPECT_EQ(q.text(QStringLiteral("mc")), QStringLiteral("学员4000"));
+    const int shown = grid.rowAt(grid.viewport()->height() / 2);
+    EXPECT_GT(shown, 3950);
+    EXPECT_LE(shown, 4000);
+    EXPECT_LT(q.heldCount(), 600);
+}

@@ -3,6 +3,7 @@
 #include "students/RegisterQuery.h"
 
 #include <QDate>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace RegisterQuery;
@@ -24,6 +25,28 @@ protected:
             params << ":" + it.key();
         }
         p.exec(QStringLiteral("insert into xjx_xyb(%1) values(%2)").arg(names.join(','), params.join(',')), all);
+    }
+
+    // n students whose names and dates repeat and are sometimes Null.
+    void addMany(int n, const QDate &today, const std::function<QString(int)> &id)
+    {
+        for (int i = 0; i < n; ++i) {
+            QVariantHash cols;
+            cols.insert("xyxm", i % 9 == 0 ? QVariant() : QVariant(QStringLiteral("学员%1").arg(i * 37 % 40)));
+            cols.insert("bmrq", i % 13 == 0 ? QVariant() : QVariant(today.addDays(-(i * 17 % 30))));
+            cols.insert("xb", i % 3 ? QStringLiteral("男") : QStringLiteral("女"));
+            cols.insert("bkcx", i % 2 ? QStringLiteral("C1") : QStringLiteral("B2"));
+            add(id(i), cols);
+        }
+    }
+
+    // The default list, every student, and a criterion: each orders differently.
+    static QList<Statement> listsToReopen(const QDate &today)
+    {
+        Statement male;
+        QString error;
+        criterionStatement(criterionIndex("男"), "C", &male, &error);
+        return {defaultList(today), allStudents(), male};
     }
 
     // The ID numbers a statement lists, in order, and checks its count.
@@ -363,20 +386,9 @@ TEST_F(ListWindowTest, RegisterPrintTitledWithTheSchool)
 TEST_F(RegisterTest, ReopenOnAStudentFindsHisPlaceWithoutReadingTheRowsAhead)
 {
     const QDate today(2025, 6, 1);
-    for (int i = 0; i < 700; ++i) {
-        QVariantHash cols;
-        cols.insert("xyxm", i % 9 == 0 ? QVariant() : QVariant(QStringLiteral("学员%1").arg(i * 37 % 40)));
-        cols.insert("bmrq", i % 13 == 0 ? QVariant() : QVariant(today.addDays(-(i * 17 % 30))));
-        cols.insert("xb", i % 3 ? QStringLiteral("男") : QStringLiteral("女"));
-        cols.insert("bkcx", i % 2 ? QStringLiteral("C1") : QStringLiteral("B2"));
-        add(QStringLiteral("S%1").arg(i, 4, 10, QLatin1Char('0')), cols);
-    }
-    Statement male;
-    QString error;
-    ASSERT_TRUE(criterionStatement(criterionIndex("男"), "C", &male, &error));
-    const Statement statements[] = {defaultList(today), allStudents(), male};
+    addMany(700, today, [](int i) { return QStringLiteral("S%1").arg(i, 4, 10, QLatin1Char('0')); });
     db::Query &list = p.dbh().qcxxyx;
-    for (const Statement &s : statements) {
+    for (const Statement &s : listsToReopen(today)) {
         const QStringList plain = ids(s);
         ASSERT_GT(plain.size(), 200) << s.sql().toStdString();
         // first, last, middle, Null name, Null date, and one the statement does not list (S0000 is 女, no date)
@@ -398,6 +410,59 @@ TEST_F(RegisterTest, ReopenOnAStudentFindsHisPlaceWithoutReadingTheRowsAhead)
             EXPECT_EQ(whole, plain);
         }
     }
+}
+
+// The default list walks the name index in pinyin order and stops after its
+// first screen instead of sorting the whole register first.
+TEST_F(RegisterTest, DefaultListWalksTheNameIndexWithoutSorting)
+{
+    const Statement s = defaultList(QDate(2025, 6, 1));
+    db::Query plan(&p.conn());
+    plan.setSql("explain query plan " + s.sql());
+    for (auto it = s.params.begin(); it != s.params.end(); ++it)
+        plan.setParam(it.key(), it.value());
+    plan.open();
+    QString steps;
+    for (plan.first(); !plan.eof(); plan.next())
+        steps += plan.text("detail") + "; ";
+    EXPECT_TRUE(steps.contains("ix_xjx_xyb_xyxm_collate_PINYIN_bmrq")) << steps.toStdString();
+    EXPECT_FALSE(steps.contains("TEMP B-TREE")) << steps.toStdString();
+}
+
+// After a modify the list comes back to the first row, in the list's order,
+// whose ID begins with the remembered one (case-insensitive), or to its first
+// row; found by its place, not by reading the rows ahead.
+TEST_F(RegisterTest, ReopenOnAnIdPrefixFindsTheFirstMatchingRowByItsPlace)
+{
+    const QDate today(2025, 6, 1);
+    addMany(400, today, [](int i) { return QStringLiteral("%1%2X").arg(i % 3 ? "S" : "T").arg(i, 4, 10, QLatin1Char('0')); });
+    add(QStringLiteral("S0_01"), {{"xyxm", QStringLiteral("学员3")}, {"bmrq", today}, {"xb", QStringLiteral("男")}});
+    db::Query &list = p.dbh().qcxxyx;
+    for (const Statement &s : listsToReopen(today)) {
+        const QStringList plain = ids(s);
+        ASSERT_GT(plain.size(), 100) << s.sql().toStdString();
+        // whole IDs, a lower-case ID, prefixes of many, a literal "_", no match, nothing
+        for (const QString &prefix : {plain.at(plain.size() / 2), plain.last(), plain.at(7).toLower(), QStringLiteral("s02"),
+                                      QStringLiteral("T03"), QStringLiteral("S0_"), QStringLiteral("Z9"), QString()}) {
+            run(list, s);
+            list.last(); // the list was read whole before the editor opened
+            ASSERT_TRUE(reopenOnIdPrefix(list, prefix));
+            int expected = 0;
+            while (expected < plain.size() && !prefix.isEmpty() && !plain.at(expected).startsWith(prefix, Qt::CaseInsensitive))
+                ++expected;
+            if (expected == plain.size())
+                expected = 0;
+            EXPECT_EQ(list.recNo(), expected) << prefix.toStdString() << " in " << s.sql().toStdString();
+            EXPECT_EQ(list.text("sfzh"), plain.at(expected));
+            EXPECT_LE(list.heldCount(), 65);
+        }
+    }
+    // a list holding a statement of another window is left to its owner
+    list.close();
+    list.setSql(QStringLiteral("select * from xjx_xyb order by sfzh"));
+    list.open();
+    EXPECT_FALSE(reopenOnIdPrefix(list, QStringLiteral("S0001X")));
+    EXPECT_EQ(list.recNo(), 0);
 }
 
 #include "ModalHelper.h"

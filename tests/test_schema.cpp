@@ -274,6 +274,8 @@ TEST(Schema, TextEqualsIgnoresCaseAndKeyLookupsUseIndexes)
         {"select count(*) as expr1001 from x_kscsb where sfzh= :p", "ix_x_kscsb_sfzh"},
         {"select khmc,lxdh,sfzh, sum(hkje) as expr1001 from x_hkb where khmc= :p group by khmc,lxdh,sfzh", "ix_x_hkb_khmc_lxdh_sfzh"},
         {"select min(djh) from jx_fyb where djrq>= :p and djrq<= :q", "ix_jx_fyb_djrq_djh"},
+        // an entry's repayments up to a date, read from the index alone
+        {"select coalesce(sum(hkje),0) from x_hkb where qkdh=:p and djrq<= :q", "COVERING INDEX ix_x_hkb_qkdh_djrq_hkje"},
     };
     for (const Case &c : cases) {
         db::Query q(&p.conn());
@@ -295,8 +297,17 @@ TEST(Schema, OpeningAnOlderFileAddsTheMissingIndexes)
     TempProgram p;
     p.exec(QStringLiteral("drop index ix_x_hkb_khmc_lxdh_sfzh"));
     p.exec(QStringLiteral("drop index ix_jx_fyb_djrq_djh"));
+    // indexes an older program made, which newer ones replace
+    p.exec(QStringLiteral("drop index ix_xjx_xyb_xyxm_collate_PINYIN_bmrq"));
+    p.exec(QStringLiteral("create index ix_xjx_xyb_xyxm_bmrq on xjx_xyb(xyxm,bmrq)"));
+    p.exec(QStringLiteral("drop index ix_x_hkb_qkdh_djrq_hkje"));
+    p.exec(QStringLiteral("create index ix_x_hkb_qkdh on x_hkb(qkdh)"));
     p.dbh().openConnection();
     EXPECT_EQ(p.scalar(QStringLiteral("select count(*) from sqlite_master where type='index' and name in "
-                                      "('ix_x_hkb_khmc_lxdh_sfzh','ix_jx_fyb_djrq_djh')")),
-              QStringLiteral("2"));
+                                      "('ix_x_hkb_khmc_lxdh_sfzh','ix_jx_fyb_djrq_djh','ix_xjx_xyb_xyxm_collate_PINYIN_bmrq',"
+                                      "'ix_x_hkb_qkdh_djrq_hkje')")),
+              QStringLiteral("4"));
+    EXPECT_EQ(p.scalar(QStringLiteral("select count(*) from sqlite_master where type='index' and name in "
+                                      "('ix_xjx_xyb_xyxm_bmrq','ix_x_hkb_qkdh')")),
+              QStringLiteral("0"));
 }

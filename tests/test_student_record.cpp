@@ -396,6 +396,27 @@ protected:
         edit(&e, "Edit8")->setText("3000");
         e.setPhoto(fixture::smallPhoto());
     }
+    // n students 学员0 ... 学员49, registered one a day back from today
+    void addStudents(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            p.exec("insert into xjx_xyb(xyxm,sfzh,bmrq,xfje,xb,bkcx) values(:n,:id,:d,3000,'男','C1')",
+                   {{"n", QStringLiteral("学员%1").arg(i % 50)}, {"id", QStringLiteral("1101011990%1").arg(i, 8, 10, QLatin1Char('0'))},
+                    {"d", QDate::currentDate().addDays(-i)}});
+    }
+    // The student's row number in the default register list, read plainly.
+    int placeInDefaultList(const QString &id)
+    {
+        db::Query plain(&p.conn());
+        plain.setSql(RegisterQuery::defaultList().sql());
+        plain.setParam("rq0", QDate::currentDate().addDays(-1600));
+        plain.setParam("rq1", QDate::currentDate());
+        plain.open();
+        int place = 0;
+        for (plain.first(); !plain.eof() && plain.text("sfzh") != id; plain.next())
+            ++place;
+        return place;
+    }
     QStringList texts() const
     {
         QStringList out;
@@ -574,10 +595,7 @@ TEST_F(EditorTest, HandOffOpensTheReceiptOnTheStudentAndRecomputesAllTotals)
 // place in the list's order (not at its last row).
 TEST_F(EditorTest, NewSaveLeavesTheListOnTheNewStudent)
 {
-    for (int i = 0; i < 300; ++i)
-        p.exec("insert into xjx_xyb(xyxm,sfzh,bmrq) values(:n,:id,:d)",
-               {{"n", QStringLiteral("学员%1").arg(i % 50)}, {"id", QStringLiteral("1101011990%1").arg(i, 8, 10, QLatin1Char('0'))},
-                {"d", QDate::currentDate().addDays(-i)}});
+    addStudents(300);
     RegisterQuery::run(p.dbh().qcxxyx, RegisterQuery::defaultList());
     StudentEditMode = false;
     TFormxzxyqk e;
@@ -587,16 +605,38 @@ TEST_F(EditorTest, NewSaveLeavesTheListOnTheNewStudent)
     ASSERT_EQ(Msg::log().last().text, "新增成功！");
     db::Query &list = p.dbh().qcxxyx;
     EXPECT_EQ(list.text("sfzh"), "320102199001011234");
-    db::Query plain(&p.conn());
-    plain.setSql(RegisterQuery::defaultList().sql());
-    plain.setParam("rq0", QDate::currentDate().addDays(-1600));
-    plain.setParam("rq1", QDate::currentDate());
-    plain.open();
-    int place = 0;
-    for (plain.first(); !plain.eof() && plain.text("sfzh") != "320102199001011234"; plain.next())
-        ++place;
+    const int place = placeInDefaultList("320102199001011234");
     EXPECT_EQ(list.recNo(), place);
     EXPECT_LT(place, 300); // in the middle of the list: 学员1 sorts among the names
+}
+
+// After 修改 far down a long register the list comes back to the student, at
+// his place after the change, without reading the rows ahead of him.
+TEST_F(EditorTest, ModifyReopensTheListOnTheStudentAtHisPlace)
+{
+    addStudents(300);
+    db::Query &list = p.dbh().qcxxyx;
+    RegisterQuery::run(list, RegisterQuery::defaultList());
+    const QString id = "110101199000000007"; // 学员7, about a third down the list
+    ASSERT_TRUE(list.setRecNo(placeInDefaultList(id)));
+    SelectedStudentId = id;
+    bool saved = false;
+    QTimer::singleShot(0, [&] {
+        auto *e = qobject_cast<TFormxzxyqk *>(QApplication::activeModalWidget());
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(edit(e, "Edit4")->text(), id);
+        edit(e, "Edit1")->setText(QStringLiteral("学员45")); // moves him further down
+        e->setPhoto(fixture::smallPhoto());
+        click(e, "BitBtn16");
+        saved = Msg::log().last().text == QStringLiteral("修改成功！");
+    });
+    OpenStudentEditorOnCurrent(nullptr);
+    ASSERT_TRUE(saved);
+    const int place = placeInDefaultList(id);
+    EXPECT_GT(place, 200);
+    EXPECT_EQ(list.recNo(), place);
+    EXPECT_EQ(list.text("sfzh"), id);
+    EXPECT_LE(list.heldCount(), 65);
 }
 
 TEST_F(EditorTest, SteppingPastTheListEndLeavesANewEntryNewAndAsking)

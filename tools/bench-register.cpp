@@ -10,6 +10,7 @@
 #include "core/TGlobal.h"
 #include "core/Tdbhouse.h"
 #include "students/RegisterQuery.h"
+#include "students/StudentEditorOpeners.h"
 #include "students/StudentEditorState.h"
 #include "students/TFormxycscx.h"
 #include "students/TFormxyzlx.h"
@@ -256,6 +257,33 @@ int main(int argc, char **argv)
         delete w;
     }
 
+    // after a modify the register list comes back to the student clicked:
+    // students spread over the whole list, the default list reopened on each
+    std::vector<double> modifies;
+    {
+        auto *w = new TFormxyzlx;
+        w->resize(1280, 800);
+        w->show();
+        app.processEvents();
+        db::Query &list = house.qcxxyx;
+        QStringList ids;
+        for (int i = 0; i <= runs; ++i)
+            ids << QStringLiteral("1101011990%1").arg(students * i / (runs + 1) + 7, 8, 10, QLatin1Char('0'));
+        for (int i = 0; i <= runs; ++i) {
+            t.restart();
+            ReopenStudentListAt(ids[i], w->grid());
+            w->grid()->viewport()->repaint();
+            const double ms = t.nsecsElapsed() / 1e6;
+            if (list.text(QStringLiteral("sfzh")) != ids[i])
+                std::fprintf(stderr, "the list is not on the modified student %s\n", qPrintable(ids[i]));
+            if (i > 0)
+                modifies.push_back(ms);
+        }
+        delete w;
+    }
+    const RegisterQuery::Statement plainList = RegisterQuery::defaultList();
+    const double rPlainList = BenchRaw::medianMs(runs, [&] { BenchRaw::run(raw, plainList.sql(), plainList.params, 64); });
+
     // attempt counts of the students registered in about 45 days (some 3,000)
     std::vector<double> attempts;
     int attemptRows = 0;
@@ -303,6 +331,8 @@ int main(int argc, char **argv)
 
     BenchRaw::header();
     BenchRaw::row("new student saved, list reopened on him", BenchRaw::median(saves), BenchRaw::median(rawSaves), 50);
+    BenchRaw::row("student modified, list reopened on him", BenchRaw::median(modifies), rPlainList, 50);
+    std::printf("  (raw: the list's own statement up to its first screen)\n");
     BenchRaw::row("criterion km2 not passed + class C: list", tCritList, rCritList, 50);
     BenchRaw::row("criterion km2 not passed + class C: count", tCritCount, rCritCount, 50);
     BenchRaw::row("attempt counts (TFormxycscx), 45 days", BenchRaw::median(attempts), rAttempts, 1000);

@@ -203,18 +203,92 @@ const PinyinKeys &pinyinKeys()
 
 } // namespace
 
-int ComparePinyin(QStringView a, QStringView b)
+namespace {
+
+// Compares two texts given as code-point readers (bool next(char32_t &)): keys
+// first, a shorter text ahead of a longer one it begins, then the first
+// different code point, so that only equal texts compare equal.
+template <class ReadA, class ReadB>
+int comparePinyinBy(ReadA nextA, ReadB nextB)
 {
     const PinyinKeys &keys = pinyinKeys();
-    const auto ua = a.toUcs4(), ub = b.toUcs4();
-    const qsizetype n = qMin(ua.size(), ub.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        const quint32 ka = keys.key(ua[i]), kb = keys.key(ub[i]);
+    int tie = 0;
+    for (;;) {
+        char32_t ca = 0, cb = 0;
+        const bool hasA = nextA(ca), hasB = nextB(cb);
+        if (!hasA || !hasB)
+            return hasA == hasB ? tie : hasA ? 1 : -1;
+        const quint32 ka = keys.key(ca), kb = keys.key(cb);
         if (ka != kb)
             return ka < kb ? -1 : 1;
+        if (tie == 0 && ca != cb)
+            tie = ca < cb ? -1 : 1;
     }
-    if (ua.size() != ub.size())
-        return ua.size() < ub.size() ? -1 : 1;
-    // equal but for case: a fixed order all the same
-    return a.compare(b);
+}
+
+auto utf16Reader(QStringView s)
+{
+    return [s, i = qsizetype(0)](char32_t &c) mutable {
+        if (i >= s.size())
+            return false;
+        const char16_t u = s[i++].unicode();
+        c = u;
+        if (QChar::isHighSurrogate(u) && i < s.size() && QChar::isLowSurrogate(s[i].unicode()))
+            c = QChar::surrogateToUcs4(u, s[i++].unicode());
+        return true;
+    };
+}
+
+// A byte that starts no valid sequence reads as U+DC00 + byte: the same
+// character every time, so the order stays total.
+auto utf8Reader(const char *text, int size)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(text);
+    return [p, end = p + size](char32_t &c) mutable {
+        if (p >= end)
+            return false;
+        const unsigned char b = *p;
+        int more = 0;
+        char32_t v = b;
+        if (b >= 0xF0 && b <= 0xF4) {
+            more = 3;
+            v = b & 0x07;
+        } else if (b >= 0xE0) {
+            more = b <= 0xEF ? 2 : -1;
+            v = b & 0x0F;
+        } else if (b >= 0xC2) {
+            more = 1;
+            v = b & 0x1F;
+        } else if (b >= 0x80) {
+            more = -1;
+        }
+        bool ok = more >= 0 && end - p > more;
+        for (int k = 1; ok && k <= more; ++k) {
+            ok = (p[k] & 0xC0) == 0x80;
+            v = v << 6 | (p[k] & 0x3F);
+        }
+        // overlong forms and values past U+10FFFF are no characters either
+        if (ok && ((more == 2 && v < 0x800) || (more == 3 && (v < 0x10000 || v > 0x10FFFF))))
+            ok = false;
+        if (!ok) {
+            c = 0xDC00 + b;
+            ++p;
+            return true;
+        }
+        c = v;
+        p += more + 1;
+        return true;
+    };
+}
+
+} // namespace
+
+int ComparePinyin(QStringView a, QStringView b)
+{
+    return comparePinyinBy(utf16Reader(a), utf16Reader(b));
+}
+
+int ComparePinyinUtf8(const char *a, int sizeA, const char *b, int sizeB)
+{
+    return comparePinyinBy(utf8Reader(a, sizeA), utf8Reader(b, sizeB));
 }
