@@ -1,16 +1,14 @@
 #include "basedata/TFormxzjl.h"
 
+#include "core/FormKit.h"
 #include "core/Msg.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/DateField.h"
 #include "core/helpers/TFormdckhxx.h"
 #include "core/helpers/VoucherNo.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFocusEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -18,16 +16,12 @@ TFormxzjl::TFormxzjl(QWidget *owner) : CoachDialog(owner, QStringLiteral("Formxz
 {
     DateField::attach(Edit3, SpeedButton1, DateField::ShowOnEnter, Edit4);
     DateField::attach(Edit10, SpeedButton2, DateField::ShowOnEnter, Edit11);
-    SpeedButton3->hide();
+    FormKit::showWhileFocused(Edit8, SpeedButton3);
     connect(SpeedButton3, &QPushButton::clicked, this, &TFormxzjl::vehicleClick);
-
-    m_enterOrder = {Edit1, Edit2, ComboBox1, Edit3, Edit4, ComboBox2, ComboBox3, ComboBox4, Edit5, Edit6,
-                    ComboBox5, ComboBox6, Edit7, Edit8, Edit9, Edit10, Edit11, Edit12, Edit13};
-    for (QWidget *w : m_enterOrder) {
-        w->installEventFilter(this);
-        if (auto *c = qobject_cast<QComboBox *>(w); c && c->lineEdit())
-            c->lineEdit()->installEventFilter(this);
-    }
+    // Enter in the last field stays there: it never saves
+    FormKit::enterMovesFocus({Edit1, Edit2, ComboBox1, Edit3, Edit4, ComboBox2, ComboBox3, ComboBox4, Edit5, Edit6,
+                              ComboBox5, ComboBox6, Edit7, Edit8, Edit9, Edit10, Edit11, Edit12, Edit13},
+                             true);
 }
 
 void TFormxzjl::showEvent(QShowEvent *e)
@@ -114,33 +108,4 @@ void TFormxzjl::vehicleClick()
         Edit9->setFocus();
     });
     SpeedButton3->hide();
-}
-
-bool TFormxzjl::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == Edit8) {
-        if (event->type() == QEvent::FocusIn) {
-            SpeedButton3->show();
-        } else if (event->type() == QEvent::FocusOut) {
-            const auto reason = static_cast<QFocusEvent *>(event)->reason();
-            const bool windowChange = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
-            if (!windowChange && QApplication::focusWidget() != SpeedButton3)
-                SpeedButton3->hide();
-        }
-    }
-    if (event->type() == QEvent::KeyPress) {
-        auto *ke = static_cast<QKeyEvent *>(event);
-        if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
-            QWidget *w = qobject_cast<QWidget *>(watched);
-            if (w && qobject_cast<QComboBox *>(w->parentWidget()) && w == static_cast<QComboBox *>(w->parentWidget())->lineEdit())
-                w = w->parentWidget();
-            const int i = m_enterOrder.indexOf(w);
-            if (i >= 0) {
-                if (i + 1 < m_enterOrder.size())
-                    m_enterOrder.at(i + 1)->setFocus();
-                return true;
-            }
-        }
-    }
-    return CoachDialog::eventFilter(watched, event);
 }

@@ -17,10 +17,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void prepareNext();
-    QList<QWidget *> m_enterOrder;
     bool m_shown = false;
 };

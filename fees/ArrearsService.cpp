@@ -318,6 +318,21 @@ void ArrearsService::deleteRepayment(const QString &repaymentNo, const QString &
     tx.commit();
 }
 
+QString ArrearsService::statisticsSql(bool from, bool to)
+{
+    // Each entry counts its own repayments (by qkdh) made up to 到.
+    QString sql = QStringLiteral("select khmc,lxdh,sfzh, sum(qkje) as expr1001, sum((select coalesce(sum(h.hkje),0) "
+                                 "from x_hkb h where h.qkdh=x_khqkmxb.zddh");
+    if (to)
+        sql += QStringLiteral(" and h.djrq<= :rq2");
+    sql += QStringLiteral(")) as expr1002 from x_khqkmxb where khmc like :khmc ");
+    if (from)
+        sql += QStringLiteral(" and djrq>= :rq0 ");
+    if (to)
+        sql += QStringLiteral(" and djrq<= :rq1 ");
+    return sql + QStringLiteral(" group by khmc,lxdh,sfzh order by khmc collate PINYIN ");
+}
+
 ArrearsTotals ArrearsService::runStatistics(const QString &name, const QString &from, const QString &to,
                                             const std::function<void(int, int)> &progress)
 {
@@ -338,18 +353,14 @@ ArrearsTotals ArrearsService::runStatistics(const QString &name, const QString &
         db::Query &groups = m_dbh.qcx;
         groups.close();
         groups.clearParams();
-        groups.clearSql();
-        // Each entry counts its own repayments (by qkdh) made up to 到.
-        groups.addSql(QStringLiteral("select khmc,lxdh,sfzh, sum(qkje) as expr1001, sum((select coalesce(sum(h.hkje),0) "
-                                     "from x_hkb h where h.qkdh=x_khqkmxb.zddh"));
+        groups.setSql(statisticsSql(rq0.has_value(), rq1.has_value()));
+        groups.setParam(QStringLiteral("khmc"), name + QStringLiteral("%"));
+        if (rq0)
+            groups.setParam(QStringLiteral("rq0"), *rq0);
         if (rq1) {
-            groups.addSql(QStringLiteral(" and h.djrq<= :rq2"));
+            groups.setParam(QStringLiteral("rq1"), *rq1);
             groups.setParam(QStringLiteral("rq2"), *rq1);
         }
-        groups.addSql(QStringLiteral(")) as expr1002 from x_khqkmxb where khmc like :khmc "));
-        groups.setParam(QStringLiteral("khmc"), name + QStringLiteral("%"));
-        addDateRange(groups, rq0, rq1);
-        groups.addSql(QStringLiteral(" group by khmc,lxdh,sfzh order by khmc collate PINYIN "));
         groups.open();
         const int count = groups.recordCount();
         if (progress)

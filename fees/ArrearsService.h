@@ -106,6 +106,9 @@ public:
     // runs once before the first group and after each one.
     ArrearsTotals runStatistics(const QString &name, const QString &from, const QString &to,
                                 const std::function<void(int, int)> &progress = {});
+    // The statement of the groups: :khmc, and :rq0 / :rq1 (also :rq2) when
+    // the dates are set.
+    static QString statisticsSql(bool from, bool to);
 
 private:
     // qkje of an entry in cents; nullopt when no entry has the number.

@@ -344,32 +344,25 @@ int main(int argc, char **argv)
     ArrearsService arrears(house);
     ArrearsTotals arrearsTotals;
     const int arrearsRuns = std::min(runs, 5);
-    const double tArrears = BenchRaw::medianMs(arrearsRuns, [&] { arrearsTotals = arrears.runStatistics(QString(), QString(), QString(), {}); });
-    const QString groupSql = QStringLiteral("select khmc,lxdh,sfzh, sum(qkje) as expr1001 from x_khqkmxb where khmc like :khmc "
-                                            " group by khmc,lxdh,sfzh order by khmc ");
-    const QString paidSql = QStringLiteral("select khmc,lxdh,sfzh, sum(hkje) as expr1001 from x_hkb   where khmc= :khmc  "
-                                           " group by khmc,lxdh,sfzh order by khmc ");
+    const double tArrears = BenchRaw::medianMs(arrearsRuns, [&] { arrearsTotals = arrears.runStatistics(QString(), QString(), QString(), [](int, int) {}); });
+    // the same work through the engine alone: the groups, one insert each, committed
+    const QString groupSql = ArrearsService::statisticsSql(false, false);
     const double rArrears = BenchRaw::medianMs(arrearsRuns, [&] {
         sqlite3_exec(raw, "begin; delete from x_khqkb", nullptr, nullptr, nullptr);
-        sqlite3_stmt *g = nullptr, *pd = nullptr, *ins = nullptr;
-        sqlite3_prepare_v2(raw, groupSql.toUtf8().constData(), -1, &g, nullptr);
-        sqlite3_prepare_v2(raw, paidSql.toUtf8().constData(), -1, &pd, nullptr);
+        sqlite3_stmt *g = nullptr, *ins = nullptr;
+        const QByteArray groupText = groupSql.toUtf8();
+        sqlite3_prepare_v2(raw, groupText.constData(), -1, &g, nullptr);
         sqlite3_prepare_v2(raw, "insert into x_khqkb(khmc,lxdh,yqkje,sfzh) values(?1,?2,?3,?4)", -1, &ins, nullptr);
         BenchRaw::bind(g, {{QStringLiteral("khmc"), QStringLiteral("%")}});
         while (sqlite3_step(g) == SQLITE_ROW) {
-            sqlite3_reset(pd);
-            sqlite3_bind_value(pd, 1, sqlite3_column_value(g, 0));
-            double paid = 0;
-            if (sqlite3_step(pd) == SQLITE_ROW)
-                paid = sqlite3_column_double(pd, 3);
             sqlite3_reset(ins);
-            for (int k = 0; k < 3; ++k)
-                sqlite3_bind_value(ins, k == 2 ? 4 : k + 1, sqlite3_column_value(g, k));
-            sqlite3_bind_double(ins, 3, sqlite3_column_double(g, 3) - paid);
+            sqlite3_bind_value(ins, 1, sqlite3_column_value(g, 0));
+            sqlite3_bind_value(ins, 2, sqlite3_column_value(g, 1));
+            sqlite3_bind_double(ins, 3, sqlite3_column_double(g, 3) - sqlite3_column_double(g, 4));
+            sqlite3_bind_value(ins, 4, sqlite3_column_value(g, 2));
             sqlite3_step(ins);
         }
         sqlite3_finalize(g);
-        sqlite3_finalize(pd);
         sqlite3_finalize(ins);
         sqlite3_exec(raw, "commit", nullptr, nullptr, nullptr);
     });
@@ -404,7 +397,6 @@ int main(int argc, char **argv)
     printf("  sum fyb:   %s\n", qPrintable(plan(c, sumFy, p)));
     printf("  sum qcjeb: %s\n", qPrintable(plan(c, sumQc, p)));
     printf("  list:      %s\n", qPrintable(plan(c, listSql, p)));
-    printf("  arrears program: %s\n", qPrintable(plan(c, QStringLiteral("select khmc,lxdh,sfzh, sum(qkje) as expr1001, sum((select coalesce(sum(h.hkje),0) from x_hkb h where h.qkdh=x_khqkmxb.zddh)) as expr1002 from x_khqkmxb where khmc like :khmc group by khmc,lxdh,sfzh order by khmc collate PINYIN"), {{QStringLiteral("khmc"), QStringLiteral("%")}})));
-    printf("  arrears:   %s\n", qPrintable(plan(c, paidSql, {{QStringLiteral("khmc"), QStringLiteral("x")}})));
+    printf("  arrears:   %s\n", qPrintable(plan(c, groupSql, {{QStringLiteral("khmc"), QStringLiteral("%")}})));
     return grand < 0; // keeps the sums from being optimised away
 }

@@ -26,7 +26,8 @@ QPushButton *DateField::makeButton(QWidget *parent, const QString &objectName, M
     auto *b = new QPushButton(QStringLiteral(">>>"), parent);
     b->setObjectName(objectName);
     b->setAutoDefault(false);
-    b->setFixedWidth(36);
+    // as narrow as its text allows, not a push button's usual width
+    b->setMaximumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 16);
     b->setVisible(mode == AlwaysShown);
     return b;
 }

@@ -28,6 +28,8 @@ QString GetPinyinInitials(const QString &text);
 // Order of texts as a Chinese office sorts names: Latin letters, digits and
 // other signs first (letters without regard to case), then Chinese characters
 // by their pinyin, characters of one reading in GBK order. <0, 0 or >0.
+// Database indexes are kept in this order (collation PINYIN): a change to it
+// leaves them out of order until "reindex PINYIN" runs on every file.
 int ComparePinyin(QStringView a, QStringView b);
 // The same order over UTF-8 texts (the database's own), without converting them.
 int ComparePinyinUtf8(const char *a, int sizeA, const char *b, int sizeB);
