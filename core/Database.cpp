@@ -687,6 +687,14 @@ double Query::number(const QString &field) const
     return ok ? d : 0;
 }
 
+double Query::openedNumber(const QString &field)
+{
+    open();
+    const double n = isEmpty() ? 0 : number(field);
+    close();
+    return n;
+}
+
 int Query::integer(const QString &field) const
 {
     return int(std::llround(number(field)));

@@ -163,6 +163,9 @@ public:
     int integer(const QString &field) const;
     QByteArray blob(const QString &field) const;
     bool isNull(const QString &field) const;
+    // A one-row statement such as a sum: runs it, reads the field of its first
+    // row (0 when there is none or it is Null) and closes the query again.
+    double openedNumber(const QString &field);
 
     // Values of any fetched row.
     QVariant valueAt(int row, int col) const;

@@ -37,14 +37,6 @@ std::optional<ArrearsProblem> readDate(const QString &text, const QString &capti
     return std::nullopt;
 }
 
-double sumOf(db::Query &q)
-{
-    q.open();
-    const double s = q.isEmpty() ? 0 : q.number(QStringLiteral("expr1001"));
-    q.close();
-    return s;
-}
-
 } // namespace
 
 void ArrearsService::openList(const ArrearsFilter &f)
@@ -88,7 +80,7 @@ double ArrearsService::repaidSum(const QString &arrearsNo)
     q.clearParams();
     q.setSql(QStringLiteral("select sum(hkje) as expr1001  from x_hkb where qkdh= :qkdh "));
     q.setParam(QStringLiteral("qkdh"), arrearsNo);
-    return sumOf(q);
+    return q.openedNumber(QStringLiteral("expr1001"));
 }
 
 int ArrearsService::repaymentCount(const QString &arrearsNo)
@@ -406,6 +398,6 @@ ArrearsTotals ArrearsService::runStatistics(const QString &name, const QString &
     sum.close();
     sum.clearParams();
     sum.setSql(QStringLiteral("select sum(yqkje) as expr1001 from x_khqkb "));
-    totals.total = sumOf(sum);
+    totals.total = sum.openedNumber(QStringLiteral("expr1001"));
     return totals;
 }

@@ -83,9 +83,7 @@ double ExpenseService::total(const ExpenseFilter &f)
     sum.clearParams();
     sum.setSql(QStringLiteral("select sum(je) as expr1001 from jx_fybzc where sqr like :sqr "));
     addConditions(sum, f);
-    sum.open();
-    const double total = sum.isEmpty() ? 0 : sum.number(QStringLiteral("expr1001"));
-    sum.close();
+    const double total = sum.openedNumber(QStringLiteral("expr1001"));
     return total;
 }
 

@@ -52,14 +52,6 @@ void bind(db::Query &q, const QVariantHash &params)
         q.setParam(it.key(), it.value());
 }
 
-double takeSum(db::Query &q)
-{
-    q.open();
-    const double s = q.number(QStringLiteral("expr1001"));
-    q.close();
-    return s;
-}
-
 } // namespace
 
 QString ReceiptListSql(const QString &conditions)
@@ -136,7 +128,7 @@ FeeQueries::Totals FeeQueries::receiptTotals(const ReceiptFilter &f)
     t.count = count.integer(QStringLiteral("expr1001"));
     start(sum, QStringLiteral("select sum(zje) as expr1001 from jx_fyb where 1=1 ") + plain);
     bind(sum, params);
-    t.sum = takeSum(sum);
+    t.sum = sum.openedNumber(QStringLiteral("expr1001"));
     return t;
 }
 
@@ -177,7 +169,7 @@ double FeeQueries::openLines(const LineFilter &f)
     addBoth({&list, &sum}, QStringLiteral(" and sfzf= :sfzf "), QStringLiteral("sfzf"), QStringLiteral("否"));
     list.addSql(QStringLiteral("  order by mc collate PINYIN,xyxm collate PINYIN "));
     list.open();
-    return takeSum(sum);
+    return sum.openedNumber(QStringLiteral("expr1001"));
 }
 
 void FeeQueries::openPaymentStats(const StatsFilter &f)
