@@ -58,11 +58,11 @@ TFormfycx::TFormfycx(QWidget *parent)
                   .panelNames = {QStringLiteral("StatusPanel0"), QStringLiteral("StatusPanel1"),
                                  QStringLiteral("StatusPanel2"), QStringLiteral("StatusPanel3")},
                   .countPanel = 1,
-                  .maximised = false},
+                  .maximised = false,
+                  .size = QSize(980, 620)},
                  parent),
       m_queries(*dbhouse)
 {
-    resize(980, 620);
     Edit1 = addSearchEdit(QStringLiteral("Edit1"), QStringLiteral("单据日期从"));
     BitBtn1 = FormKit::dateButton(Edit1, QStringLiteral("BitBtn1"));
     addToBar(BitBtn1);

@@ -23,11 +23,11 @@ TFormfyzcgl::TFormfyzcgl(QWidget *parent)
                   .panelNames = {QStringLiteral("Panel0"), QStringLiteral("Panel1")},
                   .countPanel = -1,
                   .maximised = false,
-                  .queryGroup = QStringLiteral("查询条件")},
+                  .queryGroup = QStringLiteral("查询条件"),
+                  .size = QSize(1000, 600)},
                  parent),
       m_service(*dbhouse)
 {
-    resize(1000, 600);
     Edit1 = addSearchEdit(QStringLiteral("Edit1"), QStringLiteral("申请人姓名"));
     Edit2 = addDateEdit(QStringLiteral("Edit2"), QStringLiteral("SpeedButton1"), QStringLiteral("日期从"));
     Edit3 = addDateEdit(QStringLiteral("Edit3"), QStringLiteral("SpeedButton2"), QStringLiteral("到"));

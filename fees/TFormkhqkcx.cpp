@@ -37,11 +37,11 @@ TFormkhqkcx::TFormkhqkcx(QWidget *parent)
                   .countPanel = -1,
                   .maximised = false,
                   // the ledger goes back to SelectedArrearsNo, not to a row id
-                  .rowIdField = QString()},
+                  .rowIdField = QString(),
+                  .size = QSize(1000, 640)},
                  parent),
       m_service(*dbhouse)
 {
-    resize(1000, 640);
     Edit1 = addSearchEdit(QStringLiteral("Edit1"), QStringLiteral("客户名称"));
     Edit2 = addDateEdit(QStringLiteral("Edit2"), QStringLiteral("SpeedButton1"), QStringLiteral("登记日期从"));
     Edit3 = addDateEdit(QStringLiteral("Edit3"), QStringLiteral("SpeedButton2"), QStringLiteral("到"));

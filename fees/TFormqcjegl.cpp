@@ -24,11 +24,11 @@ TFormqcjegl::TFormqcjegl(QWidget *parent)
                                  QStringLiteral("StatusPanel2"), QStringLiteral("StatusPanel3")},
                   .countPanel = 1,
                   .maximised = false,
-                  .queryGroup = QStringLiteral("查询条件")},
+                  .queryGroup = QStringLiteral("查询条件"),
+                  .size = QSize(760, 560)},
                  parent),
       m_balances(*dbhouse)
 {
-    resize(760, 560);
     Edit1 = addSearchEdit(QStringLiteral("Edit1"), QStringLiteral("身份证号或姓名"), 18);
     ComboBox1 = FormKit::combo(this, QStringLiteral("ComboBox1"));
     FormKit::fill(ComboBox1, FeeKinds::withAll());

@@ -24,11 +24,11 @@ TFormqktj::TFormqktj(QWidget *parent)
                                  QStringLiteral("Panel3")},
                   // both figures come from the run that rebuilt the list
                   .countPanel = -1,
-                  .maximised = false},
+                  .maximised = false,
+                  .size = QSize(760, 560)},
                  parent),
       m_service(*dbhouse)
 {
-    resize(760, 560);
     Edit1 = addSearchEdit(QStringLiteral("Edit1"), QStringLiteral("姓名"));
     Edit2 = addSearchEdit(QStringLiteral("Edit2"), QStringLiteral("登记日期从"));
     SpeedButton1 = FormKit::button(this, QStringLiteral("SpeedButton1"), QStringLiteral(">>>"));

@@ -41,11 +41,11 @@ TFormxyjfqkcx::TFormxyjfqkcx(QWidget *parent)
                   // the five sums come from the query itself
                   .countPanel = -1,
                   .maximised = false,
-                  .queryGroup = QStringLiteral("查询条件")},
+                  .queryGroup = QStringLiteral("查询条件"),
+                  .size = QSize(1000, 600)},
                  parent),
       m_query(*dbhouse)
 {
-    resize(1000, 600);
     Edit1 = addSearchEdit(QStringLiteral("Edit1"), QStringLiteral("学员姓名身份证号或电话"), 18);
     RadioButton1 = FormKit::radio(this, QStringLiteral("RadioButton1"), QStringLiteral("所有"));
     RadioButton2 = FormKit::radio(this, QStringLiteral("RadioButton2"), QStringLiteral("已付清"));
