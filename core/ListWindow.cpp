@@ -174,10 +174,10 @@ ListWindow::DateRange ListWindow::addDateRange(const QString &fromCaption, const
     return {from, findChild<QPushButton *>(names.value(1)), to, findChild<QPushButton *>(names.value(3))};
 }
 
-QPushButton *ListWindow::addButton(const QString &name, const QString &caption)
+QPushButton *ListWindow::addButton(const QString &name, const QString &caption, QHBoxLayout *row)
 {
     QPushButton *b = FormKit::button(this, name, caption);
-    m_bar->addWidget(b);
+    (row ? row : m_bar)->addWidget(b);
     return b;
 }
 

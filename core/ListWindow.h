@@ -110,7 +110,8 @@ protected:
     // to edit, to button (std::tie them to the window's members).
     using DateRange = std::tuple<QLineEdit *, QPushButton *, QLineEdit *, QPushButton *>;
     DateRange addDateRange(const QString &fromCaption, const QString &toCaption, const QStringList &names);
-    QPushButton *addButton(const QString &name, const QString &caption);
+    // row: a row from addQueryRow(); by default the first row of the bar.
+    QPushButton *addButton(const QString &name, const QString &caption, QHBoxLayout *row = nullptr);
     void addToBar(QWidget *widget);
     // A widget to the right of the query bars (a photo), so the grid below keeps the full width.
     void putBesideBars(QWidget *widget);

@@ -18,6 +18,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QHBoxLayout>
 #include <QPushButton>
 
 namespace {
@@ -98,11 +99,16 @@ TFormxyzlx::TFormxyzlx(QWidget *parent) : ListWindow(registerSetup(), parent)
     auto *query = addButton(QStringLiteral("spSkinButton1"), QStringLiteral("查询"));
     auto *advanced = addButton(QStringLiteral("spSkinButton11"), QStringLiteral("高级查询"));
     auto *all = addButton(QStringLiteral("spSkinButton10"), QStringLiteral("全部"));
-    auto *add = addButton(QStringLiteral("spSkinButton3"), QStringLiteral("新增"));
-    auto *modify = addButton(QStringLiteral("spSkinButton4"), QStringLiteral("修改"));
-    auto *exportBtn = addButton(QStringLiteral("spSkinButton6"), QStringLiteral("导出Excel"));
-    auto *print = addButton(QStringLiteral("spSkinButton8"), QStringLiteral("打印"));
-    auto *back = addButton(QStringLiteral("spSkinButton2"), QStringLiteral("返回"));
+    queryBar()->addStretch();
+    // the record buttons get a row of their own, so the window and its photo
+    // still fit the workspace of a 1280-pixel screen
+    QHBoxLayout *records = addQueryRow();
+    auto *add = addButton(QStringLiteral("spSkinButton3"), QStringLiteral("新增"), records);
+    auto *modify = addButton(QStringLiteral("spSkinButton4"), QStringLiteral("修改"), records);
+    auto *exportBtn = addButton(QStringLiteral("spSkinButton6"), QStringLiteral("导出Excel"), records);
+    auto *print = addButton(QStringLiteral("spSkinButton8"), QStringLiteral("打印"), records);
+    auto *back = addButton(QStringLiteral("spSkinButton2"), QStringLiteral("返回"), records);
+    records->addStretch();
     auto *defaultList = FormKit::button(this, QStringLiteral("BitBtn1"), QString());
     defaultList->hide();
     auto *edit = FormKit::button(this, QStringLiteral("BitBtn2"), QString());

@@ -53,10 +53,14 @@ const Layout *layoutOf(const QString &className)
     return nullptr;
 }
 
-// What is wrong with the window's layout; empty when nothing is.
-QString layoutFault(QWidget *w, const Layout &l)
+// What is wrong with the window's layout; empty when nothing is. workspace:
+// the width the main window leaves its child windows on a 1280-pixel screen.
+QString layoutFault(QWidget *w, const Layout &l, int workspace)
 {
     QStringList faults;
+    if (w->minimumSizeHint().width() > workspace)
+        faults << QStringLiteral("needs %1 pixels, wider than the workspace of a 1280-pixel screen (%2)")
+                      .arg(w->minimumSizeHint().width()).arg(workspace);
     auto *frame = qobject_cast<QMdiSubWindow *>(w->parentWidget());
     if (l.maximised) {
         if (!frame || !frame->isMaximized())
@@ -139,7 +143,8 @@ TEST(AllWindows, EveryItemOpensItsWindowWithoutAnError)
             const QString cls = QString::fromLatin1(w->metaObject()->className());
             if (const Layout *l = layoutOf(cls)) {
                 listWindowsSeen << cls;
-                const QString fault = layoutFault(w, *l);
+                const int workspace = 1280 - (main.width() - main.mdiArea()->viewport()->width());
+                const QString fault = layoutFault(w, *l, workspace);
                 if (l->pending)
                     EXPECT_FALSE(fault.isEmpty()) << cls.toStdString() << " is laid out now: take off its pending mark";
                 else
@@ -159,7 +164,7 @@ TEST(AllWindows, EveryItemOpensItsWindowWithoutAnError)
 
 // Three list windows in a maximised main window, names in pinyin order; for
 // the documentation run
-// DEVADURUDU_SCREENSHOTS=docs ./test_allwindows --gtest_filter=*Screenshots*
+// QT_QPA_PLATFORM=offscreen:configfile=tests/data/screen-1280x800.json DEVADURUDU_SCREENSHOTS=docs build/tests/test_allwindows --gtest_filter=*Screenshots*
 TEST(AllWindows, Screenshots)
 {
     TempProgram tp;
