@@ -714,4 +714,17 @@ bool Query::isNull(const QString &field) const
     return !v.isValid() || v.isNull();
 }
 
+void addDateBounds(Query &q, const QString &column, const std::optional<QDate> &from,
+                   const std::optional<QDate> &to)
+{
+    if (from) {
+        q.addSql(QStringLiteral(" and %1>= :rq0 ").arg(column));
+        q.setParam(QStringLiteral("rq0"), *from);
+    }
+    if (to) {
+        q.addSql(QStringLiteral(" and %1<= :rq1 ").arg(column));
+        q.setParam(QStringLiteral("rq1"), *to);
+    }
+}
+
 } // namespace db

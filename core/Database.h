@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <optional>
 #include <stdexcept>
 
 struct sqlite3;
@@ -213,5 +214,10 @@ private:
     bool m_open = false;
     int m_rowsAffected = 0;
 };
+
+// " and <column>>= :rq0 " / " and <column><= :rq1 " with their values, for
+// the bounds that are given.
+void addDateBounds(Query &q, const QString &column, const std::optional<QDate> &from,
+                   const std::optional<QDate> &to);
 
 } // namespace db

@@ -6,19 +6,6 @@
 
 namespace {
 
-// " and djrq>= :rq0 " / " and djrq<= :rq1 " for the non-empty bounds.
-void addDateRange(db::Query &q, const std::optional<QDate> &from, const std::optional<QDate> &to)
-{
-    if (from) {
-        q.addSql(QStringLiteral(" and djrq>= :rq0 "));
-        q.setParam(QStringLiteral("rq0"), *from);
-    }
-    if (to) {
-        q.addSql(QStringLiteral(" and djrq<= :rq1 "));
-        q.setParam(QStringLiteral("rq1"), *to);
-    }
-}
-
 // A money field: the refusal names the field and the text.
 std::optional<ArrearsProblem> readMoney(const QString &text, const QString &caption, ArrearsField field, double &out)
 {
@@ -49,7 +36,7 @@ void ArrearsService::openList(const ArrearsFilter &f)
     q.clearParams();
     q.addSql(QStringLiteral("select * from x_khqkmxb where khmc like :khmc "));
     q.setParam(QStringLiteral("khmc"), f.customer + QStringLiteral("%"));
-    addDateRange(q, from, to);
+    db::addDateBounds(q, QStringLiteral("djrq"), from, to);
     if (f.state == ArrearsState::PaidUp)
         q.addSql(QStringLiteral(" and whkje<= :whkje "));
     else if (f.state == ArrearsState::Open)

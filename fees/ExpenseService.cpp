@@ -48,14 +48,7 @@ void addConditions(db::Query &q, const ExpenseFilter &f)
     const auto from = TypedText::dateOrEmpty(f.from, QStringLiteral("日期从"));
     const auto to = TypedText::dateOrEmpty(f.to, QStringLiteral("到"));
     q.setParam(QStringLiteral("sqr"), f.applicant + QStringLiteral("%"));
-    if (from) {
-        q.addSql(QStringLiteral(" and djrq>= :rq0 "));
-        q.setParam(QStringLiteral("rq0"), *from);
-    }
-    if (to) {
-        q.addSql(QStringLiteral(" and djrq<= :rq1 "));
-        q.setParam(QStringLiteral("rq1"), *to);
-    }
+    db::addDateBounds(q, QStringLiteral("djrq"), from, to);
     if (f.type != QStringLiteral("所有")) {
         q.addSql(QStringLiteral(" and fylx= :fylx "));
         q.setParam(QStringLiteral("fylx"), f.type);
