@@ -10,9 +10,28 @@
 
 namespace db {
 
-DbError::DbError(const QString &message, const QString &sql)
-    : std::runtime_error(message.toStdString()), m_message(message), m_sql(sql)
+DbError::DbError(const QString &message, const QString &sql, int code)
+    : std::runtime_error(message.toStdString()), m_message(message), m_sql(sql), m_code(code)
 {
+}
+
+DbError::Cause DbError::cause() const
+{
+    switch (m_code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return Cause::Busy;
+    case SQLITE_READONLY:
+        return Cause::ReadOnly;
+    case SQLITE_FULL:
+        return Cause::DiskFull;
+    case SQLITE_NOTADB:
+        return Cause::NotOurDatabase;
+    case SQLITE_CORRUPT:
+        return Cause::Damaged;
+    default:
+        return Cause::Other;
+    }
 }
 
 // Collation PINYIN: names and texts in the order a Chinese office expects.
@@ -26,6 +45,17 @@ static int pinyinCollation(void *, int lenA, const void *a, int lenB, const void
 static QString engineMessage(sqlite3 *h)
 {
     return h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("database is not open");
+}
+
+static int engineCode(sqlite3 *h)
+{
+    return h ? sqlite3_extended_errcode(h) : 0;
+}
+
+// The engine's error of the last call on h.
+static DbError engineError(sqlite3 *h, const QString &sql = {})
+{
+    return DbError(engineMessage(h), sql, engineCode(h));
 }
 
 // ---------------------------------------------------------------- Connection
@@ -44,10 +74,13 @@ void Connection::open(const QString &path, const QString &key, bool create)
     int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &h, flags, nullptr);
     if (rc != SQLITE_OK) {
-        QString msg = engineMessage(h);
+        DbError e = h ? engineError(h) : DbError(QStringLiteral("out of memory"), {}, rc);
         sqlite3_close(h);
-        throw DbError(msg);
+        throw e;
     }
+    // another program's brief lock (a backup copying the file, a second
+    // window's save) is waited out rather than failing the statement
+    sqlite3_busy_timeout(h, BusyTimeoutMs);
     QByteArray k = key.toUtf8();
     sqlite3_key(h, k.constData(), k.size());
     // A wrong key only shows on the first read.
@@ -55,9 +88,10 @@ void Connection::open(const QString &path, const QString &key, bool create)
     rc = sqlite3_exec(h, "select count(*) from sqlite_master", nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {
         QString msg = err ? QString::fromUtf8(err) : engineMessage(h);
+        const int code = engineCode(h);
         sqlite3_free(err);
         sqlite3_close(h);
-        throw DbError(msg);
+        throw DbError(msg, {}, code);
     }
     sqlite3_create_collation(h, "PINYIN", SQLITE_UTF8, nullptr, pinyinCollation);
     sqlite3_exec(h, "PRAGMA journal_mode=DELETE; PRAGMA cache_size=-32000; PRAGMA temp_store=MEMORY;",
@@ -91,7 +125,7 @@ void Connection::exec(const QString &sql)
     if (rc != SQLITE_OK) {
         QString msg = err ? QString::fromUtf8(err) : engineMessage(m_db);
         sqlite3_free(err);
-        throw DbError(msg, sql);
+        throw DbError(msg, sql, engineCode(m_db));
     }
 }
 
@@ -111,7 +145,7 @@ void Connection::rekey(const QString &newKey)
         throw DbError(QStringLiteral("database is not open"));
     QByteArray k = newKey.toUtf8();
     if (sqlite3_rekey(m_db, k.constData(), k.size()) != SQLITE_OK)
-        throw DbError(engineMessage(m_db));
+        throw engineError(m_db);
 }
 
 void Connection::attach(Query *q)
@@ -314,9 +348,9 @@ sqlite3_stmt *Query::prepareAndBind(const QString &sqlText, const QVariantHash &
     }
     QByteArray text = sqlText.toUtf8();
     if (!st && sqlite3_prepare_v2(m_conn->handle(), text.constData(), text.size(), &st, nullptr) != SQLITE_OK) {
-        QString msg = engineMessage(m_conn->handle());
+        DbError e = engineError(m_conn->handle(), sqlText);
         sqlite3_finalize(st);
-        throw DbError(msg, sqlText);
+        throw e;
     }
     if (!st)
         throw DbError(QStringLiteral("empty statement"), sqlText);
@@ -380,9 +414,9 @@ sqlite3_stmt *Query::prepareAndBind(const QString &sqlText, const QVariantHash &
             }
         }
         if (rc != SQLITE_OK) {
-            QString msg = engineMessage(m_conn->handle());
+            DbError e = engineError(m_conn->handle(), sqlText);
             sqlite3_finalize(st);
-            throw DbError(msg, sqlText);
+            throw e;
         }
     }
     return st;
@@ -435,9 +469,9 @@ void Query::execSql()
     while (rc == SQLITE_ROW)
         rc = sqlite3_step(m_stmt);
     if (rc != SQLITE_DONE) {
-        QString msg = engineMessage(m_conn->handle());
+        DbError e = engineError(m_conn->handle(), sql());
         retire(m_stmt, m_stmtSql, false);
-        throw DbError(msg, sql());
+        throw e;
     }
     m_rowsAffected = sqlite3_changes(m_conn->handle());
     finalize();
@@ -490,11 +524,13 @@ bool Query::readRow(sqlite3_stmt *&st, const QString &text, int skip, QVector<QV
             row.append(columnValue(st, i));
         return true;
     }
-    QString msg = rc == SQLITE_DONE ? QString() : engineMessage(m_conn->handle());
-    retire(st, text, msg.isEmpty());
-    if (!msg.isEmpty())
-        throw DbError(msg, text);
-    return false;
+    if (rc == SQLITE_DONE) {
+        retire(st, text, true);
+        return false;
+    }
+    DbError e = engineError(m_conn->handle(), text);
+    retire(st, text, false);
+    throw e;
 }
 
 bool Query::stepOne()

@@ -20,17 +20,27 @@ struct sqlite3_stmt;
 
 namespace db {
 
-// Raised by every failing call; carries the engine's text and the statement.
+// Raised by every failing call; carries the engine's text, the statement and
+// the engine's result code (0 when the layer itself refused).
 class DbError : public std::runtime_error {
 public:
-    DbError(const QString &message, const QString &sql = {});
+    DbError(const QString &message, const QString &sql = {}, int code = 0);
     QString message() const { return m_message; }
     QString sql() const { return m_sql; }
+    int code() const { return m_code; }
+
+    // Why a statement failed, by what the operator can do about it.
+    enum class Cause { Other, Busy, ReadOnly, DiskFull, NotOurDatabase, Damaged };
+    Cause cause() const;
 
 private:
     QString m_message;
     QString m_sql;
+    int m_code = 0;
 };
+
+// How long a statement waits for a lock another program holds before it fails.
+constexpr int BusyTimeoutMs = 5000;
 
 // What a result column holds, from the declared type of its table column
 // (an aggregate or expression has no declared type and reports Unknown).

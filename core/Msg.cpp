@@ -106,13 +106,43 @@ void fail(QWidget *parent, const QString &text, QWidget *focus)
     abort();
 }
 
+QString databaseErrorText(const db::DbError &e)
+{
+    QString cause;
+    switch (e.cause()) {
+    case db::DbError::Cause::Busy:
+        cause = QStringLiteral("另一个程序正在使用数据库，请稍后再试。");
+        break;
+    case db::DbError::Cause::ReadOnly:
+        cause = QStringLiteral("数据库文件是只读的，不能写入。");
+        break;
+    case db::DbError::Cause::DiskFull:
+        cause = QStringLiteral("磁盘已满，数据不能写入。");
+        break;
+    case db::DbError::Cause::NotOurDatabase:
+        cause = QStringLiteral("数据库文件不是本系统的数据库。");
+        break;
+    case db::DbError::Cause::Damaged:
+        cause = QStringLiteral("数据库文件已损坏。");
+        break;
+    case db::DbError::Cause::Other:
+        return e.message();
+    }
+    return cause + QLatin1Char('\n') + e.message();
+}
+
+void databaseError(QWidget *parent, const db::DbError &e)
+{
+    error(parent, databaseErrorText(e));
+}
+
 void guard(QWidget *parent, const std::function<void()> &body)
 {
     try {
         body();
     } catch (const SilentAbort &) {
     } catch (const db::DbError &e) {
-        error(parent, e.message());
+        databaseError(parent, e);
     }
 }
 

@@ -8,6 +8,10 @@
 #include <QString>
 #include <functional>
 
+namespace db {
+class DbError;
+}
+
 namespace Msg {
 
 // Thrown to end a handler silently (after its message was shown).
@@ -44,8 +48,14 @@ void confirmDestructiveOrAbort(QWidget *parent, const QString &text,
 // Shows the message, focuses the field (when given) and ends the handler.
 [[noreturn]] void fail(QWidget *parent, const QString &text, QWidget *focus = nullptr);
 
+// A failed statement for the operator: the cause in words he can act on
+// (another program holds the database, the file is read-only, the disk is
+// full, not a database of ours), then the engine's own text.
+QString databaseErrorText(const db::DbError &e);
+void databaseError(QWidget *parent, const db::DbError &e);
+
 // Runs a handler body: a SilentAbort ends it quietly; a database error shows
-// the engine's message, the way a failed statement always surfaces.
+// databaseErrorText, the way a failed statement always surfaces.
 void guard(QWidget *parent, const std::function<void()> &body);
 
 // Tests: every box goes to the answerer instead of the screen; its result is

@@ -170,7 +170,7 @@ void Tloginfm::runAttempt()
             EnableAllMenuItems(main->menuBar());
         ApplyMenuRights(main);
     } catch (const db::DbError &e) {
-        Msg::error(this, e.message());
+        Msg::databaseError(this, e);
     }
     if (r.outcome == LoginOutcome::Success) {
         LoginSucceeded = true;
