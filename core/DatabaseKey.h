@@ -3,17 +3,39 @@
 // kept apart from the INI settings: the environment variable
 // DEVADURUDU_DB_PASSWORD, else the file dat/redazaz.key of the program folder
 // (readable by its owner only), else the built-in default.
+//
+// A change goes through states that each open: the new key is written to
+// dat/redazaz.key.new and synced, a copy of the database under the new key is
+// written and synced, the copy takes the database's place in one rename, and
+// the new key takes the key file's place in one rename. Opening tries the key
+// file, then the pending key, then the default, and finishes or undoes a
+// change that was cut off.
 
 #include <QString>
+#include <functional>
+
+namespace db {
+class Connection;
+}
 
 namespace DatabaseKey {
 QString defaultPassword();
 QString password();
 QString keyFile();
-// Writes the key file; false when it cannot be written.
-bool storePassword(const QString &password);
+QString pendingKeyFile();
+
+// Opens the database file with the first key that opens it (only the
+// environment variable's when it is set), then finishes a change that was
+// cut off after the database got its new key, or undoes one cut off before.
+// Throws db::DbError when no key opens it.
+void openDatabase(db::Connection &c, const QString &path);
+
 // Re-keys the database file and stores the new password. Returns an error text,
 // empty on success. Never prints either password. Refused while the password
 // comes from DEVADURUDU_DB_PASSWORD.
 QString changePassword(const QString &newPassword);
+
+// The steps of a change, for tests that cut it off after each of them.
+enum class ChangeStep { PendingKeyWritten, CopyWritten, CopyInPlace, KeyStored };
+void setChangeHook(std::function<void(ChangeStep)> hook);
 } // namespace DatabaseKey

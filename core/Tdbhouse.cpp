@@ -43,8 +43,8 @@ db::Query *Tdbhouse::component(const QString &name)
 void Tdbhouse::openConnection()
 {
     adoacccon.close();
-    adoacccon.open(AppPaths::databaseFile(), DatabaseKey::password());
-    Schema::ensureIndexes(adoacccon);
+    DatabaseKey::openDatabase(adoacccon, AppPaths::databaseFile());
+    Schema::convertAtOpen(adoacccon);
 }
 
 void Tdbhouse::openReportDataset(db::Query &q)

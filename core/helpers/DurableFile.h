@@ -1,0 +1,19 @@
+#pragma once
+// Files that must survive a power cut or a kill at any moment: written beside
+// their place, synced, and put in place by one rename whose folder is synced.
+
+#include <QByteArray>
+#include <QFileDevice>
+#include <QString>
+
+namespace DurableFile {
+// Flushes a file's contents to the disk.
+bool sync(const QString &file);
+// Writes data to file + ".tmp" with the permissions, syncs it and renames it
+// over file; false (and file untouched) when any step fails.
+bool write(const QString &file, const QByteArray &data,
+           QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+// Renames from over to (replacing it) and syncs the folder, so that after a
+// crash the folder holds one or the other, whole.
+bool replace(const QString &from, const QString &to);
+} // namespace DurableFile
