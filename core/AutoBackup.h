@@ -4,12 +4,18 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 
 namespace AutoBackup {
 // folder + "/" + yyyyMMddHH + "redazaz.mdb"
 QString fileName(const QString &folder, const QDateTime &now);
+// Why a copy must not replace the hour's backup; empty when it may.
+using CopyCheck = std::function<QString(const QString &copy)>;
 // Creates the folder (one level) when missing and copies the database file
-// into it, overwriting the file of that hour. Returns the file written, or an
-// empty text when no backup could be made.
-QString run(const QString &databaseFile, const QString &folder, const QDateTime &now);
+// into it, replacing the file of that hour only with a copy that is whole and
+// passes check. Returns the file written, or an empty text when no backup was
+// made; problem then says why (it stays empty when there is no folder set or
+// no database to copy).
+QString run(const QString &databaseFile, const QString &folder, const QDateTime &now, QString *problem = nullptr,
+            const CopyCheck &check = {});
 } // namespace AutoBackup

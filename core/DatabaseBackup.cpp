@@ -2,14 +2,14 @@
 
 #include "core/AppPaths.h"
 #include "core/DatabaseKey.h"
+#include "core/Schema.h"
+#include "core/helpers/DurableFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <QThread>
-#include <filesystem>
-#include <system_error>
 
 namespace {
 
@@ -32,17 +32,60 @@ bool copyOver(const QString &src, const QString &dest, bool (*proves)(const QStr
 {
     const QString temp = dest + QStringLiteral(".part");
     QFile::remove(temp);
-    bool ok = QFile::copy(src, temp) && QFileInfo(temp).size() == QFileInfo(src).size()
-        && proves(temp);
-    if (ok) {
-        std::error_code ec;
-        std::filesystem::rename(std::filesystem::path(temp.toStdU16String()),
-                                std::filesystem::path(dest.toStdU16String()), ec);
-        ok = !ec;
-    }
+    const bool ok = QFile::copy(src, temp) && QFileInfo(temp).size() == QFileInfo(src).size()
+        && proves(temp) && DurableFile::sync(temp) && DurableFile::replace(temp, dest);
     if (!ok)
         QFile::remove(temp);
     return ok;
+}
+
+// "pragma quick_check"'s first complaint; empty when the pages are sound.
+QString quickCheckProblem(db::Connection &c)
+{
+    db::Query q(&c);
+    q.setSql(QStringLiteral("pragma quick_check"));
+    q.open();
+    const QString first = q.isEmpty() ? QStringLiteral("no result") : db::Query::displayText(q.valueAt(0, 0));
+    q.close();
+    return first == QLatin1String("ok") ? QString() : first;
+}
+
+QString missingText(const QStringList &missing)
+{
+    if (missing.isEmpty())
+        return QString();
+    const int shown = 6;
+    QString text = missing.mid(0, shown).join(QStringLiteral(", "));
+    if (missing.size() > shown)
+        text += QStringLiteral(" …(共%1项)").arg(missing.size());
+    return text;
+}
+
+// Files that cannot be a database of ours whatever the password: a database
+// of ours is encrypted from its first byte, so it is neither a plain SQLite
+// file nor an Access file, and its first page looks like noise.
+bool looksForeign(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(1024);
+    if (head.startsWith(QByteArrayLiteral("SQLite format 3")))
+        return true;
+    if (head.mid(4, 15) == QByteArrayLiteral("Standard Jet DB") || head.mid(4, 15) == QByteArrayLiteral("Standard ACE DB"))
+        return true;
+    if (head.size() < 1024)
+        return false; // an empty file is told by its missing tables
+    bool seen[256] = {};
+    int distinct = 0;
+    for (char ch : head)
+        if (!seen[uchar(ch)]) {
+            seen[uchar(ch)] = true;
+            ++distinct;
+        }
+    // 1024 random bytes hold about 250 different values; text or an
+    // unencrypted format far fewer
+    return distinct < 200;
 }
 
 } // namespace
@@ -102,46 +145,28 @@ bool isWritableFolder(const QString &folder)
     return probe.open();
 }
 
-static bool checkFile(const QString &file, const QStringList &tables)
+bool opensWithKey(const QString &file)
 {
     if (!QFileInfo(file).isFile())
         return false;
     db::Connection c;
     try {
         c.open(file, DatabaseKey::password());
-        bool ok = false;
-        {
-            db::Query q(&c);
-            q.setSql(QStringLiteral("pragma quick_check"));
-            q.open();
-            ok = !q.isEmpty() && db::Query::displayText(q.valueAt(0, 0)) == QLatin1String("ok");
-        }
-        for (const QString &t : tables) {
-            if (!ok)
-                break;
-            db::Query q(&c);
-            q.setSql(QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = :name"));
-            q.setParam(QStringLiteral("name"), t);
-            q.open();
-            ok = !q.isEmpty() && q.valueAt(0, 0).toInt() == 1;
-        }
-        c.close();
-        return ok;
+        return quickCheckProblem(c).isEmpty();
     } catch (const db::DbError &) {
-        c.close();
         return false;
     }
 }
 
-bool opensWithKey(const QString &file)
+QString wholeDatabaseProblem(const QString &file)
 {
-    return checkFile(file, {});
-}
-
-bool isProgramDatabase(const QString &file)
-{
-    // an empty file opens with any key and passes the check: only our tables tell
-    return checkFile(file, {QStringLiteral("userk"), QStringLiteral("xjx_xyb"), QStringLiteral("jx_fyb")});
+    db::Connection c;
+    try {
+        c.open(file, DatabaseKey::password());
+        return missingText(Schema::missingParts(c));
+    } catch (const db::DbError &e) {
+        return e.message();
+    }
 }
 
 Result backup(Tdbhouse &dbh, const QString &folder)
@@ -166,8 +191,75 @@ Result backup(Tdbhouse &dbh, const QString &folder)
     return ok ? Result::Ok : Result::CopyFailed;
 }
 
-Result restore(Tdbhouse &dbh, const QString &file, const QString &operatorCode)
+// Proves the copy of a backup and brings it to the form the database must
+// have: keyed with the database password, converted, every table and column.
+static Result prepareCopy(const QString &copy, const PasswordAsker &askPassword, QString *detail)
 {
+    if (looksForeign(copy))
+        return Result::NotOurs;
+    const QString key = DatabaseKey::password();
+    db::Connection c;
+    bool otherKey = false;
+    try {
+        c.open(copy, key);
+    } catch (const db::DbError &e) {
+        if (e.cause() != db::DbError::Cause::NotOurDatabase) {
+            *detail = e.message();
+            return Result::Damaged;
+        }
+        if (!askPassword)
+            return Result::WrongPassword;
+        const std::optional<QString> given = askPassword();
+        if (!given)
+            return Result::Cancelled;
+        try {
+            c.open(copy, *given);
+        } catch (const db::DbError &e2) {
+            if (e2.cause() != db::DbError::Cause::NotOurDatabase) {
+                *detail = e2.message();
+                return Result::Damaged;
+            }
+            return Result::WrongPassword;
+        }
+        otherKey = true;
+    }
+    try {
+        *detail = quickCheckProblem(c);
+        if (!detail->isEmpty())
+            return Result::Damaged;
+        // a file of an earlier release is converted as an open would; what
+        // the conversion cannot give, a file of ours never lacks
+        QString conversionError;
+        try {
+            Schema::convertAtOpen(c);
+        } catch (const db::DbError &e) {
+            conversionError = e.message();
+        }
+        *detail = missingText(Schema::missingParts(c));
+        if (!detail->isEmpty())
+            return Result::NotOurs;
+        if (!conversionError.isEmpty()) {
+            *detail = conversionError;
+            return Result::Damaged;
+        }
+        if (otherKey)
+            c.rekey(key);
+        c.close();
+    } catch (const db::DbError &e) {
+        // its first page opened with the key: a page that fails later is damage
+        *detail = e.message();
+        return Result::Damaged;
+    }
+    return DurableFile::sync(copy) ? Result::Ok : Result::ReplaceFailed;
+}
+
+Result restore(Tdbhouse &dbh, const QString &file, const QString &operatorCode, const PasswordAsker &askPassword,
+               QString *detail)
+{
+    QString ignored;
+    if (!detail)
+        detail = &ignored;
+    detail->clear();
     if (!isAdmin(operatorCode))
         return Result::NotAdmin;
     const QString src = file.trimmed();
@@ -175,16 +267,33 @@ Result restore(Tdbhouse &dbh, const QString &file, const QString &operatorCode)
         return Result::NoSource;
     if (isDatabaseFile(src))
         return Result::SourceIsDatabase;
-    if (!isProgramDatabase(src))
-        return Result::BadSource;
+
+    // Everything is proved and converted on a copy beside the database; the
+    // database is only ever replaced by that copy, whole, in one rename.
+    const QString copy = AppPaths::databaseFile() + QStringLiteral(".part");
+    QFile::remove(copy);
+    QFile::remove(copy + QStringLiteral("-journal"));
+    if (!QFile::copy(src, copy) || QFileInfo(copy).size() != QFileInfo(src).size()) {
+        QFile::remove(copy);
+        return Result::ReplaceFailed;
+    }
+    const Result prepared = prepareCopy(copy, askPassword, detail);
+    if (prepared != Result::Ok) {
+        QFile::remove(copy);
+        QFile::remove(copy + QStringLiteral("-journal"));
+        return prepared;
+    }
 
     dbh.adoacccon.close();
     settle();
-    bool ok = copyOver(src, AppPaths::databaseFile(), isProgramDatabase);
+    bool ok = DurableFile::replace(copy, AppPaths::databaseFile());
+    if (!ok)
+        QFile::remove(copy);
     settle();
     try {
         dbh.openConnection();
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        *detail = e.message();
         ok = false;
     }
     return ok ? Result::Ok : Result::ReplaceFailed;

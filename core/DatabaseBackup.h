@@ -7,6 +7,8 @@
 #include "core/Tdbhouse.h"
 
 #include <QString>
+#include <functional>
+#include <optional>
 
 namespace DatabaseBackup {
 
@@ -18,9 +20,16 @@ enum class Result {
     NotAdmin,         // only admin restores
     NoSource,         // the backup file is not there
     SourceIsDatabase, // the database file itself was chosen
-    BadSource,        // not a database of this program, or it does not open with the password
+    NotOurs,          // not a whole database of this program
+    WrongPassword,    // opens neither with the database password nor with the one given
+    Damaged,          // opens, but its pages or its conversion fail
+    Cancelled,        // the operator gave no password
     ReplaceFailed,    // the database could not be replaced or reopened
 };
+
+// Asked for the password a backup was made with when the current one does not
+// open it; nullopt when the operator cancels.
+using PasswordAsker = std::function<std::optional<QString>()>;
 
 QString fileName();       // redazaz.mdb
 QString defaultFolder();  // program folder + "backup"
@@ -33,10 +42,15 @@ bool isAdmin(const QString &operatorCode);
 bool isWritableFolder(const QString &folder);
 // True when the file opens with the database password and passes a quick check.
 bool opensWithKey(const QString &file);
-// opensWithKey, and the file holds the tables every database of ours has.
-bool isProgramDatabase(const QString &file);
+// Why the file is not a whole database of ours under the database password
+// (its tables and columns checked, no page read): empty when it is.
+QString wholeDatabaseProblem(const QString &file);
 
 Result backup(Tdbhouse &dbh, const QString &folder);
-Result restore(Tdbhouse &dbh, const QString &file, const QString &operatorCode);
+// Restores a whole database of ours, converted as an open converts a file of an
+// earlier release and keyed with the database password. detail receives what
+// is missing or the engine's text of a refusal.
+Result restore(Tdbhouse &dbh, const QString &file, const QString &operatorCode,
+               const PasswordAsker &askPassword = {}, QString *detail = nullptr);
 
 } // namespace DatabaseBackup

@@ -292,6 +292,36 @@ void Schema::ensureIndexes(db::Connection &c)
     }
 }
 
+void Schema::convertAtOpen(db::Connection &c)
+{
+    ensureIndexes(c);
+}
+
+QStringList Schema::missingParts(db::Connection &c)
+{
+    QStringList missing;
+    for (const TableDef &t : Tables) {
+        const QString table = QString::fromLatin1(t.name);
+        QStringList present;
+        db::Query q(&c);
+        q.setSql(QStringLiteral("pragma table_info(%1)").arg(table));
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            present << q.text(QStringLiteral("name")).toLower();
+        q.close();
+        if (present.isEmpty()) {
+            missing << table;
+            continue;
+        }
+        for (const QString &column : expandColumns(QString::fromUtf8(t.columns))) {
+            const QString name = column.section(QLatin1Char(' '), 0, 0);
+            if (!present.contains(name.toLower()))
+                missing << table + QLatin1Char('.') + name;
+        }
+    }
+    return missing;
+}
+
 void Schema::writeShippedRows(db::Connection &c)
 {
     for (const TopMenuDef &top : MainMenuDefinition()) {

@@ -16,6 +16,12 @@ void createTables(db::Connection &c);
 void writeShippedRows(db::Connection &c);
 // Creates the indexes a file made by an earlier version lacks (run at open).
 void ensureIndexes(db::Connection &c);
+// Everything an open does to a file of an earlier release, so that it has
+// this release's form.
+void convertAtOpen(db::Connection &c);
+// The tables and columns ("table" or "table.column") of this release's schema
+// that the open file lacks; empty for a whole database of ours.
+QStringList missingParts(db::Connection &c);
 // Creates a new database file with tables and shipped rows. Refuses (returns an
 // error text) when the file exists; an empty text means success.
 QString initDatabase(const QString &path, const QString &key);

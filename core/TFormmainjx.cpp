@@ -2,10 +2,12 @@
 
 #include "core/AppPaths.h"
 #include "core/AutoBackup.h"
+#include "core/DatabaseBackup.h"
 #include "core/ExpiryReminder.h"
 #include "core/LoginState.h"
 #include "core/MainDispatch.h"
 #include "core/MenuDefinition.h"
+#include "core/Msg.h"
 #include "core/PopupNotice.h"
 #include "core/ProgramLook.h"
 #include "core/TGlobal.h"
@@ -270,8 +272,13 @@ void TFormmainjx::closeEvent(QCloseEvent *e)
         m_popup->closeNotice();
         if (dbhouse)
             dbhouse->adoacccon.close();
-        if (GlobalSettings)
-            AutoBackup::run(AppPaths::databaseFile(), GlobalSettings->strautopath, QDateTime::currentDateTime());
+        if (GlobalSettings) {
+            QString problem;
+            AutoBackup::run(AppPaths::databaseFile(), GlobalSettings->strautopath, QDateTime::currentDateTime(),
+                            &problem, DatabaseBackup::wholeDatabaseProblem);
+            if (!problem.isEmpty())
+                Msg::warning(nullptr, QStringLiteral("退出时的自动备份没有完成：") + problem, QStringLiteral("提示"));
+        }
     }
     e->accept();
 }

@@ -1,6 +1,7 @@
 #include "core/TFormxtbf.h"
 
 #include "core/AppPaths.h"
+#include "core/BackupPasswordDialog.h"
 #include "core/DatabaseBackup.h"
 #include "core/LoginState.h"
 #include "core/Msg.h"
@@ -228,15 +229,28 @@ void TFormxtbf::restoreClick()
                       QStringLiteral("您确定要恢复数据吗?数据如果被恢复,则原有的数据将被覆盖,且不可重新恢复!"),
                       Title))
             return;
-        switch (DatabaseBackup::restore(*dbhouse, Edit2->text(), CurrentOperatorCode)) {
+        QString detail;
+        const Result r = DatabaseBackup::restore(
+            *dbhouse, Edit2->text(), CurrentOperatorCode, [this] { return BackupPasswordDialog::ask(this); }, &detail);
+        const QString withDetail = detail.isEmpty() ? QString() : QLatin1Char('\n') + detail;
+        switch (r) {
         case Result::NotAdmin:
+        case Result::Cancelled:
             return;
         case Result::NoSource:
             Msg::info(this, QStringLiteral("以前备份的路径或文件找不到,不能恢复！"), Title);
             return;
         case Result::SourceIsDatabase:
-        case Result::BadSource:
             Msg::info(this, QStringLiteral("以前备份的路径或文件不对，不能备份！"), Title);
+            return;
+        case Result::NotOurs:
+            Msg::info(this, QStringLiteral("所选文件不是本系统的数据库，不能恢复！") + withDetail, Title);
+            return;
+        case Result::WrongPassword:
+            Msg::info(this, QStringLiteral("备份文件的密码不对，不能恢复！"), Title);
+            return;
+        case Result::Damaged:
+            Msg::info(this, QStringLiteral("备份文件已损坏，不能恢复！") + withDetail, Title);
             return;
         case Result::Ok:
             Msg::info(this, QStringLiteral("数据已经恢复!"), Title);

@@ -1,4 +1,6 @@
 #include "AdminFixture.h"
+#include "ModalHelper.h"
+#include "core/AutoBackup.h"
 #include "core/AppPaths.h"
 #include "core/DatabaseBackup.h"
 #include "core/DatabaseKey.h"
@@ -219,62 +221,209 @@ TEST_F(BackupWindowTest, RestoreBringsBackTheBackup)
     EXPECT_FALSE(QFileInfo::exists(AppPaths::databaseFile() + QStringLiteral(".part")));
 }
 
-TEST_F(BackupWindowTest, RestoreRefusalsLeaveTheDatabaseAsItWas)
+TEST_F(BackupWindowTest, RestoreRefusalsSayWhatIsWrongAndLeaveTheDatabaseAsItWas)
 {
-    const QString junk = prog.file(QStringLiteral("junk.mdb"));
-    QFile j(junk);
-    ASSERT_TRUE(j.open(QIODevice::WriteOnly));
-    j.write(QByteArray(4096, 'x'));
-    j.close();
-    // a sound database under another password is no backup of this one
-    const QString foreign = prog.file(QStringLiteral("foreign.mdb"));
-    {
-        db::Connection c;
-        c.open(foreign, QStringLiteral("another-key"), true);
-        c.exec(QStringLiteral("create table t (a text)"));
-        c.close();
-    }
-    // an empty file and databases under our key without our tables open and pass the check
-    const QString empty = prog.file(QStringLiteral("empty.mdb"));
-    ASSERT_TRUE(QFile(empty).open(QIODevice::WriteOnly));
-    auto keyed = [&](const QString &name, const QStringList &tables) {
+    auto write = [&](const QString &name, const QByteArray &bytes) {
+        const QString file = prog.file(name);
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return file;
+    };
+    auto keyed = [&](const QString &name, const QString &key, const QStringList &tables) {
         const QString file = prog.file(name);
         db::Connection c;
-        c.open(file, DatabaseKey::password(), true);
+        c.open(file, key, true);
         for (const QString &t : tables)
             c.exec(QStringLiteral("create table %1 (a text)").arg(t));
         c.close();
         return file;
     };
-    const QString strange = keyed(QStringLiteral("strange.mdb"), {QStringLiteral("t")});
-    const QString partial = keyed(QStringLiteral("partial.mdb"), {QStringLiteral("userk"), QStringLiteral("xjx_xyb")});
+    const QString junk = write(QStringLiteral("junk.mdb"), QByteArray(4096, 'x'));
+    const QString text = write(QStringLiteral("notes.mdb"), QStringLiteral("学员名单\n张三 李四\n").toUtf8().repeated(100));
+    QByteArray jet(4096, '\0');
+    jet.replace(4, 15, "Standard Jet DB");
+    const QString access = write(QStringLiteral("access.mdb"), jet);
+    // a sound database under another password: asked for, then judged by its tables
+    const QString foreign = keyed(QStringLiteral("foreign.mdb"), QStringLiteral("another-key"), {QStringLiteral("t")});
+    // an empty file and databases under our key without our tables open and pass the page check
+    const QString empty = write(QStringLiteral("empty.mdb"), {});
+    const QString plain = keyed(QStringLiteral("plain.mdb"), QString(), {QStringLiteral("userk")});
+    const QString strange = keyed(QStringLiteral("strange.mdb"), DatabaseKey::password(), {QStringLiteral("t")});
+    const QString partial = keyed(QStringLiteral("partial.mdb"), DatabaseKey::password(),
+                                  {QStringLiteral("userk"), QStringLiteral("xjx_xyb"), QStringLiteral("jx_fyb")});
+    // a whole database of ours that lost a column
+    const QString narrow = prog.file(QStringLiteral("narrow.mdb"));
+    ASSERT_TRUE(QFile::copy(AppPaths::databaseFile(), narrow));
+    {
+        db::Connection c;
+        c.open(narrow, DatabaseKey::password());
+        c.exec(QStringLiteral("drop table jx_clb"));
+        c.exec(QStringLiteral("create table jx_clb (iid integer primary key, cphm text)"));
+        c.close();
+    }
+    // a backup of ours cut short
+    const QString cut = prog.file(QStringLiteral("cut.mdb"));
+    ASSERT_TRUE(QFile::copy(AppPaths::databaseFile(), cut));
+    ASSERT_TRUE(QFile(cut).resize(QFileInfo(cut).size() / 2 / 1024 * 1024));
     // the database file under another name is still the database file
     const QString link = prog.file(QStringLiteral("link.mdb"));
     ASSERT_TRUE(QFile::link(AppPaths::databaseFile(), link));
-    const QString wrong = QStringLiteral("以前备份的路径或文件不对，不能备份！");
-    const QVector<QPair<QString, QString>> cases = {
-        {AppPaths::databaseFile(), wrong},
-        {QStringLiteral(" ") + prog.dir() + QStringLiteral("/dat/../dat/redazaz.mdb "), wrong},
-        {link, wrong},
-        {junk, wrong},
-        {foreign, wrong},
-        {empty, wrong},
-        {strange, wrong},
-        {partial, wrong},
+
+    const QString sameFile = QStringLiteral("以前备份的路径或文件不对，不能备份！");
+    const QString notOurs = QStringLiteral("所选文件不是本系统的数据库，不能恢复！");
+    const QString wrongPassword = QStringLiteral("备份文件的密码不对，不能恢复！");
+    const QString damaged = QStringLiteral("备份文件已损坏，不能恢复！");
+    struct Case {
+        QString file;
+        QString message;    // the start of the refusal
+        QString typed = {}; // the password typed when one is asked for
+        QString detail = {};
+    };
+    const QVector<Case> cases = {
+        {AppPaths::databaseFile(), sameFile},
+        {QStringLiteral(" ") + prog.dir() + QStringLiteral("/dat/../dat/redazaz.mdb "), sameFile},
+        {link, sameFile},
+        {junk, notOurs},
+        {text, notOurs},
+        {access, notOurs},
+        {plain, notOurs},
+        {foreign, wrongPassword, QStringLiteral("not-it")},
+        {foreign, notOurs, QStringLiteral("another-key"), QStringLiteral("xjx_xyb")},
+        {empty, notOurs, {}, QStringLiteral("xjx_xyb")},
+        {strange, notOurs},
+        {partial, notOurs, {}, QStringLiteral("xjx_xyb.iid")},
+        {narrow, notOurs, {}, QStringLiteral("jx_clb.cx")},
+        {cut, damaged},
         {prog.file(QStringLiteral("missing.mdb")), QStringLiteral("以前备份的路径或文件找不到,不能恢复！")},
     };
     const QByteArray before = fileHash(AppPaths::databaseFile());
     open();
-    for (const auto &c : cases) {
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
         Msg::log().clear();
-        restoreFrom(c.first);
-        ASSERT_EQ(Msg::log().size(), 2) << c.first.toStdString();
-        EXPECT_EQ(Msg::log().last().text, c.second) << c.first.toStdString();
+        bool asked = false;
+        if (!c.typed.isEmpty())
+            whenModal([&](QWidget *dlg) {
+                auto *pw = dlg->findChild<QLineEdit *>(QStringLiteral("Edit1"));
+                ASSERT_NE(pw, nullptr);
+                asked = true;
+                pw->setText(c.typed);
+                dlg->findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
+            });
+        restoreFrom(c.file);
+        EXPECT_EQ(asked, !c.typed.isEmpty());
+        ASSERT_EQ(Msg::log().size(), 2);
+        EXPECT_TRUE(Msg::log().last().text.startsWith(c.message)) << Msg::log().last().text.toStdString();
+        EXPECT_TRUE(Msg::log().last().text.contains(c.detail)) << Msg::log().last().text.toStdString();
         EXPECT_FALSE(windowClosed());
         EXPECT_TRUE(prog.conn().isOpen());
     }
     EXPECT_EQ(fileHash(AppPaths::databaseFile()), before);
     EXPECT_EQ(prog.count(QStringLiteral("xjx_xyb")), 1);
+    EXPECT_EQ(QDir(prog.dir() + QStringLiteral("/dat")).entryList(QDir::Files),
+              QStringList{QStringLiteral("redazaz.mdb")});
+}
+
+TEST_F(BackupWindowTest, ABackupUnderAnEarlierPasswordIsRestoredUnderTheCurrentOne)
+{
+    const QString folder = prog.file(QStringLiteral("saved"));
+    ASSERT_EQ(DatabaseBackup::backup(*dbhouse, folder), DatabaseBackup::Result::Ok);
+    const QString backup = folder + QStringLiteral("/redazaz.mdb");
+    prog.conn().close();
+    ASSERT_EQ(DatabaseKey::changePassword(QStringLiteral("n3w-Pass")), QString());
+    dbhouse->openConnection();
+    addStudent(QStringLiteral("李四"));
+    const QByteArray before = fileHash(AppPaths::databaseFile());
+    open();
+
+    // cancelled: nothing said, nothing changed
+    whenModal([](QWidget *dlg) { dlg->findChild<QPushButton *>(QStringLiteral("BitBtn2"))->click(); });
+    restoreFrom(backup);
+    EXPECT_EQ(Msg::log().size(), 1);
+    EXPECT_EQ(fileHash(AppPaths::databaseFile()), before);
+
+    QString shown;
+    whenModal([&](QWidget *dlg) {
+        auto *pw = dlg->findChild<QLineEdit *>(QStringLiteral("Edit1"));
+        ASSERT_NE(pw, nullptr);
+        pw->setText(DatabaseKey::defaultPassword());
+        shown = pw->displayText();
+        dlg->findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
+    });
+    Msg::log().clear();
+    restoreFrom(backup);
+    EXPECT_EQ(shown, QString(DatabaseKey::defaultPassword().size(), QLatin1Char('*')));
+    EXPECT_EQ(texts().last(), QStringLiteral("数据已经恢复!"));
+    EXPECT_TRUE(windowClosed());
+    ASSERT_TRUE(prog.conn().isOpen());
+    EXPECT_EQ(prog.count(QStringLiteral("xjx_xyb")), 1);
+    // the restored database has the current password, not the backup's
+    EXPECT_EQ(DatabaseKey::password(), QStringLiteral("n3w-Pass"));
+    prog.conn().close();
+    db::Connection c;
+    EXPECT_THROW(c.open(AppPaths::databaseFile(), DatabaseKey::defaultPassword()), db::DbError);
+    c.open(AppPaths::databaseFile(), QStringLiteral("n3w-Pass"));
+    c.close();
+    // the backup itself is left as it was
+    EXPECT_THROW(c.open(backup, QStringLiteral("n3w-Pass")), db::DbError);
+}
+
+TEST_F(BackupWindowTest, ABackupOfAnEarlierReleaseIsRestoredAndConverted)
+{
+    // an earlier release lacked today's indexes and kept one that is gone
+    const QString folder = prog.file(QStringLiteral("saved"));
+    ASSERT_EQ(DatabaseBackup::backup(*dbhouse, folder), DatabaseBackup::Result::Ok);
+    const QString backup = folder + QStringLiteral("/redazaz.mdb");
+    {
+        db::Connection c;
+        c.open(backup, DatabaseKey::password());
+        db::Query q(&c);
+        q.setSql(QStringLiteral("select name from sqlite_master where type='index' and name like 'ix_%'"));
+        q.open();
+        QStringList names;
+        for (q.first(); !q.eof(); q.next())
+            names << q.text(QStringLiteral("name"));
+        q.close();
+        for (const QString &n : names)
+            c.exec(QStringLiteral("drop index %1").arg(n));
+        c.exec(QStringLiteral("create index ix_jx_fyb_djrq on jx_fyb (djrq)"));
+        c.close();
+    }
+    const QStringList indexes = prog.rows(QStringLiteral("select name from sqlite_master where type='index' order by name"));
+    addStudent(QStringLiteral("李四"));
+    open();
+    restoreFrom(backup);
+    EXPECT_EQ(texts().last(), QStringLiteral("数据已经恢复!"));
+    ASSERT_TRUE(prog.conn().isOpen());
+    EXPECT_EQ(prog.count(QStringLiteral("xjx_xyb")), 1);
+    EXPECT_EQ(prog.rows(QStringLiteral("select name from sqlite_master where type='index' order by name")), indexes);
+}
+
+TEST_F(BackupWindowTest, TheHoursAutomaticBackupIsNotReplacedByAFileThatIsNotOurs)
+{
+    const QString folder = prog.file(QStringLiteral("auto"));
+    const QDateTime now = QDateTime::currentDateTime();
+    QString problem;
+    prog.conn().close();
+    const QString hour = AutoBackup::run(AppPaths::databaseFile(), folder, now, &problem,
+                                         DatabaseBackup::wholeDatabaseProblem);
+    ASSERT_FALSE(hour.isEmpty()) << problem.toStdString();
+    EXPECT_TRUE(problem.isEmpty());
+    const QByteArray good = fileHash(hour);
+    // the database file was replaced behind the program's back by a stranger
+    {
+        QFile::remove(AppPaths::databaseFile());
+        db::Connection c;
+        c.open(AppPaths::databaseFile(), DatabaseKey::password(), true);
+        c.exec(QStringLiteral("create table userk (a text)"));
+        c.close();
+    }
+    EXPECT_TRUE(AutoBackup::run(AppPaths::databaseFile(), folder, now, &problem, DatabaseBackup::wholeDatabaseProblem)
+                    .isEmpty());
+    EXPECT_TRUE(problem.startsWith(QStringLiteral("数据库文件不是本系统完整的数据库"))) << problem.toStdString();
+    EXPECT_EQ(fileHash(hour), good);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(hour).fileName()});
 }
 
 TEST_F(BackupWindowTest, AFailedReplacementLeavesTheDatabaseUnchanged)

@@ -517,6 +517,24 @@ TEST_F(MainWindowTest, ExitItemClosesTheWindow)
     EXPECT_EQ(QDir(GlobalSettings->strautopath).entryList(QDir::Files).size(), 1);
 }
 
+TEST_F(MainWindowTest, AnAutomaticBackupThatCannotBeWrittenSaysSo)
+{
+    // a file where the folder should be: the folder cannot be made
+    QFile blocker(tp.file("auto"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    showMain();
+    ASSERT_TRUE(login(QStringLiteral("admin"), QStringLiteral("1")));
+    GlobalSettings->strautopath = tp.file("auto");
+    Msg::log().clear();
+    main->menuItem("s_tc")->trigger();
+    EXPECT_FALSE(main->isVisible());
+    ASSERT_EQ(Msg::log().size(), 1);
+    EXPECT_TRUE(Msg::log().first().text.startsWith(QStringLiteral("退出时的自动备份没有完成：")))
+        << Msg::log().first().text.toStdString();
+    EXPECT_TRUE(Msg::log().first().text.contains(tp.file("auto"))) << Msg::log().first().text.toStdString();
+}
+
 // The window after a login as a picture; for the documentation run
 // DEVADURUDU_SCREENSHOT=docs/mainwindow.png ./test_mainwindow --gtest_filter=*Screenshot*
 TEST_F(MainWindowTest, Screenshot)
