@@ -160,13 +160,19 @@ bool opensWithKey(const QString &file)
 
 QString wholeDatabaseProblem(const QString &file)
 {
-    db::Connection c;
-    try {
-        c.open(file, DatabaseKey::password());
-        return missingText(Schema::missingParts(c));
-    } catch (const db::DbError &e) {
-        return e.message();
+    // a copy of the database opens with a key an open of the database would try
+    QString problem;
+    for (const QString &key : DatabaseKey::keysToTry()) {
+        db::Connection c;
+        try {
+            c.open(file, key);
+            return missingText(Schema::missingParts(c));
+        } catch (const db::DbError &e) {
+            if (problem.isEmpty())
+                problem = e.message();
+        }
     }
+    return problem;
 }
 
 Result backup(Tdbhouse &dbh, const QString &folder)
@@ -231,7 +237,7 @@ static Result prepareCopy(const QString &copy, const PasswordAsker &askPassword,
         // the conversion cannot give, a file of ours never lacks
         QString conversionError;
         try {
-            Schema::convertAtOpen(c);
+            Schema::upgrade(c);
         } catch (const db::DbError &e) {
             conversionError = e.message();
         }

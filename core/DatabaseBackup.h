@@ -42,8 +42,8 @@ bool isAdmin(const QString &operatorCode);
 bool isWritableFolder(const QString &folder);
 // True when the file opens with the database password and passes a quick check.
 bool opensWithKey(const QString &file);
-// Why the file is not a whole database of ours under the database password
-// (its tables and columns checked, no page read): empty when it is.
+// Why the file is not a whole database of ours under a key an open of the
+// database tries (its tables and columns checked, no page read): empty when it is.
 QString wholeDatabaseProblem(const QString &file);
 
 Result backup(Tdbhouse &dbh, const QString &folder);

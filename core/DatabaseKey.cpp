@@ -62,21 +62,24 @@ QString DatabaseKey::password()
     return stored.isEmpty() ? defaultPassword() : stored;
 }
 
-void DatabaseKey::openDatabase(db::Connection &c, const QString &path)
+QStringList DatabaseKey::keysToTry()
 {
     const QString env = environmentPassword();
-    if (!env.isEmpty()) {
-        c.open(path, env);
-        return;
-    }
-    const QString stored = readKey(keyFile());
-    const QString pending = readKey(pendingKeyFile());
+    if (!env.isEmpty())
+        return {env};
     QStringList keys;
-    for (const QString &k : {stored, pending, defaultPassword()})
+    for (const QString &k : {readKey(keyFile()), readKey(pendingKeyFile()), defaultPassword()})
         if (!k.isEmpty() && !keys.contains(k))
             keys << k;
+    return keys;
+}
+
+void DatabaseKey::openDatabase(db::Connection &c, const QString &path)
+{
+    const QString stored = readKey(keyFile());
+    const QString pending = readKey(pendingKeyFile());
     std::optional<db::DbError> first;
-    for (const QString &k : std::as_const(keys)) {
+    for (const QString &k : keysToTry()) {
         try {
             c.open(path, k);
         } catch (const db::DbError &e) {
@@ -84,6 +87,8 @@ void DatabaseKey::openDatabase(db::Connection &c, const QString &path)
                 first = e;
             continue;
         }
+        if (!environmentPassword().isEmpty())
+            return;
         // A change cut off: the database took the pending key, so the change
         // finishes; or it still has its old key, so the change is undone.
         // Either way the folder is left as after a whole change or none.
@@ -91,6 +96,7 @@ void DatabaseKey::openDatabase(db::Connection &c, const QString &path)
             DurableFile::replace(pendingKeyFile(), keyFile());
         else if (QFile::exists(pendingKeyFile()))
             QFile::remove(pendingKeyFile());
+        QFile::remove(pendingKeyFile() + QStringLiteral(".tmp")); // a pending key cut off while written
         QFile::remove(rekeyedCopy(path));
         return;
     }

@@ -12,6 +12,7 @@
 // change that was cut off.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace db {
@@ -23,6 +24,10 @@ QString defaultPassword();
 QString password();
 QString keyFile();
 QString pendingKeyFile();
+
+// The keys an open tries, in order: the environment variable's alone when it
+// is set; else the key file's, the pending key of a change, the default.
+QStringList keysToTry();
 
 // Opens the database file with the first key that opens it (only the
 // environment variable's when it is set), then finishes a change that was

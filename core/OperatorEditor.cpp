@@ -123,7 +123,13 @@ bool OperatorEditor::post(const Fields &f, const QString &password)
             if (ok)
                 t.commit();
         }
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        // a database that takes no write at all is no taken code: the window
+        // names the cause and what was typed stays for another try
+        if (e.cause() != db::DbError::Cause::Other) {
+            m_dbh.qin.clearParams();
+            throw;
+        }
         ok = false;
     }
     m_dbh.qin.clearParams();

@@ -292,7 +292,7 @@ void Schema::ensureIndexes(db::Connection &c)
     }
 }
 
-void Schema::convertAtOpen(db::Connection &c)
+void Schema::upgrade(db::Connection &c)
 {
     ensureIndexes(c);
 }

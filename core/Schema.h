@@ -16,9 +16,8 @@ void createTables(db::Connection &c);
 void writeShippedRows(db::Connection &c);
 // Creates the indexes a file made by an earlier version lacks (run at open).
 void ensureIndexes(db::Connection &c);
-// Everything an open does to a file of an earlier release, so that it has
-// this release's form.
-void convertAtOpen(db::Connection &c);
+// Run at open: brings a file made by an earlier version up to this one.
+void upgrade(db::Connection &c);
 // The tables and columns ("table" or "table.column") of this release's schema
 // that the open file lacks; empty for a whole database of ours.
 QStringList missingParts(db::Connection &c);

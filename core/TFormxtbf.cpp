@@ -244,7 +244,10 @@ void TFormxtbf::restoreClick()
             Msg::info(this, QStringLiteral("以前备份的路径或文件不对，不能备份！"), Title);
             return;
         case Result::NotOurs:
-            Msg::info(this, QStringLiteral("所选文件不是本系统的数据库，不能恢复！") + withDetail, Title);
+            Msg::info(this,
+                      QStringLiteral("所选文件不是本系统的数据库，不能恢复！")
+                          + (detail.isEmpty() ? QString() : QStringLiteral("\n缺少：") + detail),
+                      Title);
             return;
         case Result::WrongPassword:
             Msg::info(this, QStringLiteral("备份文件的密码不对，不能恢复！"), Title);

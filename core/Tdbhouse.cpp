@@ -44,7 +44,7 @@ void Tdbhouse::openConnection()
 {
     adoacccon.close();
     DatabaseKey::openDatabase(adoacccon, AppPaths::databaseFile());
-    Schema::convertAtOpen(adoacccon);
+    Schema::upgrade(adoacccon);
 }
 
 void Tdbhouse::openReportDataset(db::Query &q)

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "core/AppPaths.h"
+#include "core/DatabaseBackup.h"
 #include "core/DatabaseKey.h"
 #include "core/LoginCheck.h"
 #include "core/Schema.h"
@@ -97,6 +98,8 @@ TEST(DatabaseKey, AChangeCutOffAfterAnyStepLeavesADatabaseTheNextStartOpens)
             });
             EXPECT_THROW(DatabaseKey::changePassword(QStringLiteral("n3w-Pass")), CutOff);
             DatabaseKey::setChangeHook({});
+            // the automatic backup of an exit before any login still takes it
+            EXPECT_EQ(DatabaseBackup::wholeDatabaseProblem(AppPaths::databaseFile()), QString());
 
             ASSERT_TRUE(nextStartLogsIn(p));
             EXPECT_EQ(p.count(QStringLiteral("xjx_xyb")), 1);

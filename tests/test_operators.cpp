@@ -120,6 +120,25 @@ TEST_F(OperatorWindowTest, OpensReadyForANewOperatorAndSavesIt)
     EXPECT_EQ(dbhouse->quserk.recordCount(), 2);
 }
 
+TEST_F(OperatorWindowTest, ASaveTheDatabaseRefusesNamesTheCauseAndKeepsWhatWasTyped)
+{
+    open();
+    w->DBEdit1->setText(QStringLiteral("bob"));
+    w->DBEdit2->setText(QStringLiteral("王五"));
+    w->DBEdit3->setText(QStringLiteral("002"));
+    prog.conn().exec(QStringLiteral("pragma query_only = 1"));
+    answerPassword(QStringLiteral("2468"));
+    w->BitBtn5->click();
+    prog.conn().exec(QStringLiteral("pragma query_only = 0"));
+    ASSERT_EQ(texts().size(), 1);
+    EXPECT_TRUE(texts().first().startsWith(QStringLiteral("数据库文件是只读的"))) << texts().first().toStdString();
+    EXPECT_EQ(prog.count(QStringLiteral("userk")), 1);
+    EXPECT_EQ(w->editor().state(), OperatorEditor::State::New);
+    EXPECT_EQ(w->DBEdit1->text(), QStringLiteral("bob"));
+    EXPECT_EQ(w->DBEdit2->text(), QStringLiteral("王五"));
+    EXPECT_EQ(w->DBEdit3->text(), QStringLiteral("002"));
+}
+
 TEST_F(OperatorWindowTest, CancelInThePasswordDialogStillSavesWithWhatWasTyped)
 {
     open();
