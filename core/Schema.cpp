@@ -263,6 +263,11 @@ void Schema::createTables(db::Connection &c)
         c.exec(indexSql(i));
 }
 
+void Schema::upgrade(db::Connection &c)
+{
+    ensureIndexes(c);
+}
+
 void Schema::ensureIndexes(db::Connection &c)
 {
     // Indexes that newer ones replace: (djrq,djh) serves every look-up the date
@@ -290,11 +295,6 @@ void Schema::ensureIndexes(db::Connection &c)
             // an index only speeds look-ups up: a file that cannot take one still works
         }
     }
-}
-
-void Schema::upgrade(db::Connection &c)
-{
-    ensureIndexes(c);
 }
 
 QStringList Schema::missingParts(db::Connection &c)
