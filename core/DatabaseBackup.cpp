@@ -230,9 +230,6 @@ static Result prepareCopy(const QString &copy, const PasswordAsker &askPassword,
         otherKey = true;
     }
     try {
-        *detail = quickCheckProblem(c);
-        if (!detail->isEmpty())
-            return Result::Damaged;
         // a file of an earlier release is converted as an open would; what
         // the conversion cannot give, a file of ours never lacks
         QString conversionError;
@@ -241,6 +238,9 @@ static Result prepareCopy(const QString &copy, const PasswordAsker &askPassword,
         } catch (const db::DbError &e) {
             conversionError = e.message();
         }
+        *detail = quickCheckProblem(c);
+        if (!detail->isEmpty())
+            return Result::Damaged;
         *detail = missingText(Schema::missingParts(c));
         if (!detail->isEmpty())
             return Result::NotOurs;

@@ -2,6 +2,7 @@
 
 #include "core/AppPaths.h"
 #include "core/Database.h"
+#include "core/Schema.h"
 #include "core/helpers/DurableFile.h"
 
 #include <QFile>
@@ -121,6 +122,8 @@ QString DatabaseKey::changePassword(const QString &newPassword)
     db::Connection c;
     try {
         openDatabase(c, path); // also settles a change cut off earlier
+        // as every open does: the copy is made of a file in this release's form
+        Schema::upgrade(c);
     } catch (const db::DbError &e) {
         return e.message();
     }

@@ -122,18 +122,27 @@ TEST(DatabaseKey, AChangeCutOffAfterAnyStepLeavesADatabaseTheNextStartOpens)
     }
 }
 
-TEST(DatabaseKey, TheChangeKeepsEveryRowCounterAndVersion)
+TEST(DatabaseKey, TheChangeKeepsEveryRowCounterIndexAndVersion)
 {
     TempProgram p;
     p.exec(QStringLiteral("insert into xjx_xyb(xyxm) values('张三')"));
     p.exec(QStringLiteral("insert into xjx_xyb(xyxm) values('李四')"));
     p.exec(QStringLiteral("delete from xjx_xyb where xyxm='李四'"));
     p.exec(QStringLiteral("pragma user_version = 7"));
+    p.dbh().openConnection(); // the version as an open leaves it
+    const QString version = p.scalar(QStringLiteral("pragma user_version"));
     const QStringList indexes = p.rows(QStringLiteral("select name from sqlite_master where type='index' order by name"));
     p.conn().close();
     ASSERT_EQ(DatabaseKey::changePassword(QStringLiteral("n3w-Pass")), QString());
+    {
+        db::Connection c;
+        c.open(AppPaths::databaseFile(), QStringLiteral("n3w-Pass"));
+        db::Query q(&c);
+        q.setSql(QStringLiteral("pragma user_version"));
+        q.open();
+        EXPECT_EQ(q.text(q.fieldName(0)), version);
+    }
     ASSERT_TRUE(nextStartLogsIn(p));
-    EXPECT_EQ(p.scalar(QStringLiteral("pragma user_version")), QStringLiteral("7"));
     EXPECT_EQ(p.rows(QStringLiteral("select name from sqlite_master where type='index' order by name")), indexes);
     // the counter goes on where it was: a deleted row's number is not given again
     p.exec(QStringLiteral("insert into xjx_xyb(xyxm) values('王五')"));
