@@ -11,24 +11,43 @@ QByteArray Gbk::encode(const QString &text)
     return enc.encode(text);
 }
 
-QByteArray Gbk::encodeKnown(const QString &text)
+namespace {
+
+// The text in GBK, one character at a time, with replacement for each one GBK
+// lacks (the encoder's own substitute is a control byte). *lacked when there was one.
+QByteArray encodeEach(const QString &text, const QByteArray &replacement, bool *lacked)
 {
+    if (lacked)
+        *lacked = false;
     QStringEncoder enc("GBK");
     if (!enc.isValid())
         return text.toLocal8Bit();
     QByteArray all = enc.encode(text);
     if (!enc.hasError())
         return all;
-    QByteArray known;
+    if (lacked)
+        *lacked = true;
+    QByteArray out;
     for (qsizetype i = 0; i < text.size();) {
         const qsizetype n = (text.at(i).isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
         QStringEncoder one("GBK");
         const QByteArray b = one.encode(QStringView(text).mid(i, n));
-        if (!one.hasError())
-            known += b;
+        out += one.hasError() ? replacement : b;
         i += n;
     }
-    return known;
+    return out;
+}
+
+} // namespace
+
+QByteArray Gbk::encodeKnown(const QString &text)
+{
+    return encodeEach(text, QByteArray(), nullptr);
+}
+
+QByteArray Gbk::encodeReplacing(const QString &text, bool *replaced)
+{
+    return encodeEach(text, QByteArrayLiteral("?"), replaced);
 }
 
 QString Gbk::decode(const QByteArray &bytes)
