@@ -6,6 +6,7 @@
 #include "fees/ReceiptService.h"
 #include "core/report/ReportEngine.h"
 
+#include <QFile>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -570,8 +571,12 @@ TEST_F(ReceiptBufferTest, HeaderAndUsedLinesInOrder)
 
 TEST_F(ReceiptBufferTest, EveryPrintPathShowsTheIdNumberOnPaper)
 {
+    GlobalSettings->str_jxmc = QStringLiteral("平安机动车驾驶员培训学校");
     for (ReceiptPrint::Mode mode : {ReceiptPrint::Mode::Preview, ReceiptPrint::Mode::Print}) {
         ReceiptForm f = printable();
+        f.lines[2].quantity = QStringLiteral("1"); // every line paid for, as on a real receipt
+        f.lines[0].remark = QStringLiteral("首期");
+        ReceiptMath::lineArithmetic(f);
         ASSERT_FALSE(ReceiptPrint::fillBuffers(p.dbh(), f, mode).has_value());
         report::ReportEngine e; // the shipped template over the data module's buffers
         ASSERT_TRUE(e.loadTemplate(RepoFile(QStringLiteral("report/bzdja4.rmf")))) << e.errorText().toStdString();
@@ -582,6 +587,13 @@ TEST_F(ReceiptBufferTest, EveryPrintPathShowsTheIdNumberOnPaper)
         ASSERT_TRUE(text.waitForFinished(30000));
         const QString out = QString::fromUtf8(text.readAllStandardOutput());
         EXPECT_TRUE(out.contains(QStringLiteral("身份证号：") + kId)) << int(mode) << "\n" << out.toStdString();
+        EXPECT_TRUE(out.contains(GlobalSettings->str_jxmc));
+        // the README's sample receipt is this page, printed after a save
+        const QString keep = qEnvironmentVariable("DEVADURUDU_KEEP_RECEIPT_PDF");
+        if (!keep.isEmpty() && mode == ReceiptPrint::Mode::Print) {
+            QFile::remove(keep);
+            QFile::copy(pdf, keep);
+        }
     }
 }
 

@@ -319,12 +319,6 @@ TEST(ReportOutput, ReceiptTemplateRendersBufferRowsToPdf)
         if (o.kind == ObjectKind::Text && o.frame && qFuzzyCompare(o.rect.width(), 44.0))
             ++rowCells;
     EXPECT_EQ(rowCells, 1 + 6); // heading + rows
-
-    const QString keep = qEnvironmentVariable("DEVADURUDU_KEEP_RECEIPT_PDF");
-    if (!keep.isEmpty()) {
-        QFile::remove(keep);
-        QFile::copy(pdf, keep);
-    }
 }
 
 TEST(ReportOutput, DetailRowsFollowTheirMasterRow)
