@@ -896,6 +896,7 @@ TEST(ReportWindows, DesignerAddsAndDeletesObjectsAndBandsAndUndoesEachStep)
     step([&] { d.addObject(ObjectKind::Text); });
     step([&] { d.addField(QStringLiteral("zjedx")); });
     EXPECT_EQ(d.reportTemplate().bands[1].objects.last().text, QStringLiteral("[zjedx]"));
+    EXPECT_TRUE(d.reportTemplate().bands[1].objects.last().shrink); // a new field is never cut off
     step([&] { d.addObject(ObjectKind::Rect); });
     EXPECT_EQ(d.reportTemplate().bands[1].objects.last().kind, ObjectKind::Rect);
     step([&] { d.findChild<QPushButton *>(QStringLiteral("btnAddLine"))->click(); });

@@ -596,6 +596,7 @@ bool ReportDesigner::addObject(ObjectKind kind, const QString &text)
     case ObjectKind::Text:
         o.rect = QRectF(0, 0, 30, h);
         o.text = text.isEmpty() ? QStringLiteral("文本") : text;
+        o.shrink = true; // what a field will hold is not known here: better smaller than cut off
         break;
     case ObjectKind::Line: // across, on the band's top edge
         o.rect = QRectF(0, 0, 50, 0);
