@@ -6,6 +6,7 @@
 #include "core/QueryModel.h"
 
 #include <QTableView>
+#include <functional>
 
 class DbGrid : public QTableView {
     Q_OBJECT
@@ -28,13 +29,35 @@ public:
     // Moves to the first row whose field equals value (text compare); false if none.
     bool locate(const QString &field, const QVariant &value);
 
+    // When rows were written since the query was read, reads it again and
+    // shows stored values on the same record and at the same scroll position.
+    // Runs whenever the operator comes back to the window (its activation, the
+    // grid shown again) and after the window's own dialogs. True when it read.
+    bool rereadIfStale();
+    // The field that names a record across reads; "iid" by default.
+    void setRowIdField(const QString &field) { m_rowIdField = field; }
+    // A list that can open its statement on a row without reading the rows
+    // ahead of it does the reading itself: open on the current record, keep
+    // at least `rows` rows counted from the start.
+    using Reader = std::function<void(db::Query &, int rows)>;
+    void setReader(Reader reader) { m_reader = std::move(reader); }
+
 Q_SIGNALS:
     void currentRowChanged(int row);
+    // After rereadIfStale() read the query again (the window's totals follow).
+    void reread();
 
 protected:
+    bool event(QEvent *e) override;
+    void showEvent(QShowEvent *e) override;
     void wheelEvent(QWheelEvent *e) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
+    void rereadGuarded();
+
     QueryModel *m_model = nullptr;
+    QString m_rowIdField = QStringLiteral("iid");
+    Reader m_reader;
+    bool m_watchingFrame = false;
 };
