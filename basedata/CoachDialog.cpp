@@ -41,7 +41,7 @@ void refill(QComboBox *box, const QStringList &items)
 
 } // namespace
 
-CoachDialog::CoachDialog(QWidget *owner, const QString &objectName, const QString &caption) : QDialog(owner)
+CoachDialog::CoachDialog(QWidget *owner, const QString &objectName, const QString &caption) : EntryDialog(owner)
 {
     setObjectName(objectName);
     setWindowTitle(caption);

@@ -23,7 +23,7 @@ namespace {
 const QString kReportName = QStringLiteral("stbx");
 } // namespace
 
-TFormxzfy::TFormxzfy(QWidget *owner) : QDialog(owner), m_service(*dbhouse)
+TFormxzfy::TFormxzfy(QWidget *owner) : EntryDialog(owner), m_service(*dbhouse)
 {
     setObjectName(QStringLiteral("Formxzfy"));
     setWindowTitle(QStringLiteral("新增费用"));

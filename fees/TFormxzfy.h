@@ -4,13 +4,13 @@
 
 #include "fees/ExpenseService.h"
 
-#include <QDialog>
+#include "core/EntryDialog.h"
 
 class QComboBox;
 class QLineEdit;
 class QPushButton;
 
-class TFormxzfy : public QDialog {
+class TFormxzfy : public EntryDialog {
     Q_OBJECT
 public:
     explicit TFormxzfy(QWidget *owner = nullptr);

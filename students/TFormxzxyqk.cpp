@@ -120,7 +120,7 @@ const QStringList &licenceClasses()
 
 } // namespace
 
-TFormxzxyqk::TFormxzxyqk(QWidget *owner) : QDialog(owner)
+TFormxzxyqk::TFormxzxyqk(QWidget *owner) : EntryDialog(owner)
 {
     setObjectName(QStringLiteral("Formxzxyqk"));
     setWindowTitle(QStringLiteral("学员信息管理"));
@@ -397,7 +397,13 @@ void TFormxzxyqk::bitiniClick()
         setText(QStringLiteral("Edit3"), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
         for (const char *b : {"Edit65", "Edit66", "Edit67", "Edit68"})
             setText(QLatin1String(b), QStringLiteral("0"));
+        markClean();
     });
+}
+
+QString TFormxzxyqk::unshownState() const
+{
+    return QStringLiteral("photo=%1").arg(m_photo.cacheKey());
 }
 
 void TFormxzxyqk::ComboBox31Change()
@@ -466,14 +472,19 @@ void TFormxzxyqk::LoadStudentIntoEditor()
         db::Query &q = list();
         if (!q.isOpen() || q.recNo() < 0)
             return;
-        setValues(StudentRecord::fromRow(q));
-        const QString sfzh = q.text(QStringLiteral("sfzh"));
+        // the list's row may be older than a save made from another window
+        StudentRecord::Values stored;
+        if (!StudentRecord::loadStored(dbhouse->adoacccon, q, stored))
+            Msg::fail(this, QStringLiteral("该学员的记录已不存在，可能已被删除！"));
+        setValues(stored);
+        const QString sfzh = stored.get(QStringLiteral("sfzh"));
         const StudentBalances b = RecomputeStudentBalances(sfzh);
         setText(QStringLiteral("Edit65"), StudentRecord::moneyText(b.yfkje));
         setText(QStringLiteral("Edit66"), StudentRecord::moneyText(b.qkje));
         setText(QStringLiteral("Edit67"), StudentRecord::moneyText(b.bkje));
         setText(QStringLiteral("Edit68"), StudentRecord::moneyText(b.qtje));
         setPhoto(StudentRecord::loadPhoto(dbhouse->adoacccon, sfzh));
+        markClean();
     });
 }
 
@@ -495,7 +506,7 @@ void TFormxzxyqk::BitBtn34Click()
 {
     Msg::guard(this, [this] {
         db::Query &q = list();
-        if (!q.isOpen() || q.isEmpty())
+        if (!q.isOpen() || q.isEmpty() || !mayDiscard())
             return;
         if (q.recNo() <= 0)
             Msg::fail(this, QStringLiteral("已是第一条记录了！"));
@@ -507,7 +518,7 @@ void TFormxzxyqk::BitBtn35Click()
 {
     Msg::guard(this, [this] {
         db::Query &q = list();
-        if (!q.isOpen() || q.isEmpty())
+        if (!q.isOpen() || q.isEmpty() || !mayDiscard())
             return;
         const int row = q.recNo();
         if (!q.setRecNo(row + 1)) {
