@@ -27,6 +27,7 @@
 #include "students/TFormxyzlx.h"
 #include "students/TFormxzxyqk.h"
 #include "students/TFormyycx.h"
+#include "students/TFormyycx2.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -168,6 +169,8 @@ struct StudentList {
     const char *opener;              // the button that opens the editor
 };
 
+void PrintTo(const StudentList &c, std::ostream *os) { *os << c.name; }
+
 class StudentListsTest : public StoredRecordsTest, public ::testing::WithParamInterface<StudentList> {};
 
 TEST_P(StudentListsTest, EditorShowsTheStoredRecordNotTheListsCopy)
@@ -224,6 +227,18 @@ INSTANTIATE_TEST_SUITE_P(
                         w->show();
                         return w;
                     },
+                    "BitBtn4"},
+        StudentList{"retakeBooking",
+                    [] {
+                        auto *w = new TFormyycx2;
+                        w->show();
+                        // the work table as its query leaves it
+                        db::Query &q = dbhouse->qyycx;
+                        q.setSql(QStringLiteral("select * from jx_yyksb order by iid"));
+                        q.open();
+                        w->DBGrid1->refresh();
+                        return w;
+                    },
                     "BitBtn4"}),
     [](const ::testing::TestParamInfo<StudentList> &info) { return std::string(info.param.name); });
 
@@ -239,6 +254,8 @@ struct RecordPair {
     const char *dialogField;              // the field of the modify dialog that shows it
     const char *stored;                   // the stored value, as both show it
 };
+
+void PrintTo(const RecordPair &c, std::ostream *os) { *os << c.name; }
 
 class RecordPairsTest : public StoredRecordsTest, public ::testing::WithParamInterface<RecordPair> {};
 

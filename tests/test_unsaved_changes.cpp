@@ -79,6 +79,8 @@ struct EditorCase {
     Leave how;
 };
 
+void PrintTo(const EditorCase &c, std::ostream *os) { *os << c.name; }
+
 class EditorLeaveTest : public UnsavedTest, public ::testing::WithParamInterface<EditorCase> {
 protected:
     void SetUp() override
@@ -208,6 +210,8 @@ struct DialogCase {
     std::function<EntryDialog *()> make;
     const char *field; // a field the operator types into
 };
+
+void PrintTo(const DialogCase &c, std::ostream *os) { *os << c.name; }
 
 class EntryDialogTest : public UnsavedTest, public ::testing::WithParamInterface<DialogCase> {};
 
