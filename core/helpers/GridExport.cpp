@@ -1,4 +1,5 @@
 #include "core/helpers/GridExport.h"
+#include "core/helpers/FileDialog.h"
 
 #include "core/Msg.h"
 
@@ -109,6 +110,7 @@ QString askSaveFileName(QWidget *parent, const QString &filter, const QString &d
     dlg.setDefaultSuffix(defaultSuffix);
     // the export asks its own overwrite question where it has one
     dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
+    FileDialog::prepare(dlg);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return QString();
     return dlg.selectedFiles().constFirst();

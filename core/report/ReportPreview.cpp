@@ -1,4 +1,5 @@
 #include "core/report/ReportPreview.h"
+#include "core/helpers/FileDialog.h"
 
 #include "core/Msg.h"
 #include "core/report/ReportPageSetup.h"
@@ -268,8 +269,7 @@ bool ReportPreview::exportPng(const QString &fileName, QStringList *written, QSt
 
 QString ReportPreview::askFileName(bool save, const QString &caption, const QString &filter, const QString &suffix)
 {
-    QString file = save ? QFileDialog::getSaveFileName(this, caption, QString(), filter)
-                        : QFileDialog::getOpenFileName(this, caption, QString(), filter);
+    QString file = save ? FileDialog::saveFile(this, caption, filter) : FileDialog::openFile(this, caption, filter);
     if (save && !file.isEmpty() && QFileInfo(file).suffix().compare(suffix, Qt::CaseInsensitive) != 0)
         file += QLatin1Char('.') + suffix;
     return file;
