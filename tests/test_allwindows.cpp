@@ -13,6 +13,9 @@
 #include "core/Msg.h"
 #include "core/TFormmainjx.h"
 #include "core/TGlobal.h"
+#include "core/Tdbhouse.h"
+#include "core/helpers/TFormdcxy.h"
+#include "core/helpers/Tformdcxyxx.h"
 
 #include <QAbstractItemView>
 #include <QRegularExpression>
@@ -33,11 +36,13 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 #include <cstdio>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -164,8 +169,8 @@ QString nameOf(QWidget *w)
     return n;
 }
 
-// ID-card numbers cut off: a column titled 身份证… narrower than 18 digits, a
-// field labelled 身份证… narrower than 18 digits.
+// Texts cut off: a column titled 身份证号 narrower than 18 digits, a field
+// labelled 身份证号 narrower than 18 digits, a status panel narrower than its text.
 QStringList idFaults(QWidget *window)
 {
     QStringList faults;
@@ -178,6 +183,11 @@ QStringList idFaults(QWidget *window)
                 && v->columnWidth(c) < idWidth(v) + 4)
                 faults << QStringLiteral("column %1 of %2 is %3 wide").arg(c).arg(nameOf(v)).arg(v->columnWidth(c));
     }
+    for (QStatusBar *bar : window->findChildren<QStatusBar *>())
+        for (QLabel *l : bar->findChildren<QLabel *>())
+            if (bar->isVisible() && l->isVisible()
+                && l->contentsRect().width() < l->fontMetrics().horizontalAdvance(l->text()))
+                faults << QStringLiteral("status panel \"%1\" cut off").arg(l->text());
     for (QLabel *l : window->findChildren<QLabel *>()) {
         auto *e = qobject_cast<QLineEdit *>(l->buddy());
         if (l->isVisible() && e && e->isVisible() && l->text().contains(QStringLiteral("身份证号"))
@@ -313,7 +323,13 @@ QStringList dialogFaults(QWidget *d)
         QWidget *first = topLeftField(d);
         if (QApplication::focusWidget() != first)
             faults << QStringLiteral("opens on %1, not on %2").arg(nameOf(QApplication::focusWidget()), nameOf(first));
-        faults << tabFaults(d, tabWalk(d));
+        const QSize before = d->size();
+        const QList<QWidget *> visited = tabWalk(d);
+        faults << tabFaults(d, visited);
+        // a ">>>" shown with its field's focus takes no new room
+        if (d->size() != before)
+            faults << QStringLiteral("grows from %1x%2 to %3x%4 as the focus moves")
+                          .arg(before.width()).arg(before.height()).arg(d->width()).arg(d->height());
     }
     return faults;
 }
@@ -456,6 +472,27 @@ TEST(AllWindows, EveryItemOpensItsWindowWithoutAnError)
                           "TFormqkdj", "TFormxzfy", "TFormxzxyqk"})
         EXPECT_TRUE(dialogsChecked.contains(QLatin1String(d))) << d << " was not opened";
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+// The pick lists of students and customers show an ID-card number whole.
+TEST(AllWindows, PickListsShowIdNumbersWhole)
+{
+    TempProgram tp;
+    tp.exec(QStringLiteral("insert into xjx_xyb(xyxm,sfzh,lxdh,bkcx) values('张三','41010519900307451X','13800000001','C1')"));
+    for (db::Query *q : {&dbhouse->qdcxy, &dbhouse->qty}) {
+        q->close();
+        q->setSql(QStringLiteral("select * from xjx_xyb order by iid"));
+        q->open();
+    }
+    std::unique_ptr<QDialog> lists[] = {std::make_unique<TFormdcxy>(nullptr), std::make_unique<Tformdcxyxx>(nullptr)};
+    for (auto &d : lists) {
+        SCOPED_TRACE(d->metaObject()->className());
+        d->show();
+        QCoreApplication::processEvents();
+        const QStringList faults = idFaults(d.get());
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        d->close();
+    }
 }
 
 // Three list windows in a maximised main window, names in pinyin order; for
