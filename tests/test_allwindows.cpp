@@ -345,6 +345,18 @@ TEST(AllWindows, EveryItemOpensItsWindowWithoutAnError)
     tp.exec(QStringLiteral("insert into xjx_xyb(xyxm,sfzh,xb,bkcx,bmrq,xfje,sflq) "
                            "values('张三','110101199003074512','男','C1',:d,3800,'否')"),
             {{QStringLiteral("d"), QDate::currentDate().addYears(-4)}});
+    const QVariantHash today{{QStringLiteral("d"), QDate::currentDate()}};
+    for (const char *sql : {
+             "insert into jx_jlb(jlbh,Jlxm,Xb,Sgrq,Zzzt,Sfzh,Sfjl) values('JL1','李四','男',:d,'在职','110101198001011234','是')",
+             "insert into jx_clb(cphm,syr,Djrq) values('豫A1234','李四',:d)",
+             "insert into cl_yjjlb(fs,Cphm,Njh,Njrq,Dqrq) values('年检','豫A1234','NJ1',:d,:d)",
+             "insert into cl_bxjlb(Cphm,Bsdh,Tbrq,Bszl,Tbje,Dqrq) values('豫A1234','BX1',:d,'商业保险',100,:d)",
+             "insert into cl_wbjlb(Cphm,Xlcmc,Sxrq,sfje) values('豫A1234','修理厂',:d,50)",
+             "insert into x_khqkmxb(zddh,khmc,qkje,whkje,yghrq,djrq) values('QK1','张三',100,100,:d,:d)",
+             "insert into jx_fybzc(djh,djrq,sqr,fylx,je,zje) values('ZC1',:d,'李四','工资',10,10)",
+             "insert into x_txb(sfzh,xyxm,drq,tkje) values('110101199003074512','张三',:d,10)",
+             "insert into jx_hgtjb(djh,jlxm,kmmc,fdmc,zrs,hgrs,whgrs,hgl,drq) values('HG1','李四','科目2','本校',2,1,1,50,:d)"})
+        tp.exec(QString::fromUtf8(sql), today);
     Msg::setAnswerer([](const Msg::Shown &) { return false; });
     TFormmainjx main;
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
@@ -468,8 +480,9 @@ TEST(AllWindows, EveryItemOpensItsWindowWithoutAnError)
     for (const Layout &l : ListWindows)
         EXPECT_TRUE(listWindowsSeen.contains(QLatin1String(l.window))) << l.window << " was not opened";
     // the entry dialogs of the vehicle records, among others, were reached
-    for (const char *d : {"TFormxznj", "TFormxzbx", "TFormxzwb", "TFormxzcl2", "TFormxzjl", "TFormxzhgl", "TFormbjtx",
-                          "TFormqkdj", "TFormxzfy", "TFormxzxyqk"})
+    for (const char *d : {"TFormxznj", "TFormxgnj", "TFormxzbx", "TFormxgbx", "TFormxzwb", "TFormxgwb", "TFormxzcl2",
+                          "TFormxgcl2", "TFormxzjl", "TFormxgjl", "TFormxzhgl", "TFormbjtx", "TFormqkdj", "TFormxzhk",
+                          "TFormxzfy", "TFormxzxyqk"})
         EXPECT_TRUE(dialogsChecked.contains(QLatin1String(d))) << d << " was not opened";
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
