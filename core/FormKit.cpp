@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -147,11 +148,12 @@ void collectWidget(QWidget *w, QVector<QWidget *> &out)
         collectWidget(scroll->widget(), out);
         return;
     }
-    if (w->focusPolicy() & Qt::TabFocus)
+    const bool control = w->focusPolicy() & Qt::TabFocus;
+    if (control)
         out << w;
     // a container (a group box, a page) lends its place to its controls; a
-    // control of its own making (a combo's edit) is not looked into
-    if (w->layout())
+    // control's own parts (a calendar's buttons) are not looked into
+    if (w->layout() && (!control || qobject_cast<QGroupBox *>(w)))
         collectLayout(w->layout(), out);
 }
 
