@@ -1,5 +1,7 @@
 #include "core/QueryModel.h"
 
+#include "core/helpers/Money.h"
+
 QueryModel::QueryModel(db::Query *query, QObject *parent) : QAbstractTableModel(parent), m_query(query)
 {
     refresh();
@@ -59,6 +61,8 @@ QVariant QueryModel::data(const QModelIndex &index, int role) const
     const QVariant v = m_query->valueAt(index.row(), f);
     if (role == Qt::TextAlignmentRole)
         return isNumeric(f, v) ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
+    if (!m_columns.isEmpty() && m_columns[index.column()].money && !v.isNull() && isNumeric(f, v))
+        return CentsText(ToCents(v.toDouble()));
     return db::Query::displayText(v);
 }
 
