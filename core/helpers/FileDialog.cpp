@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QIdentityProxyModel>
 
 namespace {
@@ -47,6 +49,9 @@ void prepare(QFileDialog &dialog)
 {
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setProxyModel(new ChineseColumns(&dialog));
+    // the date is never elided
+    if (auto *details = dialog.findChild<QTreeView *>(QStringLiteral("treeView")))
+        details->header()->setSectionResizeMode(3, QHeaderView::ResizeToContents);
 }
 
 QString openFile(QWidget *parent, const QString &caption, const QString &filter, const QString &dir)
