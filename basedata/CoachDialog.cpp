@@ -239,7 +239,7 @@ void CoachDialog::loadPictureFile(const QString &path)
 
 void CoachDialog::choosePicture()
 {
-    const QString path = FileDialog::openFile(this, QString(), pictureFilter());
+    const QString path = askOpenFileName(this, QString(), pictureFilter());
     if (!path.isEmpty())
         loadPictureFile(path);
 }

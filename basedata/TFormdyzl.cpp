@@ -50,7 +50,7 @@ TFormdyzl::TFormdyzl(QWidget *parent) : QDialog(parent)
 
     op1 = new QFileDialog(this);
     op1->setObjectName(QStringLiteral("op1"));
-    FileDialog::prepare(*op1);
+    prepareFileDialog(*op1);
     op1->setFileMode(QFileDialog::ExistingFile);
     op1->setAcceptMode(QFileDialog::AcceptOpen);
     op1->setNameFilter(QStringLiteral("excel (*.xls)"));

@@ -270,9 +270,9 @@ void TFormxtbf::folderButtonClick()
 
 void TFormxtbf::restoreFileButtonClick()
 {
-    const QString file = FileDialog::openFile(this, QStringLiteral("选择需恢复的数据文件"),
-                                                QStringLiteral("数据库文件 (*.mdb);;mdb文件 (*.mdb)"),
-                                                DatabaseBackup::defaultFolder());
+    const QString file = askOpenFileName(this, QStringLiteral("选择需恢复的数据文件"),
+                                         QStringLiteral("数据库文件 (*.mdb);;mdb文件 (*.mdb)"),
+                                         DatabaseBackup::defaultFolder());
     if (!file.isEmpty())
         Edit2->setText(file);
 }

@@ -553,7 +553,7 @@ bool TFormxzxyqk::loadPhotoFile(const QString &path)
 
 void TFormxzxyqk::BitBtn52Click()
 {
-    const QString path = FileDialog::openFile(
+    const QString path = askOpenFileName(
         this, QStringLiteral("导入照片窗口"),
         QStringLiteral("All (*.jpg *.jpeg *.bmp *.png);;JPEG Image File (*.jpg);;JPEG Image File (*.jpeg);;"
                        "Bitmaps (*.bmp);;Png(*.png)"));

@@ -103,7 +103,7 @@ TEST(ProgramLook, FileDialogsAreChineseUnderAnySystemLanguage)
     f.close();
 
     QFileDialog dlg(nullptr, QStringLiteral("选择文件"), dir.path(), QStringLiteral("excel (*.xls)"));
-    FileDialog::prepare(dlg);
+    prepareFileDialog(dlg);
     EXPECT_TRUE(dlg.testOption(QFileDialog::DontUseNativeDialog));
     dlg.show();
     auto *files = dlg.findChild<QFileSystemModel *>();

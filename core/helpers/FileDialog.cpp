@@ -1,11 +1,15 @@
 #include "core/helpers/FileDialog.h"
 
+#include "core/Msg.h"
+
 #include <QDateTime>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
-#include <QTreeView>
 #include <QIdentityProxyModel>
+#include <QTreeView>
 
 namespace {
 
@@ -30,12 +34,17 @@ public:
     }
 };
 
-QString run(QWidget *parent, const QString &caption, const QString &filter, const QString &dir, bool save)
+QString runDialog(QWidget *parent, const QString &caption, const QString &filter, const QString &defaultSuffix,
+                  bool save, const QString &dir = QString())
 {
-    QFileDialog dlg(parent, caption, dir, filter);
+    QFileDialog dlg(parent, caption, dir);
+    dlg.setObjectName(save ? QStringLiteral("exportSaveDialog") : QStringLiteral("openDialog"));
     dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    FileDialog::prepare(dlg);
+    dlg.setNameFilter(filter);
+    dlg.setDefaultSuffix(defaultSuffix);
+    dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
+    prepareFileDialog(dlg);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return QString();
     return dlg.selectedFiles().constFirst();
@@ -43,9 +52,17 @@ QString run(QWidget *parent, const QString &caption, const QString &filter, cons
 
 } // namespace
 
-namespace FileDialog {
+QString askSaveFileName(QWidget *parent, const QString &caption, const QString &filter, const QString &defaultSuffix)
+{
+    return runDialog(parent, caption, filter, defaultSuffix, true);
+}
 
-void prepare(QFileDialog &dialog)
+QString askOpenFileName(QWidget *parent, const QString &caption, const QString &filter, const QString &dir)
+{
+    return runDialog(parent, caption, filter, QString(), false, dir);
+}
+
+void prepareFileDialog(QFileDialog &dialog)
 {
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setProxyModel(new ChineseColumns(&dialog));
@@ -54,14 +71,15 @@ void prepare(QFileDialog &dialog)
         details->header()->setSectionResizeMode(3, QHeaderView::ResizeToContents);
 }
 
-QString openFile(QWidget *parent, const QString &caption, const QString &filter, const QString &dir)
+bool confirmOverwrite(QWidget *parent, const QStringList &files, const QString &question)
 {
-    return run(parent, caption, filter, dir, false);
+    for (const QString &f : files)
+        if (QFileInfo::exists(f)) {
+            const QString text = question.contains(QLatin1String("%1"))
+                                   ? question.arg(QDir::toNativeSeparators(QFileInfo(f).fileName()))
+                                   : question;
+            if (!Msg::ask(parent, text))
+                return false;
+        }
+    return true;
 }
-
-QString saveFile(QWidget *parent, const QString &caption, const QString &filter, const QString &dir)
-{
-    return run(parent, caption, filter, dir, true);
-}
-
-} // namespace FileDialog
