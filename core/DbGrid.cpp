@@ -34,17 +34,47 @@ void DbGrid::setQuery(db::Query *query, const QVector<GridColumn> &columns)
     refresh();
 }
 
+int DbGrid::digitsWidth(int digits) const
+{
+    // the cell's text margins on both sides, as the style draws them
+    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 8;
+    return fontMetrics().horizontalAdvance(QString(digits, QLatin1Char('8'))) + margin;
+}
+
+int DbGrid::columnsWidth() const
+{
+    int w = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+    if (verticalHeader()->isVisible())
+        w += verticalHeader()->width();
+    for (int c = 0; c < horizontalHeader()->count(); ++c)
+        if (!isColumnHidden(c))
+            w += columnWidth(c);
+    return w;
+}
+
 void DbGrid::fitDigits(const QString &field, int digits)
 {
     if (!m_model)
         return;
     const QVector<GridColumn> &columns = m_model->columns();
     for (int c = 0; c < columns.size(); ++c)
-        if (columns[c].field == field) {
-            // the cell's text margins on both sides, as the style draws them
-            const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 8;
-            setColumnWidth(c, fontMetrics().horizontalAdvance(QString(digits, QLatin1Char('8'))) + margin);
-        }
+        if (columns[c].field == field)
+            setColumnWidth(c, digitsWidth(digits));
+}
+
+void DbGrid::fitIdColumns()
+{
+    if (!m_model)
+        return;
+    const QVector<GridColumn> &columns = m_model->columns();
+    const db::Query *q = m_model->query();
+    const int width = digitsWidth(18);
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        const QString field = columns.isEmpty() ? (q ? q->fieldName(c) : QString()) : columns[c].field;
+        // an ID-card number is never cut off, in whatever list it shows
+        if (field.compare(QLatin1String("sfzh"), Qt::CaseInsensitive) == 0 && columnWidth(c) < width)
+            setColumnWidth(c, width);
+    }
 }
 
 void DbGrid::refresh()
@@ -52,6 +82,7 @@ void DbGrid::refresh()
     if (!m_model)
         return;
     m_model->refresh();
+    fitIdColumns();
     db::Query *q = m_model->query();
     if (q && q->isOpen() && q->recNo() >= 0)
         setCurrentRow(q->recNo());

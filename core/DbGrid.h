@@ -21,8 +21,13 @@ public:
 
     // After the query was reopened: shows its rows and selects its current record.
     void refresh();
-    // The column of that field is wide enough for that many digits (18 for an ID-card number).
+    // The column of that field is wide enough for that many digits. Every
+    // column of an ID-card number (sfzh) fits its 18 digits by itself.
     void fitDigits(const QString &field, int digits);
+    // The width of a column that shows that many digits.
+    int digitsWidth(int digits) const;
+    // The width the grid needs to show every visible column without scrolling.
+    int columnsWidth() const;
     // Makes a row current (fetching as far as needed) in grid and query.
     bool setCurrentRow(int row);
     int currentRow() const;
@@ -55,6 +60,7 @@ protected:
 
 private:
     void rereadGuarded();
+    void fitIdColumns();
 
     QueryModel *m_model = nullptr;
     QString m_rowIdField = QStringLiteral("iid");

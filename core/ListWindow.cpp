@@ -180,7 +180,9 @@ QHBoxLayout *ListWindow::addQueryRow()
 QLineEdit *ListWindow::addSearchEdit(const QString &name, const QString &caption, int fitDigits)
 {
     QLineEdit *e = FormKit::edit(this, name, fitDigits);
-    m_bar->addWidget(FormKit::label(this, caption));
+    QLabel *l = FormKit::label(this, caption);
+    l->setBuddy(e);
+    m_bar->addWidget(l);
     m_bar->addWidget(e);
     return e;
 }
@@ -245,4 +247,6 @@ void ListWindow::showEvent(QShowEvent *event)
         firstShown();
         listReopened();
     });
+    if (!m_setup.maximised)
+        ChildWindows::fitColumns(this, DBGrid1, m_setup.size.isValid() ? m_setup.size.height() : height());
 }

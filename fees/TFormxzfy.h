@@ -40,9 +40,6 @@ public:
     void saveClick();
     void printClick();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void focusField(const ExpenseProblem &p);
 

@@ -1,4 +1,5 @@
 #include "students/TFormxzxyqk.h"
+#include "core/helpers/FileDialog.h"
 
 #include "basedata/ClassTypes.h"
 #include "core/DbGrid.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -125,7 +127,6 @@ TFormxzxyqk::TFormxzxyqk(QWidget *owner) : EntryDialog(owner)
     setObjectName(QStringLiteral("Formxzxyqk"));
     setWindowTitle(QStringLiteral("学员信息管理"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    resize(1115, 700);
 
     auto *group = new QGroupBox(QStringLiteral("学员基本信息"));
     group->setObjectName(QStringLiteral("GroupBox1"));
@@ -313,6 +314,16 @@ TFormxzxyqk::TFormxzxyqk(QWidget *owner) : EntryDialog(owner)
     connect(handOff, &QPushButton::clicked, this, &TFormxzxyqk::BitBtn44Click);
     auto *classType = static_cast<QComboBox *>(control(QStringLiteral("ComboBox31")));
     connect(classType, &QComboBox::currentTextChanged, this, &TFormxzxyqk::ComboBox31Change);
+
+    // the whole record at once: the dialog takes the form's own size as far
+    // as the screen allows; only a smaller screen scrolls
+    ensurePolished();
+    top->activate();
+    const QSize chrome = size() - scroll->viewport()->size();
+    QSize want = group->sizeHint().expandedTo(group->minimumSizeHint()) + chrome;
+    if (QScreen *s = screen())
+        want = want.boundedTo(s->availableGeometry().size() - QSize(0, 32));
+    resize(want);
 }
 
 db::Query &TFormxzxyqk::list() const
@@ -553,8 +564,8 @@ bool TFormxzxyqk::loadPhotoFile(const QString &path)
 
 void TFormxzxyqk::BitBtn52Click()
 {
-    const QString path = QFileDialog::getOpenFileName(
-        this, QStringLiteral("导入照片窗口"), QString(),
+    const QString path = askOpenFileName(
+        this, QStringLiteral("导入照片窗口"),
         QStringLiteral("All (*.jpg *.jpeg *.bmp *.png);;JPEG Image File (*.jpg);;JPEG Image File (*.jpeg);;"
                        "Bitmaps (*.bmp);;Png(*.png)"));
     if (!path.isEmpty())
