@@ -1,3 +1,4 @@
+#include "core/Msg.h"
 #include "core/QueryModel.h"
 #include "core/helpers/GridExport.h"
 #include "core/helpers/Gbk.h"
@@ -397,7 +398,7 @@ TEST_F(GridExportTest, XlsExportThroughTheDialogsEndsOnTheFirstRecordAndOpensThe
     driver.files << path;
     ExportGridToXls(view.get());
     EXPECT_EQ(driver.texts, QStringList{QStringLiteral("数据导出完毕！")});
-    EXPECT_EQ(driver.titles, QStringList{QApplication::applicationDisplayName()});
+    EXPECT_EQ(driver.titles, QStringList{Msg::defaultTitle()});
     EXPECT_EQ(q.recNo(), 0);
     EXPECT_EQ(view->currentIndex().row(), 0);
     ASSERT_EQ(urls.urls.size(), 1);
