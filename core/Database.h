@@ -215,6 +215,13 @@ private:
     int m_rowsAffected = 0;
 };
 
+// A "like" over typed text, in which "%" and "_" are plain characters: the
+// statement writes "like :p escape '\'" and binds likePattern(text); the
+// pattern is the text with "\", "%" and "_" escaped, then "%" after it
+// (Prefix) or around it (Contains).
+enum class Like { Prefix, Contains };
+QString likePattern(const QString &text, Like how = Like::Prefix);
+
 // " and <column>>= :rq0 " / " and <column><= :rq1 " with their values, for
 // the bounds that are given.
 void addDateBounds(Query &q, const QString &column, const std::optional<QDate> &from,

@@ -2,6 +2,7 @@
 
 #include "core/MenuDefinition.h"
 #include "core/PasswordHash.h"
+#include "core/StudentNameOrder.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -27,7 +28,7 @@ const TableDef Tables[] = {
      "bjmc:T xfje:N jlxm:T jlcph:T jlxm3:T cphm3:T ksxh2:T ksxh3:T sfwd:Y bzsm:T "
      "km1slrq:D km1jnzrq:D km1pbrq:D km{1-3}pxrq:D km{1-3}pxcjf:Y km{1-4}yyksrq:D km{1-4}yyksjgf:Y "
      "@retakes km{1-4}hgsj:D jszcbrq:T sflq:Y lqr:T yfkje:N qkje:N bkje:N qtje:N sftx:Y czy:T sffk:T "
-     "sylx:T xxmc:T nj:T bj:T tjr:T sfmq:T tjje:N"},
+     "sylx:T xxmc:T nj:T bj:T tjr:T sfmq:T tjje:N pypx:B"},
     {"jx_xyb",
      "iid:C xybh:T xyxm:T pyzjh:T sfzh:T bmrq:D sfby:T dah:T jlxm:T Fwlb:T xxcx:T Sflqjz:Y Sfbz:N ssje:N "
      "tkje:N tkyy:T sftf:Y nl:T Xczt:T Jbr:T Ywlx:T Zsly:T Jsr:T Yjszh:T Ydah:T Jtaddr:T Hjaddr:T Zzzh:T "
@@ -118,11 +119,24 @@ struct IndexDef {
 
 const IndexDef Indexes[] = {
     {"xjx_xyb", "sfzh"},        {"xjx_xyb", "bmrq"},        {"xjx_xyb", "jlxm"},
-    // lists ordered by name walk this index; the row id behind bmrq breaks ties
-    {"xjx_xyb", "xyxm collate PINYIN,bmrq"},
-    // the passed / not passed criteria count from this index alone, not the wide rows
-    {"xjx_xyb", "bkcx,km1yyksjgf,km1bkksjgf1,km1bkksjgf2,km2yyksjgf,km2bkksjgf1,km2bkksjgf2,km2bkksjgf3,km2bkksjgf4,"
+    // lists ordered by name walk this index (pypx: the name's pinyin sort key,
+    // in binary order); the row id behind bmrq breaks ties
+    {"xjx_xyb", "pypx,bmrq"},
+    // the register's criteria over the licence class, the flags and the exam
+    // results count (and find a few rows) from this index alone, not the wide rows
+    {"xjx_xyb", "bkcx,xb,sfwd,km1pxcjf,km2pxcjf,km3pxcjf,sflq,sftx,jszcbrq,"
+                "km1yyksjgf,km1bkksjgf1,km1bkksjgf2,km2yyksjgf,km2bkksjgf1,km2bkksjgf2,km2bkksjgf3,km2bkksjgf4,"
                 "km3yyksjgf,km3bkksjgf1,km3bkksjgf2,km3bkksjgf3,km3bkksjgf4,km4yyksjgf,km4bkksjgf1,km4bkksjgf2"},
+    // the register's other criteria: names by prefix, exact values, dates
+    {"xjx_xyb", "xyxm"},        {"xjx_xyb", "pyzjh"},       {"xjx_xyb", "lxdh"},
+    {"xjx_xyb", "jlcph"},       {"xjx_xyb", "jlxm3"},       {"xjx_xyb", "bzsm"},
+    {"xjx_xyb", "km1slrq"},     {"xjx_xyb", "km1jnzrq"},    {"xjx_xyb", "km1pbrq"},
+    {"xjx_xyb", "km3pxrq"},     {"xjx_xyb", "km1yyksrq"},   {"xjx_xyb", "km2yyksrq"},
+    {"xjx_xyb", "km3yyksrq"},   {"xjx_xyb", "km4yyksrq"},   {"xjx_xyb", "km1bkksrq1"},
+    {"xjx_xyb", "km1bkksrq2"},  {"xjx_xyb", "km2bkksrq1"},  {"xjx_xyb", "km2bkksrq2"},
+    {"xjx_xyb", "km2bkksrq3"},  {"xjx_xyb", "km2bkksrq4"},  {"xjx_xyb", "km3bkksrq1"},
+    {"xjx_xyb", "km3bkksrq2"},  {"xjx_xyb", "km3bkksrq3"},  {"xjx_xyb", "km3bkksrq4"},
+    {"xjx_xyb", "km4bkksrq1"},  {"xjx_xyb", "km4bkksrq2"},
     {"jx_xyb", "xybh"},         {"jx_xyb", "bmrq"},         {"x_xpb", "sfzh"},
     {"x_txb", "sfzh"},          {"x_txb", "drq"},           {"jx_hgtjb", "djh"},
     {"jx_hgtjb", "drq"},        {"jx_jlb", "jlbh"},         {"jx_jlb", "Jlxm"},
@@ -263,14 +277,26 @@ void Schema::createTables(db::Connection &c)
         c.exec(indexSql(i));
 }
 
+void Schema::upgrade(db::Connection &c)
+{
+    db::Transaction tx(c);
+    StudentNameOrder::bringUpToDate(c);
+    ensureIndexes(c);
+    tx.commit();
+}
+
 void Schema::ensureIndexes(db::Connection &c)
 {
     // Indexes that newer ones replace: (djrq,djh) serves every look-up the date
     // index served, and left beside it the engine may take the narrower one and
     // read each receipt for its number; the lists order names by pinyin, which
     // a name index in the column's own order cannot give; the repayments'
-    // index grew the columns the arrears statistics read.
-    for (const char *gone : {"ix_jx_fyb_djrq", "ix_xjx_xyb_xyxm_bmrq", "ix_x_hkb_qkdh"}) {
+    // index grew the columns the arrears statistics read, and the register's
+    // results index the other columns its criteria test.
+    for (const char *gone : {"ix_jx_fyb_djrq", "ix_xjx_xyb_xyxm_bmrq", "ix_x_hkb_qkdh",
+                             "ix_xjx_xyb_bkcx_km1yyksjgf_km1bkksjgf1_km1bkksjgf2_km2yyksjgf_km2bkksjgf1_km2bkksjgf2_"
+                             "km2bkksjgf3_km2bkksjgf4_km3yyksjgf_km3bkksjgf1_km3bkksjgf2_km3bkksjgf3_km3bkksjgf4_"
+                             "km4yyksjgf_km4bkksjgf1_km4bkksjgf2"}) {
         try {
             c.exec(QStringLiteral("drop index if exists %1").arg(QLatin1String(gone)));
         } catch (const db::DbError &) {

@@ -44,7 +44,7 @@ void Tdbhouse::openConnection()
 {
     adoacccon.close();
     adoacccon.open(AppPaths::databaseFile(), DatabaseKey::password());
-    Schema::ensureIndexes(adoacccon);
+    Schema::upgrade(adoacccon);
 }
 
 void Tdbhouse::openReportDataset(db::Query &q)

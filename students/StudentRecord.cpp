@@ -4,6 +4,7 @@
 #include "core/Database.h"
 #include "core/helpers/Gbk.h"
 #include "core/helpers/Jpeg.h"
+#include "core/StudentNameOrder.h"
 #include "core/helpers/Pinyin.h"
 #include "core/helpers/TypedText.h"
 
@@ -326,6 +327,7 @@ StudentBalances write(db::Connection &c, const Prepared &p)
     run.setParam(QStringLiteral("sfzh"), sfzh);
     run.execSql();
 
+    StudentNameOrder::addKey(row);
     QStringList cols = row.keys();
     cols.sort();
     QStringList names;

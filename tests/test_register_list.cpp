@@ -1,5 +1,6 @@
 #include "StudentFixture.h"
 
+#include "core/StudentNameOrder.h"
 #include "students/RegisterQuery.h"
 
 #include <QDate>
@@ -19,6 +20,7 @@ protected:
     {
         QVariantHash all = cols;
         all.insert("sfzh", sfzh);
+        StudentNameOrder::addKey(all);
         QStringList names, params;
         for (auto it = all.begin(); it != all.end(); ++it) {
             names << it.key();
@@ -425,7 +427,7 @@ TEST_F(RegisterTest, DefaultListWalksTheNameIndexWithoutSorting)
     QString steps;
     for (plan.first(); !plan.eof(); plan.next())
         steps += plan.text("detail") + "; ";
-    EXPECT_TRUE(steps.contains("ix_xjx_xyb_xyxm_collate_PINYIN_bmrq")) << steps.toStdString();
+    EXPECT_TRUE(steps.contains("ix_xjx_xyb_pypx_bmrq")) << steps.toStdString();
     EXPECT_FALSE(steps.contains("TEMP B-TREE")) << steps.toStdString();
 }
 
