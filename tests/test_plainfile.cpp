@@ -28,14 +28,14 @@ QString sqlcipherProgram()
     GTEST_SKIP() << "the sqlcipher command line is not installed (Debian package sqlcipher): the plain-file checks "  \
                     "did not run"
 
-struct Run {
+struct CliRun {
     QString out;
     QString err;
 };
 
 // The script through the sqlcipher command line on file, keyed with the
 // program's database password first.
-Run cli(const QString &file, const QString &script)
+CliRun cli(const QString &file, const QString &script)
 {
     QString key = DatabaseKey::password();
     key.replace(QLatin1Char('\''), QStringLiteral("''"));
@@ -93,7 +93,7 @@ TEST(PlainFile, TheCommandLineWithTheKeyAloneChecksWritesVacuumsExportsAndDumps)
     p.conn().close();
     const QString file = AppPaths::databaseFile();
 
-    Run r = cli(file, QStringLiteral("PRAGMA integrity_check;"));
+    CliRun r = cli(file, QStringLiteral("PRAGMA integrity_check;"));
     EXPECT_EQ(r.out, QStringLiteral("ok")) << r.err.toStdString();
     r = cli(file, QStringLiteral("select group_concat(sql, ' ') from sqlite_master;"));
     EXPECT_FALSE(r.out.contains(QStringLiteral("pinyin"), Qt::CaseInsensitive)) << r.out.toStdString();
@@ -177,8 +177,8 @@ TEST(PlainFile, AFileOfAnEarlierVersionIsConvertedWhenOpenedWithNothingLost)
         EXPECT_EQ(p.scalar(QStringLiteral("select count(*) from sqlite_master where name = 'ix_xjx_xyb_pypx_bmrq'")),
                   QStringLiteral("1"));
         EXPECT_EQ(p.scalar(QStringLiteral("pragma user_version")), QString::number(PinyinSortKeyVersion()));
-        EXPECT_EQ(listedNames(p), QStringList({QStringLiteral("<null>"), QStringLiteral("Wang"), QStringLiteral("李四"),
-                                               QStringLiteral("曾"), QStringLiteral("张三")}));
+        EXPECT_EQ(listedNames(p), QStringList({QStringLiteral("<null>"), QStringLiteral("Wang"), QStringLiteral("曾"),
+                                               QStringLiteral("李四"), QStringLiteral("张三")}));
         if (!sqlcipherProgram().isEmpty()) {
             p.conn().close();
             EXPECT_EQ(cli(AppPaths::databaseFile(), QStringLiteral("PRAGMA integrity_check;")).out, QStringLiteral("ok"));
