@@ -17,8 +17,8 @@ void writeShippedRows(db::Connection &c);
 // Creates the indexes a file made by an earlier version lacks.
 void ensureIndexes(db::Connection &c);
 // Run at open: brings a file made by an earlier version (or written by another
-// tool) up to this one in one transaction: the register's name keys, then the
-// indexes.
+// tool) up to this one in one transaction: the register's columns in their
+// order, its name keys, then the indexes.
 void upgrade(db::Connection &c);
 // Creates a new database file with tables and shipped rows. Refuses (returns an
 // error text) when the file exists; an empty text means success.

@@ -207,13 +207,15 @@ QString Statement::countSql() const
     return s;
 }
 
-Statement Statement::throughIds() const
+Statement Statement::throughIds(bool walk) const
 {
     Statement t = *this;
     t.countWhere = countWhere.isEmpty() ? where : countWhere;
     if (t.countWhere.isEmpty())
         return *this;
-    t.where = QStringLiteral("iid in (select iid from xjx_xyb where %1)").arg(t.countWhere);
+    // "+" keeps the engine from fetching the rows by their ids and sorting them
+    t.where = QStringLiteral("%1iid in (select iid from xjx_xyb where %2)")
+                  .arg(walk ? QStringLiteral("+") : QString(), t.countWhere);
     return t;
 }
 
@@ -495,7 +497,9 @@ bool reopenOnIdPrefix(db::Query &list, const QString &idPrefix)
 
 Statement listed(const Statement &s, int count)
 {
-    return count <= FewRows ? s.throughIds() : s;
+    if (count <= ScreenRows)
+        return s.throughIds(false);
+    return count <= FewRows ? s.throughIds(true) : s;
 }
 
 int run(db::Query &list, const Statement &s)

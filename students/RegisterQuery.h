@@ -53,15 +53,17 @@ struct Statement {
     QString orderBy;
     QString sql() const;      // select * ...
     QString countSql() const; // select count(*) ...
-    // The same list with its rows found first through countWhere (or where)
-    // and then sorted: for a few rows among many, cheaper than walking the
-    // order's index until a screen of rows is found.
-    Statement throughIds() const;
+    // The same list with its rows' ids found first through countWhere (or
+    // where) from an index: then the rows are fetched by id and sorted, or,
+    // with walk, the order's index is walked taking only those ids. For a few
+    // rows among many, cheaper than walking the order reading every row.
+    Statement throughIds(bool walk) const;
 };
 
-// At most this many rows are listed in the form of throughIds: fetching and
-// sorting them costs about what walking the order's index for a first
-// screen of a list this large does.
+// Up to a screen of rows are fetched by their ids and sorted; up to FewRows
+// the order's index is walked for their ids; more are found by walking the
+// order reading the rows, one screen of them costing about as much.
+constexpr int ScreenRows = 256;
 constexpr int FewRows = 5000;
 
 // Students registered from today - 1600 days to today, by name then date.
@@ -74,7 +76,7 @@ bool criterionStatement(int item, const QString &v, Statement *out, QString *err
 // The advanced query: fileNo empty and licenceClass "所有" add no condition.
 Statement dateRange(const QDate &from, const QDate &to, const QString &fileNo, const QString &licenceClass);
 
-// Closes the list, gives it the statement (in the form of throughIds when it
+// Closes the list, gives it the statement (in a form of throughIds when it
 // lists at most FewRows students) and opens it; returns the number of
 // students the statement lists (its own count statement).
 int run(db::Query &list, const Statement &s);

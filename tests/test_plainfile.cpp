@@ -158,6 +158,10 @@ TEST(PlainFile, AFileOfAnEarlierVersionIsConvertedWhenOpenedWithNothingLost)
         for (int i = 0; i < names.size(); ++i)
             addStudent(p, QStringLiteral("S%1").arg(i), names[i].isNull() ? QVariant() : QVariant(names[i]));
         p.exec(QStringLiteral("update xjx_xyb set km2bkje3 = 15.5, bzsm = 'x' where sfzh = 'S1'"));
+        // a counter of a row deleted since is not handed out again
+        addStudent(p, QStringLiteral("S9"), QStringLiteral("赵九"));
+        p.exec(QStringLiteral("delete from xjx_xyb where sfzh = 'S9'"));
+        const QString counter = p.scalar(QStringLiteral("select seq from sqlite_sequence where name = 'xjx_xyb'"));
         QStringList columns;
         for (const QString &c : fixture::registerColumns().split(QLatin1Char(',')))
             columns << c.section(QLatin1Char(' '), 0, 0);
@@ -168,6 +172,17 @@ TEST(PlainFile, AFileOfAnEarlierVersionIsConvertedWhenOpenedWithNothingLost)
 
         EXPECT_EQ(p.rows(everyColumn), rows);
         EXPECT_EQ(p.count(QStringLiteral("xjx_xyb")), names.size());
+        EXPECT_EQ(p.scalar(QStringLiteral("select seq from sqlite_sequence where name = 'xjx_xyb'")), counter);
+        // the columns the criteria test come before the 64th, where indexes can serve them
+        db::Query info(&p.conn());
+        info.setSql(QStringLiteral("pragma table_info(xjx_xyb)"));
+        info.open();
+        QStringList order;
+        for (info.first(); !info.eof(); info.next())
+            order << info.text(QStringLiteral("name"));
+        EXPECT_LT(order.indexOf(QStringLiteral("sftx")), 63);
+        EXPECT_LT(order.indexOf(QStringLiteral("km4bkksjgf2")), 63);
+        EXPECT_EQ(order.size(), columns.size() + 1);
         for (int i = 0; i < names.size(); ++i) {
             const QString hex = p.scalar(QStringLiteral("select hex(pypx) from xjx_xyb where sfzh = :s"),
                                          {{QStringLiteral("s"), QStringLiteral("S%1").arg(i)}});
@@ -190,10 +205,9 @@ TEST(PlainFile, AFileOfAnEarlierVersionIsConvertedWhenOpenedWithNothingLost)
 TEST(PlainFile, AConversionThatFailsLeavesTheFileAsItWas)
 {
     TempProgram p;
-    p.exec(QStringLiteral("drop table xjx_xyb"));
-    p.exec(QStringLiteral("create table xjx_xyb (%1)").arg(fixture::registerColumns()));
     p.exec(QStringLiteral("create index ix_xjx_xyb_xyxm_collate_PINYIN_bmrq on xjx_xyb (xyxm collate PINYIN,bmrq)"));
     addStudent(p, QStringLiteral("S1"), QStringLiteral("张三"));
+    // the last step, writing the name keys, fails
     p.exec(QStringLiteral("create trigger refuse before update on xjx_xyb begin select raise(abort, 'refused'); end"));
     const QString schema = p.scalar(QStringLiteral("select group_concat(sql, ';') from sqlite_master"));
     EXPECT_THROW(p.dbh().openConnection(), db::DbError);
