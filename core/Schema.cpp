@@ -128,16 +128,22 @@ const IndexDef Indexes[] = {
     {"xjx_xyb", "pypx,bmrq"},
     // names by their beginning, and the name criterion's count from the index alone
     {"xjx_xyb", "xyxm,pyzjh"},  {"xjx_xyb", "pyzjh"},
-    // every other register criterion counts (and finds a few rows) from this
-    // index alone, not the wide rows
+    // the register's criteria over the licence class, the flags and the exam
+    // results count (and find a few rows) from this index alone, not the wide rows
     {"xjx_xyb",
      "bkcx,xb,sfwd,sflq,sftx,jszcbrq,km1pxcjf,km2pxcjf,km3pxcjf,"
      "km1yyksjgf,km1bkksjgf1,km1bkksjgf2,km2yyksjgf,km2bkksjgf1,km2bkksjgf2,km2bkksjgf3,km2bkksjgf4,"
-     "km3yyksjgf,km3bkksjgf1,km3bkksjgf2,km3bkksjgf3,km3bkksjgf4,km4yyksjgf,km4bkksjgf1,km4bkksjgf2,"
-     "km1slrq,km1jnzrq,km1pbrq,km3pxrq,km1yyksrq,km2yyksrq,km3yyksrq,km4yyksrq,km1bkksrq1,km1bkksrq2,"
-     "km2bkksrq1,km2bkksrq2,km2bkksrq3,km2bkksrq4,km3bkksrq1,km3bkksrq2,km3bkksrq3,km3bkksrq4,km4bkksrq1,"
-     "km4bkksrq2,lxdh,jlcph,jlxm,jlxm3,bzsm",
+     "km3yyksjgf,km3bkksjgf1,km3bkksjgf2,km3bkksjgf3,km3bkksjgf4,km4yyksjgf,km4bkksjgf1,km4bkksjgf2",
      "ix_xjx_xyb_criteria"},
+    // its criteria of an equal value or date
+    {"xjx_xyb", "lxdh"},        {"xjx_xyb", "jlcph"},       {"xjx_xyb", "jlxm3"},
+    {"xjx_xyb", "bzsm"},        {"xjx_xyb", "km1slrq"},     {"xjx_xyb", "km1jnzrq"},
+    {"xjx_xyb", "km1pbrq"},     {"xjx_xyb", "km3pxrq"},     {"xjx_xyb", "km1yyksrq"},
+    {"xjx_xyb", "km2yyksrq"},   {"xjx_xyb", "km3yyksrq"},   {"xjx_xyb", "km4yyksrq"},
+    {"xjx_xyb", "km1bkksrq1"},  {"xjx_xyb", "km1bkksrq2"},  {"xjx_xyb", "km2bkksrq1"},
+    {"xjx_xyb", "km2bkksrq2"},  {"xjx_xyb", "km2bkksrq3"},  {"xjx_xyb", "km2bkksrq4"},
+    {"xjx_xyb", "km3bkksrq1"},  {"xjx_xyb", "km3bkksrq2"},  {"xjx_xyb", "km3bkksrq3"},
+    {"xjx_xyb", "km3bkksrq4"},  {"xjx_xyb", "km4bkksrq1"},  {"xjx_xyb", "km4bkksrq2"},
     {"jx_xyb", "xybh"},         {"jx_xyb", "bmrq"},         {"x_xpb", "sfzh"},
     {"x_txb", "sfzh"},          {"x_txb", "drq"},           {"jx_hgtjb", "djh"},
     {"jx_hgtjb", "drq"},        {"jx_jlb", "jlbh"},         {"jx_jlb", "Jlxm"},

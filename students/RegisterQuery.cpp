@@ -260,8 +260,12 @@ bool criterionStatement(int item, const QString &v, Statement *out, QString *err
         break;
     case Bind::Prefix:
         s.params.insert(QStringLiteral("v"), db::likePattern(v));
-        if (c.indexed && !v.isEmpty()) {
-            s.countWhere = QString::fromUtf8(c.indexed);
+        if (!v.isEmpty()) {
+            // the classes that begin with V are one range of the criteria index
+            if (c.indexed)
+                s.countWhere = QString::fromUtf8(c.indexed);
+            else if (s.where.contains(QLatin1String(Cls)))
+                s.countWhere = QStringLiteral("bkcx >= :v0 and bkcx < :v1 and ") + s.where;
             s.params.insert(QStringLiteral("v0"), v);
             s.params.insert(QStringLiteral("v1"), v + QString::fromUcs4(U"\U0010FFFF", 1));
         }
