@@ -5,18 +5,18 @@
 #include <QFile>
 #include <QSaveFile>
 
-static QString sectionName(const QString &line)
+// A header is "[name]" at the start of a line; what follows the bracket (a
+// comment, as in "[Judge] ; 说明") is ignored, as the Windows profile
+// functions ignore it.
+static bool isSectionHeader(const QString &line, QString *name = nullptr)
 {
-    QString t = line.trimmed();
-    if (t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']')))
-        return t.mid(1, t.size() - 2).trimmed();
-    return QString();
-}
-
-static bool isSectionHeader(const QString &line)
-{
-    QString t = line.trimmed();
-    return t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']'));
+    const QString t = line.trimmed();
+    const qsizetype close = t.indexOf(QLatin1Char(']'));
+    if (!t.startsWith(QLatin1Char('[')) || close < 0)
+        return false;
+    if (name)
+        *name = t.mid(1, close - 1).trimmed();
+    return true;
 }
 
 bool IniFile::load(const QString &path)
@@ -25,7 +25,7 @@ bool IniFile::load(const QString &path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    QString text = Gbk::decode(f.readAll());
+    QString text = Gbk::decodeFile(f.readAll());
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     m_lines = text.split(QLatin1Char('\n'));
@@ -48,8 +48,9 @@ bool IniFile::save(const QString &path) const
 
 int IniFile::sectionLine(const QString &section) const
 {
+    QString name;
     for (int i = 0; i < m_lines.size(); ++i)
-        if (isSectionHeader(m_lines[i]) && sectionName(m_lines[i]).compare(section, Qt::CaseInsensitive) == 0)
+        if (isSectionHeader(m_lines[i], &name) && name.compare(section, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }

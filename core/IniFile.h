@@ -1,7 +1,8 @@
 #pragma once
-// A GBK INI file edited in place: sections and keys match without regard to
+// An INI file edited in place: sections and keys match without regard to
 // case, and every line we do not write (other sections, unknown keys,
-// comments) is kept as it was.
+// comments) is kept as it was. Read in whatever encoding an editor saved it
+// (Gbk::decodeFile), written as GBK.
 
 #include <QString>
 #include <QStringList>

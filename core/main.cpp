@@ -5,6 +5,7 @@
 #include "core/TFormmainjx.h"
 #include "core/TGlobal.h"
 #include "core/Tdbhouse.h"
+#include "core/helpers/Spreadsheet.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -56,6 +57,9 @@ static bool wantsWindows(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
+    // started by the program itself to read one workbook, before any window
+    if (const int rc = Spreadsheet::serveReader(argc, argv); rc >= 0)
+        return rc;
     std::unique_ptr<QCoreApplication> core;
     if (wantsWindows(argc, argv))
         core = std::make_unique<QApplication>(argc, argv);

@@ -307,6 +307,33 @@ TEST_F(ImportWindowTest, FailuresShowTheirErrorAndNoSuccess)
     EXPECT_EQ(p.count("jx_xxcxb"), 0);
 }
 
+// Workbooks found by fuzzing that crash the workbook library: each one ends
+// only the reader, the window shows an error, and a good workbook still
+// imports after them.
+TEST_F(ImportWindowTest, WorkbooksThatCrashTheReaderGiveAnErrorMessage)
+{
+    const QDir crashing(QStringLiteral(TEST_DATA_DIR "/xls-crash"));
+    const QStringList files = crashing.entryList({QStringLiteral("*.xls")}, QDir::Files);
+    ASSERT_GE(files.size(), 5);
+    TFormdyzl w;
+    w.show();
+    for (const QString &name : files) {
+        SCOPED_TRACE(name.toStdString());
+        Msg::log().clear();
+        runImport(w, w.BitBtn1, crashing.filePath(name));
+        ASSERT_EQ(messages().size(), 2);
+        EXPECT_EQ(messages().last(), QStringLiteral("Excel文件已损坏"));
+        EXPECT_EQ(Msg::log().last().icon, Msg::Icon::Error);
+        EXPECT_EQ(w.pg1->value(), 0);
+    }
+    EXPECT_EQ(p.count("jx_fwlxb"), 0);
+
+    Msg::log().clear();
+    runImport(w, w.BitBtn1, QStringLiteral(TEST_DATA_DIR "/import-service-types.xls"));
+    EXPECT_EQ(messages().last(), QStringLiteral("导入成功！"));
+    EXPECT_EQ(p.count("jx_fwlxb"), 3);
+}
+
 TEST_F(ImportWindowTest, MenuItemAndToolButtonOpenTheWindowModally)
 {
     for (const char *name : {"s_dyjz", "spSkinSpeedButton8"}) {

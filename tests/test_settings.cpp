@@ -3,6 +3,8 @@
 #include "core/helpers/Gbk.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -132,5 +134,63 @@ TEST(Settings, ValuesAreReadTrimmedAndUnquoted)
         TGlobal g(path);
         EXPECT_EQ(g.str_jxmc, QString::fromUtf8(c.value)) << c.line;
         EXPECT_EQ(g.strgts, QStringLiteral("15"));
+    }
+}
+
+// Whatever editor saved the file, its values are read, and the next save
+// updates that same section instead of adding a second one.
+TEST(Settings, FileIsReadWhateverEditorSavedIt)
+{
+    const QString body = QStringLiteral("[Judge]\r\nstr_jxmc=红星驾校\r\nstr_tqs=15\r\n");
+    auto utf16 = [](const QString &t, bool le) {
+        QStringEncoder enc(le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        return QByteArray(le ? "\xFF\xFE" : "\xFE\xFF") + QByteArray(enc.encode(t));
+    };
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        QString school;
+    } cases[] = {
+        {"GBK", Gbk::encode(body), QStringLiteral("红星驾校")},
+        {"GBK behind a UTF-8 mark", QByteArray("\xEF\xBB\xBF") + Gbk::encode(body), QStringLiteral("红星驾校")},
+        {"UTF-16LE with its mark", utf16(body, true), QStringLiteral("红星驾校")},
+        {"UTF-16BE with its mark", utf16(body, false), QStringLiteral("红星驾校")},
+        {"UTF-8 with its mark", QByteArray("\xEF\xBB\xBF") + body.toUtf8(), QStringLiteral("红星驾校")},
+        {"UTF-8 without a mark", body.toUtf8(), QStringLiteral("红星驾校")},
+        {"UTF-8 with full-width punctuation",
+         QStringLiteral("[Judge]\r\nstr_jxmc=“红星”驾校（总校）\r\nstr_tqs=15\r\n").toUtf8(),
+         QStringLiteral("“红星”驾校（总校）")},
+        // GBK bytes that are also valid UTF-8 ("·ͨ") stay GBK
+        {"GBK that passes as UTF-8", Gbk::encode(QStringLiteral("[Judge]\r\nstr_jxmc=路通\r\nstr_tqs=15\r\n")),
+         QStringLiteral("路通")},
+        {"header with a comment", Gbk::encode(QStringLiteral("; 本机设置\r\n[Judge] ; 说明\r\nstr_jxmc=红星驾校\r\nstr_tqs=15\r\n")),
+         QStringLiteral("红星驾校")},
+        {"lower-case header with a comment", Gbk::encode(QStringLiteral("[judge]# 说明\r\nstr_jxmc=红星驾校\r\nstr_tqs=15\r\n")),
+         QStringLiteral("红星驾校")},
+    };
+    const QRegularExpression header(QStringLiteral("^\\s*\\[judge\\]"),
+                                    QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+    QTemporaryDir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QStringLiteral("x.ini"));
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.bytes);
+        }
+        TGlobal g(path);
+        EXPECT_EQ(g.str_jxmc, c.school);
+        EXPECT_EQ(g.str_tqs, QStringLiteral("15"));
+        EXPECT_EQ(g.strgts, QStringLiteral("10")); // missing keys keep their defaults
+        g.strgts = QStringLiteral("12");
+        ASSERT_TRUE(g.SaveSettings());
+
+        const QString saved = readGbk(path);
+        EXPECT_EQ(saved.count(header), 1) << saved.toStdString();
+        TGlobal again(path);
+        EXPECT_EQ(again.str_jxmc, c.school);
+        EXPECT_EQ(again.str_tqs, QStringLiteral("15"));
+        EXPECT_EQ(again.strgts, QStringLiteral("12"));
     }
 }

@@ -100,6 +100,45 @@ TEST_F(SchoolDialogTest, EmptySchoolNameIsRefusedAndNothingSaved)
     }
 }
 
+// The settings file is GBK: a character it cannot hold would come back as "?".
+TEST_F(SchoolDialogTest, NameWithACharacterGbkCannotHoldIsRefusedNamingIt)
+{
+    const struct {
+        const char *name;
+        const char *named; // the character the refusal names; "" when saved
+    } cases[] = {
+        {"新城·驾校（总校）", ""},
+        {"吉𠮷驾校", "𠮷"},
+        {"한빛驾校", "한"},
+        {"红星驾校🚗", "🚗"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        GlobalSettings->str_jxmc = QStringLiteral("旧驾校");
+        ASSERT_TRUE(GlobalSettings->SaveSettings());
+        Msg::log().clear();
+        const QString name = QString::fromUtf8(c.name), named = QString::fromUtf8(c.named);
+        EXPECT_EQ(SchoolSettings::schoolNameRefusal(name).isEmpty(), named.isEmpty());
+
+        TFormdwmcsz d;
+        d.show();
+        edit(&d, "Edit1")->setText(name);
+        QTest::mouseClick(button(&d, "BitBtn1"), Qt::LeftButton);
+        ASSERT_EQ(Msg::log().size(), 1);
+        if (named.isEmpty()) {
+            EXPECT_EQ(Msg::log()[0].text, QStringLiteral("设置成功！"));
+            EXPECT_EQ(iniSchoolName(), name);
+            continue;
+        }
+        EXPECT_EQ(Msg::log()[0].text,
+                  QStringLiteral("单位名称中的“%1”不是GBK字符，设置文件保存不了，请换用其他字！").arg(named));
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(edit(&d, "Edit1")->text(), name); // kept for correcting
+        EXPECT_EQ(GlobalSettings->str_jxmc, QStringLiteral("旧驾校"));
+        EXPECT_EQ(iniSchoolName(), QStringLiteral("旧驾校"));
+    }
+}
+
 TEST_F(SchoolDialogTest, UnwritableSettingsFileIsNotReportedAsSuccess)
 {
     const QString realPath = GlobalSettings->SettingsFilePath;

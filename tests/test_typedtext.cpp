@@ -44,6 +44,11 @@ const NumberCase numberCases[] = {
     {"9999999999.99", true, 9999999999.99, true, false}, // ten integer digits
     {"10000000000", false, 0, false, false},             // eleven
     {"00000000012", true, 12, true, true},               // leading zeros are no digits
+    {"\u300012\u3000", true, 12, true, true},          // full-width blanks trimmed like others
+    {"\t12.5\u3000 ", true, 12.5, true, false},
+    {"\u3000", false, 0, false, false},
+    {"1\u30002", false, 0, false, false},
+    {"-\u30005", false, 0, false, false},
 };
 
 } // namespace
@@ -100,6 +105,14 @@ TEST(TypedText, DatesByTable)
         {"2024/03/07", QDate(), false},
         {"2024-05-01 00:00:00", QDate(), true},
         {"2024-05-01 25:00:00", QDate(), false},
+        {"2024-05-01\u300008:30:15", QDate(), true},   // one full-width blank
+        {"2024-05-01  08:30:15", QDate(), false},        // two blanks
+        {"2024-05-01 \u300008:30:15", QDate(), false},
+        {"2024-05-0108:30:15", QDate(), false},          // none
+        {"\u30002024-03-07\u3000", QDate(2024, 3, 7), true},
+        {"\u3000 2024-05-01 08:30:15\u3000", QDate(), true},
+        {"2024-\u30003-07", QDate(), false},
+        {"\u3000", QDate(), false},
         {"", QDate(), false},
         {"   ", QDate(), false},
     };
@@ -111,14 +124,35 @@ TEST(TypedText, DatesByTable)
     }
     EXPECT_EQ(tryDateTime(QStringLiteral("2024-05-01 08:30:15")),
               QDateTime(QDate(2024, 5, 1), QTime(8, 30, 15)));
+    EXPECT_EQ(tryDateTime(QStringLiteral("\u30002024-05-01\u300008:30:15")),
+              QDateTime(QDate(2024, 5, 1), QTime(8, 30, 15)));
     EXPECT_FALSE(dateOrEmpty(QStringLiteral("  ")).has_value());
+    EXPECT_FALSE(dateTimeOrEmpty(QStringLiteral("\u3000\u3000")).has_value());
+    EXPECT_FALSE(countOrEmpty(QStringLiteral("\u3000")).has_value());
     EXPECT_THROW(dateOrEmpty(QStringLiteral("x")), ConversionError);
 }
 
 TEST(TypedText, NamesAreTrimmed)
 {
-    EXPECT_EQ(name(QStringLiteral("  张三 ")).value_or(QString()), QStringLiteral("张三"));
-    EXPECT_FALSE(name(QStringLiteral("   ")).has_value());
+    const struct {
+        const char *text;
+        const char *name; // nullptr: blank
+    } cases[] = {
+        {"  张三 ", "张三"},
+        {"\u3000张三\u3000", "张三"},
+        {"\u3000 C1\t", "C1"},
+        {"张\u3000三", "张\u3000三"}, // blanks inside a name are its own
+        {"   ", nullptr},
+        {"\u3000\u3000", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto n = name(QString::fromUtf8(c.text));
+        EXPECT_EQ(n.has_value(), c.name != nullptr);
+        EXPECT_EQ(isBlank(QString::fromUtf8(c.text)), c.name == nullptr);
+        if (n && c.name)
+            EXPECT_EQ(*n, QString::fromUtf8(c.name));
+    }
 }
 
 // What cannot be typed cannot be pasted either.
@@ -144,4 +178,27 @@ TEST(TypedText, ValidatorHoldsForTypedAndPastedText)
     day.clear();
     day.insert(QStringLiteral("yesterday"));
     EXPECT_EQ(day.text(), QString());
+
+    // a date-time takes one blank, full-width or not, between date and time
+    QLineEdit stamp;
+    acceptDate(&stamp, true);
+    const struct {
+        const char *pasted;
+        bool kept;
+    } stamps[] = {
+        {"2024-05-01 08:30:15", true},
+        {"2024-05-01\u300008:30:15", true},
+        {"\u30002024-05-01 08:30", true},
+        {"2024-05-01  08:30:15", false},
+        {"2024-05-01\t\u300008", false},
+    };
+    for (const auto &c : stamps) {
+        stamp.clear();
+        stamp.insert(QString::fromUtf8(c.pasted));
+        EXPECT_EQ(stamp.text(), c.kept ? QString::fromUtf8(c.pasted) : QString()) << c.pasted;
+    }
+    QLineEdit amount;
+    acceptMoney(&amount);
+    amount.insert(QStringLiteral("\u300012.5\u3000"));
+    EXPECT_EQ(amount.text(), QStringLiteral("\u300012.5\u3000"));
 }

@@ -682,6 +682,45 @@ TEST(Spreadsheet, OpensACompoundBiff8WorkbookThroughFreexl)
     EXPECT_EQ(s.cellText(6, 1), QStringLiteral("空行之后"));
 }
 
+// The compound-document library runs in a child reader: a file under a
+// Chinese name with a blank reaches it whole, and what the library refuses or
+// crashes on comes back as a message with no cells.
+TEST(Spreadsheet, CompoundWorkbooksAreReadByAChildReader)
+{
+    QTemporaryDir dir;
+    const QString named = dir.filePath(QStringLiteral("学员 信息.xls"));
+    ASSERT_TRUE(QFile::copy(dataPath(QStringLiteral("biff8-sample.xls")), named));
+    Spreadsheet s;
+    ASSERT_TRUE(s.open(named)) << s.errorString().toStdString();
+    EXPECT_EQ(s.cellText(4, 4), QStringLiteral("ID 440301199001011234"));
+    EXPECT_TRUE(s.isNumber(3, 3));
+    EXPECT_DOUBLE_EQ(s.cellNumber(3, 3), 4800.5);
+
+    const QString refused = dir.filePath(QStringLiteral("refused.xls"));
+    {
+        QFile f(refused);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::fromHex("d0cf11e0a1b11ae1") + QByteArray(1024, '\0'));
+    }
+    struct Case {
+        QString path;
+        QString error;
+    };
+    QVector<Case> cases{{refused, QStringLiteral("无法读取Excel文件（错误")}};
+    const QDir crashing(dataPath(QStringLiteral("xls-crash")));
+    for (const QString &name : crashing.entryList({QStringLiteral("*.xls")}, QDir::Files))
+        cases.append({crashing.filePath(name), QStringLiteral("Excel文件已损坏")});
+    ASSERT_GE(cases.size(), 6);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        Spreadsheet t;
+        t.setCellText(1, 1, QStringLiteral("stale"));
+        EXPECT_FALSE(t.open(c.path));
+        EXPECT_TRUE(t.errorString().startsWith(c.error)) << t.errorString().toStdString();
+        EXPECT_EQ(t.usedRows(), 0);
+    }
+}
+
 TEST(Spreadsheet, RefusesFilesThatAreNotWorkbooksOrAreCutShort)
 {
     QTemporaryDir dir;

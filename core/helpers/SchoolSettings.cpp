@@ -2,9 +2,21 @@
 
 #include "core/TGlobal.h"
 #include "core/Tdbhouse.h"
+#include "core/helpers/Gbk.h"
 #include "core/helpers/PickList.h"
 
 namespace SchoolSettings {
+
+QString schoolNameRefusal(const QString &name)
+{
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("单位名称不能为空！");
+    // the settings file is GBK: such a character would come back as "?"
+    const QString missing = Gbk::firstMissing(name);
+    if (!missing.isEmpty())
+        return QStringLiteral("单位名称中的“%1”不是GBK字符，设置文件保存不了，请换用其他字！").arg(missing);
+    return QString();
+}
 
 bool saveSchoolName(const QString &name)
 {

@@ -3,22 +3,29 @@
 #include "core/helpers/Gbk.h"
 #include "core/helpers/XlsWriter.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPrinter>
+#include <QProcess>
 #include <QUrl>
 #include <QtEndian>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <freexl.h>
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
 
 namespace {
 
 const QByteArray kCompoundMagic = QByteArray::fromHex("d0cf11e0a1b11ae1");
 const QByteArray kTextFormat = QByteArrayLiteral("@");
+const QString kDamaged = QStringLiteral("Excel文件已损坏");
 
 QString numberText(double d)
 {
@@ -179,7 +186,7 @@ bool Spreadsheet::openBiff2(const QByteArray &data)
     qsizetype pos = 0;
     auto bad = [this] {
         close();
-        m_error = QStringLiteral("Excel文件已损坏");
+        m_error = kDamaged;
         return false;
     };
     while (pos + 4 <= n) {
@@ -229,61 +236,191 @@ bool Spreadsheet::openBiff2(const QByteArray &data)
     return bad(); // no EOF: the file was cut short
 }
 
-bool Spreadsheet::openCompound(const QString &path)
+// The reader's answer on its standard output: the magic line, then one record
+// per cell ('N' row col number, 'T' row col length UTF-8 bytes), and 'Z' at
+// the end; 'E' code when the library refused the file, 'W' when the sheet
+// could not be read. Anything else, or no 'Z', means the reader died.
+namespace {
+
+const char kReaderArgument[] = "--read-workbook";
+const QByteArray kReaderMagic = QByteArrayLiteral("devadurudu-workbook-1\n");
+const QString kSheetUnreadable = QStringLiteral("无法读取Excel文件的工作表");
+
+void put(std::FILE *out, const void *data, size_t n)
 {
+    std::fwrite(data, 1, n, out);
+}
+
+template <class T>
+void putValue(std::FILE *out, T v)
+{
+    v = qToLittleEndian(v);
+    put(out, &v, sizeof v);
+}
+
+void putCell(std::FILE *out, char kind, unsigned int row, unsigned short col)
+{
+    put(out, &kind, 1);
+    putValue<quint32>(out, row);
+    putValue<quint16>(out, col);
+}
+
+int readCompoundTo(const char *path, std::FILE *out)
+{
+    put(out, kReaderMagic.constData(), size_t(kReaderMagic.size()));
     const void *h = nullptr;
-    QByteArray native = QFile::encodeName(path);
-    int rc = freexl_open(native.constData(), &h);
+    const int rc = freexl_open(path, &h);
     if (rc != FREEXL_OK) {
-        if (h)
-            freexl_close(h);
-        m_error = QStringLiteral("无法读取Excel文件（错误 %1）").arg(rc);
-        return false;
+        put(out, "E", 1);
+        putValue<qint32>(out, rc);
+        return 0;
     }
-    bool ok = false;
-    unsigned int sheets = 0;
-    if (freexl_get_info(h, FREEXL_BIFF_SHEET_COUNT, &sheets) == FREEXL_OK && sheets > 0
-        && freexl_select_active_worksheet(h, 0) == FREEXL_OK) {
-        unsigned int rows = 0;
-        unsigned short cols = 0;
-        if (freexl_worksheet_dimensions(h, &rows, &cols) == FREEXL_OK) {
-            ok = true;
-            for (unsigned int r = 0; r < rows && int(r) < MaxRows; ++r) {
-                for (unsigned short c = 0; c < cols && c < MaxColumns; ++c) {
-                    FreeXL_CellValue v;
-                    if (freexl_get_cell_value(h, r, c, &v) != FREEXL_OK)
-                        continue;
-                    switch (v.type) {
-                    case FREEXL_CELL_INT:
-                        setCellNumber(int(r) + 1, c + 1, v.value.int_value);
-                        break;
-                    case FREEXL_CELL_DOUBLE:
-                        setCellNumber(int(r) + 1, c + 1, v.value.double_value);
-                        break;
-                    case FREEXL_CELL_TEXT:
-                    case FREEXL_CELL_SST_TEXT:
-                    case FREEXL_CELL_DATE:
-                    case FREEXL_CELL_DATETIME:
-                    case FREEXL_CELL_TIME:
-                        if (v.value.text_value && *v.value.text_value) {
-                            Cell *cell = cellFor(int(r) + 1, c + 1);
-                            cell->kind = 1;
-                            cell->text = QString::fromUtf8(v.value.text_value);
-                        }
-                        break;
-                    default:
-                        break;
-                    }
+    unsigned int sheets = 0, rows = 0;
+    unsigned short cols = 0;
+    if (freexl_get_info(h, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0
+        || freexl_select_active_worksheet(h, 0) != FREEXL_OK
+        || freexl_worksheet_dimensions(h, &rows, &cols) != FREEXL_OK) {
+        freexl_close(h);
+        put(out, "W", 1);
+        return 0;
+    }
+    for (unsigned int r = 0; r < rows && r < unsigned(Spreadsheet::MaxRows); ++r) {
+        for (unsigned short c = 0; c < cols && c < Spreadsheet::MaxColumns; ++c) {
+            FreeXL_CellValue v;
+            if (freexl_get_cell_value(h, r, c, &v) != FREEXL_OK)
+                continue;
+            switch (v.type) {
+            case FREEXL_CELL_INT:
+                putCell(out, 'N', r, c);
+                putValue<double>(out, v.value.int_value);
+                break;
+            case FREEXL_CELL_DOUBLE:
+                putCell(out, 'N', r, c);
+                putValue<double>(out, v.value.double_value);
+                break;
+            case FREEXL_CELL_TEXT:
+            case FREEXL_CELL_SST_TEXT:
+            case FREEXL_CELL_DATE:
+            case FREEXL_CELL_DATETIME:
+            case FREEXL_CELL_TIME:
+                if (v.value.text_value && *v.value.text_value) {
+                    const size_t n = std::strlen(v.value.text_value);
+                    putCell(out, 'T', r, c);
+                    putValue<quint32>(out, quint32(n));
+                    put(out, v.value.text_value, n);
                 }
+                break;
+            default:
+                break;
             }
         }
     }
     freexl_close(h);
-    if (!ok) {
-        close();
-        m_error = QStringLiteral("无法读取Excel文件的工作表");
+    put(out, "Z", 1);
+    return 0;
+}
+
+} // namespace
+
+int Spreadsheet::serveReader(int argc, char **argv)
+{
+    if (argc != 3 || std::strcmp(argv[1], kReaderArgument) != 0)
+        return -1;
+    std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
+    const int rc = readCompoundTo(argv[2], stdout);
+    return std::fflush(stdout) == 0 ? rc : 1;
+}
+
+bool Spreadsheet::openCompound(const QString &path)
+{
+    const QString program = QCoreApplication::applicationFilePath();
+    if (program.isEmpty()) {
+        m_error = QStringLiteral("无法读取Excel文件：没有读取进程");
+        return false;
     }
-    return ok;
+    QProcess reader;
+    reader.setProgram(program);
+    reader.setArguments({QString::fromLatin1(kReaderArgument), path});
+    reader.setStandardInputFile(QProcess::nullDevice());
+    reader.setStandardErrorFile(QProcess::nullDevice());
+#ifdef Q_OS_UNIX
+    reader.setChildProcessModifier([] {
+        // a file that makes the library allocate without end fails in the
+        // reader alone, and a crash leaves no core file behind
+        const rlimit memory{rlim_t(2) << 30, rlim_t(2) << 30};
+        setrlimit(RLIMIT_AS, &memory);
+        const rlimit core{0, 0};
+        setrlimit(RLIMIT_CORE, &core);
+    });
+#endif
+    reader.start();
+    if (!reader.waitForStarted()) {
+        m_error = QStringLiteral("无法读取Excel文件：") + reader.errorString();
+        return false;
+    }
+    if (!reader.waitForFinished(ReaderTimeoutMs)) {
+        reader.kill();
+        reader.waitForFinished();
+        m_error = kDamaged;
+        return false;
+    }
+    const QByteArray stream = reader.readAllStandardOutput();
+    if (reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0 || !readCells(stream)) {
+        const QString why = m_error.isEmpty() ? kDamaged : m_error;
+        close();
+        m_error = why;
+        return false;
+    }
+    return true;
+}
+
+bool Spreadsheet::readCells(const QByteArray &stream)
+{
+    if (!stream.startsWith(kReaderMagic))
+        return false;
+    const auto *p = reinterpret_cast<const uchar *>(stream.constData());
+    const qsizetype n = stream.size();
+    qsizetype pos = kReaderMagic.size();
+    while (pos < n) {
+        const char kind = char(p[pos++]);
+        if (kind == 'Z')
+            return pos == n;
+        if (kind == 'E' && pos + 4 == n) {
+            m_error = QStringLiteral("无法读取Excel文件（错误 %1）").arg(qFromLittleEndian<qint32>(p + pos));
+            return false;
+        }
+        if (kind == 'W' && pos == n) {
+            m_error = kSheetUnreadable;
+            return false;
+        }
+        if ((kind != 'N' && kind != 'T') || pos + 6 > n)
+            return false;
+        const int row = int(qFromLittleEndian<quint32>(p + pos)) + 1;
+        const int col = qFromLittleEndian<quint16>(p + pos + 4) + 1;
+        pos += 6;
+        if (kind == 'N') {
+            if (pos + 8 > n)
+                return false;
+            const double d = qFromLittleEndian<double>(p + pos);
+            pos += 8;
+            if (!setCellNumber(row, col, d))
+                return false;
+            continue;
+        }
+        if (pos + 4 > n)
+            return false;
+        const quint32 len = qFromLittleEndian<quint32>(p + pos);
+        pos += 4;
+        if (len > quint64(n - pos))
+            return false;
+        Cell *cell = cellFor(row, col);
+        if (!cell)
+            return false;
+        cell->kind = 1;
+        cell->text = QString::fromUtf8(stream.constData() + pos, qsizetype(len));
+        pos += len;
+    }
+    return false; // cut short
 }
 
 bool Spreadsheet::saveAs(const QString &path)

@@ -1,9 +1,9 @@
 #pragma once
 // The program's own spreadsheet: one worksheet in memory that is opened from
-// an .xls file (compound-document BIFF5/BIFF8 through libfreexl, or the plain
-// BIFF2 record stream our own writer makes), read and written cell by cell,
-// saved as .xls and printed. Rows and columns count from 1, as the callers
-// address cells.
+// an .xls file (compound-document BIFF5/BIFF8 through libfreexl in a child
+// process, or the plain BIFF2 record stream our own writer makes), read and
+// written cell by cell, saved as .xls and printed. Rows and columns count
+// from 1, as the callers address cells.
 
 #include <QString>
 #include <QVector>
@@ -49,6 +49,15 @@ public:
     // desktop without one is no error.
     static void showInDesktop(const QString &path);
 
+    // Compound-document workbooks are read by the program itself started as a
+    // child with a hidden argument: the library that reads them crashes on
+    // some malformed files, and that must end only the child. Every program
+    // that opens workbooks calls this first thing in main(); it returns the
+    // exit code when the process was started as that reader, otherwise -1.
+    static int serveReader(int argc, char **argv);
+    // How long a reader may take before it is killed as hung.
+    static constexpr int ReaderTimeoutMs = 60000;
+
 private:
     struct Cell {
         QString text;
@@ -60,6 +69,7 @@ private:
     const Cell *cellAt(int row, int column) const;
     bool openBiff2(const QByteArray &data);
     bool openCompound(const QString &path);
+    bool readCells(const QByteArray &stream);
 
     QVector<QVector<Cell>> m_rows; // m_rows[row-1][column-1]
     QString m_error;

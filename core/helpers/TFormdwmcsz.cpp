@@ -85,8 +85,10 @@ void TFormdwmcsz::showEvent(QShowEvent *e)
 
 void TFormdwmcsz::saveSchoolName()
 {
-    if (m_name->text().trimmed().isEmpty()) {
-        Msg::show(this, QStringLiteral("单位名称不能为空！"));
+    const QString refusal = SchoolSettings::schoolNameRefusal(m_name->text());
+    if (!refusal.isEmpty()) {
+        Msg::show(this, refusal);
+        m_name->setFocus();
         return;
     }
     // never report success for a settings file that was not written

@@ -11,17 +11,26 @@ namespace TypedText {
 
 namespace {
 
+// One rule for blanks: \\s of these patterns is any Unicode blank, the
+// full-width one (U+3000) of Chinese input included, as QString::trimmed()
+// sees it. Blanks may surround a value; a date-time takes exactly one between
+// the date and the time.
+QRegularExpression blanksPattern(const QString &pattern)
+{
+    return QRegularExpression(pattern, QRegularExpression::UseUnicodePropertiesOption);
+}
+
 // Parts of a plain decimal: sign, integer digits, decimal digits.
 const QRegularExpression &numberPattern()
 {
-    static const QRegularExpression re(QStringLiteral("^\\s*([+-]?)([0-9]*)(?:\\.([0-9]*))?\\s*$"));
+    static const QRegularExpression re = blanksPattern(QStringLiteral("^\\s*([+-]?)([0-9]*)(?:\\.([0-9]*))?\\s*$"));
     return re;
 }
 
 const QRegularExpression &datePattern()
 {
-    static const QRegularExpression re(QStringLiteral(
-        "^\\s*([0-9]{4})-([0-9]{1,2})-([0-9]{1,2})(?:\\s+([0-9]{1,2}):([0-9]{2}):([0-9]{2}))?\\s*$"));
+    static const QRegularExpression re = blanksPattern(QStringLiteral(
+        "^\\s*([0-9]{4})-([0-9]{1,2})-([0-9]{1,2})(?:\\s([0-9]{1,2}):([0-9]{2}):([0-9]{2}))?\\s*$"));
     return re;
 }
 
@@ -65,10 +74,10 @@ public:
 
     State validate(QString &input, int &) const override
     {
-        static const QRegularExpression dateOnly(QStringLiteral(
+        static const QRegularExpression dateOnly = blanksPattern(QStringLiteral(
             "^\\s*[0-9]{0,4}(-[0-9]{0,2}(-[0-9]{0,2})?)?\\s*$"));
-        static const QRegularExpression withTime(QStringLiteral(
-            "^\\s*[0-9]{0,4}(-[0-9]{0,2}(-[0-9]{0,2}(\\s+[0-9]{0,2}(:[0-9]{0,2}(:[0-9]{0,2})?)?)?)?)?\\s*$"));
+        static const QRegularExpression withTime = blanksPattern(QStringLiteral(
+            "^\\s*[0-9]{0,4}(-[0-9]{0,2}(-[0-9]{0,2}(\\s[0-9]{0,2}(:[0-9]{0,2}(:[0-9]{0,2})?)?)?)?)?\\s*$"));
         return (m_withTime ? withTime : dateOnly).match(input).hasMatch() ? Acceptable : Invalid;
     }
 

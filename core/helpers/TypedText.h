@@ -7,7 +7,9 @@
 // A number is a plain decimal: an optional leading sign, digits with at most
 // one dot, blanks around it. No exponent, no thousands separator, no inf/nan,
 // no full-width digits. A date is yyyy-MM-dd or yyyy-M-d with a year from 1900
-// to 9999, optionally followed by " HH:mm:ss" where a date-time is read.
+// to 9999, optionally followed by exactly one blank and HH:mm:ss where a
+// date-time is read. A blank is any Unicode blank, the full-width one (U+3000)
+// included, wherever blanks count: around values, in isBlank and name.
 
 #include "core/helpers/ConversionError.h"
 
