@@ -231,19 +231,9 @@ QString CoachDialog::pictureFilter()
 void CoachDialog::loadPictureFile(const QString &path)
 {
     Edit9->setText(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    const QByteArray bytes = file.readAll();
-    // a JPEG file is stored as it is; other pictures are compressed at save
-    QImage jpeg = Jpeg::decode(bytes);
-    if (!jpeg.isNull()) {
-        setPicture(jpeg, bytes);
-        return;
-    }
-    QImage image;
-    if (image.loadFromData(bytes))
-        setPicture(image);
+    const Jpeg::Photo photo = Jpeg::photoFromFile(path);
+    if (!photo.isNull())
+        setPicture(photo.image, photo.jpeg);
 }
 
 void CoachDialog::choosePicture()
@@ -265,7 +255,7 @@ CoachPhoto CoachDialog::photoToStore(CoachProblem *problem) const
     const QString path = Edit9->text();
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return photo;
-    photo.jpeg = Coaches::photoBytes(m_picture, m_pictureJpeg);
+    photo.jpeg = Jpeg::Photo{m_picture, m_pictureJpeg}.bytes();
     if (photo.jpeg.isEmpty()) {
         if (problem)
             *problem = {QStringLiteral("所选照片不能转换为JPEG图像！"), CoachField::Photo};
@@ -286,7 +276,7 @@ void CoachDialog::reopenList()
 
 void CoachDialog::failWith(const CoachProblem &p)
 {
-    QWidget *focus = nullptr;
+    QWidget *focus = p.field == CoachField::Number ? Edit1 : nullptr;
     if (p.refusedText)
         focus = p.field == CoachField::StartDate ? Edit3 : p.field == CoachField::BirthDate ? Edit10 : nullptr;
     Msg::fail(this, p.message, focus);

@@ -4,7 +4,6 @@
 #include "core/helpers/DateField.h"
 
 #include <QWidget>
-#include "core/helpers/Jpeg.h"
 #include "core/helpers/Pinyin.h"
 #include "core/helpers/TypedText.h"
 
@@ -91,6 +90,9 @@ QStringList licenceTypes(db::Query &q)
 
 CoachProblem validate(const CoachFields &f, bool modify)
 {
+    // after the day's last serial the new dialog has no number to offer
+    if (!modify && TypedText::isBlank(f.jlbh))
+        return {QStringLiteral("教练编号不能为空！"), CoachField::Number};
     if (!TypedText::name(f.jlxm))
         return {modify ? QStringLiteral("教练姓名不能为空！") : QStringLiteral("姓名不能为空！"), CoachField::Name};
     if (TypedText::isBlank(f.xb))
@@ -107,15 +109,6 @@ CoachProblem validate(const CoachFields &f, bool modify)
     if (!TypedText::isBlank(f.csrq) && !TypedText::tryDate(f.csrq).isValid())
         return {badDateMessage(QStringLiteral("出生日期"), f.csrq), CoachField::BirthDate, true};
     return {};
-}
-
-QByteArray photoBytes(const QImage &shown, const QByteArray &sourceJpeg)
-{
-    if (!sourceJpeg.isEmpty())
-        return sourceJpeg;
-    if (shown.isNull())
-        return {};
-    return Jpeg::encode(shown);
 }
 
 void bindFields(db::Query &q, const CoachFields &f)

@@ -19,7 +19,7 @@ struct CoachFields {
 };
 
 // Which field a validation message is about.
-enum class CoachField { None, Name, Sex, StartDate, IdCard, State, BirthDate, Photo, Licence };
+enum class CoachField { None, Number, Name, Sex, StartDate, IdCard, State, BirthDate, Photo, Licence };
 
 struct CoachProblem {
     QString message; // empty: the fields can be saved
@@ -51,10 +51,6 @@ QStringList licenceTypes(db::Query &q);
 CoachProblem validate(const CoachFields &f, bool modify);
 // The message shown for a date field whose text is no date.
 QString badDateMessage(const QString &field, const QString &text);
-
-// Bytes stored for the picture: a JPEG keeps its own bytes, anything else is
-// compressed; empty when there is no picture to convert.
-QByteArray photoBytes(const QImage &shown, const QByteArray &sourceJpeg);
 
 // Photos are keyed by the licence number: a coach with a photo (stored, or
 // about to be) needs a number of his own, compared trimmed and ignoring case,

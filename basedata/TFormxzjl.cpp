@@ -44,7 +44,16 @@ void TFormxzjl::resetForNew()
     Edit9->clear();
     clearPicture();
     fillCodeLists();
-    Edit1->setText(NewCoachNo());
+    presetNumber();
+}
+
+void TFormxzjl::presetNumber()
+{
+    // none left today: the field stays empty and the save is refused
+    QString noneLeft;
+    Edit1->setText(NewNoOrEmpty(&NewCoachNo, &noneLeft));
+    if (!noneLeft.isEmpty())
+        Msg::show(this, noneLeft);
 }
 
 void TFormxzjl::prepareNext()
@@ -61,7 +70,7 @@ void TFormxzjl::prepareNext()
     Edit9->clear();
     clearPicture();
     fillNationAndPost();
-    Edit1->setText(NewCoachNo());
+    presetNumber();
 }
 
 void TFormxzjl::saveClick()

@@ -20,5 +20,6 @@ protected:
 
 private:
     void prepareNext();
+    void presetNumber();
     bool m_shown = false;
 };

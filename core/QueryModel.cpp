@@ -1,5 +1,6 @@
 #include "core/QueryModel.h"
 
+#include "core/helpers/Money.h"
 #include "core/StudentNameOrder.h"
 
 namespace {
@@ -85,6 +86,8 @@ QVariant QueryModel::data(const QModelIndex &index, int role) const
     const QVariant v = m_query->valueAt(index.row(), f);
     if (role == Qt::TextAlignmentRole)
         return isNumeric(f, v) ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
+    if (!m_columns.isEmpty() && m_columns[index.column()].money && !v.isNull() && isNumeric(f, v))
+        return CentsText(ToCents(v.toDouble()));
     return db::Query::displayText(v);
 }
 

@@ -11,6 +11,7 @@ struct GridColumn {
     QString title;   // column caption
     int width = 0;   // pixels; 0 leaves the view's default
     bool visible = true;
+    bool money = false; // an amount: shown to the cent, never with an exponent
 };
 
 class QueryModel : public QAbstractTableModel {

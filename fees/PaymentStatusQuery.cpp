@@ -19,10 +19,12 @@ PaymentStatusQuery::Sums PaymentStatusQuery::open(const QString &text, Paid paid
     for (db::Query *q : {&list, &sum}) {
         for (const char *p : {"xyxm", "sfzh", "lxdh", "gddh"})
             q->setParam(QString::fromLatin1(p), pattern);
+        // owed to the cent: a remainder of binary fractions written by older
+        // versions is no debt
         if (paid == Paid::PaidUp)
-            q->addSql(QStringLiteral(" and qkje<= :qkje "));
+            q->addSql(QStringLiteral(" and round(qkje,2)<= :qkje "));
         else if (paid == Paid::Owing)
-            q->addSql(QStringLiteral(" and qkje> :qkje "));
+            q->addSql(QStringLiteral(" and round(qkje,2)> :qkje "));
         q->setParam(QStringLiteral("qkje"), 0.0);
     }
     list.addSql(QStringLiteral(" order by bmrq "));

@@ -8,9 +8,6 @@
 namespace ReceiptPrint {
 
 namespace {
-// The form has boxes up to 拾万.
-constexpr double kLargestAmount = 999999.99;
-
 QString nonZeroMoney(double v)
 {
     return v != 0 ? FormatMoney2(v) : QString();
@@ -21,7 +18,7 @@ DigitBoxes digitBoxes(double amount)
 {
     // The integer boxes come from the rounded amount as well, so 99.996
     // prints 100.00 rather than 99.00.
-    const QString r = FormatMoney2(RoundTo(2, amount));
+    const QString r = FormatMoney2(amount);
     const int dot = r.indexOf(QLatin1Char('.'));
     const QString integer = r.left(dot);
     const QString decimals = r.mid(dot + 1);
@@ -44,6 +41,7 @@ QString dateText(const QDate &d)
 
 std::optional<ReceiptProblem> fillBuffers(Tdbhouse &dbh, ReceiptForm &f, Mode mode)
 {
+    ReceiptMath::trimStudent(f);
     if (f.name.isEmpty())
         return ReceiptProblem{QStringLiteral("学员姓名不能为空！"), ReceiptField::Name};
     if (f.date.isEmpty())
@@ -87,15 +85,16 @@ std::optional<ReceiptProblem> fillBuffers(Tdbhouse &dbh, ReceiptForm &f, Mode mo
         if (!a)
             return ReceiptProblem{refusal(QStringLiteral("第%1行的金额").arg(i + 1), l.amount, QStringLiteral("数字")),
                                   ReceiptField::LineAmount, i};
-        const double rounded = FromCents(ToCents(*a));
-        if (rounded < 0 || rounded > kLargestAmount)
-            return ReceiptProblem{QStringLiteral("第%1行的金额超出收据能打印的范围（0至999999.99）！").arg(i + 1),
-                                  ReceiptField::LineQuantity, i};
-        rows.append({i, *q, *p, rounded});
+        const std::optional<qint64> cents = ReceiptMath::printableCents(*a);
+        if (!cents)
+            return ReceiptProblem{ReceiptMath::lineOutOfRange(i), ReceiptField::LineAmount, i};
+        rows.append({i, *q, *p, FromCents(*cents)});
     }
     auto total = TypedText::tryNumber(f.total, TypedText::moneyRule());
     if (!total)
         return ReceiptProblem{refusal(QStringLiteral("合计金额"), f.total, QStringLiteral("金额")), ReceiptField::Total};
+    if (!ReceiptMath::printableCents(*total))
+        return ReceiptProblem{ReceiptMath::totalOutOfRange(), ReceiptField::Total};
 
     db::Transaction tx(dbh.adoacccon);
     db::Query &qup = dbh.qup;

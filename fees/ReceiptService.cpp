@@ -5,7 +5,6 @@
 #include "core/LoginState.h"
 #include "core/StudentNameOrder.h"
 #include "core/Tdbhouse.h"
-#include "core/helpers/Gbk.h"
 #include "core/helpers/Money.h"
 #include "core/helpers/Pinyin.h"
 #include "core/helpers/TypedText.h"
@@ -18,6 +17,36 @@ namespace ReceiptMath {
 std::optional<double> fieldNumber(const QString &text)
 {
     return TypedText::tryNumber(text, TypedText::decimalRule());
+}
+
+TypedText::NumberRule quantityRule()
+{
+    return TypedText::decimalRule(TypedText::Sign::NotNegative);
+}
+
+TypedText::NumberRule priceRule()
+{
+    TypedText::NumberRule r = TypedText::decimalRule(TypedText::Sign::NotNegative);
+    r.maxDecimals = 2;
+    return r;
+}
+
+std::optional<qint64> printableCents(double amount)
+{
+    const qint64 cents = ToCents(amount);
+    if (!(std::fabs(amount) < kAmountBound) || cents < 0 || cents > kLargestPrintableCents)
+        return std::nullopt;
+    return cents;
+}
+
+QString lineOutOfRange(int line)
+{
+    return QStringLiteral("第%1行的金额超出收据能打印的范围（0至999999.99）！").arg(line + 1);
+}
+
+QString totalOutOfRange()
+{
+    return QStringLiteral("合计金额超出收据能打印的范围（0至999999.99）！");
 }
 
 bool lineArithmetic(ReceiptForm &f)
@@ -55,6 +84,12 @@ bool lineArithmetic(ReceiptForm &f)
     return true;
 }
 
+void trimStudent(ReceiptForm &f)
+{
+    f.name = TypedText::name(f.name).value_or(QString());
+    f.idNumber = TypedText::name(f.idNumber).value_or(QString());
+}
+
 void fillEmpty(ReceiptForm &f)
 {
     auto zero = [](QString &s) {
@@ -67,14 +102,13 @@ void fillEmpty(ReceiptForm &f)
         zero(fee);
     zero(f.total);
     zero(f.tuition);
-    bool recompute = false;
+    // a zero quantity or price leaves a line's amount as it is, so filling
+    // them changes no amount; a stored or typed total stays
     for (ReceiptLine &l : f.lines) {
-        recompute |= zero(l.quantity);
-        recompute |= zero(l.price);
+        zero(l.quantity);
+        zero(l.price);
         zero(l.amount);
     }
-    if (recompute)
-        lineArithmetic(f);
 }
 
 } // namespace ReceiptMath
@@ -129,23 +163,29 @@ std::optional<ReceiptProblem> convert(const ReceiptForm &f, Converted &c)
             double &value;
             const char *caption;
             ReceiptField field;
-        } parts[] = {{l.quantity, c.lines[i].quantity, "数量", ReceiptField::LineQuantity},
-                     {l.price, c.lines[i].price, "单价", ReceiptField::LinePrice},
-                     {l.amount, c.lines[i].amount, "金额", ReceiptField::LineAmount}};
+            TypedText::NumberRule rule;
+        } parts[] = {{l.quantity, c.lines[i].quantity, "数量", ReceiptField::LineQuantity, ReceiptMath::quantityRule()},
+                     {l.price, c.lines[i].price, "单价", ReceiptField::LinePrice, ReceiptMath::priceRule()},
+                     {l.amount, c.lines[i].amount, "金额", ReceiptField::LineAmount, TypedText::decimalRule()}};
         for (const auto &p : parts) {
-            auto v = fieldNumber(p.text);
-            if (!v || (p.field == ReceiptField::LineAmount && !(std::fabs(*v) < ReceiptMath::kAmountBound)))
+            auto v = TypedText::tryNumber(p.text, p.rule);
+            if (!v)
                 return ReceiptProblem{refusal(QStringLiteral("第%1行的%2").arg(i + 1).arg(QString::fromUtf8(p.caption)),
                                               p.text, QStringLiteral("数字")),
                                       p.field, i};
             p.value = *v;
         }
-        c.lines[i].amount = FromCents(ToCents(c.lines[i].amount));
+        const std::optional<qint64> cents = ReceiptMath::printableCents(c.lines[i].amount);
+        if (!cents)
+            return ReceiptProblem{ReceiptMath::lineOutOfRange(i), ReceiptField::LineAmount, i};
+        c.lines[i].amount = FromCents(*cents);
     }
     // The total may be typed over: an amount of at most two decimals.
     auto total = TypedText::tryNumber(f.total, TypedText::moneyRule());
     if (!total)
         return ReceiptProblem{refusal(QStringLiteral("合计金额"), f.total, QStringLiteral("金额")), ReceiptField::Total};
+    if (!ReceiptMath::printableCents(*total))
+        return ReceiptProblem{ReceiptMath::totalOutOfRange(), ReceiptField::Total};
     c.total = *total;
     for (int i = 0; i < 9; ++i)
         c.fixedFees[i] = fieldNumber(f.fixedFees[i]).value_or(0);
@@ -240,8 +280,7 @@ std::optional<ReceiptProblem> ReceiptService::check(const ReceiptForm &f)
         return ReceiptProblem{QStringLiteral("报考车型不能为空！"), ReceiptField::LicenceClass};
     if (f.idNumber.isEmpty())
         return ReceiptProblem{QStringLiteral("身份证号不能为空！"), ReceiptField::IdNumber};
-    int len = Gbk::byteLength(f.idNumber);
-    if (len != 15 && len != 18)
+    if (!TypedText::idNumber(f.idNumber))
         return ReceiptProblem{QStringLiteral("身份证号长度应为15位或18位！")};
     if (f.feeKind.isEmpty())
         return ReceiptProblem{QStringLiteral("是否补考费不能为空！"), ReceiptField::FeeKind};
@@ -256,6 +295,7 @@ std::optional<ReceiptProblem> ReceiptService::check(const ReceiptForm &f)
 ReceiptService::SaveResult ReceiptService::save(ReceiptForm &f)
 {
     SaveResult result;
+    ReceiptMath::trimStudent(f);
     if ((result.problem = check(f)))
         return result;
     ReceiptMath::fillEmpty(f);
@@ -379,7 +419,7 @@ double ReceiptService::kindTotal(const QString &idNumber, const QString &kind)
 
 void ReceiptService::recomputeTotals(const QString &idNumber, const QString &kind)
 {
-    const double t = kindTotal(idNumber, kind);
+    const qint64 t = StudentFeeTotalCents(m_dbh.adoacccon, idNumber, kind);
     db::Query &qup = m_dbh.qup;
     qup.close();
     if (kind == kNo) {
@@ -391,14 +431,14 @@ void ReceiptService::recomputeTotals(const QString &idNumber, const QString &kin
         double xfje = qcx.isEmpty() ? 0 : qcx.number(QStringLiteral("xfje"));
         qcx.close();
         qup.setSql(QStringLiteral("update xjx_xyb set yfkje= :yfkje,qkje= :qkje where sfzh= :sfzh "));
-        qup.setParam(QStringLiteral("yfkje"), t);
-        qup.setParam(QStringLiteral("qkje"), xfje - t);
+        qup.setParam(QStringLiteral("yfkje"), FromCents(t));
+        qup.setParam(QStringLiteral("qkje"), OwedTuition(xfje, t));
     } else if (kind == kYes) {
         qup.setSql(QStringLiteral("update xjx_xyb set bkje= :bkje  where sfzh= :sfzh "));
-        qup.setParam(QStringLiteral("bkje"), t);
+        qup.setParam(QStringLiteral("bkje"), FromCents(t));
     } else if (kind == kOther) {
         qup.setSql(QStringLiteral("update xjx_xyb set qtje= :qtje  where sfzh= :sfzh "));
-        qup.setParam(QStringLiteral("qtje"), t);
+        qup.setParam(QStringLiteral("qtje"), FromCents(t));
     } else {
         return;
     }

@@ -2,6 +2,8 @@
 // The fee receipt without its window: the field texts as the window holds
 // them, the line arithmetic, the checks and the save in one transaction.
 
+#include "core/helpers/TypedText.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -59,15 +61,26 @@ struct ReceiptProblem {
 namespace ReceiptMath {
 // Money holds at most ten integer digits.
 constexpr double kAmountBound = 1e10;
+// The paper has digit boxes from 拾万 down to 分: 0 to 999,999.99.
+constexpr qint64 kLargestPrintableCents = 99999999;
 // A quantity, price or amount field's number; nullopt for text that is none.
 std::optional<double> fieldNumber(const QString &text);
+// What a line's 数量 and 单价 take: no sign; the price at most the two
+// decimals the receipt prints.
+TypedText::NumberRule quantityRule();
+TypedText::NumberRule priceRule();
+// The amount in cents when the receipt can print it; nullopt otherwise.
+std::optional<qint64> printableCents(double amount);
+QString lineOutOfRange(int line); // line 0..5
+QString totalOutOfRange();
 // The amounts from quantity × price, rounded to cents, and the total as the
 // sum of the cent amounts. False when a text is not a number; what was
 // updated before that stays.
 bool lineArithmetic(ReceiptForm &f);
-// Puts "0" into the empty numeric fields before a save or a preview; filling a
-// quantity or price recomputes the lines, so a typed-over total survives only
-// when all twelve quantity and price fields already held text.
+// The student's name and ID number as checked and stored: trimmed.
+void trimStudent(ReceiptForm &f);
+// Puts "0" into the empty numeric fields before a save or a preview. The
+// total is left as it stands: only a changed line recomputes it.
 void fillEmpty(ReceiptForm &f);
 } // namespace ReceiptMath
 
@@ -75,7 +88,7 @@ class ReceiptService {
 public:
     explicit ReceiptService(Tdbhouse &dbh) : m_dbh(dbh) {}
 
-    // The save's field checks in their order; the first failure.
+    // The save's field checks in their order (on a trimmed form); the first failure.
     static std::optional<ReceiptProblem> check(const ReceiptForm &f);
 
     struct SaveResult {
@@ -83,7 +96,7 @@ public:
         bool replaced = false;                 // a stored receipt of the number was replaced
         bool studentCreated = false;
     };
-    // Checks, fills the empty fields (the form shows it), converts every
+    // Trims, checks, fills the empty fields (the form shows it), converts every
     // date and number, then writes the receipt in one transaction.
     SaveResult save(ReceiptForm &f);
 

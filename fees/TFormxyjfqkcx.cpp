@@ -61,7 +61,9 @@ TFormxyjfqkcx::TFormxyjfqkcx(QWidget *parent)
     addToBar(hint);
 
     auto col = [](const char *field, const char *title, int width) {
-        return GridColumn{QString::fromLatin1(field), QString::fromUtf8(title), width};
+        static const QStringList amounts = {"xfje", "yfkje", "qkje", "bkje", "qtje"};
+        const QString name = QString::fromLatin1(field);
+        return GridColumn{name, QString::fromUtf8(title), width, true, amounts.contains(name)};
     };
     DBGrid1->setQuery(&list(),
                       {col("dabh", "档案编号", 80), col("xyxm", "学员姓名", 80), col("bkcx", "报考车型", 60),
@@ -91,7 +93,7 @@ void TFormxyjfqkcx::queryClick()
         const PaymentStatusQuery::Sums s = m_query.open(Edit1->text(), paid);
         const double values[5] = {s.tuition, s.paid, s.owed, s.retake, s.other};
         for (int i = 0; i < 5; ++i)
-            StatusBar1->setText(2 * i + 1, ShortestNumberText(values[i]));
+            StatusBar1->setText(2 * i + 1, CentsText(ToCents(values[i])));
     });
     DBGrid1->refresh();
 }

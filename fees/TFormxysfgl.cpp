@@ -119,8 +119,8 @@ TFormxysfgl::TFormxysfgl(QWidget *owner) : QDialog(owner), m_service(*dbhouse)
         l.price = e(4, 8);
         l.amount = e(5, 10);
         l.amount->setReadOnly(true);
-        TypedText::acceptDecimal(l.quantity);
-        TypedText::acceptDecimal(l.price);
+        TypedText::acceptNumbers(l.quantity, ReceiptMath::quantityRule());
+        TypedText::acceptNumbers(l.price, ReceiptMath::priceRule());
         l.remark = e(6);
     }
     for (int c : {2, 3, 4, 5})
@@ -129,7 +129,7 @@ TFormxysfgl::TFormxysfgl(QWidget *owner) : QDialog(owner), m_service(*dbhouse)
     grid->setColumnStretch(6, 3);
 
     Edit46 = FormKit::edit(this, QStringLiteral("Edit46"), 10);
-    TypedText::acceptMoney(Edit46);
+    TypedText::acceptMoney(Edit46, TypedText::Sign::NotNegative);
     auto *totalRow = new QHBoxLayout;
     totalRow->addStretch();
     totalRow->addWidget(FormKit::label(this, QStringLiteral("合计金额")));
@@ -360,7 +360,7 @@ void TFormxysfgl::BitBtn2Click()
     Msg::guard(this, [&] {
         q.close();
         q.setSql(QStringLiteral("select * from xjx_xyb where xyxm like :xyxm escape '\\' or pyzjh like :pyzjh escape '\\' "));
-        const QString pattern = db::likePattern(Edit3->text());
+        const QString pattern = db::likePattern(TypedText::name(Edit3->text()).value_or(QString()));
         q.setParam(QStringLiteral("xyxm"), pattern);
         q.setParam(QStringLiteral("pyzjh"), pattern);
         q.open();
@@ -554,9 +554,10 @@ bool TFormxysfgl::loadStoredReceipt(const QString &number)
         f.fixedFees = stored->fixedFees;
         f.remark = stored->remark;
         f.lines = stored->lines;
+        // the stored total stays until the operator changes a line or the total
+        f.total = stored->total;
         writeForm(f);
         ComboBox31Change();
-        com2->click();
     });
     return found;
 }

@@ -117,8 +117,17 @@ std::optional<DropOuts::ListTotals> DropOuts::runList(Tdbhouse &dbh, const QStri
     return t;
 }
 
-std::optional<DropOuts::Problem> DropOuts::check(const DropOutForm &f)
+// The name and ID number as checked and stored: trimmed.
+static DropOutForm trimmedStudent(DropOutForm f)
 {
+    f.name = TypedText::name(f.name).value_or(QString());
+    f.idNumber = TypedText::name(f.idNumber).value_or(QString());
+    return f;
+}
+
+std::optional<DropOuts::Problem> DropOuts::check(const DropOutForm &typed)
+{
+    const DropOutForm f = trimmedStudent(typed);
     if (f.name.isEmpty())
         return Problem{QStringLiteral("学员姓名不能为空！"), Field::Name};
     if (f.idNumber.isEmpty())
@@ -131,8 +140,9 @@ std::optional<DropOuts::Problem> DropOuts::check(const DropOutForm &f)
     return std::nullopt;
 }
 
-DropOuts::Saved DropOuts::save(Tdbhouse &dbh, const DropOutForm &f, const QString &operatorName)
+DropOuts::Saved DropOuts::save(Tdbhouse &dbh, const DropOutForm &typed, const QString &operatorName)
 {
+    const DropOutForm f = trimmedStudent(typed);
     Problem p;
     const std::optional<Converted> c = convert(f, &p);
     if (!c)
@@ -183,8 +193,9 @@ void DropOuts::remove(Tdbhouse &dbh, const QString &idNumber)
     tx.commit();
 }
 
-void DropOuts::fillNotice(Tdbhouse &dbh, const DropOutForm &f, const QString &operatorName)
+void DropOuts::fillNotice(Tdbhouse &dbh, const DropOutForm &typed, const QString &operatorName)
 {
+    const DropOutForm f = trimmedStudent(typed);
     Problem p;
     const std::optional<Converted> c = convert(f, &p);
     if (!c)

@@ -2,25 +2,35 @@
 
 #include "core/Database.h"
 #include "core/Tdbhouse.h"
+#include "core/helpers/Money.h"
 
-double StudentFeeTotal(db::Connection &c, const QString &sfzh, const QString &sfbk)
+qint64 StudentFeeTotalCents(db::Connection &c, const QString &sfzh, const QString &sfbk)
 {
     db::Query q(&c);
-    q.setSql(QStringLiteral("select (select coalesce(sum(zje),0) from jx_fyb where sfzh= :sfzh and sfbk= :sfbk)"
-                            " + (select coalesce(sum(qcje),0) from x_qcjeb where sfzh= :sfzh and sfbk= :sfbk)"
-                            " as expr1001"));
+    q.setSql(QStringLiteral("select (select coalesce(sum(zje),0) from jx_fyb where sfzh= :sfzh and sfbk= :sfbk) as expr1001,"
+                            " (select coalesce(sum(qcje),0) from x_qcjeb where sfzh= :sfzh and sfbk= :sfbk) as expr1002"));
     q.setParam(QStringLiteral("sfzh"), sfzh);
     q.setParam(QStringLiteral("sfbk"), sfbk);
     q.open();
-    return q.number(QStringLiteral("expr1001"));
+    return ToCents(q.number(QStringLiteral("expr1001"))) + ToCents(q.number(QStringLiteral("expr1002")));
+}
+
+double StudentFeeTotal(db::Connection &c, const QString &sfzh, const QString &sfbk)
+{
+    return FromCents(StudentFeeTotalCents(c, sfzh, sfbk));
+}
+
+double OwedTuition(double xfje, qint64 paidCents)
+{
+    return FromCents(ToCents(xfje) - paidCents);
 }
 
 StudentBalances ComputeStudentBalances(db::Connection &c, const QString &sfzh, double xfje)
 {
     StudentBalances b;
-    const double tuition = StudentFeeTotal(c, sfzh, QStringLiteral("否"));
-    b.yfkje = tuition;
-    b.qkje = xfje - tuition;
+    const qint64 tuition = StudentFeeTotalCents(c, sfzh, QStringLiteral("否"));
+    b.yfkje = FromCents(tuition);
+    b.qkje = OwedTuition(xfje, tuition);
     b.bkje = StudentFeeTotal(c, sfzh, QStringLiteral("是"));
     b.qtje = StudentFeeTotal(c, sfzh, QStringLiteral("其它"));
     return b;

@@ -4,6 +4,7 @@
 // changes receipts, opening balances or a tuition calls RecomputeStudentBalances.
 
 #include <QString>
+#include <QtGlobal>
 
 namespace db {
 class Connection;
@@ -16,8 +17,12 @@ struct StudentBalances {
     double qtje = 0;  // other fees paid: T("其它")
 };
 
-// T(k) for one student: receipts plus opening balances of fee kind k.
+// T(k) for one student: receipts plus opening balances of fee kind k, in
+// cents, so that a tuition paid in parts leaves exactly 0 owed.
+qint64 StudentFeeTotalCents(db::Connection &c, const QString &sfzh, const QString &sfbk);
 double StudentFeeTotal(db::Connection &c, const QString &sfzh, const QString &sfbk);
+// xfje - T("否"), to the cent.
+double OwedTuition(double xfje, qint64 paidCents);
 
 // The totals for a tuition, without writing anything.
 StudentBalances ComputeStudentBalances(db::Connection &c, const QString &sfzh, double xfje);

@@ -2,9 +2,9 @@
 
 #include "core/AppPaths.h"
 #include "core/Database.h"
-#include "core/helpers/Gbk.h"
 #include "core/helpers/Jpeg.h"
 #include "core/StudentNameOrder.h"
+#include "core/helpers/Money.h"
 #include "core/helpers/Pinyin.h"
 #include "core/helpers/TypedText.h"
 
@@ -161,7 +161,7 @@ const QStringList &carriedColumns()
 
 QString moneyText(double v)
 {
-    return db::Query::displayText(QVariant(v));
+    return CentsText(ToCents(v));
 }
 
 QString defaultPhotoPath()
@@ -184,18 +184,23 @@ static TypedText::NumberRule ruleOf(const Field &f)
     return TypedText::decimalRule();
 }
 
+void trimIdentity(Values &v)
+{
+    for (const QString col : {QStringLiteral("xyxm"), QStringLiteral("sfzh")})
+        v.set(col, TypedText::name(v.get(col)).value_or(QString()));
+}
+
 Problem validate(const Values &v)
 {
     // a field of blanks is as empty as an empty one
-    if (TypedText::isBlank(v.get(QStringLiteral("xyxm"))))
+    if (!TypedText::name(v.get(QStringLiteral("xyxm"))))
         return {QStringLiteral("姓名不能为空！"), control("xyxm")};
     if (TypedText::isBlank(v.get(QStringLiteral("bmrq"))))
         return {QStringLiteral("报名日期不能为空！"), control("bmrq")};
     const QString id = v.get(QStringLiteral("sfzh"));
-    if (TypedText::isBlank(id))
+    if (!TypedText::name(id))
         return {QStringLiteral("身份证号不能为空！"), control("sfzh")};
-    const int bytes = Gbk::byteLength(id);
-    if (bytes != 15 && bytes != 18)
+    if (!TypedText::idNumber(id))
         return {QStringLiteral("身份证号长度应为15位或18位！"), control("sfzh")};
     const QString fee = v.get(QStringLiteral("xfje"));
     if (TypedText::isBlank(fee))
@@ -218,8 +223,10 @@ std::array<QString, 4> passDates(const Values &v)
     return out;
 }
 
-Problem prepare(const Values &v, Prepared &out)
+Problem prepare(const Values &typed, Prepared &out)
 {
+    Values v = typed;
+    trimIdentity(v);
     Problem p = validate(v);
     if (!p.ok())
         return p;
@@ -276,13 +283,13 @@ Problem prepare(const Values &v, Prepared &out)
     for (const QString &col : listedReasonColumns())
         out.reasons.append(v.get(col));
 
-    QImage photo = v.photo;
+    Jpeg::Photo photo{v.photo, v.photoJpeg};
     if (photo.isNull()) {
-        photo = QImage(defaultPhotoPath());
+        photo = Jpeg::photoFromFile(defaultPhotoPath());
         if (photo.isNull())
             return {QStringLiteral("默认照片文件%1无法读取，学员未保存！").arg(defaultPhotoPath()), QString()};
     }
-    out.photoJpeg = Jpeg::encode(photo);
+    out.photoJpeg = photo.bytes();
     if (out.photoJpeg.isEmpty())
         return {QStringLiteral("照片无法转换为JPEG格式，学员未保存！"), QString()};
     return {};
@@ -384,13 +391,21 @@ Values fromRow(const db::Query &row)
 
 QImage loadPhoto(db::Connection &c, const QString &sfzh)
 {
+    return storedPhoto(c, sfzh).image;
+}
+
+Jpeg::Photo storedPhoto(db::Connection &c, const QString &sfzh)
+{
     db::Query q(&c);
     q.setSql(QStringLiteral("select xp from x_xpb where sfzh= :sfzh"));
     q.setParam(QStringLiteral("sfzh"), sfzh);
     q.open();
     if (q.isEmpty())
         return {};
-    return Jpeg::decode(q.blob(QStringLiteral("xp")));
+    // only a JPEG is a stored photo
+    const QByteArray bytes = q.blob(QStringLiteral("xp"));
+    const QImage image = Jpeg::decode(bytes);
+    return image.isNull() ? Jpeg::Photo() : Jpeg::Photo{image, bytes};
 }
 
 } // namespace StudentRecord

@@ -5,6 +5,8 @@
 
 #include "students/StudentBalances.h"
 
+#include "core/helpers/Jpeg.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QImage>
@@ -60,6 +62,7 @@ const QStringList &carriedColumns();
 struct Values {
     QHash<QString, QString> text; // by column; a missing column reads ""
     QImage photo;                 // null: the default picture is stored
+    QByteArray photoJpeg;         // the photo's JPEG as picked or stored: stored unchanged
     QString get(const QString &column) const { return text.value(column); }
     void set(const QString &column, const QString &v) { text.insert(column, v); }
 };
@@ -70,7 +73,11 @@ struct Problem {
     bool ok() const { return message.isEmpty(); }
 };
 
-// The checks of the save, in order; the first failure.
+// The name and the ID number without surrounding blanks, as they are checked
+// and stored.
+void trimIdentity(Values &v);
+
+// The checks of the save, in order, on the trimmed name and ID; the first failure.
 Problem validate(const Values &v);
 
 // The pass date of each subject: the date text of the last slot whose result
@@ -108,5 +115,7 @@ QString defaultPhotoPath();
 Values fromRow(const db::Query &row);
 // The stored photo of a student; a null image when none or unreadable.
 QImage loadPhoto(db::Connection &c, const QString &sfzh);
+// The same with its stored bytes, so that saving it again stores them unchanged.
+Jpeg::Photo storedPhoto(db::Connection &c, const QString &sfzh);
 
 } // namespace StudentRecord

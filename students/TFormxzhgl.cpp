@@ -98,10 +98,9 @@ void TFormxzhgl::iniClick()
         m_iid = QVariant();
         for (QLineEdit *e : {Edit1, Edit2, Edit3, Edit4, Edit5})
             e->clear();
-        // the counts clear through the recompute (1 examinee, 0 passed, 1 failed),
-        // whether or not they held anything; the rate waits for the next recompute
+        // the counts clear through the recompute (1 examinee, 0 passed, 1 failed)
+        // and the rate follows them, so a fresh record can be saved as it opens
         comslClick();
-        Edit5->clear();
         Edit6->setText(DateText(QDate::currentDate()));
         edjh->setText(NewPassRateNo());
         ComboBox1->clear();
@@ -127,6 +126,9 @@ PassRateRecords::Record TFormxzhgl::readRecord() const
 void TFormxzhgl::BitBtn2Click()
 {
     Msg::guard(this, [this] {
+        // a cleared rate is the one of the counts shown
+        if (TypedText::isBlank(Edit5->text()))
+            comslClick();
         const PassRateRecords::Record r = readRecord();
         if (auto p = PassRateRecords::validate(r)) {
             QWidget *focus = nullptr;
@@ -202,4 +204,6 @@ void TFormxzhgl::loadFrom(const db::Query &list)
     Edit5->setText(list.text(QStringLiteral("hgl")));
     Edit6->setText(list.text(QStringLiteral("drq")));
     ComboBox2->setEditText(list.text(QStringLiteral("fdmc")));
+    // the rate shown is the one of the counts shown
+    comslClick();
 }

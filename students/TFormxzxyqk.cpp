@@ -357,7 +357,8 @@ StudentRecord::Values TFormxzxyqk::values() const
             t = b->isChecked() ? QStringLiteral("是") : QStringLiteral("否");
         v.set(QLatin1String(f.column), t);
     }
-    v.photo = m_photo;
+    v.photo = m_photo.image;
+    v.photoJpeg = m_photo.jpeg;
     return v;
 }
 
@@ -369,8 +370,13 @@ void TFormxzxyqk::setValues(const StudentRecord::Values &v)
 
 void TFormxzxyqk::setPhoto(const QImage &img)
 {
-    m_photo = img;
-    m_photoBox->setPixmap(img.isNull() ? QPixmap() : QPixmap::fromImage(img));
+    setPhoto(Jpeg::Photo{img, {}});
+}
+
+void TFormxzxyqk::setPhoto(const Jpeg::Photo &photo)
+{
+    m_photo = photo;
+    m_photoBox->setPixmap(photo.isNull() ? QPixmap() : QPixmap::fromImage(photo.image));
 }
 
 void TFormxzxyqk::setIdReadOnly(bool readOnly)
@@ -411,7 +417,11 @@ void TFormxzxyqk::ComboBox31Change()
 void TFormxzxyqk::BitBtn16Click()
 {
     Msg::guard(this, [this] {
-        const StudentRecord::Values v = values();
+        StudentRecord::Values v = values();
+        // the operator sees the name and ID as they are checked and stored
+        StudentRecord::trimIdentity(v);
+        setText(QStringLiteral("Edit1"), v.get(QStringLiteral("xyxm")));
+        setText(QStringLiteral("Edit4"), v.get(QStringLiteral("sfzh")));
         StudentRecord::Problem problem = StudentRecord::validate(v);
         if (!problem.ok())
             Msg::fail(this, problem.message, control(problem.control));
@@ -473,7 +483,7 @@ void TFormxzxyqk::LoadStudentIntoEditor()
         setText(QStringLiteral("Edit66"), StudentRecord::moneyText(b.qkje));
         setText(QStringLiteral("Edit67"), StudentRecord::moneyText(b.bkje));
         setText(QStringLiteral("Edit68"), StudentRecord::moneyText(b.qtje));
-        setPhoto(StudentRecord::loadPhoto(dbhouse->adoacccon, sfzh));
+        setPhoto(StudentRecord::storedPhoto(dbhouse->adoacccon, sfzh));
     });
 }
 
@@ -520,12 +530,13 @@ void TFormxzxyqk::BitBtn35Click()
 
 bool TFormxzxyqk::loadPhotoFile(const QString &path)
 {
-    QImage img(path);
-    if (img.isNull()) {
+    // a JPEG is kept as picked
+    const Jpeg::Photo photo = Jpeg::photoFromFile(path);
+    if (photo.isNull()) {
         Msg::show(this, QStringLiteral("无法读取照片文件：%1").arg(path));
         return false;
     }
-    setPhoto(img);
+    setPhoto(photo);
     return true;
 }
 

@@ -36,8 +36,11 @@ public:
 
     // The photo box: a picture file loads as the file dialog's choice does.
     bool loadPhotoFile(const QString &path);
-    QImage photo() const { return m_photo; }
+    QImage photo() const { return m_photo.image; }
+    // A picture alone is encoded when saved; a photo with its JPEG bytes is
+    // stored as they are.
     void setPhoto(const QImage &img);
+    void setPhoto(const Jpeg::Photo &photo);
 
     StudentRecord::Values values() const;
     void setValues(const StudentRecord::Values &v);
@@ -58,7 +61,7 @@ private:
 
     QHash<QString, QWidget *> m_controls;
     QLabel *m_photoBox = nullptr;
-    QImage m_photo;
+    Jpeg::Photo m_photo;
     DbGrid *m_listGrid = nullptr;
     db::Query *m_list = nullptr;
 };

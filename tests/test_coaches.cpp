@@ -91,6 +91,7 @@ protected:
 TEST(CoachRules, ValidationOrderAndMessages)
 {
     CoachFields ok;
+    ok.jlbh = QStringLiteral("JL1");
     ok.jlxm = QStringLiteral("张三");
     ok.xb = QStringLiteral("男");
     ok.sgrq = QStringLiteral("2024-03-07");
@@ -111,6 +112,8 @@ TEST(CoachRules, ValidationOrderAndMessages)
         {[](CoachFields &f) { f.sgrq = QStringLiteral("2024-02-30"); }, false, Coaches::badDateMessage("上岗日期", "2024-02-30")},
         {[](CoachFields &f) { f.csrq = QStringLiteral("abc"); }, false, Coaches::badDateMessage("出生日期", "abc")},
         {[](CoachFields &f) { f.csrq.clear(); }, false, QString()},
+        {[](CoachFields &f) { f.jlbh = QStringLiteral(" "); f.jlxm.clear(); }, false, QStringLiteral("教练编号不能为空！")},
+        {[](CoachFields &f) { f.jlbh.clear(); }, true, QString()}, // a stored coach keeps what he has
     };
     for (const Case &c : cases) {
         CoachFields f = ok;
@@ -125,10 +128,10 @@ TEST(CoachRules, PhotoBytesKeepJpegAndCompressOthers)
     img.fill(Qt::blue);
     const QByteArray jpeg = Jpeg::encode(img);
     ASSERT_FALSE(jpeg.isEmpty());
-    EXPECT_EQ(Coaches::photoBytes(Jpeg::decode(jpeg), jpeg), jpeg);
-    const QByteArray made = Coaches::photoBytes(img, {});
+    EXPECT_EQ(Jpeg::photoFromBytes(jpeg).bytes(), jpeg);
+    const QByteArray made = Jpeg::Photo{img, {}}.bytes();
     EXPECT_EQ(Jpeg::decode(made).size(), img.size());
-    EXPECT_TRUE(Coaches::photoBytes(QImage(), {}).isEmpty());
+    EXPECT_TRUE(Jpeg::Photo().bytes().isEmpty());
     EXPECT_TRUE(Jpeg::decode("not a jpeg at all").isNull());
 }
 
@@ -561,4 +564,84 @@ TEST_F(CoachTest, EnterWalksTheNewDialogFieldsInOrder)
     d.Edit9->setFocus();
     EXPECT_FALSE(d.SpeedButton3->isVisible());
     EXPECT_EQ(p.count("jx_jlb"), 0); // Enter never saves
+}
+
+TEST_F(CoachTest, NewDialogRefusesToSaveWithoutANumberAfterTheDaysLastSerial)
+{
+    const QString stem = QStringLiteral("JL") + QDate::currentDate().toString("yyMMdd") + QStringLiteral("007");
+    p.exec("insert into jx_jlb(jlbh,Jlxm) values(:n,'老教练')", {{"n", stem + "99999"}});
+    TFormxzjl d;
+    showActive(&d);
+    EXPECT_TRUE(d.Edit1->text().isEmpty());
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].startsWith(QStringLiteral("今日该操作员的单据号已用完")));
+
+    struct Case {
+        QString number;
+        QString message; // empty: saved
+    } cases[] = {
+        {"", QStringLiteral("教练编号不能为空！")},
+        {"   ", QStringLiteral("教练编号不能为空！")},
+        {"JL-A1", ""},
+    };
+    for (const Case &c : cases) {
+        Msg::log().clear();
+        fillRequired(d, QStringLiteral("张三"));
+        d.Edit1->setText(c.number);
+        d.saveClick();
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(p.scalar("select count(*) from jx_jlb where jlbh=:n", {{"n", c.number}}), "1");
+            // the next coach again has no number, and the operator is told
+            EXPECT_TRUE(d.Edit1->text().isEmpty());
+            ASSERT_EQ(messages().size(), 1);
+            EXPECT_TRUE(messages()[0].startsWith(QStringLiteral("今日该操作员的单据号已用完")));
+        } else {
+            EXPECT_EQ(messages(), QStringList{c.message}) << c.number.toStdString();
+            EXPECT_EQ(d.focusWidget(), d.Edit1);
+            EXPECT_EQ(d.Edit2->text(), QStringLiteral("张三")); // nothing typed is lost
+        }
+    }
+    EXPECT_EQ(p.count("jx_jlb"), 2);
+    EXPECT_EQ(p.scalar("select count(*) from jx_jlb where trim(coalesce(jlbh,''))=''"), "0");
+}
+
+TEST_F(CoachTest, ModifyStoresAPhotoAsPickedAndNeverReencodesTheStoredOne)
+{
+    QImage detailed(40, 30, QImage::Format_RGB32);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            detailed.setPixel(x, y, qRgb(x * 6, y * 8, (x * y) % 256));
+    const QByteArray stored = Jpeg::encode(detailed, 40);
+    const QByteArray picked = Jpeg::encode(detailed, 70);
+    {
+        QFile f(p.file("picked.jpg"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(picked);
+    }
+    addCoach(QStringLiteral("张三"), QStringLiteral("2020-01-05"), QStringLiteral("J1"));
+    p.exec("insert into jx_jlzpb(Jzbh,jlxm,Zppic) values('J1','张三',:b)", {{"b", stored}});
+    db::Query &list = p.dbh().qjlcx;
+
+    struct Step {
+        const char *what;
+        std::function<void(TFormxgjl &)> edit;
+        QByteArray expected;
+    } steps[] = {
+        {"phone changed", [](TFormxgjl &d) { d.Edit7->setText(QStringLiteral("139")); }, stored},
+        {"saved unchanged", [](TFormxgjl &) {}, stored},
+        {"a JPEG picked", [&](TFormxgjl &d) { d.loadPictureFile(p.file("picked.jpg")); }, picked},
+        {"then the address changed", [](TFormxgjl &d) { d.Edit11->setText(QStringLiteral("长沙")); }, picked},
+    };
+    for (const Step &s : steps) {
+        Coaches::openAll(list);
+        TFormxgjl d;
+        d.prepareFrom(list);
+        showActive(&d);
+        s.edit(d);
+        Msg::log().clear();
+        d.saveClick();
+        EXPECT_EQ(messages(), QStringList{QStringLiteral("修改成功！")}) << s.what;
+        EXPECT_EQ(Coaches::readPhoto(p.dbh().qdctp, QStringLiteral("J1")), s.expected) << s.what;
+    }
+    EXPECT_EQ(p.count("jx_jlzpb"), 1);
 }

@@ -436,3 +436,29 @@ TEST_F(DropOutTest, MenuItemOpensTheList)
 }
 
 } // namespace
+
+TEST_F(DropOutTest, DialogTrimsTheNameAndIdBeforeTheChecks)
+{
+    struct Case {
+        QString name, id;
+        QString message; // empty: stored trimmed and the student marked
+    } cases[] = {
+        {" 王五 ", kId1 + "  ", "新增成功！"},
+        {QStringLiteral("\u3000王五"), " " + kId1, "修改成功！"},
+        {"   ", kId1, "学员姓名不能为空！"},
+        {QStringLiteral("王五"), "  ", "身份证号不能为空！"},
+    };
+    for (const Case &c : cases) {
+        TFormbjtx d;
+        d.BitBtn1Click();
+        d.Edit1->setText(c.name);
+        d.Edit2->setText(c.id);
+        d.Edit5->setText("500");
+        d.show();
+        Msg::log().clear();
+        d.BitBtn2->click();
+        EXPECT_EQ(messages(), QStringList{c.message}) << c.name.toStdString() << "/" << c.id.toStdString();
+    }
+    EXPECT_EQ(p.scalar("select xyxm||'|'||sfzh||'|'||count(*) from x_txb"), QStringLiteral("王五|") + kId1 + "|1");
+    EXPECT_EQ(p.scalar("select sftx from xjx_xyb where sfzh=:id", {{"id", kId1}}), QStringLiteral("是"));
+}

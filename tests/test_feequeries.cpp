@@ -262,6 +262,55 @@ TEST_F(FeeQueriesTest, ModifyRefusesWhatTheWindowCannotHoldWhole)
     EXPECT_EQ(p.scalar("select sfzf||zje from jx_fyb where djh='CW250301007010'"), QStringLiteral("是50.0"));
 }
 
+TEST_F(FeeQueriesTest, ModifyKeepsTheStoredTotalUnlessALineOrTheTotalChanges)
+{
+    enum Change { None, Quantity, Total };
+    struct Case {
+        const char *what;
+        bool withLine; // one line of 2500 under a total of 3000
+        Change change;
+        QString stored; // zje after the save
+        QString paid;   // the student's yfkje after the save
+    } cases[] = {
+        {"unchanged, total above its line", true, None, "3000", "3000"},
+        {"unchanged, a total without lines", false, None, "3000", "3000"},
+        {"quantity changed", true, Quantity, "5000", "5000"},
+        {"total typed over", true, Total, "2800", "2800"},
+    };
+    for (const Case &c : cases) {
+        p.exec("delete from jx_fyb");
+        p.exec("delete from jx_fymxb");
+        p.exec("delete from xjx_xyb");
+        p.exec("insert into xjx_xyb(xyxm,sfzh,xfje,yfkje,qkje,bkje,qtje) values('张三',:id,3000,3000,0,0,0)",
+               {{"id", kId1}});
+        receipt("CW250301007001", "2025-03-01", "张三", kId1, "C1", "否", 3000);
+        if (c.withLine)
+            line("CW250301007001", "张三", "培训费", 2500, "2025-03-01");
+        auto hub = openHub();
+        QString shownTotal;
+        QStringList shown;
+        whenModal([&](QWidget *d) {
+            auto *fee = qobject_cast<TFormxysfgl *>(d);
+            ASSERT_NE(fee, nullptr);
+            shownTotal = fee->Edit46->text();
+            if (c.change == Quantity)
+                fee->lines[0].quantity->setText("2");
+            else if (c.change == Total)
+                fee->Edit46->setText("2800");
+            Msg::log().clear();
+            fee->spSkinButton2->click();
+            shown = messages();
+            if (fee->isVisible())
+                fee->spSkinButton1->click();
+        });
+        hub->BitBtn5->click();
+        EXPECT_EQ(shownTotal, "3000") << c.what;
+        EXPECT_EQ(shown, (QStringList{QStringLiteral("您确定要打印收款收据吗？"), QStringLiteral("修改成功！")})) << c.what;
+        EXPECT_EQ(p.scalar("select zje from jx_fyb"), c.stored) << c.what;
+        EXPECT_EQ(p.scalar("select yfkje from xjx_xyb"), c.paid) << c.what;
+    }
+}
+
 TEST_F(FeeQueriesTest, DaysLastNumberInTheHub)
 {
     sample();
@@ -585,6 +634,68 @@ TEST_F(PaymentStatusTest, WindowRunsOnlyOnQueryAndFillsTheTenPanels)
     w.BitBtn1->click();
     for (int i = 1; i < 10; i += 2)
         EXPECT_EQ(w.StatusBar1->text(i), "0");
+}
+
+TEST_F(PaymentStatusTest, TotalsExactToTheCentFromReceiptsToTheList)
+{
+    // a tuition of 2899.90 paid in three parts through the receipt window
+    p.exec("insert into xjx_xyb(xyxm,sfzh,xfje,yfkje,qkje,bkje,qtje,bmrq) values('甲',:id,2899.9,0,2899.9,0,0,'2025-01-01')",
+           {{"id", kId1}});
+    struct Part {
+        QString kind, amount;
+    } parts[] = {{"否", "1000.3"}, {"否", "1000.3"}, {"否", "899.3"}, {"是", "0.1"}, {"是", "0.2"},
+                 {"其它", "0.7"}, {"其它", "0.1"}};
+    std::unique_ptr<TFormxysfgl> fee(PrepareFeeReceiptWindow(nullptr));
+    for (const Part &part : parts) {
+        fee->Edit3->setText(QStringLiteral("甲"));
+        fee->Edit4->setText(kId1);
+        fee->ComboBox1->setEditText(QStringLiteral("C1"));
+        fee->ComboBox2->setCurrentIndex(fee->ComboBox2->findText(part.kind));
+        fee->lines[0].name->setText(QStringLiteral("学费"));
+        fee->lines[0].quantity->setText("1");
+        fee->lines[0].price->setText(part.amount);
+        fee->spSkinButton2->click();
+        ASSERT_EQ(Msg::log().last().text, QStringLiteral("新增保存成功！"));
+    }
+    struct Stored {
+        const char *column;
+        double value;
+    } stored[] = {{"yfkje", 2899.9}, {"qkje", 0}, {"bkje", 0.3}, {"qtje", 0.8}};
+    for (const Stored &s : stored)
+        EXPECT_EQ(p.scalar(QStringLiteral("select %1 from xjx_xyb").arg(s.column)).toDouble(), s.value) << s.column;
+
+    // an older remainder of binary fractions is no debt either
+    student("乙", kId2, "", "", 2899.9, 2899.9 - 4.54747350886464e-13, 4.54747350886464e-13, 0.30000000000000004, 0,
+            "2025-01-02");
+
+    TFormxyjfqkcx w;
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    showActive(&w);
+    struct Case {
+        QRadioButton *choice;
+        int rows;
+        QStringList panels; // the five sums
+    } cases[] = {
+        {w.RadioButton3, 0, {"0", "0", "0", "0", "0"}},
+        {w.RadioButton2, 2, {"5799.8", "5799.8", "0", "0.6", "0.8"}},
+        {w.RadioButton1, 2, {"5799.8", "5799.8", "0", "0.6", "0.8"}},
+    };
+    for (const Case &c : cases) {
+        c.choice->setChecked(true);
+        w.BitBtn1->click();
+        EXPECT_EQ(w.DBGrid1->model()->rowCount(), c.rows) << c.choice->text().toStdString();
+        QStringList panels;
+        for (int i = 1; i < 10; i += 2)
+            panels << w.StatusBar1->text(i);
+        EXPECT_EQ(panels, c.panels) << c.choice->text().toStdString();
+    }
+    // the grid shows amounts: 学费金额 .. 其它金额 of both students
+    QAbstractItemModel *m = w.DBGrid1->model();
+    QStringList cells;
+    for (int r = 0; r < m->rowCount(); ++r)
+        for (int col = 9; col <= 13; ++col)
+            cells << m->index(r, col).data().toString();
+    EXPECT_EQ(cells, (QStringList{"2899.9", "2899.9", "0", "0.3", "0.8", "2899.9", "2899.9", "0", "0.3", "0"}));
 }
 
 TEST_F(FeeQueriesTest, HiddenExpenseButtonOpensANewVoucher)

@@ -109,11 +109,15 @@ TEST(Money, CentsRoundHalfAwayFromZeroOnTheDecimalValue)
 
 TEST(Money, FormatMoney2)
 {
-    EXPECT_EQ(FormatMoney2(0), QStringLiteral("0.00"));
-    EXPECT_EQ(FormatMoney2(1234.5), QStringLiteral("1234.50"));
-    EXPECT_EQ(FormatMoney2(0.125), QStringLiteral("0.12"));
-    EXPECT_EQ(FormatMoney2(-3.456), QStringLiteral("-3.46"));
-    EXPECT_EQ(FormatMoney2(-0.001), QStringLiteral("0.00"));
+    // the one rounding on paper: half away from zero on the decimal shown
+    const struct {
+        double x;
+        const char *text;
+    } cases[] = {{0, "0.00"},       {1234.5, "1234.50"}, {0.125, "0.13"},        {2.675, "2.68"},
+                 {1.005, "1.01"},   {-3.456, "-3.46"},   {-2.675, "-2.68"},      {-0.001, "0.00"},
+                 {99.996, "100.00"}, {999999.99, "999999.99"}, {0.1 + 0.2, "0.30"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(FormatMoney2(c.x), QString::fromLatin1(c.text)) << c.x;
 }
 
 TEST(Money, FilterNumericKey)

@@ -282,12 +282,12 @@ TEST_F(PassRateWindowTest, NewRecordThroughTheDialog)
         EXPECT_EQ(dlg->Edit2->text(), "1");
         EXPECT_EQ(dlg->Edit3->text(), "0");
         EXPECT_EQ(dlg->Edit4->text(), "1");
-        EXPECT_EQ(dlg->Edit5->text(), "");
+        EXPECT_EQ(dlg->Edit5->text(), "0");
         dlg->BitBtn3->click();
     });
     w->spSkinButton3->click();
-    // a new record starts as 1 examinee, 0 passed, 1 failed, no rate yet
-    EXPECT_EQ(opened, (QStringList{"1", "0", "1", ""}));
+    // a new record starts as 1 examinee, 0 passed, 1 failed, and their rate
+    EXPECT_EQ(opened, (QStringList{"1", "0", "1", "0"}));
     EXPECT_EQ(number, "HG" + QDate::currentDate().toString("yyMMdd") + "007001");
     EXPECT_EQ(failed, "1");
     EXPECT_EQ(rate, "85.71");
@@ -296,6 +296,57 @@ TEST_F(PassRateWindowTest, NewRecordThroughTheDialog)
     EXPECT_EQ(p.scalar("select hgl from jx_hgtjb where jlxm='赵教练'"), "85.71");
     EXPECT_EQ(dbhouse->qhgtj.recordCount(), 3); // the list ran again
     EXPECT_EQ(panel(1), "22");
+}
+
+TEST_F(PassRateWindowTest, RateFollowsTheCountsShownFromTheStart)
+{
+    struct Case {
+        const char *total, *passed; // nullptr: left as the dialog opened
+        bool clearRate;
+        QString stored; // zrs/hgrs/whgrs/hgl
+    } cases[] = {
+        {nullptr, nullptr, false, "1.0/0.0/1.0/0.0"},
+        {nullptr, nullptr, true, "1.0/0.0/1.0/0.0"},
+        {"8", "1", false, "8.0/1.0/7.0/12.5"},
+        {"3", "2", false, "3.0/2.0/1.0/66.67"},
+        {"7", "6", true, "7.0/6.0/1.0/85.71"},
+    };
+    for (const Case &c : cases) {
+        p.exec("delete from jx_hgtjb where jlxm='赵教练'");
+        QStringList shown;
+        whenModal([&](QWidget *d) {
+            auto *dlg = qobject_cast<TFormxzhgl *>(d);
+            ASSERT_NE(dlg, nullptr);
+            dlg->Edit1->setText(QStringLiteral("赵教练"));
+            if (c.total)
+                dlg->Edit2->setText(c.total);
+            if (c.passed)
+                dlg->Edit3->setText(c.passed);
+            if (c.clearRate)
+                dlg->Edit5->clear();
+            dlg->ComboBox1->setEditText(QStringLiteral("科目一"));
+            dlg->ComboBox2->setEditText(QStringLiteral("东校"));
+            Msg::log().clear();
+            dlg->BitBtn2->click();
+            shown = messages();
+            dlg->BitBtn3->click();
+        });
+        w->spSkinButton3->click();
+        EXPECT_EQ(shown, QStringList{QStringLiteral("新增成功！")}) << c.stored.toStdString();
+        EXPECT_EQ(p.scalar("select zrs||'/'||hgrs||'/'||whgrs||'/'||hgl from jx_hgtjb where jlxm='赵教练'"), c.stored);
+    }
+
+    // a stored rate that disagrees with its counts is shown as the counts give it
+    p.exec("update jx_hgtjb set hgl=50 where djh='HG1'");
+    w->DBGrid1->setCurrentRow(0);
+    ASSERT_EQ(dbhouse->qhgtj.text("djh"), "HG1");
+    QString rate;
+    whenModal([&](QWidget *d) {
+        rate = qobject_cast<TFormxzhgl *>(d)->Edit5->text();
+        qobject_cast<TFormxzhgl *>(d)->BitBtn3->click();
+    });
+    w->spSkinButton4->click();
+    EXPECT_EQ(rate, "70");
 }
 
 TEST_F(PassRateWindowTest, ChangeLoadsTheRowAndReportsModified)

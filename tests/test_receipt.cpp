@@ -321,7 +321,7 @@ TEST_F(ReceiptTest, OneAmountOnPaperForAwkwardProducts)
     };
     const Case cases[] = {
         {{"0.5"}, {"5.35"}, "2.68", "2.68", "贰元陆角捌分", "     268"},
-        {{"3"}, {"0.375"}, "1.13", "1.13", "壹元壹角叁分", "     113"},
+        {{"0.375"}, {"3"}, "1.13", "1.13", "壹元壹角叁分", "     113"},
         {{"1.5"}, {"85.75"}, "128.63", "128.63", "壹佰贰拾捌元陆角叁分", "   12863"},
         {{"1", "1"}, {"0.1", "0.2"}, "0.1,0.2", "0.3", "叁角整", "     010"},
         {{"-1.5"}, {"0.75"}, "-1.13", "-1.13", "", ""},
@@ -338,13 +338,19 @@ TEST_F(ReceiptTest, OneAmountOnPaperForAwkwardProducts)
             amounts << f.lines[i].amount;
         EXPECT_EQ(amounts.join(','), QString::fromLatin1(c.amounts));
         EXPECT_EQ(f.total, QString::fromLatin1(c.total));
+        if (!*c.capitals) {
+            // a negative amount has no place on the form: not saved
+            const auto r = save(f);
+            ASSERT_TRUE(r.problem.has_value());
+            EXPECT_EQ(r.problem->message, QStringLiteral("第1行的数量：“-1.5”不是有效的数字！"));
+            EXPECT_EQ(p.scalar("select count(*) from jx_fyb where djh=:d", {{"d", f.number}}), "0");
+            continue;
+        }
         ASSERT_FALSE(save(f).problem.has_value()) << c.total;
         // stored exactly as shown
         EXPECT_EQ(num("select zje from jx_fyb where djh=:d", {{"d", f.number}}), f.total.toDouble());
         EXPECT_EQ(p.scalar("select group_concat(je) from (select je from jx_fymxb where djh=:d order by iid)", {{"d", f.number}}),
                   QString::fromLatin1(c.amounts));
-        if (!*c.capitals)
-            continue; // a negative amount has no place on the form
         ASSERT_FALSE(ReceiptPrint::fillBuffers(p.dbh(), f, ReceiptPrint::Mode::Print).has_value());
         EXPECT_EQ(p.scalar("select zje from tb_khb"), FormatMoney2(f.total.toDouble()));
         EXPECT_EQ(p.scalar("select zjedx from tb_khb"), QString::fromUtf8(c.capitals));
@@ -424,22 +430,16 @@ TEST_F(ReceiptTest, AModifyLosesNothing)
     }
 }
 
-TEST_F(ReceiptTest, TypedOverTotalSurvivesOnlyWhenAllTwelveFieldsHoldText)
+TEST_F(ReceiptTest, FillingTheEmptyFieldsKeepsATypedOverTotal)
 {
     ReceiptForm f = makeForm();
     f.total = QStringLiteral("3000");
-    ReceiptMath::fillEmpty(f); // lines 3..6 empty: filling them recomputes
-    EXPECT_EQ(f.total, QStringLiteral("3500"));
-    EXPECT_EQ(f.lines[5].quantity, QStringLiteral("0"));
-    EXPECT_EQ(f.lines[5].amount, QStringLiteral("0"));
-
-    for (ReceiptLine &l : f.lines) {
-        l.quantity = l.quantity.isEmpty() ? QStringLiteral("0") : l.quantity;
-        l.price = l.price.isEmpty() ? QStringLiteral("0") : l.price;
-    }
-    f.total = QStringLiteral("3000");
-    ReceiptMath::fillEmpty(f);
+    ReceiptMath::fillEmpty(f); // lines 3..6 empty: zeros change no amount
     EXPECT_EQ(f.total, QStringLiteral("3000"));
+    EXPECT_EQ(f.lines[5].quantity, QStringLiteral("0"));
+    EXPECT_EQ(f.lines[5].price, QStringLiteral("0"));
+    EXPECT_EQ(f.lines[5].amount, QStringLiteral("0"));
+    EXPECT_EQ(f.lines[0].amount, makeForm().lines[0].amount);
     ASSERT_FALSE(save(f).problem.has_value());
     EXPECT_EQ(p.scalar("select zje from jx_fyb"), "3000");
 }
@@ -513,7 +513,7 @@ TEST(ReceiptDigits, BoxesFromTheRoundedAmount)
     };
     const Case cases[] = {
         {1234.5, "  123450"}, {100, "   10000"}, {8, "     800"}, {0.05, "     005"},
-        {0, "     000"},      {99.996, "   10000"}, {999999.994, "99999999"}, {2.675, "     267"},
+        {0, "     000"},      {99.996, "   10000"}, {999999.994, "99999999"}, {2.675, "     268"}, {1.005, "     101"},
     };
     for (const Case &c : cases) {
         auto b = ReceiptPrint::digitBoxes(c.amount);

@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 inline void PrintTo(const QString &s, std::ostream *os)
@@ -341,16 +342,146 @@ TEST_F(ReceiptWindowTest, PrintAfterSaveFillsTheBuffersWithoutTheIdNumber)
     EXPECT_EQ(p.scalar("select zje || zjedx from tb_khb"), QStringLiteral("3500.00叁仟伍佰元整"));
 }
 
-TEST_F(ReceiptWindowTest, PrintRefusalKeepsTheSavedReceipt)
+TEST_F(ReceiptWindowTest, NoMinusSignInQuantityOrPriceTypedOrPasted)
 {
-    fillValid();
-    field("Edit20")->setText("1000000");
-    answerYes = true;
-    w->spSkinButton2->click();
-    EXPECT_EQ(messages(), (QStringList{"您确定要打印收款收据吗？", "第1行的金额超出收据能打印的范围（0至999999.99）！",
-                                       "新增保存成功！"}));
-    EXPECT_EQ(p.scalar("select zje from jx_fyb"), "1000500");
-    EXPECT_EQ(p.count("tb_khb"), 0);
+    struct Case {
+        const char *edit; // line 1: Edit19 数量, Edit20 单价; Edit46 合计金额
+        bool pasted;
+        QString text;
+        QString kept;
+    } cases[] = {
+        {"Edit19", false, "-5", "5"},       {"Edit19", true, "-5", ""},      {"Edit20", false, "-5", "5"},
+        {"Edit20", true, "-5", ""},         {"Edit20", false, "2.675", "2.67"}, {"Edit20", true, "2.675", ""},
+        {"Edit20", false, "1200.5", "1200.5"}, {"Edit19", false, "1.5", "1.5"},
+        {"Edit46", false, "-500", "500"}, {"Edit46", true, "-500", ""},
+    };
+    for (const Case &c : cases) {
+        QLineEdit *e = field(c.edit);
+        e->clear();
+        e->setFocus();
+        if (c.pasted) {
+            QApplication::clipboard()->setText(c.text);
+            e->paste();
+        } else {
+            QTest::keyClicks(e, c.text);
+        }
+        EXPECT_EQ(e->text(), c.kept) << c.edit << (c.pasted ? " pasted " : " typed ") << c.text.toStdString();
+    }
+}
+
+TEST_F(ReceiptWindowTest, AmountsTheReceiptCannotPrintAreRefusedAtSave)
+{
+    struct Case {
+        const char *what;
+        std::function<void()> enter;
+        QString message; // empty: saved
+    } cases[] = {
+        {"a line of a million", [&] { field("Edit20")->setText("1000000"); }, "第1行的金额超出收据能打印的范围（0至999999.99）！"},
+        {"the second line too large",
+         [&] {
+             field("Edit25")->setText("3");
+             field("Edit26")->setText("400000");
+         },
+         "第2行的金额超出收据能打印的范围（0至999999.99）！"},
+        {"a negative price set from outside", [&] { field("Edit26")->setText("-5"); }, "第2行的单价：“-5”不是有效的数字！"},
+        {"a negative quantity set from outside", [&] { field("Edit19")->setText("-1"); }, "第1行的数量：“-1”不是有效的数字！"},
+        {"a price of three decimals set from outside", [&] { field("Edit20")->setText("2.675"); },
+         "第1行的单价：“2.675”不是有效的数字！"},
+        {"a negative total typed over", [&] { w->Edit46->setText("-500"); }, "合计金额超出收据能打印的范围（0至999999.99）！"},
+        {"a total of a million typed over", [&] { w->Edit46->setText("1000000"); },
+         "合计金额超出收据能打印的范围（0至999999.99）！"},
+        {"the largest amount the paper holds",
+         [&] {
+             field("Edit20")->setText("999499.99");
+             field("Edit26")->setText("250");
+         },
+         ""},
+    };
+    for (const Case &c : cases) {
+        w->ini->click();
+        fillValid();
+        c.enter();
+        Msg::log().clear();
+        w->spSkinButton2->click();
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(messages().last(), QStringLiteral("新增保存成功！")) << c.what;
+            EXPECT_EQ(p.scalar("select zje from jx_fyb"), "999999.99") << c.what;
+        } else {
+            EXPECT_EQ(messages(), QStringList{c.message}) << c.what;
+            EXPECT_EQ(p.count("jx_fyb"), 0) << c.what;
+            EXPECT_EQ(p.count("jx_fymxb"), 0) << c.what;
+            EXPECT_EQ(p.count("xjx_xyb"), 0) << c.what; // no student with a negative tuition
+        }
+    }
+}
+
+TEST_F(ReceiptWindowTest, StudentNameAndIdTrimmedThenChecked)
+{
+    struct Case {
+        QString name, id;
+        QString message; // empty: saved as the trimmed texts
+    } cases[] = {
+        {" 张三 ", "110101199001011234 ", ""},
+        {QStringLiteral("\u3000张三\u3000"), " 110101199001011234", ""},
+        {"张三", "11010119900101123 ", "身份证号长度应为15位或18位！"},
+        {"张三", " 11010119900101123", "身份证号长度应为15位或18位！"},
+        {"  ", kId, "学员姓名不能为空！"},
+        {"张三", "   ", "身份证号不能为空！"},
+    };
+    for (const Case &c : cases) {
+        p.exec("delete from jx_fyb");
+        p.exec("delete from jx_fymxb");
+        p.exec("delete from xjx_xyb");
+        w->ini->click();
+        fillValid();
+        w->Edit3->setText(c.name);
+        w->Edit4->setText(c.id);
+        Msg::log().clear();
+        w->spSkinButton2->click();
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(messages().last(), QStringLiteral("新增保存成功！")) << c.name.toStdString();
+            EXPECT_EQ(p.scalar("select sqr||'|'||sfzh from jx_fyb"), QStringLiteral("张三|") + kId);
+            EXPECT_EQ(p.scalar("select xyxm||'|'||sfzh||'|'||pyzjh from xjx_xyb"), QStringLiteral("张三|") + kId + "|zs");
+            EXPECT_EQ(p.scalar("select count(*) from jx_fymxb where xyxm='张三' and sfzh=:id", {{"id", kId}}), "2");
+        } else {
+            EXPECT_EQ(messages(), QStringList{c.message}) << c.name.toStdString() << "/" << c.id.toStdString();
+            EXPECT_EQ(p.count("jx_fyb"), 0);
+        }
+    }
+}
+
+TEST_F(ReceiptWindowTest, PaperRoundsPriceQuantityAndAmountAlike)
+{
+    // stored lines of older receipts, printed from a modify's preview
+    installTemplate();
+    struct Case {
+        double sl, dj, je, zje;
+        QString printed; // sl|dj|je
+    } cases[] = {
+        {1, 2.675, 2.68, 2.68, "1.00|2.68|2.68"},
+        {1, 1.005, 1.01, 1.01, "1.00|1.01|1.01"},
+        {2.675, 2, 5.35, 5.35, "2.68|2.00|5.35"},
+        {0.5, 5.35, 2.675, 2.68, "0.50|5.35|2.68"},
+        {3, 0.125, 0.375, 0.38, "3.00|0.13|0.38"},
+    };
+    for (const Case &c : cases) {
+        p.exec("delete from jx_fyb");
+        p.exec("delete from jx_fymxb");
+        p.exec("insert into jx_fyb(djh,djrq,sqr,sfzh,bkcx,sfbk,zje,jsr,fybz,sfzf) "
+               "values('CW250301007001','2025-03-01','张三',:id,'C1','否',:je,'qmr','收入','否')",
+               {{"id", kId}, {"je", c.zje}});
+        p.exec("insert into jx_fymxb(djh,xyxm,mc,dw,sl,dj,je,drq,sfzf) "
+               "values('CW250301007001','张三','资料费','本',:sl,:dj,:je,'2025-03-01','否')",
+               {{"sl", c.sl}, {"dj", c.dj}, {"je", c.je}});
+        TFormxysfgl edit;
+        edit.show();
+        ASSERT_TRUE(edit.loadStoredReceipt("CW250301007001"));
+        whenModal([](QWidget *d) { d->close(); });
+        Msg::log().clear();
+        edit.sp3->click();
+        EXPECT_TRUE(messages().isEmpty()) << messages().join("/").toStdString();
+        EXPECT_EQ(p.scalar("select sl||'|'||dj||'|'||je from tb_mxb"), c.printed) << c.dj;
+    }
 }
 
 TEST_F(ReceiptWindowTest, DatePickerAndDesigner)

@@ -376,6 +376,8 @@ TEST(Jpeg, GarbageDecodesToNull)
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <functional>
+#include <utility>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
@@ -726,4 +728,158 @@ TEST_F(EditorTest, FieldsShowTheirLongestValuesWhole)
         ASSERT_NE(w, nullptr);
         EXPECT_GE(comboRoom(w), w->fontMetrics().horizontalAdvance(c.value));
     }
+}
+
+namespace {
+
+// A picture with detail, so that every JPEG encoding of it differs.
+QImage gradientPhoto()
+{
+    QImage img(48, 64, QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            img.setPixel(x, y, qRgb(x * 5, y * 4, (x * y) % 256));
+    return img;
+}
+
+QByteArray photoBytesOf(TempProgram &p, const QString &sfzh)
+{
+    db::Query q(&p.conn());
+    q.setSql("select xp from x_xpb where sfzh= :sfzh");
+    q.setParam("sfzh", sfzh);
+    q.open();
+    return q.isEmpty() ? QByteArray() : q.blob("xp");
+}
+
+// Opens the editor on the only registered student, runs edit in it and saves.
+void modifyOnlyStudent(TempProgram &p, const std::function<void(TFormxzxyqk *)> &edit)
+{
+    db::Query &list = p.dbh().qcxxyx;
+    RegisterQuery::run(list, RegisterQuery::allStudents());
+    list.setRecNo(0);
+    SelectedStudentId = list.text("sfzh");
+    QTimer::singleShot(0, [&] {
+        auto *e = qobject_cast<TFormxzxyqk *>(QApplication::activeModalWidget());
+        ASSERT_NE(e, nullptr);
+        edit(e);
+        e->findChild<QPushButton *>("BitBtn16")->click();
+        if (e->isVisible())
+            e->reject();
+    });
+    OpenStudentEditorOnCurrent(nullptr);
+}
+
+} // namespace
+
+TEST_F(EditorTest, NameAndIdTrimmedThenChecked)
+{
+    struct Case {
+        QString name, id;
+        QString message; // empty: saved trimmed
+    } cases[] = {
+        {" 张三 ", "110101199001011234", ""},
+        {"张三", "110101199001011234 ", ""},
+        {QStringLiteral("\u3000张三"), " 110101199001011234\t", ""},
+        {"张三", "11010119900101123 ", "身份证号长度应为15位或18位！"},
+        {"张三", " 11010119900101123", "身份证号长度应为15位或18位！"},
+        {"张三", " 12345678901234  ", "身份证号长度应为15位或18位！"},
+        {"   ", "110101199001011234", "姓名不能为空！"},
+        {"张三", "    ", "身份证号不能为空！"},
+    };
+    StudentEditMode = false;
+    for (const Case &c : cases) {
+        p.exec("delete from xjx_xyb");
+        TFormxzxyqk e;
+        e.bitiniClick();
+        fill(e, c.id, c.name);
+        Msg::log().clear();
+        click(&e, "BitBtn16");
+        const std::string what = (c.name + "/" + c.id).toStdString();
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(texts().last(), "新增成功！") << what;
+            EXPECT_EQ(p.scalar("select xyxm||'|'||sfzh||'|'||pyzjh from xjx_xyb"), "张三|110101199001011234|zs") << what;
+            EXPECT_EQ(p.scalar("select count(*) from x_xpb where sfzh='110101199001011234'"), "1") << what;
+        } else {
+            EXPECT_EQ(texts(), QStringList{c.message}) << what;
+            EXPECT_EQ(p.count("xjx_xyb"), 0) << what;
+        }
+    }
+    // a modify finds the trimmed student and replaces him, not a second one
+    Values v = fixture::student("110101199001011234");
+    v.photo = fixture::smallPhoto();
+    ASSERT_TRUE(save(p, v).problem.ok());
+    modifyOnlyStudent(p, [](TFormxzxyqk *e) { edit(e, "Edit1")->setText(QStringLiteral(" 张三丰 ")); });
+    EXPECT_EQ(p.scalar("select xyxm||'|'||count(*) from xjx_xyb"), "张三丰|1");
+}
+
+TEST_F(EditorTest, PhotoStoredAsPickedAndAnUnchangedPhotoNeverReencoded)
+{
+    const QString id = QStringLiteral("110101199001011234");
+    QDir dir(p.dir());
+    const QByteArray jpeg40 = Jpeg::encode(gradientPhoto(), 40);
+    const QByteArray jpeg60 = Jpeg::encode(gradientPhoto(), 60);
+    for (const auto &[name, bytes] : {std::pair{"low.jpg", jpeg40}, std::pair{"mid.jpeg", jpeg60}}) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    ASSERT_TRUE(gradientPhoto().save(dir.filePath("shot.png")));
+
+    // new students: a JPEG is stored as picked, a PNG becomes a JPEG once
+    struct Picked {
+        const char *file;
+        QByteArray expected; // empty: any JPEG of the picture's size
+    } picked[] = {{"low.jpg", jpeg40}, {"shot.png", {}}};
+    StudentEditMode = false;
+    for (const Picked &c : picked) {
+        p.exec("delete from xjx_xyb");
+        p.exec("delete from x_xpb");
+        TFormxzxyqk e;
+        e.bitiniClick();
+        fill(e, id, QStringLiteral("张三"));
+        ASSERT_TRUE(e.loadPhotoFile(dir.filePath(c.file)));
+        click(&e, "BitBtn16");
+        const QByteArray stored = photoBytesOf(p, id);
+        if (!c.expected.isEmpty())
+            EXPECT_EQ(stored, c.expected) << c.file;
+        EXPECT_EQ(Jpeg::decode(stored).size(), QSize(48, 64)) << c.file;
+    }
+
+    // modifies of the stored student
+    p.exec("update x_xpb set xp=:xp", {{"xp", jpeg40}});
+    struct Step {
+        const char *what;
+        std::function<void(TFormxzxyqk *)> edit;
+        QByteArray expected;
+    } steps[] = {
+        {"address changed", [](TFormxzxyqk *e) { edit(e, "Edit2")->setText("长沙"); }, jpeg40},
+        {"saved again unchanged", [](TFormxzxyqk *) {}, jpeg40},
+        {"a new JPEG picked", [&](TFormxzxyqk *e) { e->loadPhotoFile(dir.filePath("mid.jpeg")); }, jpeg60},
+        {"then the phone changed", [](TFormxzxyqk *e) { edit(e, "Edit5")->setText("139"); }, jpeg60},
+    };
+    for (const Step &s : steps) {
+        modifyOnlyStudent(p, s.edit);
+        EXPECT_EQ(photoBytesOf(p, id), s.expected) << s.what;
+    }
+    EXPECT_EQ(p.scalar("select jtaddr||lxdh from xjx_xyb"), "长沙139");
+}
+
+TEST_F(EditorTest, BalancesExactToTheCent)
+{
+    Values v = fixture::student("110101199001011234");
+    v.set("xfje", "2899.9");
+    v.photo = fixture::smallPhoto();
+    ASSERT_TRUE(save(p, v).problem.ok());
+    for (const char *amount : {"1000.3", "1000.3", "899.3"})
+        p.exec("insert into jx_fyb(djh,sfzh,sfbk,zje) values(:d,'110101199001011234','否',:z)",
+               {{"d", QString("CW") + amount}, {"z", QString(amount).toDouble()}});
+    p.exec("insert into jx_fyb(djh,sfzh,sfbk,zje) values('CW9','110101199001011234','是',0.1),"
+           "('CW8','110101199001011234','是',0.2)");
+    QStringList shown;
+    modifyOnlyStudent(p, [&](TFormxzxyqk *e) {
+        for (const char *f : {"Edit65", "Edit66", "Edit67", "Edit68"})
+            shown << edit(e, f)->text();
+    });
+    EXPECT_EQ(shown, (QStringList{"2899.9", "0", "0.3", "0"}));
+    EXPECT_EQ(p.scalar("select yfkje||'|'||qkje||'|'||bkje from xjx_xyb"), "2899.9|0.0|0.3");
 }

@@ -155,6 +155,30 @@ TEST(TypedText, NamesAreTrimmed)
     }
 }
 
+TEST(TypedText, IdNumbersTrimmedThenMeasured)
+{
+    const struct {
+        const char *text;
+        const char *id; // nullptr: refused
+    } cases[] = {
+        {"110101199001011234", "110101199001011234"},
+        {" 110101199001011234\u3000", "110101199001011234"},
+        {"11010119900101123X", "11010119900101123X"},
+        {"123456789012345 ", "123456789012345"},
+        {"11010119900101123 ", nullptr}, // 17 digits and a blank
+        {"1234567890123456", nullptr},
+        {"1234567890123张", "1234567890123张"}, // 13 + 2 bytes
+        {"   ", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto id = idNumber(QString::fromUtf8(c.text));
+        EXPECT_EQ(id.has_value(), c.id != nullptr);
+        if (id && c.id)
+            EXPECT_EQ(*id, QString::fromUtf8(c.id));
+    }
+}
+
 // What cannot be typed cannot be pasted either.
 TEST(TypedText, ValidatorHoldsForTypedAndPastedText)
 {

@@ -1,5 +1,6 @@
 #include "core/helpers/Jpeg.h"
 
+#include <QFile>
 #include <QPainter>
 
 #include <csetjmp>
@@ -103,6 +104,34 @@ QImage decode(const QByteArray &bytes)
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
     return image;
+}
+
+QByteArray Photo::bytes() const
+{
+    if (!jpeg.isEmpty())
+        return jpeg;
+    if (image.isNull())
+        return {};
+    return encode(image);
+}
+
+Photo photoFromBytes(const QByteArray &bytes)
+{
+    const QImage decoded = decode(bytes);
+    if (!decoded.isNull())
+        return {decoded, bytes};
+    QImage other;
+    if (other.loadFromData(bytes))
+        return {other, {}};
+    return {};
+}
+
+Photo photoFromFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return photoFromBytes(file.readAll());
 }
 
 } // namespace Jpeg

@@ -227,10 +227,11 @@ QString CentsText(qint64 cents)
 
 QString FormatMoney2(double x)
 {
-    double r = RoundTo(2, x);
-    if (r == 0)
-        r = 0; // no "-0.00"
-    return QString::number(r, 'f', 2);
+    // the rounding of every amount on paper: half away from zero on the decimal
+    const qint64 cents = ToCents(x);
+    const qint64 a = cents < 0 ? -cents : cents;
+    const QString s = QString::number(a / 100) + QLatin1Char('.') + QString::number(a % 100).rightJustified(2, QLatin1Char('0'));
+    return cents < 0 ? QLatin1Char('-') + s : s;
 }
 
 NumericKeyFilter::NumericKeyFilter(QObject *parent)

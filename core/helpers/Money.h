@@ -28,7 +28,7 @@ double FromCents(qint64 cents);
 // The shortest text of a cent amount: 200, 0.3, 128.63, -5.05.
 QString CentsText(qint64 cents);
 
-// x rounded to cents as "0.00" text.
+// x rounded to cents as ToCents does, as "0.00" text: 2.675 -> 2.68.
 QString FormatMoney2(double x);
 // The shortest text of a number as a field shows it: 2800, 2850.5, 0; never an exponent.
 QString ShortestNumberText(double x);

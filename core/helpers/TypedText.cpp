@@ -1,6 +1,7 @@
 #include "core/helpers/TypedText.h"
 
 #include "core/Msg.h"
+#include "core/helpers/Gbk.h"
 
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -270,6 +271,15 @@ std::optional<QString> name(const QString &text)
 {
     const QString t = text.trimmed();
     if (t.isEmpty())
+        return std::nullopt;
+    return t;
+}
+
+std::optional<QString> idNumber(const QString &text)
+{
+    const QString t = name(text).value_or(QString());
+    const int bytes = Gbk::byteLength(t);
+    if (bytes != 15 && bytes != 18)
         return std::nullopt;
     return t;
 }

@@ -76,6 +76,9 @@ std::optional<QDateTime> dateTimeOrEmpty(const QString &text, const QString &fie
 
 // Names and codes: trimmed; nullopt when only blanks remain.
 std::optional<QString> name(const QString &text);
+// An ID-card number: trimmed, then 15 or 18 characters long (bytes of its GBK
+// text; ID numbers are plain ASCII); nullopt for any other length.
+std::optional<QString> idNumber(const QString &text);
 
 // Validators on an edit: what could not be typed cannot be pasted or dropped
 // either. An edit keeps any text that can still grow into a valid value.
