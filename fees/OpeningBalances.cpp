@@ -56,8 +56,20 @@ void OpeningBalances::reopenList()
         list.open();
 }
 
-std::optional<OpeningBalanceProblem> OpeningBalances::check(const OpeningBalanceForm &f)
+namespace {
+// An ID or name typed with blanks around it would be a second student.
+OpeningBalanceForm trimmedForm(const OpeningBalanceForm &typed)
 {
+    OpeningBalanceForm f = typed;
+    f.idNumber = TypedText::name(typed.idNumber).value_or(QString());
+    f.name = TypedText::name(typed.name).value_or(QString());
+    return f;
+}
+} // namespace
+
+std::optional<OpeningBalanceProblem> OpeningBalances::check(const OpeningBalanceForm &typed)
+{
+    const OpeningBalanceForm f = trimmedForm(typed);
     if (f.idNumber.isEmpty())
         return OpeningBalanceProblem{QStringLiteral("身份证号不能为空！"), OpeningBalanceField::IdNumber};
     if (f.name.isEmpty())
@@ -73,8 +85,9 @@ std::optional<OpeningBalanceProblem> OpeningBalances::check(const OpeningBalance
     return std::nullopt;
 }
 
-std::optional<OpeningBalanceProblem> OpeningBalances::add(const OpeningBalanceForm &f)
+std::optional<OpeningBalanceProblem> OpeningBalances::add(const OpeningBalanceForm &typed)
 {
+    const OpeningBalanceForm f = trimmedForm(typed);
     if (auto p = check(f))
         return p;
     const double amount = TypedText::money(f.amount);
@@ -108,8 +121,9 @@ std::optional<OpeningBalanceProblem> OpeningBalances::add(const OpeningBalanceFo
     return std::nullopt;
 }
 
-std::optional<OpeningBalanceProblem> OpeningBalances::modify(const OpeningBalanceForm &f)
+std::optional<OpeningBalanceProblem> OpeningBalances::modify(const OpeningBalanceForm &typed)
 {
+    const OpeningBalanceForm f = trimmedForm(typed);
     if (auto p = check(f))
         return p;
     const double amount = TypedText::money(f.amount);

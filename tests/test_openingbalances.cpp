@@ -113,6 +113,18 @@ TEST_F(OpeningBalancesTest, SecondBalanceOfAKindIsRefused)
     EXPECT_EQ(totals(), (QStringList{"1500", "1500", "100", "30"}));
 }
 
+TEST_F(OpeningBalancesTest, BlanksAroundIdAndNameAreNotASecondStudent)
+{
+    OpeningBalances b(p.dbh());
+    EXPECT_FALSE(b.add({QStringLiteral("\u3000") + kId + QStringLiteral(" "), QStringLiteral(" 张三 "), "500", "否"}));
+    auto refused = b.add({kId, "张三", "700", "否"});
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->message, QStringLiteral("此身份证号，已经输入过期初金额，不能再保存！"));
+    EXPECT_EQ(p.scalar("select count(*) from x_qcjeb where sfzh=:s and xm=:x", {{"s", kId}, {"x", QStringLiteral("张三")}}), "1");
+    // the student's total follows the balance stored under the trimmed ID
+    EXPECT_EQ(totals(), (QStringList{"1500", "1500", "80", "30"}));
+}
+
 TEST_F(OpeningBalancesTest, UnknownIdNumberIsStoredAndChangesNoStudent)
 {
     OpeningBalances b(p.dbh());
