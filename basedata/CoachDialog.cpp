@@ -1,4 +1,5 @@
 #include "basedata/CoachDialog.h"
+#include "core/helpers/FileDialog.h"
 
 #include "core/FormKit.h"
 #include "core/Msg.h"
@@ -41,7 +42,7 @@ void refill(QComboBox *box, const QStringList &items)
 
 } // namespace
 
-CoachDialog::CoachDialog(QWidget *owner, const QString &objectName, const QString &caption) : QDialog(owner)
+CoachDialog::CoachDialog(QWidget *owner, const QString &objectName, const QString &caption) : EntryDialog(owner)
 {
     setObjectName(objectName);
     setWindowTitle(caption);
@@ -238,7 +239,7 @@ void CoachDialog::loadPictureFile(const QString &path)
 
 void CoachDialog::choosePicture()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QString(), QString(), pictureFilter());
+    const QString path = askOpenFileName(this, QString(), pictureFilter());
     if (!path.isEmpty())
         loadPictureFile(path);
 }

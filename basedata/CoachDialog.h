@@ -4,7 +4,7 @@
 
 #include "basedata/Coaches.h"
 
-#include <QDialog>
+#include "core/EntryDialog.h"
 #include <functional>
 
 class QCheckBox;
@@ -13,7 +13,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class CoachDialog : public QDialog {
+class CoachDialog : public EntryDialog {
     Q_OBJECT
 public:
     QLineEdit *Edit1;      // 教练编号 jlbh

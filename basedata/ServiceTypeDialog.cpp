@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 ServiceTypeDialog::ServiceTypeDialog(const char *objectName, const QString &title, QWidget *parent)
-    : QDialog(parent)
+    : EntryDialog(parent)
 {
     setObjectName(QString::fromLatin1(objectName));
     setWindowTitle(title);

@@ -3,12 +3,12 @@
 
 #include "basedata/ServiceTypes.h"
 
-#include <QDialog>
+#include "core/EntryDialog.h"
 
 class QLineEdit;
 class QPushButton;
 
-class ServiceTypeDialog : public QDialog {
+class ServiceTypeDialog : public EntryDialog {
     Q_OBJECT
 public:
     QLineEdit *Edit2;     // 类型名称

@@ -53,8 +53,11 @@ void TFormbxcx::runNewDialog()
 
 void TFormbxcx::runModifyDialog()
 {
+    db::Query *stored = storedCurrent(QStringLiteral("cl_bxjlb"));
+    if (!stored)
+        return;
     TFormxgbx dlg(this);
-    dlg.fillFrom(list());
+    dlg.fillFrom(*stored);
     dlg.listReopened = [this] { listReopened(); };
     // back to the row last clicked, whichever row was edited
     runDialog(dlg, Relocate::SelectedRow);

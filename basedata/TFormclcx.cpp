@@ -56,8 +56,11 @@ void TFormclcx::runNewDialog()
 
 void TFormclcx::runModifyDialog()
 {
+    db::Query *stored = storedCurrent(QStringLiteral("jx_clb"));
+    if (!stored)
+        return;
     TFormxgcl2 dlg(this);
-    dlg.fillFrom(list());
+    dlg.fillFrom(*stored);
     dlg.listReopened = [this] { listReopened(); };
     // back to the row last clicked, whichever row was edited
     runDialog(dlg, Relocate::SelectedRow);

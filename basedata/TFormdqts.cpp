@@ -1,5 +1,7 @@
 #include "basedata/TFormdqts.h"
 
+#include "core/ChildWindows.h"
+
 #include "core/FormKit.h"
 #include "basedata/VehicleReminders.h"
 #include "core/DbGrid.h"
@@ -211,6 +213,7 @@ void TFormdqts::showEvent(QShowEvent *event)
     PageControl1->setCurrentIndex(0);
     ComboBox1->setCurrentIndex(1);
     ComboBox2->setCurrentIndex(1);
+    ChildWindows::fitColumns(this, DBGrid1, height());
 }
 
 bool TFormdqts::isProcessedRow(const QModelIndex &index)

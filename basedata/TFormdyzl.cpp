@@ -1,4 +1,5 @@
 #include "basedata/TFormdyzl.h"
+#include "core/helpers/FileDialog.h"
 
 #include "core/FormKit.h"
 
@@ -49,7 +50,7 @@ TFormdyzl::TFormdyzl(QWidget *parent) : QDialog(parent)
 
     op1 = new QFileDialog(this);
     op1->setObjectName(QStringLiteral("op1"));
-    op1->setOption(QFileDialog::DontUseNativeDialog);
+    prepareFileDialog(*op1);
     op1->setFileMode(QFileDialog::ExistingFile);
     op1->setAcceptMode(QFileDialog::AcceptOpen);
     op1->setNameFilter(QStringLiteral("excel (*.xls)"));

@@ -75,8 +75,11 @@ void TFormfwlx::modifyClick()
     Msg::guard(this, [this] {
         if (!listHasRows())
             return;
+        db::Query *stored = storedCurrent(QStringLiteral("jx_fwlxb"));
+        if (!stored)
+            return;
         TFormxgfwlx dlg(this);
-        dlg.loadFrom(list());
+        dlg.loadFrom(*stored);
         // back to the row last clicked, whichever row was edited
         runDialog(dlg, Relocate::SelectedRow);
     });

@@ -147,9 +147,10 @@ void TFormfymcgl::remove()
 void TFormfymcgl::modify()
 {
     Msg::guard(this, [this] {
-        if (!listHasRows())
+        db::Query *stored = storedCurrent(QStringLiteral("jx_fymcb"));
+        if (!stored)
             return;
-        db::Query &q = list();
+        db::Query &q = *stored;
         const qint64 iid = q.value(QStringLiteral("iid")).toLongLong();
         TFormxgmc dlg(this);
         fillUnits(dlg.ComboBox1);

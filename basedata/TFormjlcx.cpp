@@ -114,9 +114,12 @@ void TFormjlcx::modifyClick()
     Msg::guard(this, [this] {
         if (!listHasRows())
             return;
+        db::Query *stored = storedCurrent(QStringLiteral("jx_jlb"));
+        if (!stored)
+            return;
         TFormxgjl dlg(this);
         dlg.listReopened = [this] { listReopened(); };
-        dlg.prepareFrom(list());
+        dlg.prepareFrom(*stored);
         // back to the row last clicked, whichever row was edited
         runDialog(dlg, Relocate::SelectedRow);
     });

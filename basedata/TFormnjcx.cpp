@@ -60,8 +60,11 @@ void TFormnjcx::runNewDialog()
 
 void TFormnjcx::runModifyDialog()
 {
+    db::Query *stored = storedCurrent(QStringLiteral("cl_yjjlb"));
+    if (!stored)
+        return;
     TFormxgnj dlg(this);
-    dlg.fillFrom(list());
+    dlg.fillFrom(*stored);
     dlg.listReopened = [this] { listReopened(); };
     // back to the row last clicked, whichever row was edited
     runDialog(dlg, Relocate::SelectedRow);

@@ -47,8 +47,11 @@ void TFormwbcx::runNewDialog()
 
 void TFormwbcx::runModifyDialog()
 {
+    db::Query *stored = storedCurrent(QStringLiteral("cl_wbjlb"));
+    if (!stored)
+        return;
     TFormxgwb dlg(this);
-    dlg.fillFrom(list());
+    dlg.fillFrom(*stored);
     dlg.listReopened = [this] { listReopened(); };
     // back to the row last clicked, whichever row was edited
     runDialog(dlg, Relocate::SelectedRow);

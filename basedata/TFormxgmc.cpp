@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFormxgmc::TFormxgmc(QWidget *owner) : QDialog(owner)
+TFormxgmc::TFormxgmc(QWidget *owner) : EntryDialog(owner)
 {
     setObjectName(QStringLiteral("Formxgmc"));
     setWindowTitle(QStringLiteral("编辑费用名称"));

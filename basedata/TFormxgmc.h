@@ -1,12 +1,12 @@
 #pragma once
 // 编辑费用名称: the modify dialog of a fee item.
 
-#include <QDialog>
+#include "core/EntryDialog.h"
 
 class QComboBox;
 class QLineEdit;
 
-class TFormxgmc : public QDialog {
+class TFormxgmc : public EntryDialog {
     Q_OBJECT
 public:
     explicit TFormxgmc(QWidget *owner = nullptr);

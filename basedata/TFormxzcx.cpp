@@ -16,7 +16,7 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-TFormxzcx::TFormxzcx(QWidget *parent) : QDialog(parent)
+TFormxzcx::TFormxzcx(QWidget *parent) : EntryDialog(parent)
 {
     setObjectName(QStringLiteral("Formxzcx"));
     setWindowTitle(QStringLiteral("新增学习车型"));

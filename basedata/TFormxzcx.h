@@ -2,12 +2,12 @@
 // 新增学习车型: adds learner-vehicle types one after another; the cap stays
 // for the next entry.
 
-#include <QDialog>
+#include "core/EntryDialog.h"
 
 class QLineEdit;
 class QPushButton;
 
-class TFormxzcx : public QDialog {
+class TFormxzcx : public EntryDialog {
     Q_OBJECT
 public:
     explicit TFormxzcx(QWidget *parent = nullptr);

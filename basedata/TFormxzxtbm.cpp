@@ -16,7 +16,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFormxzxtbm::TFormxzxtbm(QWidget *parent) : QDialog(parent)
+TFormxzxtbm::TFormxzxtbm(QWidget *parent) : EntryDialog(parent)
 {
     setObjectName(QStringLiteral("Formxzxtbm"));
     setWindowTitle(QStringLiteral("新增系统编码"));

@@ -2,13 +2,13 @@
 // 新增系统编码: adds system codes one after another; the dialog stays open for
 // the next entry with the same category.
 
-#include <QDialog>
+#include "core/EntryDialog.h"
 
 class QComboBox;
 class QLineEdit;
 class QPushButton;
 
-class TFormxzxtbm : public QDialog {
+class TFormxzxtbm : public EntryDialog {
     Q_OBJECT
 public:
     explicit TFormxzxtbm(QWidget *parent = nullptr);

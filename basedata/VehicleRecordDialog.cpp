@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 VehicleRecordDialog::VehicleRecordDialog(const QString &objectName, const QString &caption, QWidget *owner)
-    : QDialog(owner)
+    : EntryDialog(owner)
 {
     setObjectName(objectName);
     setWindowTitle(caption);

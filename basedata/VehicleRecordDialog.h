@@ -4,13 +4,13 @@
 
 #include "core/Database.h"
 
-#include <QDialog>
+#include "core/EntryDialog.h"
 #include <functional>
 
 class QGridLayout;
 class QPushButton;
 
-class VehicleRecordDialog : public QDialog {
+class VehicleRecordDialog : public EntryDialog {
     Q_OBJECT
 public:
     QPushButton *BitBtn1; // 保存

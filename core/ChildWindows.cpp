@@ -1,13 +1,16 @@
 #include "core/ChildWindows.h"
 
+#include "core/DbGrid.h"
 #include "core/ProgramLook.h"
 #include "core/TFormmainjx.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScreen>
 
 namespace {
 // Learns whether a close was accepted by delivering the close event itself,
@@ -53,6 +56,28 @@ void ChildWindows::watchClose(QWidget *window, std::function<void()> clear)
     new CloseWatcher(window, std::move(clear));
 }
 
+void ChildWindows::fitColumns(QWidget *window, DbGrid *grid, int height)
+{
+    window->ensurePolished();
+    if (QLayout *l = window->layout())
+        l->activate();
+    const int chrome = window->width() - grid->width();
+    QSize want(qMax(window->minimumSizeHint().width(), chrome + grid->columnsWidth()),
+               qMax(window->minimumSizeHint().height(), height));
+    auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+    QWidget *outer = frame ? static_cast<QWidget *>(frame) : window;
+    const QSize extra = outer->size() - window->size();
+    QSize room;
+    if (frame && frame->mdiArea())
+        room = frame->mdiArea()->viewport()->size() - QSize(frame->x(), frame->y());
+    else if (QScreen *screen = window->screen())
+        room = screen->availableGeometry().size();
+    want += extra;
+    if (room.isValid())
+        want = want.boundedTo(room);
+    outer->resize(want);
+}
+
 void ChildWindows::attach(QWidget *window, std::function<void()> clear)
 {
     window->setAttribute(Qt::WA_DeleteOnClose);
@@ -75,11 +100,12 @@ void ChildWindows::attach(QWidget *window, std::function<void()> clear)
     }
 }
 
-void MaximiseInFrame(QWidget *window, bool orSelf)
+void MaximiseInFrame(QWidget *window, bool orSelf, bool borderIcons)
 {
     if (auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget())) {
         // a maximised working window has no border icons: it goes by its own "返回"
-        frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        if (!borderIcons)
+            frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         frame->showMaximized();
     } else if (orSelf) {
         window->showMaximized();

@@ -24,11 +24,18 @@ inline bool InspectionMode = false;
 void CloseChildForms();
 
 // A list window fills the main window: maximises its MDI frame, which then
-// shows no border icons. A window without a frame is maximised itself only
-// when orSelf is set.
-void MaximiseInFrame(QWidget *window, bool orSelf = false);
+// shows no border icons unless borderIcons (a window that stands beside the
+// others keeps its window menu). A window without a frame is maximised itself
+// only when orSelf is set.
+void MaximiseInFrame(QWidget *window, bool orSelf = false, bool borderIcons = false);
+
+class DbGrid;
 
 namespace ChildWindows {
+// The first size of a working window that is not maximised: wide enough to
+// show every column of its grid, as high as height, and never larger than the
+// workspace it stands in (from its position on).
+void fitColumns(QWidget *window, DbGrid *grid, int height);
 // Puts a new working window into the main window's MDI area (a plain top-level
 // window when there is no main window) and shows it; clear runs once the
 // window has closed or is destroyed.

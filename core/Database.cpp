@@ -65,6 +65,9 @@ void Connection::open(const QString &path, const QString &key, bool create)
     m_db = h;
     m_path = path;
     m_txDepth = 0;
+    // a file opened again (a restore) is news to every list read before
+    static quint64 opens = 0;
+    m_epoch = ++opens;
 }
 
 void Connection::close()
@@ -103,6 +106,11 @@ qint64 Connection::lastInsertId() const
 int Connection::changes() const
 {
     return m_db ? sqlite3_changes(m_db) : 0;
+}
+
+quint64 Connection::changeCount() const
+{
+    return (m_epoch << 40) + quint64(m_db ? sqlite3_total_changes(m_db) : 0);
 }
 
 void Connection::rekey(const QString &newKey)
@@ -396,6 +404,11 @@ void Query::open()
 void Query::openAt(int position, const QStringList &after, const QStringList &before, const QVariantHash &extra)
 {
     close();
+    m_openPosition = position;
+    m_openAfter = after;
+    m_openBefore = before;
+    m_openExtra = extra;
+    m_readAt = m_conn ? m_conn->changeCount() : 0;
     for (auto it = extra.begin(); it != extra.end(); ++it)
         m_extra.insert(it.key().toLower(), it.value());
     m_after = after;
@@ -424,6 +437,22 @@ void Query::openAt(int position, const QStringList &after, const QStringList &be
         stepBack(); // nothing from the position on: the last row is the one ahead of it
     m_cur = m_rows.isEmpty() ? -1 : m_base;
     m_eof = m_rows.isEmpty();
+}
+
+bool Query::isStale() const
+{
+    return m_open && m_conn && m_conn->changeCount() != m_readAt;
+}
+
+void Query::reread(int rows)
+{
+    // copies: openAt() starts by forgetting the last open
+    const int position = m_openPosition;
+    const QStringList after = m_openAfter, before = m_openBefore;
+    const QVariantHash extra = m_openExtra;
+    openAt(position, after, before, extra);
+    while (fetchedCount() < rows && stepOne()) {
+    }
 }
 
 void Query::execSql()
@@ -712,6 +741,16 @@ bool Query::isNull(const QString &field) const
 {
     QVariant v = value(field);
     return !v.isValid() || v.isNull();
+}
+
+bool openStoredRow(Query &q, const QString &table, const QString &keyField, const QVariant &key)
+{
+    q.close();
+    q.clearParams();
+    q.setSql(QStringLiteral("select * from %1 where %2= :key").arg(table, keyField));
+    q.setParam(QStringLiteral("key"), key);
+    q.open();
+    return !q.isEmpty();
 }
 
 void addDateBounds(Query &q, const QString &column, const std::optional<QDate> &from,

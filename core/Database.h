@@ -56,6 +56,10 @@ public:
     void exec(const QString &sql);
     qint64 lastInsertId() const;
     int changes() const;
+    // Grows with every row written through this connection (and with every
+    // open): a list read at one count and looked at under another may show
+    // rows that have changed since.
+    quint64 changeCount() const;
     // Re-encrypts the open file with a new key.
     void rekey(const QString &newKey);
 
@@ -72,6 +76,7 @@ private:
     QString m_path;
     QVector<Query *> m_queries;
     int m_txDepth = 0;
+    quint64 m_epoch = 0;
 };
 
 // Writes everything or nothing: rolls back unless commit() was called.
@@ -131,6 +136,13 @@ public:
     void execSql();   // runs INSERT, UPDATE, DELETE; returns rows changed
     int rowsAffected() const { return m_rowsAffected; }
     bool isOpen() const { return m_open; }
+    // Open on a result read before rows were written through the connection.
+    bool isStale() const;
+    // Runs the statements of the last open() or openAt() again, from the same
+    // place, and reads on until `rows` rows (counted from the start of the
+    // result) are held or the result ends; the current record is the first
+    // row read. Reads no further than asked: a list re-reads what it shows.
+    void reread(int rows);
 
     // Result set. Rows are fetched from the engine as they are needed.
     int fieldCount() const { return m_fields.size(); }
@@ -144,6 +156,7 @@ public:
     bool allFetched() const { return m_stmt == nullptr && m_after.isEmpty(); }
     int fetchMore(int count);      // reads on; returns rows added
     int heldCount() const { return m_rows.size(); } // rows read so far
+    int firstHeld() const { return m_base; }         // the first of them
     int recordCount();             // fetches everything
     bool isEmpty();
 
@@ -209,6 +222,12 @@ private:
     QString m_keptSql;
     int m_stmtRows = 0;
     int m_backRows = 0;
+    // what the last open ran, for reread()
+    int m_openPosition = 0;
+    QStringList m_openAfter;
+    QStringList m_openBefore;
+    QVariantHash m_openExtra;
+    quint64 m_readAt = 0;
     int m_cur = -1;
     bool m_eof = true;
     bool m_open = false;
@@ -221,6 +240,11 @@ private:
 // (Prefix) or around it (Contains).
 enum class Like { Prefix, Contains };
 QString likePattern(const QString &text, Like how = Like::Prefix);
+
+// Opens q on the stored row of table whose keyField holds key: how an editor
+// reads the record a list row names, never taking the list's copy of it.
+// Returns false (q open and empty) when no row holds the key any more.
+bool openStoredRow(Query &q, const QString &table, const QString &keyField, const QVariant &key);
 
 // " and <column>>= :rq0 " / " and <column><= :rq1 " with their values, for
 // the bounds that are given.

@@ -3,20 +3,31 @@
 #include "core/ProgressThrottle.h"
 #include "core/helpers/DateField.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -59,6 +70,9 @@ class FocusShows : public QObject {
 public:
     FocusShows(QLineEdit *edit, QPushButton *button) : QObject(edit), m_button(button)
     {
+        QSizePolicy keep = button->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        button->setSizePolicy(keep);
         button->hide();
         edit->installEventFilter(this);
     }
@@ -84,6 +98,18 @@ private:
     QPointer<QPushButton> m_button;
 };
 
+// A status panel: never narrower than its text, so a caption is never cut off.
+class Panel : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override
+    {
+        QSize s = QLabel::minimumSizeHint();
+        s.setWidth(qMax(80, s.width()));
+        return s;
+    }
+};
+
 class PhotoBox : public QLabel {
 public:
     PhotoBox(QWidget *parent, const QSize &box) : QLabel(parent), m_box(box)
@@ -98,6 +124,127 @@ public:
 
 private:
     QSize m_box;
+};
+
+
+void collectLayout(QLayout *layout, QVector<QWidget *> &out);
+
+void collectWidget(QWidget *w, QVector<QWidget *> &out)
+{
+    if (!w || w->isWindow())
+        return;
+    if (auto *tabs = qobject_cast<QTabWidget *>(w)) {
+        out << tabs;
+        for (int i = 0; i < tabs->count(); ++i)
+            collectWidget(tabs->widget(i), out);
+        return;
+    }
+    if (auto *stack = qobject_cast<QStackedWidget *>(w)) {
+        for (int i = 0; i < stack->count(); ++i)
+            collectWidget(stack->widget(i), out);
+        return;
+    }
+    if (auto *scroll = qobject_cast<QScrollArea *>(w)) {
+        collectWidget(scroll->widget(), out);
+        return;
+    }
+    const bool control = w->focusPolicy() & Qt::TabFocus;
+    if (control)
+        out << w;
+    // a container (a group box, a page) lends its place to its controls; a
+    // control's own parts (a calendar's buttons) are not looked into
+    if (w->layout() && (!control || qobject_cast<QGroupBox *>(w)))
+        collectLayout(w->layout(), out);
+}
+
+void collectItem(QLayoutItem *item, QVector<QWidget *> &out)
+{
+    if (!item)
+        return;
+    if (QWidget *w = item->widget())
+        collectWidget(w, out);
+    else if (QLayout *l = item->layout())
+        collectLayout(l, out);
+}
+
+void collectLayout(QLayout *layout, QVector<QWidget *> &out)
+{
+    if (auto *grid = qobject_cast<QGridLayout *>(layout)) {
+        struct Cell { int row, column, index; };
+        QVector<Cell> cells;
+        for (int i = 0; i < grid->count(); ++i) {
+            int row, column, rowSpan, columnSpan;
+            grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+            cells.append({row, column, i});
+        }
+        std::stable_sort(cells.begin(), cells.end(), [](const Cell &a, const Cell &b) {
+            return a.row != b.row ? a.row < b.row : a.column < b.column;
+        });
+        for (const Cell &c : cells)
+            collectItem(grid->itemAt(c.index), out);
+        return;
+    }
+    if (auto *box = qobject_cast<QBoxLayout *>(layout)) {
+        const bool backwards = box->direction() == QBoxLayout::RightToLeft || box->direction() == QBoxLayout::BottomToTop;
+        for (int i = 0; i < box->count(); ++i)
+            collectItem(box->itemAt(backwards ? box->count() - 1 - i : i), out);
+        return;
+    }
+    for (int i = 0; i < layout->count(); ++i)
+        collectItem(layout->itemAt(i), out);
+}
+
+bool isField(QWidget *w)
+{
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        return !e->isReadOnly();
+    if (auto *t = qobject_cast<QPlainTextEdit *>(w))
+        return !t->isReadOnly();
+    if (auto *t = qobject_cast<QTextEdit *>(w))
+        return !t->isReadOnly();
+    if (auto *s = qobject_cast<QAbstractSpinBox *>(w))
+        return !s->isReadOnly();
+    return qobject_cast<QComboBox *>(w) != nullptr;
+}
+
+// The windows of the program: its dialogs, its top-level windows and the
+// working windows in the main window; Qt's own dialogs keep their order.
+bool isProgramWindow(QWidget *w)
+{
+    const bool window = w->isWindow() ? (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog)
+                                             && !qobject_cast<QMainWindow *>(w)
+                                      : qobject_cast<QMdiSubWindow *>(w->parentWidget()) != nullptr;
+    return window && !QByteArray(w->metaObject()->className()).startsWith('Q');
+}
+
+class KeyboardRules : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            auto *b = qobject_cast<QPushButton *>(watched);
+            auto *k = static_cast<QKeyEvent *>(event);
+            if (b && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !k->isAutoRepeat()
+                && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && b->hasFocus() && b->isEnabled()) {
+                b->click();
+                return true;
+            }
+        } else if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(watched);
+            if (!w->property("readingOrderSet").toBool() && isProgramWindow(w)) {
+                w->setProperty("readingOrderSet", true);
+                FormKit::setReadingOrder(w);
+                QWidget *focus = w->focusWidget();
+                if (!focus || !isField(focus))
+                    if (QWidget *first = FormKit::firstField(w))
+                        first->setFocus(Qt::OtherFocusReason);
+            }
+        }
+        return false;
+    }
 };
 
 } // namespace
@@ -213,6 +360,39 @@ void showWhileFocused(QLineEdit *edit, QPushButton *button)
     new FocusShows(edit, button);
 }
 
+QVector<QWidget *> readingOrder(QWidget *window)
+{
+    QVector<QWidget *> out;
+    if (window && window->layout())
+        collectLayout(window->layout(), out);
+    return out;
+}
+
+void setReadingOrder(QWidget *window)
+{
+    const QVector<QWidget *> order = readingOrder(window);
+    for (int i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    // a tab character in a memo is never meant; Tab goes on to the next control
+    for (QPlainTextEdit *m : window->findChildren<QPlainTextEdit *>())
+        m->setTabChangesFocus(true);
+    for (QTextEdit *m : window->findChildren<QTextEdit *>())
+        m->setTabChangesFocus(true);
+}
+
+QWidget *firstField(QWidget *window)
+{
+    for (QWidget *w : readingOrder(window))
+        if (isField(w) && w->isEnabled() && w->isVisibleTo(window))
+            return w;
+    return nullptr;
+}
+
+void installKeyboard(QApplication &app)
+{
+    app.installEventFilter(new KeyboardRules(&app));
+}
+
 std::function<void(int, int)> progressOf(QProgressBar *bar, bool pump)
 {
     auto throttle = std::make_shared<ProgressThrottle>();
@@ -266,11 +446,10 @@ PanelBar::PanelBar(const QString &objectName, const QStringList &texts, QWidget 
     setObjectName(objectName);
     setSizeGripEnabled(false);
     for (int i = 0; i < texts.size(); ++i) {
-        auto *l = new QLabel(texts.at(i), this);
+        auto *l = new Panel(texts.at(i), this);
         l->setObjectName(i < names.size() ? names.at(i) : objectName + QLatin1Char('_') + QString::number(i));
         l->setFrameShape(QFrame::Panel);
         l->setFrameShadow(QFrame::Sunken);
-        l->setMinimumWidth(80);
         addWidget(l, 1);
         m_panels.append(l);
     }

@@ -3,6 +3,11 @@
 // rows in a grid layout, the date ">>>" button, a status bar of named panels,
 // Enter moving the focus, the record-number column and the progress bar.
 // Everything goes into layouts; no control is given a pixel position.
+//
+// The keyboard of every window is the form kit's too (installKeyboard): Enter
+// on a focused button presses it, Tab follows reading order as the layout
+// places the controls, a window starts on its first field, and Tab leaves a
+// memo field.
 
 #include <QSize>
 #include <QStatusBar>
@@ -12,6 +17,7 @@
 #include <QVector>
 #include <functional>
 
+class QApplication;
 class QComboBox;
 class QGridLayout;
 class QLabel;
@@ -55,8 +61,24 @@ QLabel *addRow(QGridLayout *form, int row, const QString &caption, QWidget *fiel
 // Enter in one widget of the chain moves the focus to the next. Enter in the
 // last one is swallowed when swallowLast, else it goes on (to a default button).
 void enterMovesFocus(const QVector<QWidget *> &chain, bool swallowLast = false);
-// Shows the button only while the edit (or the button itself) has the focus.
+// Shows the button only while the edit (or the button itself) has the focus;
+// hidden, it keeps its place, so the form does not move under the pointer.
 void showWhileFocused(QLineEdit *edit, QPushButton *button);
+
+// The controls of the window in reading order: as its layouts place them,
+// left to right, then top to bottom (a group box's or a page's controls where
+// the box stands). Only controls that take the focus by Tab.
+QVector<QWidget *> readingOrder(QWidget *window);
+// The Tab chain of the window set to its reading order; Tab leaves its memo fields.
+void setReadingOrder(QWidget *window);
+// The first control of the window an operator types into (edit, list, memo),
+// in reading order; nullptr when there is none.
+QWidget *firstField(QWidget *window);
+// For every window of the program (not Qt's own dialogs), once on the
+// application: the reading order and the first field's focus when the window
+// is first shown (unless the window put the focus on a field itself), and
+// Enter pressing the focused push button.
+void installKeyboard(QApplication &app);
 
 // A batch's progress callback (done, total): the range is set at step 0, the
 // value at most every 50 ms, and the bar goes back to its start after the last

@@ -38,7 +38,11 @@ ListWindow::ListWindow(const Setup &setup, QWidget *parent) : QWidget(parent), m
 
     DBGrid1 = new DbGrid(this);
     DBGrid1->setObjectName(setup.gridName);
+    if (!setup.rowIdField.isEmpty())
+        DBGrid1->setRowIdField(setup.rowIdField);
     m_body->addWidget(DBGrid1, 1);
+    // the list read again on the operator's return: the totals with it
+    connect(DBGrid1, &DbGrid::reread, this, [this] { Msg::guard(this, [this] { refreshTotals(); }); });
 
     if (!setup.maximised && setup.size.isValid())
         resize(setup.size);
@@ -106,14 +110,37 @@ bool ListWindow::relocate()
     return DBGrid1->locate(m_setup.rowIdField, SelectedRowId);
 }
 
+db::Query *ListWindow::storedCurrent(const QString &table, const QString &keyField)
+{
+    if (!listHasRows())
+        return nullptr;
+    const QString key = !keyField.isEmpty()                ? keyField
+                        : !m_setup.rowIdField.isEmpty() ? m_setup.rowIdField
+                                                        : QStringLiteral("iid");
+    bool found = false;
+    Msg::guard(this, [&] {
+        if (!m_stored)
+            m_stored = std::make_unique<db::Query>(&dbhouse->adoacccon);
+        found = db::openStoredRow(*m_stored, table, key, list().value(key));
+        if (!found) {
+            Msg::show(this, QStringLiteral("该记录已不存在，可能已被删除！"));
+            // the list shows what is stored again
+            DBGrid1->rereadIfStale();
+        }
+    });
+    return found ? m_stored.get() : nullptr;
+}
+
 int ListWindow::runDialog(QDialog &dialog, Relocate relocateTo)
 {
     if (relocateTo == Relocate::CurrentRow)
         rememberCurrentRow();
     const int result = dialog.exec();
-    // the dialog may have saved and reopened the list, or failed half way
+    // the dialog may have saved and reopened the list, saved without reopening
+    // it, or failed half way
     Msg::guard(this, [this, relocateTo] {
-        DBGrid1->refresh();
+        if (!DBGrid1->rereadIfStale())
+            DBGrid1->refresh();
         if (relocateTo != Relocate::None)
             relocate();
         refreshTotals();
@@ -153,7 +180,9 @@ QHBoxLayout *ListWindow::addQueryRow()
 QLineEdit *ListWindow::addSearchEdit(const QString &name, const QString &caption, int fitDigits)
 {
     QLineEdit *e = FormKit::edit(this, name, fitDigits);
-    m_bar->addWidget(FormKit::label(this, caption));
+    QLabel *l = FormKit::label(this, caption);
+    l->setBuddy(e);
+    m_bar->addWidget(l);
     m_bar->addWidget(e);
     return e;
 }
@@ -218,4 +247,6 @@ void ListWindow::showEvent(QShowEvent *event)
         firstShown();
         listReopened();
     });
+    if (!m_setup.maximised)
+        ChildWindows::fitColumns(this, DBGrid1, m_setup.size.isValid() ? m_setup.size.height() : height());
 }

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <tuple>
 
 class DbGrid;
@@ -83,6 +84,12 @@ public:
     // Makes the remembered row current when it is still listed.
     bool relocate();
 
+    // The stored row of the current record, read from table by the row id
+    // (keyField, else Setup::rowIdField, else iid): what an editor fills its fields from, as
+    // the list's copy may be older than a save made in another window.
+    // nullptr, after a message, when the list is empty or the record is gone.
+    db::Query *storedCurrent(const QString &table, const QString &keyField = QString());
+
     // Runs a modal dialog that may change the list; afterwards the grid shows
     // the list again on the row that was current, and the totals are fresh.
     int runDialog(QDialog &dialog, Relocate relocateTo = Relocate::CurrentRow);
@@ -131,4 +138,5 @@ private:
     QHBoxLayout *m_bar;
     bool m_shown = false;
     bool m_closed = false;
+    std::unique_ptr<db::Query> m_stored;
 };

@@ -40,7 +40,7 @@ bool present(QWidget *parent, const Msg::Shown &s)
 
 QString titleOr(const QString &title)
 {
-    return title.isEmpty() ? Msg::appTitle() : title;
+    return title.isEmpty() ? Msg::defaultTitle() : title;
 }
 } // namespace
 
@@ -51,14 +51,14 @@ void abort()
     throw SilentAbort{};
 }
 
-QString appTitle()
+QString defaultTitle()
 {
-    return QStringLiteral("devadurudu");
+    return QStringLiteral("提示");
 }
 
 void show(QWidget *parent, const QString &text)
 {
-    present(parent, {appTitle(), text, Icon::None, false});
+    present(parent, {defaultTitle(), text, Icon::None, false});
 }
 
 void info(QWidget *parent, const QString &text, const QString &title)

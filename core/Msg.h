@@ -1,6 +1,6 @@
 #pragma once
-// The one message-box helper every window uses: the application title (or the
-// title a window names), Chinese Yes/No buttons, and the silent abort that
+// The one message-box helper every window uses: the title 提示 (or the title
+// a window names), Chinese Yes/No buttons, and the silent abort that
 // ends a handler after a validation message. Tests install an answerer and
 // see every box without showing it.
 
@@ -24,9 +24,10 @@ struct Shown {
     bool defaultNo = false; // Enter answers No
 };
 
-QString appTitle(); // "devadurudu"
+// The title of a box whose window names none: "提示".
+QString defaultTitle();
 
-// Plain message under the application title, no icon (validation messages).
+// Plain message under the default title, no icon (validation messages).
 void show(QWidget *parent, const QString &text);
 void info(QWidget *parent, const QString &text, const QString &title = QString());
 void warning(QWidget *parent, const QString &text, const QString &title = QString());

@@ -1,5 +1,7 @@
 #include "core/ProgramLook.h"
 
+#include "core/FormKit.h"
+
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLinearGradient>
@@ -36,6 +38,7 @@ void PrepareApplication(QApplication &app)
     QApplication::setApplicationName(QStringLiteral("devadurudu"));
     QApplication::setStyle(new ProgramStyle);
     QApplication::setWindowIcon(ProgramIcon());
+    FormKit::installKeyboard(app);
 }
 
 QIcon ProgramIcon()

@@ -1,4 +1,5 @@
 #include "core/TFormxtbf.h"
+#include "core/helpers/FileDialog.h"
 
 #include "core/AppPaths.h"
 #include "core/DatabaseBackup.h"
@@ -269,9 +270,9 @@ void TFormxtbf::folderButtonClick()
 
 void TFormxtbf::restoreFileButtonClick()
 {
-    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("选择需恢复的数据文件"),
-                                                      DatabaseBackup::defaultFolder(),
-                                                      QStringLiteral("数据库文件 (*.mdb);;mdb文件 (*.mdb)"));
+    const QString file = askOpenFileName(this, QStringLiteral("选择需恢复的数据文件"),
+                                         QStringLiteral("数据库文件 (*.mdb);;mdb文件 (*.mdb)"),
+                                         DatabaseBackup::defaultFolder());
     if (!file.isEmpty())
         Edit2->setText(file);
 }

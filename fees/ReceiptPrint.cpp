@@ -134,7 +134,8 @@ std::optional<ReceiptProblem> fillBuffers(Tdbhouse &dbh, ReceiptForm &f, Mode mo
     qin.setParam(QStringLiteral("djh"), f.number);
     qin.setParam(QStringLiteral("jkdw"), f.name);
     qin.setParam(QStringLiteral("drq"), dateText(date));
-    qin.setParam(QStringLiteral("skfs"), mode == Mode::Preview ? f.idNumber : QString());
+    // the template labels this field 身份证号: a receipt printed straight after the save shows it too
+    qin.setParam(QStringLiteral("skfs"), f.idNumber);
     qin.setParam(QStringLiteral("kj"), QString());
     qin.setParam(QStringLiteral("zdr"), f.drawer);
     qin.setParam(QStringLiteral("zje"), FormatMoney2(*total));

@@ -47,6 +47,8 @@ TFormfyzcgl::TFormfyzcgl(QWidget *parent)
     auto hidden = [](const char *field, const char *title) {
         return GridColumn{QString::fromLatin1(field), QString::fromUtf8(title), 0, false};
     };
+    // a save stores the voucher anew under its number
+    DBGrid1->setRowIdField(QStringLiteral("djh"));
     DBGrid1->setQuery(&list(), {{QStringLiteral("djh"), QStringLiteral("单据号"), 130},
                                 {QStringLiteral("sqr"), QStringLiteral("支出申请人"), 90},
                                 {QStringLiteral("sfzh"), QStringLiteral("身份证号"), 140},
@@ -125,9 +127,10 @@ void TFormfyzcgl::newClick()
 
 void TFormfyzcgl::modifyClick()
 {
-    if (!listHasRows())
+    db::Query *stored = storedCurrent(QStringLiteral("jx_fybzc"), QStringLiteral("djh"));
+    if (!stored)
         return;
-    db::Query &q = list();
+    db::Query &q = *stored;
     TFormxzfy dlg(this);
     bool ready = false;
     Msg::guard(this, [&] {

@@ -60,6 +60,8 @@ TFormkhqkcx::TFormkhqkcx(QWidget *parent)
         buttons->addWidget(*made[i]);
     }
 
+    // a save stores the entry anew under its number
+    DBGrid1->setRowIdField(QStringLiteral("zddh"));
     DBGrid1->setQuery(&list(), {{QStringLiteral("zddh"), QStringLiteral("自动单号"), 130},
                                 {QStringLiteral("sddh"), QStringLiteral("手工单号"), 80},
                                 {QStringLiteral("khmc"), QStringLiteral("姓名"), 70},
@@ -205,9 +207,10 @@ void TFormkhqkcx::newClick()
 
 void TFormkhqkcx::modifyClick()
 {
-    if (!listHasRows())
+    db::Query *stored = storedCurrent(QStringLiteral("x_khqkmxb"), QStringLiteral("zddh"));
+    if (!stored)
         return;
-    db::Query &q = list();
+    db::Query &q = *stored;
     const QString number = q.text(QStringLiteral("zddh"));
     bool ready = false;
     Msg::guard(this, [&] {
@@ -250,9 +253,12 @@ void TFormkhqkcx::exportClick()
 
 void TFormkhqkcx::newRepaymentClick()
 {
-    db::Query &q = list();
     // No emptiness test here: with no entry the dialog's save refuses the empty 欠款单号.
-    const bool row = listHasRows();
+    db::Query *stored = listHasRows() ? storedCurrent(QStringLiteral("x_khqkmxb"), QStringLiteral("zddh")) : nullptr;
+    if (listHasRows() && !stored)
+        return;
+    db::Query &q = stored ? *stored : list();
+    const bool row = stored != nullptr;
     auto field = [&](const char *name) { return row ? q.text(QString::fromLatin1(name)) : QString(); };
     TFormxzhk dlg(this);
     QString noneLeft;

@@ -102,7 +102,10 @@ void TFormqcjegl::modifyClick()
 {
     if (!listHasRows())
         return;
-    db::Query &q = list();
+    db::Query *stored = storedCurrent(QStringLiteral("x_qcjeb"));
+    if (!stored)
+        return;
+    db::Query &q = *stored;
     TFormxgqcje dlg(this);
     dlg.Edit1->setText(q.text(QStringLiteral("sfzh")));
     dlg.Edit2->setText(q.text(QStringLiteral("xm")));

@@ -16,7 +16,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFormqkdj::TFormqkdj(QWidget *owner) : QDialog(owner), m_service(*dbhouse)
+TFormqkdj::TFormqkdj(QWidget *owner) : EntryDialog(owner), m_service(*dbhouse)
 {
     setObjectName(QStringLiteral("Formqkdj"));
     setWindowTitle(QStringLiteral("欠款登记"));

@@ -5,12 +5,12 @@
 
 #include "fees/ArrearsService.h"
 
-#include <QDialog>
+#include "core/EntryDialog.h"
 
 class QLineEdit;
 class QPushButton;
 
-class TFormqkdj : public QDialog {
+class TFormqkdj : public EntryDialog {
     Q_OBJECT
 public:
     explicit TFormqkdj(QWidget *owner = nullptr);

@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFormxgqcje::TFormxgqcje(QWidget *owner) : QDialog(owner), m_balances(*dbhouse)
+TFormxgqcje::TFormxgqcje(QWidget *owner) : EntryDialog(owner), m_balances(*dbhouse)
 {
     setObjectName(QStringLiteral("Formxgqcje"));
     setWindowTitle(QStringLiteral("修改期初金额"));

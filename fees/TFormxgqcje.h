@@ -3,13 +3,13 @@
 
 #include "fees/OpeningBalances.h"
 
-#include <QDialog>
+#include "core/EntryDialog.h"
 
 class QComboBox;
 class QLineEdit;
 class QPushButton;
 
-class TFormxgqcje : public QDialog {
+class TFormxgqcje : public EntryDialog {
     Q_OBJECT
 public:
     explicit TFormxgqcje(QWidget *owner = nullptr);

@@ -43,7 +43,7 @@ void setComboText(QComboBox *c, const QString &text)
 
 } // namespace
 
-TFormxysfgl::TFormxysfgl(QWidget *owner) : QDialog(owner), m_service(*dbhouse)
+TFormxysfgl::TFormxysfgl(QWidget *owner) : EntryDialog(owner), m_service(*dbhouse)
 {
     setObjectName(QStringLiteral("Formxysfgl"));
     setWindowTitle(QStringLiteral("学员收费录入"));

@@ -5,7 +5,7 @@
 #include "fees/ReceiptPrint.h"
 #include "fees/ReceiptService.h"
 
-#include <QDialog>
+#include "core/EntryDialog.h"
 #include <optional>
 
 class QComboBox;
@@ -20,7 +20,7 @@ struct ReceiptHandOff {
     QString licenceClass;
 };
 
-class TFormxysfgl : public QDialog {
+class TFormxysfgl : public EntryDialog {
     Q_OBJECT
 public:
     explicit TFormxysfgl(QWidget *owner = nullptr);

@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,7 +22,7 @@ namespace {
 const QString kReportName = QStringLiteral("stbx");
 } // namespace
 
-TFormxzfy::TFormxzfy(QWidget *owner) : QDialog(owner), m_service(*dbhouse)
+TFormxzfy::TFormxzfy(QWidget *owner) : EntryDialog(owner), m_service(*dbhouse)
 {
     setObjectName(QStringLiteral("Formxzfy"));
     setWindowTitle(QStringLiteral("新增费用"));
@@ -70,32 +69,14 @@ TFormxzfy::TFormxzfy(QWidget *owner) : QDialog(owner), m_service(*dbhouse)
     lay->addLayout(buttons);
 
     FormKit::focusAfterPick(Edit2, Edit3);
-    Edit4->installEventFilter(this);
     // no minus, typed or pasted: an expense is never negative
     TypedText::acceptMoney(Edit4, TypedText::Sign::Positive);
     TypedText::acceptDate(Edit2);
-    const QVector<QPair<QLineEdit *, QWidget *>> enterOrder = {
-        {Edit2, Edit3}, {Edit3, ComboBox1}, {ComboBox1->lineEdit(), ComboBox2},
-        {ComboBox2->lineEdit(), Edit4}, {Edit5, Edit6}};
-    for (const auto &[from, to] : enterOrder) {
-        QWidget *next = to;
-        connect(from, &QLineEdit::returnPressed, this, [next] { next->setFocus(); });
-    }
+    // Enter moves on from the date to the remark; in the amount it is never typed
+    FormKit::enterMovesFocus({Edit2, Edit3, ComboBox1, ComboBox2, Edit4, Edit5, Edit6});
     connect(BitBtn1, &QPushButton::clicked, this, &TFormxzfy::saveClick);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     connect(BitBtn3, &QPushButton::clicked, this, &TFormxzfy::printClick);
-}
-
-bool TFormxzfy::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == Edit4 && event->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(event);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            Edit5->setFocus();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 ExpenseForm TFormxzfy::readForm() const

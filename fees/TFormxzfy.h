@@ -4,13 +4,13 @@
 
 #include "fees/ExpenseService.h"
 
-#include <QDialog>
+#include "core/EntryDialog.h"
 
 class QComboBox;
 class QLineEdit;
 class QPushButton;
 
-class TFormxzfy : public QDialog {
+class TFormxzfy : public EntryDialog {
     Q_OBJECT
 public:
     explicit TFormxzfy(QWidget *owner = nullptr);
@@ -39,9 +39,6 @@ public:
 
     void saveClick();
     void printClick();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void focusField(const ExpenseProblem &p);

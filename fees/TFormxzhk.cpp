@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFormxzhk::TFormxzhk(QWidget *owner) : QDialog(owner), m_service(*dbhouse)
+TFormxzhk::TFormxzhk(QWidget *owner) : EntryDialog(owner), m_service(*dbhouse)
 {
     setObjectName(QStringLiteral("Formxzhk"));
     setWindowTitle(QStringLiteral("还款管理"));

@@ -3,12 +3,12 @@
 
 #include "fees/ArrearsService.h"
 
-#include <QDialog>
+#include "core/EntryDialog.h"
 
 class QLineEdit;
 class QPushButton;
 
-class TFormxzhk : public QDialog {
+class TFormxzhk : public EntryDialog {
     Q_OBJECT
 public:
     explicit TFormxzhk(QWidget *owner = nullptr);

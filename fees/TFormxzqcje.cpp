@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFormxzqcje::TFormxzqcje(QWidget *owner) : QDialog(owner), m_balances(*dbhouse)
+TFormxzqcje::TFormxzqcje(QWidget *owner) : EntryDialog(owner), m_balances(*dbhouse)
 {
     setObjectName(QStringLiteral("Formxzqcje"));
     setWindowTitle(QStringLiteral("新增期初金额"));

@@ -3,13 +3,13 @@
 
 #include "fees/OpeningBalances.h"
 
-#include <QDialog>
+#include "core/EntryDialog.h"
 
 class QComboBox;
 class QLineEdit;
 class QPushButton;
 
-class TFormxzqcje : public QDialog {
+class TFormxzqcje : public EntryDialog {
     Q_OBJECT
 public:
     explicit TFormxzqcje(QWidget *owner = nullptr);

@@ -35,7 +35,6 @@ void insertBufferRow(db::Query &ins, const db::Query &list)
     ins.setParam(QStringLiteral("addr"), field(list, "jtaddr"));
     ins.setParam(QStringLiteral("lxdh"), field(list, "lxdh"));
     const std::optional<QStringList> id = idCharacters(field(list, "sfzh"));
-    // an ID of another length leaves the eighteen boxes Null
     for (int i = 0; i < 18; ++i)
         ins.setParam(QStringLiteral("hm%1").arg(i + 1), id ? QVariant(id->at(i)) : QVariant());
     ins.setParam(QStringLiteral("gddh"), field(list, "gddh"));
@@ -100,10 +99,33 @@ std::optional<QStringList> idCharacters(const QString &sfzh)
     return out;
 }
 
-int fillBuffer(Tdbhouse &dbh, db::Query &list, bool all)
+QString idRefusal(const QString &name, const QString &sfzh)
+{
+    if (idCharacters(sfzh))
+        return QString();
+    if (sfzh.trimmed().isEmpty())
+        return QStringLiteral("学员“%1”没有身份证号，无法打印。请先在学员登记中填写。").arg(name);
+    return QStringLiteral("学员“%1”的身份证号“%2”是%3位，应为15位或18位，无法打印。请先在学员登记中改正。")
+        .arg(name, sfzh.trimmed())
+        .arg(sfzh.trimmed().size());
+}
+
+int fillBuffer(Tdbhouse &dbh, db::Query &list, bool all, QString *refusal)
 {
     if (!hasRows(list))
         return 0;
+    // every student checked before the buffer is touched: a form with empty ID boxes is no form
+    const int current = list.recNo();
+    for (int r = all ? 0 : current; r < (all ? list.recordCount() : current + 1); ++r) {
+        list.setRecNo(r);
+        const QString why = idRefusal(field(list, "xyxm"), field(list, "sfzh"));
+        if (!why.isEmpty()) {
+            if (refusal)
+                *refusal = why;
+            return 0;
+        }
+    }
+    list.setRecNo(current);
     int written = 0;
     {
         db::Transaction tx(dbh.adoacccon);

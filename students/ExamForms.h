@@ -38,11 +38,17 @@ void queryStudents(db::Query &list, const Criteria &c);
 // around it ignored) gives none.
 std::optional<QStringList> idCharacters(const QString &sfzh);
 
+// Why the student's ID number cannot go into the eighteen boxes (neither 15
+// nor 18 characters long); empty when it can.
+QString idRefusal(const QString &name, const QString &sfzh);
+
 // Rewrites tb_sqb in one transaction: one row for the list's current student,
 // or with all one row per student in list order (the list ends on its first
 // row). Closes both report datasets so the preview reads the new rows.
-// Returns the rows written; 0 and nothing touched on a closed or empty list.
-int fillBuffer(Tdbhouse &dbh, db::Query &list, bool all);
+// Returns the rows written; 0 and nothing touched on a closed or empty list,
+// and on a student whose ID number the form cannot hold: then *refusal says
+// why and the list stands on that student.
+int fillBuffer(Tdbhouse &dbh, db::Query &list, bool all, QString *refusal = nullptr);
 
 // The hidden workbook items: which side of which form, its template in
 // excel/ and the filled copy beside the program.

@@ -399,31 +399,24 @@ const Statement *knownStatement(const db::Query &list)
     return &*known;
 }
 
-// Re-opens the list on s with the row iid current; a Null iid opens it on its
-// first row. The rows ahead are counted, not read.
-void openOnRow(db::Query &list, const Statement &s, const QVariant &iid)
+// Re-opens the list on s at the place of a row with these order keys; no
+// keys open it on its first row. The rows ahead are counted, not read.
+void openOnKeys(db::Query &list, const Statement &s, const QVariantList &at)
 {
     db::Connection &c = *list.connection();
     list.close();
     list.clearParams();
     list.setSql(s.sql());
     bindAll(list, s.params);
-    if (iid.isNull()) {
+    if (at.isEmpty()) {
         list.open();
         return;
     }
     const QStringList keys = orderKeys(s);
-    db::Query q(&c);
-    q.setSql(QStringLiteral("select %1 from xjx_xyb where iid = :atiid").arg(keys.join(QLatin1Char(','))));
-    q.setParam(QStringLiteral("atiid"), iid);
-    q.open();
-    QVariantList at;
     QVariantHash extra;
-    for (int i = 0; i < keys.size(); ++i) {
-        at << q.valueAt(0, i);
-        extra.insert(QStringLiteral("at%1").arg(i), at.last());
-    }
-    q.close();
+    for (int i = 0; i < keys.size(); ++i)
+        extra.insert(QStringLiteral("at%1").arg(i), at.value(i));
+    db::Query q(&c);
 
     const QString descOrder = orderBy(keys, QString(), QStringLiteral(" desc"));
     QStringList after, before;
@@ -441,7 +434,39 @@ void openOnRow(db::Query &list, const Statement &s, const QVariant &iid)
     list.openAt(position, after, before, extra);
 }
 
+// Re-opens the list on s with the row iid current; a Null iid opens it on its
+// first row.
+void openOnRow(db::Query &list, const Statement &s, const QVariant &iid)
+{
+    QVariantList at;
+    if (!iid.isNull()) {
+        db::Query q(list.connection());
+        q.setSql(QStringLiteral("select %1 from xjx_xyb where iid = :atiid").arg(orderKeys(s).join(QLatin1Char(','))));
+        q.setParam(QStringLiteral("atiid"), iid);
+        q.open();
+        for (int i = 0; i < q.fieldCount(); ++i)
+            at << q.valueAt(0, i);
+    }
+    openOnKeys(list, s, at);
+}
+
 } // namespace
+
+bool reread(db::Query &list, int rows)
+{
+    const Statement *known = knownStatement(list);
+    if (!known)
+        return false;
+    const Statement s = *known;
+    QVariantList at;
+    if (list.isOpen() && list.recNo() >= 0)
+        for (const QString &key : orderKeys(s))
+            at << list.value(key.section(QLatin1Char(' '), 0, 0));
+    openOnKeys(list, s, at);
+    while (list.fetchedCount() < rows && list.fetchMore(256) > 0) {
+    }
+    return true;
+}
 
 void reopenOn(db::Query &list, const QString &sfzh)
 {

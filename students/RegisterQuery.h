@@ -92,6 +92,11 @@ void reopenOn(db::Query &list, const QString &sfzh);
 // none does, likewise without reading the rows ahead. False, and the list
 // untouched, when the list holds another statement.
 bool reopenOnIdPrefix(db::Query &list, const QString &idPrefix);
+// Reads the list again on the statement run() gave it last, from its current
+// row on (placed by that row's keys as the list read them, not by reading the
+// rows ahead) until it holds `rows` rows counted from the start. False, and
+// nothing read, when the list holds another statement.
+bool reread(db::Query &list, int rows);
 // Rows the list's current statement lists (reopen-safe: counts with its SQL).
 int count(db::Connection &c, const Statement &s);
 

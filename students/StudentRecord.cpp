@@ -152,10 +152,11 @@ const QStringList &listedReasonColumns()
 
 const QStringList &carriedColumns()
 {
-    static const QStringList cols = {QStringLiteral("sftx"), QStringLiteral("czy"),  QStringLiteral("sffk"),
-                                     QStringLiteral("sylx"), QStringLiteral("xxmc"), QStringLiteral("nj"),
-                                     QStringLiteral("bj"),   QStringLiteral("tjr"),  QStringLiteral("sfmq"),
-                                     QStringLiteral("tjje")};
+    // the row id too: lists find the student again by it after the row is replaced
+    static const QStringList cols = {QStringLiteral("iid"),  QStringLiteral("sftx"), QStringLiteral("czy"),
+                                     QStringLiteral("sffk"), QStringLiteral("sylx"), QStringLiteral("xxmc"),
+                                     QStringLiteral("nj"),   QStringLiteral("bj"),   QStringLiteral("tjr"),
+                                     QStringLiteral("sfmq"), QStringLiteral("tjje")};
     return cols;
 }
 
@@ -387,6 +388,17 @@ Values fromRow(const db::Query &row)
         v.set(col, t);
     }
     return v;
+}
+
+bool loadStored(db::Connection &c, const db::Query &listRow, Values &out)
+{
+    const bool byId = listRow.fieldIndex(QStringLiteral("iid")) >= 0;
+    const QString key = byId ? QStringLiteral("iid") : QStringLiteral("sfzh");
+    db::Query q(&c);
+    if (!db::openStoredRow(q, QStringLiteral("xjx_xyb"), key, listRow.value(key)))
+        return false;
+    out = fromRow(q);
+    return true;
 }
 
 QImage loadPhoto(db::Connection &c, const QString &sfzh)

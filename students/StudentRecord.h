@@ -113,6 +113,9 @@ QString defaultPhotoPath();
 
 // The field texts of a register row (a Null reads as ""; the photo is not read).
 Values fromRow(const db::Query &row);
+// The stored record of the student a list row names: by its row id when the
+// list has one, else by its ID-card number. False when it is no longer stored.
+bool loadStored(db::Connection &c, const db::Query &listRow, Values &out);
 // The stored photo of a student; a null image when none or unreadable.
 QImage loadPhoto(db::Connection &c, const QString &sfzh);
 // The same with its stored bytes, so that saving it again stores them unchanged.

@@ -24,7 +24,7 @@ const QString kReportName = QStringLiteral("sttz");
 
 } // namespace
 
-TFormbjtx::TFormbjtx(QWidget *owner) : QDialog(owner)
+TFormbjtx::TFormbjtx(QWidget *owner) : EntryDialog(owner)
 {
     setObjectName(QStringLiteral("Formbjtx"));
     setWindowTitle(QStringLiteral("退学管理"));

@@ -5,14 +5,14 @@
 #include "core/report/ReportEngine.h"
 #include "students/DropOutService.h"
 
-#include <QDialog>
+#include "core/EntryDialog.h"
 
 class DbGrid;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-class TFormbjtx : public QDialog {
+class TFormbjtx : public EntryDialog {
     Q_OBJECT
 public:
     explicit TFormbjtx(QWidget *owner = nullptr);

@@ -134,7 +134,10 @@ void TFormhggl::spSkinButton4Click()
     Msg::guard(this, [this] {
         TFormxzhgl dlg(this);
         dlg.iniClick();
-        dlg.loadFrom(list());
+        db::Query *stored = storedCurrent(QStringLiteral("jx_hgtjb"));
+        if (!stored)
+            return;
+        dlg.loadFrom(*stored);
         runDialog(dlg);
     });
     BitBtn3Click();

@@ -57,6 +57,7 @@ TFormlnts::TFormlnts(QWidget *parent) : QWidget(parent), m_list(&dbhouse->adoacc
     spSkinButton1 = FormKit::button(TabSheet1, QStringLiteral("spSkinButton1"), QStringLiteral("查询"));
     spSkinButton2 = FormKit::button(TabSheet1, QStringLiteral("spSkinButton2"), QStringLiteral("导出Excel"));
     spSkinButton4 = FormKit::button(TabSheet1, QStringLiteral("spSkinButton4"), QStringLiteral("详细信息"));
+    spSkinButton5 = FormKit::button(TabSheet1, QStringLiteral("spSkinButton5"), QStringLiteral("返回"));
     BitBtn1 = FormKit::button(TabSheet1, QStringLiteral("BitBtn1"), QString());
     BitBtn2 = FormKit::button(TabSheet1, QStringLiteral("BitBtn2"), QString());
     BitBtn1->hide();
@@ -71,7 +72,7 @@ TFormlnts::TFormlnts(QWidget *parent) : QWidget(parent), m_list(&dbhouse->adoacc
     bar->addWidget(Edit1);
     bar->addWidget(new QLabel(QStringLiteral("天"), TabSheet1));
     bar->addWidget(new QLabel(QStringLiteral("(0为不提前天数)"), TabSheet1));
-    for (QPushButton *b : {spSkinButton1, spSkinButton2, spSkinButton4})
+    for (QPushButton *b : {spSkinButton1, spSkinButton2, spSkinButton4, spSkinButton5})
         bar->addWidget(b);
     bar->addStretch(1);
     auto *page1 = new QVBoxLayout(TabSheet1);
@@ -107,6 +108,7 @@ TFormlnts::TFormlnts(QWidget *parent) : QWidget(parent), m_list(&dbhouse->adoacc
     connect(DBGrid1, &QAbstractItemView::doubleClicked, BitBtn2, &QPushButton::click);
     connect(spSkinButton2, &QPushButton::clicked, this, &TFormlnts::spSkinButton2Click);
     connect(spSkinButton3, &QPushButton::clicked, this, &TFormlnts::spSkinButton3Click);
+    connect(spSkinButton5, &QPushButton::clicked, this, &QWidget::close);
 }
 
 TFormlnts::~TFormlnts()
@@ -129,7 +131,8 @@ void TFormlnts::showEvent(QShowEvent *e)
     if (m_shown)
         return;
     m_shown = true;
-    MaximiseInFrame(this);
+    // opened beside the other windows, it keeps the frame's window menu
+    MaximiseInFrame(this, false, true);
 }
 
 void TFormlnts::runQuery()

@@ -22,6 +22,7 @@ public:
     QWidget *TabSheet1, *TabSheet2;
     QLineEdit *Edit1, *Edit2;
     QPushButton *spSkinButton1, *spSkinButton2, *spSkinButton3, *spSkinButton4;
+    QPushButton *spSkinButton5; // 返回
     // Hidden procedure buttons: the query and the record hand-off.
     QPushButton *BitBtn1, *BitBtn2;
     DbGrid *DBGrid1;

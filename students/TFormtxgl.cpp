@@ -113,9 +113,10 @@ void TFormtxgl::BitBtn1Click()
 
 void TFormtxgl::BitBtn2Click()
 {
-    if (!listHasRows())
+    db::Query *stored = storedCurrent(QStringLiteral("x_txb"), QStringLiteral("sfzh"));
+    if (!stored)
         return;
-    db::Query &q = list();
+    db::Query &q = *stored;
     TFormbjtx dlg(this);
     dlg.setListGrid(DBGrid1);
     dlg.BitBtn1Click();

@@ -117,9 +117,10 @@ void TFormxytkglcx::gridClick()
 
 void TFormxytkglcx::spSkinButton9Click()
 {
-    if (!listHasRows())
+    db::Query *stored = storedCurrent(QStringLiteral("jx_xyb"));
+    if (!stored)
         return;
-    db::Query &q = list();
+    db::Query &q = *stored;
     const qint64 clicked = SelectedRowId;
     {
         TFormxztk dlg(this);

@@ -162,8 +162,14 @@ void TFormxyzlsl::printForm(ExamForms::Form form, bool all)
     Msg::guard(this, [this, form, all] {
         db::Query &list = dbhouse->qcxxyx;
         const int row = list.recNo();
-        if (ExamForms::fillBuffer(*dbhouse, list, all) == 0)
+        QString refusal;
+        if (ExamForms::fillBuffer(*dbhouse, list, all, &refusal) == 0) {
+            if (!refusal.isEmpty()) {
+                DBGrid1->setCurrentRow(list.recNo()); // the student whose number is wrong
+                Msg::show(this, refusal);
+            }
             return;
+        }
         if (all)
             DBGrid1->setCurrentRow(0);
         else

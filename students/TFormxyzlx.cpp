@@ -118,6 +118,11 @@ TFormxyzlx::TFormxyzlx(QWidget *parent) : ListWindow(registerSetup(), parent)
     m_grid->setItemDelegateForColumn(0, new FormKit::RowNumberDelegate(m_grid));
     m_grid->setQuery(&list(), registerColumns());
     m_grid->fitDigits(QStringLiteral("sfzh"), 18);
+    // a register of 100,000 is read again from the student shown, not from its top
+    m_grid->setReader([](db::Query &q, int rows) {
+        if (!RegisterQuery::reread(q, rows))
+            q.reread(rows);
+    });
 
     m_photo = FormKit::photoBox(this, QStringLiteral("Image1"), QSize(120, 160));
     putBesideBars(m_photo);

@@ -16,7 +16,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFormxzhgl::TFormxzhgl(QWidget *owner) : QDialog(owner)
+TFormxzhgl::TFormxzhgl(QWidget *owner) : EntryDialog(owner)
 {
     setObjectName(QStringLiteral("Formxzhgl"));
     setWindowTitle(QStringLiteral("编辑合格率"));

@@ -3,13 +3,13 @@
 
 #include "students/PassRateRecords.h"
 
-#include <QDialog>
+#include "core/EntryDialog.h"
 
 class QComboBox;
 class QLineEdit;
 class QPushButton;
 
-class TFormxzhgl : public QDialog {
+class TFormxzhgl : public EntryDialog {
     Q_OBJECT
 public:
     explicit TFormxzhgl(QWidget *owner = nullptr);

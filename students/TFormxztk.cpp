@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFormxztk::TFormxztk(QWidget *owner) : QDialog(owner)
+TFormxztk::TFormxztk(QWidget *owner) : EntryDialog(owner)
 {
     setObjectName(QStringLiteral("Formxztk"));
     setWindowTitle(QStringLiteral("新增退款"));

@@ -2,12 +2,12 @@
 // "新增退款": records the refund of the current student of the refund list
 // (qtkcx stays open on him while the dialog is shown).
 
-#include <QDialog>
+#include "core/EntryDialog.h"
 
 class QLineEdit;
 class QPushButton;
 
-class TFormxztk : public QDialog {
+class TFormxztk : public EntryDialog {
     Q_OBJECT
 public:
     explicit TFormxztk(QWidget *owner = nullptr);

@@ -1,4 +1,5 @@
 #include "students/TFormxzxyqk.h"
+#include "core/helpers/FileDialog.h"
 
 #include "basedata/ClassTypes.h"
 #include "core/DbGrid.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -120,12 +122,11 @@ const QStringList &licenceClasses()
 
 } // namespace
 
-TFormxzxyqk::TFormxzxyqk(QWidget *owner) : QDialog(owner)
+TFormxzxyqk::TFormxzxyqk(QWidget *owner) : EntryDialog(owner)
 {
     setObjectName(QStringLiteral("Formxzxyqk"));
     setWindowTitle(QStringLiteral("学员信息管理"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    resize(1115, 700);
 
     auto *group = new QGroupBox(QStringLiteral("学员基本信息"));
     group->setObjectName(QStringLiteral("GroupBox1"));
@@ -313,6 +314,16 @@ TFormxzxyqk::TFormxzxyqk(QWidget *owner) : QDialog(owner)
     connect(handOff, &QPushButton::clicked, this, &TFormxzxyqk::BitBtn44Click);
     auto *classType = static_cast<QComboBox *>(control(QStringLiteral("ComboBox31")));
     connect(classType, &QComboBox::currentTextChanged, this, &TFormxzxyqk::ComboBox31Change);
+
+    // the whole record at once: the dialog takes the form's own size as far
+    // as the screen allows; only a smaller screen scrolls
+    ensurePolished();
+    top->activate();
+    const QSize chrome = size() - scroll->viewport()->size();
+    QSize want = group->sizeHint().expandedTo(group->minimumSizeHint()) + chrome;
+    if (QScreen *s = screen())
+        want = want.boundedTo(s->availableGeometry().size() - QSize(0, 32));
+    resize(want);
 }
 
 db::Query &TFormxzxyqk::list() const
@@ -403,7 +414,13 @@ void TFormxzxyqk::bitiniClick()
         setText(QStringLiteral("Edit3"), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
         for (const char *b : {"Edit65", "Edit66", "Edit67", "Edit68"})
             setText(QLatin1String(b), QStringLiteral("0"));
+        markClean();
     });
+}
+
+QString TFormxzxyqk::unshownState() const
+{
+    return QStringLiteral("photo=%1").arg(m_photo.image.cacheKey());
 }
 
 void TFormxzxyqk::ComboBox31Change()
@@ -476,14 +493,19 @@ void TFormxzxyqk::LoadStudentIntoEditor()
         db::Query &q = list();
         if (!q.isOpen() || q.recNo() < 0)
             return;
-        setValues(StudentRecord::fromRow(q));
-        const QString sfzh = q.text(QStringLiteral("sfzh"));
+        // the list's row may be older than a save made from another window
+        StudentRecord::Values stored;
+        if (!StudentRecord::loadStored(dbhouse->adoacccon, q, stored))
+            Msg::fail(this, QStringLiteral("该学员的记录已不存在，可能已被删除！"));
+        setValues(stored);
+        const QString sfzh = stored.get(QStringLiteral("sfzh"));
         const StudentBalances b = RecomputeStudentBalances(sfzh);
         setText(QStringLiteral("Edit65"), StudentRecord::moneyText(b.yfkje));
         setText(QStringLiteral("Edit66"), StudentRecord::moneyText(b.qkje));
         setText(QStringLiteral("Edit67"), StudentRecord::moneyText(b.bkje));
         setText(QStringLiteral("Edit68"), StudentRecord::moneyText(b.qtje));
         setPhoto(StudentRecord::storedPhoto(dbhouse->adoacccon, sfzh));
+        markClean();
     });
 }
 
@@ -505,7 +527,7 @@ void TFormxzxyqk::BitBtn34Click()
 {
     Msg::guard(this, [this] {
         db::Query &q = list();
-        if (!q.isOpen() || q.isEmpty())
+        if (!q.isOpen() || q.isEmpty() || !mayDiscard())
             return;
         if (q.recNo() <= 0)
             Msg::fail(this, QStringLiteral("已是第一条记录了！"));
@@ -517,7 +539,7 @@ void TFormxzxyqk::BitBtn35Click()
 {
     Msg::guard(this, [this] {
         db::Query &q = list();
-        if (!q.isOpen() || q.isEmpty())
+        if (!q.isOpen() || q.isEmpty() || !mayDiscard())
             return;
         const int row = q.recNo();
         if (!q.setRecNo(row + 1)) {
@@ -542,8 +564,8 @@ bool TFormxzxyqk::loadPhotoFile(const QString &path)
 
 void TFormxzxyqk::BitBtn52Click()
 {
-    const QString path = QFileDialog::getOpenFileName(
-        this, QStringLiteral("导入照片窗口"), QString(),
+    const QString path = askOpenFileName(
+        this, QStringLiteral("导入照片窗口"),
         QStringLiteral("All (*.jpg *.jpeg *.bmp *.png);;JPEG Image File (*.jpg);;JPEG Image File (*.jpeg);;"
                        "Bitmaps (*.bmp);;Png(*.png)"));
     if (!path.isEmpty())

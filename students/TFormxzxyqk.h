@@ -3,9 +3,9 @@
 // student list qcxxyx: the opener positions it, the editor steps through it
 // and re-opens it after a save.
 
+#include "core/EntryDialog.h"
 #include "students/StudentRecord.h"
 
-#include <QDialog>
 #include <QImage>
 
 class DbGrid;
@@ -19,7 +19,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-class TFormxzxyqk : public QDialog {
+class TFormxzxyqk : public EntryDialog {
     Q_OBJECT
 public:
     explicit TFormxzxyqk(QWidget *owner = nullptr);
@@ -32,6 +32,7 @@ public:
     void BitBtn35Click();     // 后一条记录
     void BitBtn52Click();     // 选择照片
     void BitBtn44Click();     // hidden 收款录入
+    // The stored record of the list's current student, never the list's copy of it.
     void LoadStudentIntoEditor();
 
     // The photo box: a picture file loads as the file dialog's choice does.
@@ -52,6 +53,9 @@ public:
     // qcxxyx unless the opener keeps a list of its own.
     void setList(db::Query *list) { m_list = list; }
     db::Query &list() const;
+
+protected:
+    QString unshownState() const override;
 
 private:
     QWidget *control(const QString &name) const;

@@ -1,6 +1,9 @@
 // Every menu item and tool button opens its window on a real database without
 // an error, and the next one closes it again; in a maximised main window each
-// list window's grid fills the window.
+// list window's grid fills the window. On a screen of 1366×768 every window
+// and every dialog its buttons open fits the workspace, shows an ID-card
+// number whole, starts on its first field, takes Tab in reading order and
+// presses a focused button on Enter.
 #include "TestSupport.h"
 
 #include "core/ChildWindows.h"
@@ -11,16 +14,36 @@
 #include "core/Msg.h"
 #include "core/TFormmainjx.h"
 #include "core/TGlobal.h"
+#include "core/Tdbhouse.h"
+#include "core/helpers/TFormdcxy.h"
+#include "core/helpers/Tformdcxyxx.h"
 
 #include <QAbstractItemView>
+#include <QRegularExpression>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
+#include <QStatusBar>
+#include <QTableView>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <cstdio>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -28,6 +51,7 @@ namespace {
 struct Layout {
     const char *window;
     bool maximised;   // opens maximised in the main window, without border icons
+                      // (but for the window that opens beside the others)
     bool pending;     // still laid out by pixels: the check must fail until it is moved onto layouts
 };
 
@@ -55,19 +79,20 @@ const Layout *layoutOf(const QString &className)
 }
 
 // What is wrong with the window's layout; empty when nothing is. workspace:
-// the width the main window leaves its child windows on a 1280-pixel screen.
+// the width the main window leaves its child windows.
 QString layoutFault(QWidget *w, const Layout &l, int workspace)
 {
     QStringList faults;
     if (w->minimumSizeHint().width() > workspace)
-        faults << QStringLiteral("needs %1 pixels, wider than the workspace of a 1280-pixel screen (%2)")
+        faults << QStringLiteral("needs %1 pixels, wider than the workspace (%2)")
                       .arg(w->minimumSizeHint().width()).arg(workspace);
     auto *frame = qobject_cast<QMdiSubWindow *>(w->parentWidget());
     if (l.maximised) {
         if (!frame || !frame->isMaximized())
             faults << QStringLiteral("not maximised");
-        else if (frame->windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint))
-            faults << QStringLiteral("border icons");
+        else if (bool(frame->windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint))
+                 != (l.window == QLatin1String("TFormlnts")))
+            faults << QStringLiteral("border icons wrong");
     }
     QAbstractItemView *grid = nullptr;
     for (QAbstractItemView *v : w->findChildren<QAbstractItemView *>())
@@ -85,6 +110,231 @@ QString layoutFault(QWidget *w, const Layout &l, int workspace)
     return faults.join(QStringLiteral(", "));
 }
 
+
+// The width 18 digits take in the widget's font: an ID-card number.
+int idWidth(const QWidget *w)
+{
+    return w->fontMetrics().horizontalAdvance(QString(18, QLatin1Char('8')));
+}
+
+bool isField(QWidget *w)
+{
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        return !e->isReadOnly() && !w->parentWidget()->inherits("QComboBox")
+               && !w->parentWidget()->inherits("QAbstractSpinBox");
+    if (auto *t = qobject_cast<QPlainTextEdit *>(w))
+        return !t->isReadOnly();
+    if (auto *t = qobject_cast<QTextEdit *>(w))
+        return !t->isReadOnly();
+    return qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractSpinBox *>(w);
+}
+
+QRect rectIn(QWidget *w, QWidget *window)
+{
+    return QRect(w->mapTo(window, QPoint(0, 0)), w->size());
+}
+
+QList<QWidget *> visibleFields(QWidget *window)
+{
+    QList<QWidget *> out;
+    for (QWidget *w : window->findChildren<QWidget *>())
+        if (isField(w) && w->isVisible() && w->isEnabled())
+            out << w;
+    return out;
+}
+
+// The field a reader meets first: the topmost, and of those side by side the leftmost.
+QWidget *topLeftField(QWidget *window)
+{
+    QWidget *best = nullptr;
+    for (QWidget *w : visibleFields(window)) {
+        if (!best) {
+            best = w;
+            continue;
+        }
+        const QRect a = rectIn(w, window), b = rectIn(best, window);
+        const bool sameRow = a.top() < b.bottom() && b.top() < a.bottom();
+        if (sameRow ? a.left() < b.left() : a.top() < b.top())
+            best = w;
+    }
+    return best;
+}
+
+QString nameOf(QWidget *w)
+{
+    if (!w)
+        return QStringLiteral("(none)");
+    QString n = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+    if (auto *b = qobject_cast<QPushButton *>(w))
+        n += QLatin1Char('"') + b->text() + QLatin1Char('"');
+    return n;
+}
+
+// Texts cut off: a column titled 身份证号 narrower than 18 digits, a field
+// labelled 身份证号 narrower than 18 digits, a status panel narrower than its text.
+QStringList idFaults(QWidget *window)
+{
+    QStringList faults;
+    for (QTableView *v : window->findChildren<QTableView *>()) {
+        if (!v->isVisible() || !v->model())
+            continue;
+        for (int c = 0; c < v->model()->columnCount(); ++c)
+            if (!v->isColumnHidden(c)
+                && v->model()->headerData(c, Qt::Horizontal).toString().contains(QStringLiteral("身份证号"))
+                && v->columnWidth(c) < idWidth(v) + 4)
+                faults << QStringLiteral("column %1 of %2 is %3 wide").arg(c).arg(nameOf(v)).arg(v->columnWidth(c));
+    }
+    for (QStatusBar *bar : window->findChildren<QStatusBar *>())
+        for (QLabel *l : bar->findChildren<QLabel *>())
+            if (bar->isVisible() && l->isVisible()
+                && l->contentsRect().width() < l->fontMetrics().horizontalAdvance(l->text()))
+                faults << QStringLiteral("status panel \"%1\" cut off").arg(l->text());
+    for (QLabel *l : window->findChildren<QLabel *>()) {
+        auto *e = qobject_cast<QLineEdit *>(l->buddy());
+        if (l->isVisible() && e && e->isVisible() && l->text().contains(QStringLiteral("身份证号"))
+            && e->width() < idWidth(e) + 4)
+            faults << QStringLiteral("field %1 is %2 wide").arg(nameOf(e)).arg(e->width());
+    }
+    return faults;
+}
+
+// Presses Tab from the control that has the focus until the focus comes back
+// or leaves the window; the controls it went through, the first one first.
+QList<QWidget *> tabWalk(QWidget *window)
+{
+    QList<QWidget *> visited;
+    QWidget *start = QApplication::focusWidget();
+    if (!start || start->window() != window->window())
+        return visited;
+    visited << start;
+    for (int i = 0; i < 300; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *now = QApplication::focusWidget();
+        if (!now || now == start || now->window() != window->window() || visited.contains(now))
+            break;
+        visited << now;
+    }
+    return visited;
+}
+
+// The layout that places the widget itself (not one that places its container).
+QLayout *layoutHolding(QLayout *l, QWidget *w)
+{
+    if (!l)
+        return nullptr;
+    if (l->indexOf(w) >= 0)
+        return l;
+    for (int i = 0; i < l->count(); ++i)
+        if (QLayout *inner = layoutHolding(l->itemAt(i)->layout(), w))
+            return inner;
+    return nullptr;
+}
+
+QLayout *layoutHolding(QWidget *w)
+{
+    return w->parentWidget() ? layoutHolding(w->parentWidget()->layout(), w) : nullptr;
+}
+
+// Tab against reading order, among the controls one layout places: a step
+// back up, back to the left on the same row, or over a control between the
+// two; and fields Tab never reaches.
+QStringList tabFaults(QWidget *window, const QList<QWidget *> &visited)
+{
+    QStringList faults;
+    auto before = [window](QWidget *p, QWidget *q) {
+        const QRect rp = rectIn(p, window), rq = rectIn(q, window);
+        const bool sameRow = rq.top() < rp.bottom() && rp.top() < rq.bottom();
+        return sameRow ? rp.left() < rq.left() : rp.top() < rq.top();
+    };
+    for (int i = 1; i < visited.size(); ++i) {
+        QWidget *a = visited[i - 1], *b = visited[i];
+        QLayout *l = layoutHolding(a);
+        if (!l || l != layoutHolding(b))
+            continue;
+        if (before(b, a))
+            faults << QStringLiteral("Tab goes back from %1 to %2").arg(nameOf(a), nameOf(b));
+        for (int k = 0; k < l->count(); ++k) {
+            QWidget *c = l->itemAt(k)->widget();
+            if (c && c != a && c != b && c->isVisible() && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus)
+                && !visited.mid(0, i).contains(c) && before(a, c) && before(c, b))
+                faults << QStringLiteral("Tab skips %1 from %2 to %3").arg(nameOf(c), nameOf(a), nameOf(b));
+        }
+    }
+    for (QWidget *f : visibleFields(window)) {
+        if (!visited.contains(f))
+            faults << QStringLiteral("Tab never reaches %1").arg(nameOf(f));
+        if (auto *m = qobject_cast<QPlainTextEdit *>(f); m && m->toPlainText().contains(QLatin1Char('\t')))
+            faults << QStringLiteral("Tab typed into %1").arg(nameOf(f));
+    }
+    return faults;
+}
+
+// The button that leaves the window without a change.
+QPushButton *backButton(QWidget *window)
+{
+    for (const QString &caption : {QStringLiteral("返回"), QStringLiteral("取消"), QStringLiteral("关闭[&C]"),
+                                   QStringLiteral("退出"), QStringLiteral("关闭&C ")})
+        for (QPushButton *b : window->findChildren<QPushButton *>())
+            if (b->isVisible() && b->isEnabled() && b->text() == caption)
+                return b;
+    return nullptr;
+}
+
+// Enter on the focused back button: the window must go.
+QString enterFault(QWidget *window)
+{
+    QPointer<QWidget> w(window);
+    QPushButton *back = backButton(window);
+    if (!back)
+        return QString();
+    window->window()->activateWindow();
+    QTest::qWaitForWindowActive(window->window(), 1000);
+    back->setFocus(Qt::TabFocusReason);
+    if (QApplication::focusWidget() != back)
+        return QStringLiteral("back button takes no focus");
+    QTest::keyClick(back, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    return w && w->isVisible() ? QStringLiteral("Enter on the focused %1 did not press it").arg(nameOf(back)) : QString();
+}
+
+bool isEntryDialog(QWidget *w)
+{
+    return qobject_cast<QDialog *>(w) && !w->inherits("PickListDialog") && !w->inherits("TBrDateForm")
+           && !w->inherits("ReportPreview") && !w->inherits("ReportDesigner") && !w->inherits("FolderChooser")
+           && !QByteArray(w->metaObject()->className()).startsWith('Q') && !visibleFields(w).isEmpty();
+}
+
+// The checks of a modal dialog, on the screen it stands on.
+QStringList dialogFaults(QWidget *d)
+{
+    QStringList faults;
+    const QRect screen = d->screen()->availableGeometry();
+    if (d->frameGeometry().width() > screen.width() || d->frameGeometry().height() > screen.height()
+        || d->minimumSizeHint().width() > screen.width())
+        faults << QStringLiteral("%1x%2 (needs %3) on a screen of %4x%5")
+                      .arg(d->width()).arg(d->height()).arg(d->minimumSizeHint().width())
+                      .arg(screen.width()).arg(screen.height());
+    for (QScrollArea *a : d->findChildren<QScrollArea *>())
+        if (a->isVisible() && a->horizontalScrollBar()->isVisible())
+            faults << QStringLiteral("horizontal scrollbar: content needs %1x%2, shows %3x%4 in a dialog of %5x%6")
+                          .arg(a->widget()->minimumSizeHint().width()).arg(a->widget()->minimumSizeHint().height())
+                          .arg(a->viewport()->width()).arg(a->viewport()->height()).arg(d->width()).arg(d->height());
+    faults << idFaults(d);
+    if (isEntryDialog(d)) {
+        QWidget *first = topLeftField(d);
+        if (QApplication::focusWidget() != first)
+            faults << QStringLiteral("opens on %1, not on %2").arg(nameOf(QApplication::focusWidget()), nameOf(first));
+        const QSize before = d->size();
+        const QList<QWidget *> visited = tabWalk(d);
+        faults << tabFaults(d, visited);
+        // a ">>>" shown with its field's focus takes no new room
+        if (d->size() != before)
+            faults << QStringLiteral("grows from %1x%2 to %3x%4 as the focus moves")
+                          .arg(before.width()).arg(before.height()).arg(d->width()).arg(d->height());
+    }
+    return faults;
+}
+
 } // namespace
 
 TEST(AllWindows, EveryItemOpensItsWindowWithoutAnError)
@@ -92,19 +342,64 @@ TEST(AllWindows, EveryItemOpensItsWindowWithoutAnError)
     TempProgram tp;
     CurrentOperatorCode = QStringLiteral("admin");
     CurrentOperatorId = QStringLiteral("001");
+    // a row in each list, so that 修改 opens its dialog too
+    tp.exec(QStringLiteral("insert into xjx_xyb(xyxm,sfzh,xb,bkcx,bmrq,xfje,sflq) "
+                           "values('张三','110101199003074512','男','C1',:d,3800,'否')"),
+            {{QStringLiteral("d"), QDate::currentDate().addYears(-4)}});
+    const QVariantHash today{{QStringLiteral("d"), QDate::currentDate()}};
+    for (const char *sql : {
+             "insert into jx_jlb(jlbh,Jlxm,Xb,Sgrq,Zzzt,Sfzh,Sfjl) values('JL1','李四','男',:d,'在职','110101198001011234','是')",
+             "insert into jx_clb(cphm,syr,Djrq) values('豫A1234','李四',:d)",
+             "insert into cl_yjjlb(fs,Cphm,Njh,Njrq,Dqrq) values('年检','豫A1234','NJ1',:d,:d)",
+             "insert into cl_bxjlb(Cphm,Bsdh,Tbrq,Bszl,Tbje,Dqrq) values('豫A1234','BX1',:d,'商业保险',100,:d)",
+             "insert into cl_wbjlb(Cphm,Xlcmc,Sxrq,sfje) values('豫A1234','修理厂',:d,50)",
+             "insert into x_khqkmxb(zddh,khmc,qkje,whkje,yghrq,djrq) values('QK1','张三',100,100,:d,:d)",
+             "insert into jx_fybzc(djh,djrq,sqr,fylx,je,zje) values('ZC1',:d,'李四','工资',10,10)",
+             "insert into x_txb(sfzh,xyxm,drq,tkje) values('110101199003074512','张三',:d,10)",
+             "insert into jx_hgtjb(djh,jlxm,kmmc,fdmc,zrs,hgrs,whgrs,hgl,drq) values('HG1','李四','科目2','本校',2,1,1,50,:d)"})
+        tp.exec(QString::fromUtf8(sql), today);
     Msg::setAnswerer([](const Msg::Shown &) { return false; });
     TFormmainjx main;
-    main.resize(1280, 900);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_EQ(screen.size(), QSize(1366, 768)) << "run on the 1366x768 screen of tests/data";
+    main.setGeometry(screen);
     main.show();
     main.loginTimer()->stop();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
     QSet<QString> listWindowsSeen;
+    QStringList faults;
+    auto note = [&faults](const QString &window, const QStringList &found) {
+        for (const QString &f : found)
+            faults << window + QStringLiteral(": ") + f;
+    };
 
-    // Modal windows are answered by closing them once they show.
+    // Modal windows are checked once they are active, then left by Enter on
+    // their back button (or closed).
     int modalsSeen = 0;
+    QSet<QString> dialogsChecked;
+    QPointer<QWidget> waiting;
+    int waited = 0;
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (QWidget *w = QApplication::activeModalWidget()) {
-            ++modalsSeen;
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w)
+            return;
+        if (w != waiting) {
+            waiting = w;
+            waited = 0;
+        }
+        // checks need the dialog to hold the keyboard
+        if (QApplication::activeWindow() != w && ++waited < 25)
+            return;
+        ++modalsSeen;
+        const QString cls = QString::fromLatin1(w->metaObject()->className());
+        if (!cls.startsWith(QLatin1Char('Q'))) {
+            dialogsChecked << cls;
+            note(cls, dialogFaults(w));
+            note(cls, QStringList{enterFault(w)}.filter(QRegularExpression(QStringLiteral("."))));
+        }
+        if (w->isVisible()) {
             w->close();
             if (auto *d = qobject_cast<QDialog *>(w))
                 d->reject();
@@ -140,16 +435,40 @@ TEST(AllWindows, EveryItemOpensItsWindowWithoutAnError)
                 topLevel = true;
         EXPECT_TRUE(opened || topLevel);
         if (!main.mdiArea()->subWindowList().isEmpty()) {
-            QWidget *w = main.mdiArea()->subWindowList().first()->widget();
+            QMdiSubWindow *frame = main.mdiArea()->subWindowList().first();
+            QWidget *w = frame->widget();
             const QString cls = QString::fromLatin1(w->metaObject()->className());
+            const QSize workspace = main.mdiArea()->viewport()->size();
             if (const Layout *l = layoutOf(cls)) {
                 listWindowsSeen << cls;
-                const int workspace = 1280 - (main.width() - main.mdiArea()->viewport()->width());
-                const QString fault = layoutFault(w, *l, workspace);
+                const QString fault = layoutFault(w, *l, workspace.width());
                 if (l->pending)
                     EXPECT_FALSE(fault.isEmpty()) << cls.toStdString() << " is laid out now: take off its pending mark";
                 else
                     EXPECT_TRUE(fault.isEmpty()) << cls.toStdString() << ": " << fault.toStdString();
+            }
+            if (!QRect(QPoint(0, 0), workspace).contains(frame->geometry()))
+                faults << cls + QStringLiteral(": frame %1x%2 at %3,%4 runs out of the workspace %5x%6")
+                                    .arg(frame->width()).arg(frame->height()).arg(frame->x()).arg(frame->y())
+                                    .arg(workspace.width()).arg(workspace.height());
+            // a window of its own size shows every column, or is as wide as the workspace
+            if (!frame->isMaximized())
+                for (QTableView *v : w->findChildren<QTableView *>())
+                    if (v->isVisible() && v->horizontalScrollBar()->isVisible()
+                        && frame->geometry().right() < workspace.width() - 2)
+                        faults << cls + QStringLiteral(": opens too narrow for the columns of ") + nameOf(v);
+            note(cls, idFaults(w));
+            // the dialogs of its buttons
+            for (QPushButton *b : w->findChildren<QPushButton *>())
+                for (const char *opener : {"新增", "修改", "新增还款", "退款", "详细信息"})
+                    if (b->isVisible() && b->isEnabled() && b->text() == QString::fromUtf8(opener)) {
+                        b->click();
+                        QCoreApplication::processEvents();
+                    }
+            if (main.mdiArea()->subWindowList().contains(frame)) {
+                const QString enter = enterFault(w);
+                if (!enter.isEmpty())
+                    faults << cls + QStringLiteral(": ") + enter;
             }
         }
         if (qEnvironmentVariableIsSet("SHOW_OPENED"))
@@ -161,6 +480,33 @@ TEST(AllWindows, EveryItemOpensItsWindowWithoutAnError)
     Msg::setAnswerer(nullptr);
     for (const Layout &l : ListWindows)
         EXPECT_TRUE(listWindowsSeen.contains(QLatin1String(l.window))) << l.window << " was not opened";
+    // the entry dialogs of the vehicle records, among others, were reached
+    for (const char *d : {"TFormxznj", "TFormxgnj", "TFormxzbx", "TFormxgbx", "TFormxzwb", "TFormxgwb", "TFormxzcl2",
+                          "TFormxgcl2", "TFormxzjl", "TFormxgjl", "TFormxzhgl", "TFormbjtx", "TFormqkdj", "TFormxzhk",
+                          "TFormxzfy", "TFormxzxyqk"})
+        EXPECT_TRUE(dialogsChecked.contains(QLatin1String(d))) << d << " was not opened";
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+// The pick lists of students and customers show an ID-card number whole.
+TEST(AllWindows, PickListsShowIdNumbersWhole)
+{
+    TempProgram tp;
+    tp.exec(QStringLiteral("insert into xjx_xyb(xyxm,sfzh,lxdh,bkcx) values('张三','41010519900307451X','13800000001','C1')"));
+    for (db::Query *q : {&dbhouse->qdcxy, &dbhouse->qty}) {
+        q->close();
+        q->setSql(QStringLiteral("select * from xjx_xyb order by iid"));
+        q->open();
+    }
+    std::unique_ptr<QDialog> lists[] = {std::make_unique<TFormdcxy>(nullptr), std::make_unique<Tformdcxyxx>(nullptr)};
+    for (auto &d : lists) {
+        SCOPED_TRACE(d->metaObject()->className());
+        d->show();
+        QCoreApplication::processEvents();
+        const QStringList faults = idFaults(d.get());
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        d->close();
+    }
 }
 
 // Three list windows in a maximised main window, names in pinyin order; for

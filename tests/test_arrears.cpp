@@ -559,7 +559,9 @@ TEST_F(ArrearsWindowTest, RepaymentOnAnEmptyLedgerIsRefusedBySave)
         dlg->close();
     });
     w->BitBtn7->click();
-    EXPECT_EQ(messages(), QStringList{QStringLiteral("欠款单号不能为空！")});
+    // the amount typed is not dropped unasked
+    EXPECT_EQ(messages(), QStringList({QStringLiteral("欠款单号不能为空！"),
+                                       QStringLiteral("录入的内容还没有保存，确定要放弃吗？")}));
     EXPECT_EQ(p.count("x_hkb"), 0);
 }
 

@@ -23,6 +23,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -163,12 +164,40 @@ TEST_F(ExamFormsTest, SinglePrintWritesTheCurrentStudent)
     EXPECT_EQ(dbhouse->qcxxyx.recNo(), 0);
 }
 
-TEST_F(ExamFormsTest, OtherIdLengthLeavesTheBoxesNull)
+TEST_F(ExamFormsTest, IdOfAnotherLengthIsRefusedBeforeTheBufferIsTouched)
 {
-    addStudent(QStringLiteral("王五"), "ww", QStringLiteral("12345"), "2024-01-01");
+    addThree();
     ExamForms::queryStudents(dbhouse->qcxxyx, {});
-    ASSERT_EQ(ExamForms::fillBuffer(*dbhouse, dbhouse->qcxxyx, false), 1);
-    EXPECT_EQ(p.scalar("select count(*) from tb_sqb where hm1 is null and hm18 is null and xm='王五'"), "1");
+    ASSERT_EQ(ExamForms::fillBuffer(*dbhouse, dbhouse->qcxxyx, true), 3); // the last print's rows
+    const struct {
+        const char *sfzh;
+        const char *message;
+    } cases[] = {
+        {"12345", "学员“王五”的身份证号“12345”是5位，应为15位或18位，无法打印。请先在学员登记中改正。"},
+        {"11010119900101123", "学员“王五”的身份证号“11010119900101123”是17位，应为15位或18位，无法打印。请先在学员登记中改正。"},
+        {" 1101011990010112345 ", "学员“王五”的身份证号“1101011990010112345”是19位，应为15位或18位，无法打印。请先在学员登记中改正。"},
+        {"", "学员“王五”没有身份证号，无法打印。请先在学员登记中填写。"},
+    };
+    for (const auto &c : cases) {
+        p.exec("delete from xjx_xyb where xyxm='王五'");
+        addStudent(QStringLiteral("王五"), "ww", QString::fromUtf8(c.sfzh), "2024-01-01");
+        ExamForms::queryStudents(dbhouse->qcxxyx, {});
+        ASSERT_EQ(dbhouse->qcxxyx.recordCount(), 4);
+        for (bool all : {false, true}) {
+            dbhouse->qcxxyx.setRecNo(all ? 0 : 1); // 李四, 王五, 张三, 张三
+            if (!all)
+                ASSERT_EQ(dbhouse->qcxxyx.text("xyxm"), QStringLiteral("王五"));
+            QString refusal;
+            EXPECT_EQ(ExamForms::fillBuffer(*dbhouse, dbhouse->qcxxyx, all, &refusal), 0) << c.sfzh;
+            EXPECT_EQ(refusal, QString::fromUtf8(c.message));
+            EXPECT_EQ(dbhouse->qcxxyx.text("xyxm"), QStringLiteral("王五")); // the list shows whose number it is
+            EXPECT_EQ(p.count("tb_sqb"), 3);
+            EXPECT_EQ(p.scalar("select count(*) from tb_sqb where xm='王五'"), "0");
+        }
+    }
+    // a right number beside it prints as before
+    dbhouse->qcxxyx.setRecNo(0);
+    EXPECT_EQ(ExamForms::fillBuffer(*dbhouse, dbhouse->qcxxyx, false), 1);
 }
 
 TEST_F(ExamFormsTest, BatchOfTwoHundredInListOrderThenSingleLeavesOne)
@@ -353,6 +382,33 @@ TEST_F(ExamFormsWindowTest, QueryThenSinglePrintPreviews)
     EXPECT_EQ(previewPages, 2);
     EXPECT_EQ(p.count("tb_sqb"), 2);
     EXPECT_EQ(w->DBGrid1->currentRow(), 0);
+}
+
+TEST_F(ExamFormsWindowTest, WrongIdLengthIsSaidAndNothingIsPreviewed)
+{
+    installTemplates();
+    addThree();
+    addStudent(QStringLiteral("王五"), "ww", QStringLiteral("4403011990"), "2024-01-01");
+    w->spSkinButton1->click();
+    auto previewed = std::make_shared<bool>(false);
+    for (QAction *item : {w->N7, w->N4, w->N8, w->N3}) {
+        Msg::log().clear();
+        w->DBGrid1->setCurrentRow(1); // 王五
+        // one look, no retries: a preview would be open by then
+        QTimer::singleShot(0, [previewed] {
+            if (QWidget *d = QApplication::activeModalWidget()) {
+                *previewed = true;
+                d->close();
+            }
+        });
+        item->trigger();
+        ASSERT_EQ(Msg::log().size(), 1) << item->objectName().toStdString();
+        EXPECT_TRUE(Msg::log().at(0).text.contains(QStringLiteral("“4403011990”是10位，应为15位或18位")));
+        EXPECT_EQ(w->DBGrid1->currentRow(), 1);
+        QApplication::processEvents();
+    }
+    EXPECT_FALSE(*previewed);
+    EXPECT_EQ(p.count("tb_sqb"), 0);
 }
 
 TEST_F(ExamFormsWindowTest, BadDateAndMissingTemplateAreReported)

@@ -335,7 +335,11 @@ TEST_F(FeeQueriesTest, DaysLastNumberInTheHub)
         Msg::log().clear();
         fee->spSkinButton2->click();
         shown = messages();
+        // 返回 asks before it drops the receipt typed: Yes drops it
+        const bool answer = answerYes;
+        answerYes = true;
         fee->spSkinButton1->click();
+        answerYes = answer;
     });
     hub->BitBtn4->click();
     EXPECT_TRUE(number.isEmpty());

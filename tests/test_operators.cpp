@@ -210,7 +210,7 @@ TEST_F(OperatorWindowTest, AdminCannotBeModifiedEvenThroughTheIdEdit)
     EXPECT_TRUE(w->DBEdit1->isReadOnly());
     w->modifyClick();
     EXPECT_EQ(texts(), QStringList{QStringLiteral("超级用户不能修改！")});
-    EXPECT_EQ(Msg::log().last().title, Msg::appTitle());
+    EXPECT_EQ(Msg::log().last().title, Msg::defaultTitle());
 
     const QString before = pd(QStringLiteral("admin"));
     Msg::log().clear();

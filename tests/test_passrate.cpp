@@ -389,7 +389,9 @@ TEST_F(PassRateWindowTest, DialogChecks)
     });
     w->spSkinButton3->click();
     const QStringList m = messages();
-    ASSERT_EQ(m.size(), 5);
+    // 返回 asks before it drops what was typed
+    ASSERT_EQ(m.size(), 6);
+    EXPECT_EQ(m.at(5), QStringLiteral("录入的内容还没有保存，确定要放弃吗？"));
     EXPECT_EQ(m.mid(0, 4), QStringList({QStringLiteral("教练姓名不能为空！"), QStringLiteral("总人数不能为0！"),
                                         QStringLiteral("科目名称不能为空！"), QStringLiteral("分校名称不能为空！")}));
     EXPECT_TRUE(m.at(4).contains("2024-02-30"));

@@ -401,7 +401,9 @@ TEST(DateRangeDialog, PresetsThirtyDaysAndAllClasses)
     for (int i = 0; i < combo->count(); ++i)
         items << combo->itemText(i);
     EXPECT_EQ(items, (QStringList{"所有", "C1", "C2", "B1", "B2", "A1", "A2", "A3", "增C1", "增B2", "增A2", ""}));
-    EXPECT_FALSE(button(&d, "BitBtn3")->isVisible());
+    // it opens on the "from" date, whose ">>>" shows while it has the focus
+    EXPECT_EQ(d.focusWidget(), d.findChild<QLineEdit *>(QStringLiteral("Edit1")));
+    EXPECT_TRUE(button(&d, "BitBtn3")->isVisible());
     EXPECT_FALSE(button(&d, "BitBtn4")->isVisible());
 }
 

@@ -5,6 +5,10 @@
 #include "core/helpers/Pinyin.h"
 #include "fees/ReceiptPrint.h"
 #include "fees/ReceiptService.h"
+#include "core/report/ReportEngine.h"
+
+#include <QFile>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -561,11 +565,39 @@ TEST_F(ReceiptBufferTest, HeaderAndUsedLinesInOrder)
                        "'|'||welc||'|'||cx||'|'||lxdh from tb_khb"),
               QStringLiteral("CW240305001001|张三|2024年03月05日|%1||qmr|3500.00|叁仟伍佰元整|||C1|0731-1234").arg(kId));
 
-    // Printing the same receipt after a save: one header again, no ID number.
+    // Printing the same receipt after a save: one header again, the same ID number.
     ASSERT_FALSE(ReceiptPrint::fillBuffers(p.dbh(), f, ReceiptPrint::Mode::Print).has_value());
     EXPECT_EQ(p.count("tb_khb"), 1);
     EXPECT_EQ(p.count("tb_mxb"), 4);
-    EXPECT_EQ(p.scalar("select skfs is not null and skfs='' from tb_khb"), "1");
+    EXPECT_EQ(p.scalar("select skfs from tb_khb"), kId);
+}
+
+TEST_F(ReceiptBufferTest, EveryPrintPathShowsTheIdNumberOnPaper)
+{
+    GlobalSettings->str_jxmc = QStringLiteral("平安机动车驾驶员培训学校");
+    for (ReceiptPrint::Mode mode : {ReceiptPrint::Mode::Preview, ReceiptPrint::Mode::Print}) {
+        ReceiptForm f = printable();
+        f.lines[2].quantity = QStringLiteral("1"); // every line paid for, as on a real receipt
+        f.lines[0].remark = QStringLiteral("首期");
+        ReceiptMath::lineArithmetic(f);
+        ASSERT_FALSE(ReceiptPrint::fillBuffers(p.dbh(), f, mode).has_value());
+        report::ReportEngine e; // the shipped template over the data module's buffers
+        ASSERT_TRUE(e.loadTemplate(RepoFile(QStringLiteral("report/bzdja4.rmf")))) << e.errorText().toStdString();
+        const QString pdf = p.file(QStringLiteral("receipt.pdf"));
+        ASSERT_TRUE(e.exportPdf(pdf)) << e.errorText().toStdString();
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        ASSERT_TRUE(text.waitForFinished(30000));
+        const QString out = QString::fromUtf8(text.readAllStandardOutput());
+        EXPECT_TRUE(out.contains(QStringLiteral("身份证号：") + kId)) << int(mode) << "\n" << out.toStdString();
+        EXPECT_TRUE(out.contains(GlobalSettings->str_jxmc));
+        // the README's sample receipt is this page, printed after a save
+        const QString keep = qEnvironmentVariable("DEVADURUDU_KEEP_RECEIPT_PDF");
+        if (!keep.isEmpty() && mode == ReceiptPrint::Mode::Print) {
+            QFile::remove(keep);
+            QFile::copy(pdf, keep);
+        }
+    }
 }
 
 TEST_F(ReceiptBufferTest, ChecksAndRefusedAmountsLeaveTheBuffers)

@@ -327,7 +327,7 @@ TEST_F(ReceiptWindowTest, ModifyReplacesAndCloses)
     EXPECT_FALSE(ReceiptEditMode);
 }
 
-TEST_F(ReceiptWindowTest, PrintAfterSaveFillsTheBuffersWithoutTheIdNumber)
+TEST_F(ReceiptWindowTest, PrintAfterSaveFillsTheBuffersWithTheIdNumber)
 {
     QDir(p.dir()).mkpath("report");
     fillValid();
@@ -338,7 +338,7 @@ TEST_F(ReceiptWindowTest, PrintAfterSaveFillsTheBuffersWithoutTheIdNumber)
     EXPECT_EQ(messages().last(), QStringLiteral("新增保存成功！")); // saved, whatever the printer said
     EXPECT_EQ(p.count("tb_khb"), 1);
     EXPECT_EQ(p.count("tb_mxb"), 2);
-    EXPECT_EQ(p.scalar("select skfs from tb_khb"), QString());
+    EXPECT_EQ(p.scalar("select skfs from tb_khb"), kId);
     EXPECT_EQ(p.scalar("select zje || zjedx from tb_khb"), QStringLiteral("3500.00叁仟伍佰元整"));
 }
 

@@ -10,7 +10,12 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetricsF>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSet>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGraphicsItem>
@@ -21,7 +26,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace report;
 
@@ -312,12 +319,6 @@ TEST(ReportOutput, ReceiptTemplateRendersBufferRowsToPdf)
         if (o.kind == ObjectKind::Text && o.frame && qFuzzyCompare(o.rect.width(), 44.0))
             ++rowCells;
     EXPECT_EQ(rowCells, 1 + 6); // heading + rows
-
-    const QString keep = qEnvironmentVariable("DEVADURUDU_KEEP_RECEIPT_PDF");
-    if (!keep.isEmpty()) {
-        QFile::remove(keep);
-        QFile::copy(pdf, keep);
-    }
 }
 
 TEST(ReportOutput, DetailRowsFollowTheirMasterRow)
@@ -667,7 +668,11 @@ TEST(PreparedReportFile, WhatIsNoPreparedReportIsRefused)
         const char *expect;
     } cases[] = {
         {nullptr, "报表文件不存在或无法读取："},
-        {"[report]\npaper=A4\n[band]\nkind=title\n", "第1行有误：不是已生成的报表文件"},
+        // a template, a picture, an empty or a plain text file: said to be no saved report
+        {"[report]\npaper=A4\n[band]\nkind=title\n", "这个文件不是保存的报表文件（*.rmp），无法打开。"},
+        {"\x89PNG\r\n\x1a\n\0\0\0\rIHDR", "这个文件不是保存的报表文件（*.rmp），无法打开。"},
+        {"", "这个文件不是保存的报表文件（*.rmp），无法打开。"},
+        {"; only a comment\nhello=1\n", "这个文件不是保存的报表文件（*.rmp），无法打开。"},
         {"[prepared]\npaper=A4\n[text]\ntext=x\n", "第3行有误"},
         {"[prepared]\n[page]\n[line]\nrect=1,2\n", "第4行有误：rect"},
         {"[prepared]\nmargins=1,2,3\n", "第2行有误：margins"},
@@ -891,6 +896,7 @@ TEST(ReportWindows, DesignerAddsAndDeletesObjectsAndBandsAndUndoesEachStep)
     step([&] { d.addObject(ObjectKind::Text); });
     step([&] { d.addField(QStringLiteral("zjedx")); });
     EXPECT_EQ(d.reportTemplate().bands[1].objects.last().text, QStringLiteral("[zjedx]"));
+    EXPECT_TRUE(d.reportTemplate().bands[1].objects.last().shrink); // a new field is never cut off
     step([&] { d.addObject(ObjectKind::Rect); });
     EXPECT_EQ(d.reportTemplate().bands[1].objects.last().kind, ObjectKind::Rect);
     step([&] { d.findChild<QPushButton *>(QStringLiteral("btnAddLine"))->click(); });
@@ -1031,4 +1037,414 @@ TEST(ReportWindows, DesignerOffersTheBuiltInCopyOfAMissingOrSpoiltTemplate)
     }
     ReportEngine e;
     ASSERT_TRUE(e.loadTemplate(file) && e.prepare()) << e.errorText().toStdString();
+}
+
+namespace {
+
+// Long data for every field a template names, as long as each kind of field
+// gets: the name that printed as "批量学员00", a village address, a remark.
+QString longValue(const QString &field)
+{
+    const struct {
+        const char *pattern;
+        const char *value;
+    } kinds[] = {
+        {"^(xm|xyxm|dwmc|jlxm|jlxm3|kpr|czy|zdr|lqr)$", "批量学员00001"},
+        {"^(sqr|jkdw)$", "欧阳批量学员00001"},
+        {"^(addr|jtaddr)$", "广西壮族自治区桂林市临桂区两江镇四塘村委会下塘屯一百二十八号附三号"},
+        {"^(sfzh|skfs)$", "44030119900101123X"},
+        {"^(lxdh|gddh)$", "13800138000/0773-88886666"},
+        {"^(cx|bkcx)$", "A1A2B1B2"},
+        {"^(jlcph|cphm3)$", "桂C·12345学"},
+        {"^(xb|sfwd|sflq)$", "是"},
+        {"^(hm\\d+|f1|j1|y1|s1|b1|q1|w1|sw1)$", "8"},
+        {"^(xh)$", "12000"},
+        {"^(yzbm)$", "541000"},
+        {"^(djh)$", "CW20241231999"},
+        {"^(zjedx|jedx)$", "玖拾玖万玖仟玖佰玖拾玖元玖角玖分"},
+        {"^(expr1001|zje|je|dj|sl|tkje)$", "999999.99"},
+        {"^(drq)$", "2024年12月31日"},
+        {"rq|sj", "2024-12-31"},
+    };
+    for (const auto &k : kinds)
+        if (QRegularExpression(QString::fromUtf8(k.pattern)).match(field).hasMatch())
+            return QString::fromUtf8(k.value);
+    // remarks, fee names, reasons and whatever else a form is given
+    return QStringLiteral("学员要求周末练车，已交资料费，照片两张待补交，联系人王先生");
+}
+
+// The fields a template reads, lower-case: [field], [dataset.field], [SUM(...)], links and groups.
+QStringList templateFields(const ReportTemplate &t)
+{
+    QSet<QString> out;
+    static const QRegularExpression ref(QStringLiteral("\\[([^\\[\\]#]+)\\]"));
+    for (const ReportBand &b : t.bands) {
+        for (const QString &f : {b.link, b.group})
+            if (!f.isEmpty())
+                out.insert(f.toLower());
+        for (const ReportObject &o : b.objects) {
+            auto it = ref.globalMatch(o.text);
+            while (it.hasNext()) {
+                QString name = it.next().captured(1).trimmed();
+                const auto sum = QRegularExpression(QStringLiteral("^sum\\((.+)\\)$"),
+                                                    QRegularExpression::CaseInsensitiveOption)
+                                     .match(name);
+                if (sum.hasMatch())
+                    name = sum.captured(1);
+                out.insert(name.mid(name.indexOf(QLatin1Char('.')) + 1).toLower());
+            }
+        }
+    }
+    QStringList list(out.begin(), out.end());
+    list.sort();
+    return list;
+}
+
+// Whether a text item, as painted at dpi, stays inside its box.
+bool fitsAt(const ReportObject &o, double dpi, QString *why)
+{
+    const double dpmm = dpi / 25.4;
+    const QFont f = fittedFont(o, dpmm, QString());
+    const QRectF box = textBox(o, dpmm);
+    const QRectF need = QFontMetricsF(f).boundingRect(box, textFlags(o), o.text);
+    *why = QStringLiteral("“%1” at %2 dpi needs %3×%4 px, its box is %5×%6 px (font %7 px)")
+               .arg(o.text)
+               .arg(dpi)
+               .arg(need.width())
+               .arg(need.height())
+               .arg(box.width())
+               .arg(box.height())
+               .arg(f.pixelSize());
+    return need.width() <= box.width() + 0.01 && need.height() <= box.height() + 0.01;
+}
+
+} // namespace
+
+TEST(ReportOutput, ShrinkAndWrapKeepATextInsideItsBox)
+{
+    const QString text = QStringLiteral("广西壮族自治区桂林市临桂区两江镇四塘村");
+    const struct {
+        bool wrap, shrink;
+        bool smaller; // than the template's size
+        bool fits;
+    } cases[] = {
+        {false, false, false, false}, // as before: cut at the box's edge
+        {false, true, true, true},    // one line, smaller
+        {true, false, false, true},   // two lines of the full size fit the 12 mm box
+        {true, true, false, true},
+    };
+    for (const auto &c : cases) {
+        ReportObject o = textObject(QRectF(0, 0, 40, 12), text);
+        o.wrap = c.wrap;
+        o.shrink = c.shrink;
+        const double dpmm = 600 / 25.4;
+        const int full = int(std::lround(o.fontSize / 72.0 * 25.4 * dpmm));
+        EXPECT_EQ(fittedFont(o, dpmm, QString()).pixelSize() < full, c.smaller) << c.wrap << c.shrink;
+        QString why;
+        EXPECT_EQ(fitsAt(o, 600, &why), c.fits) << why.toStdString();
+    }
+    // wrapped into a box too low for its lines, it shrinks until they fit
+    ReportObject low = textObject(QRectF(0, 0, 20, 7), text);
+    low.wrap = low.shrink = true;
+    QString why;
+    EXPECT_TRUE(fitsAt(low, 600, &why)) << why.toStdString();
+    EXPECT_TRUE(fitsAt(low, 96, &why)) << why.toStdString();
+}
+
+TEST(ReportOutput, EveryShippedTemplateFitsLongDataInItsBoxes)
+{
+    TempProgram p;
+    GlobalSettings->str_jxmc = QStringLiteral("广西桂林市临桂区两江镇安达机动车驾驶员培训有限公司");
+    const QStringList shipped = QDir(sourceFile(QStringLiteral("report"))).entryList({QStringLiteral("*.rmf")});
+    ASSERT_GE(shipped.size(), 7);
+    for (const QString &name : shipped) {
+        ReportTemplate t;
+        QString error;
+        ASSERT_TRUE(t.load(sourceFile(QStringLiteral("report/") + name), &error)) << error.toStdString();
+        // every dataset of the template: three rows of long values in every field it reads
+        const QStringList fields = templateFields(t);
+        QStringList columns;
+        QVariantHash params;
+        for (int i = 0; i < fields.size(); ++i) {
+            columns << QStringLiteral(":v%1 as %2").arg(i).arg(fields[i]);
+            params.insert(QStringLiteral("v%1").arg(i), longValue(fields[i]));
+        }
+        const QString row = QStringLiteral("select ") + columns.join(QStringLiteral(", "));
+        std::map<QString, std::unique_ptr<db::Query>> queries;
+        ReportEngine e;
+        e.setTemplate(t);
+        e.setVariable(QStringLiteral("jxmc"), GlobalSettings->str_jxmc);
+        e.setResolver([&](const QString &dataset) -> db::Query * {
+            auto &q = queries[dataset.toLower()];
+            if (!q) {
+                q = std::make_unique<db::Query>(&p.conn());
+                q->setSql(QStringList(3, row).join(QStringLiteral(" union all ")));
+                for (auto it = params.begin(); it != params.end(); ++it)
+                    q->setParam(it.key(), it.value());
+            }
+            return q.get();
+        });
+        ASSERT_TRUE(e.prepare()) << name.toStdString() << ": " << e.errorText().toStdString();
+        int texts = 0;
+        for (const ReportPage &page : e.prepared().pages)
+            for (const ReportObject &o : page.items) {
+                if (o.kind != ObjectKind::Text || o.text.isEmpty())
+                    continue;
+                ++texts;
+                for (double dpi : {600.0, 96.0}) { // the paper, and the preview at 100 %
+                    QString why;
+                    EXPECT_TRUE(fitsAt(o, dpi, &why)) << name.toStdString() << ": " << why.toStdString();
+                }
+            }
+        EXPECT_GT(texts, 10) << name.toStdString();
+
+        // and on paper: the name that printed as "批量学员00" is read back whole
+        const QString pdf = p.file(name + QStringLiteral(".pdf"));
+        ASSERT_TRUE(writePdf(e.prepared(), pdf, &error)) << error.toStdString();
+        const QString text = pdfText(pdf, false);
+        if (fields.contains(QStringLiteral("xyxm")) || fields.contains(QStringLiteral("xm")))
+            EXPECT_TRUE(text.contains(QStringLiteral("批量学员00001"))) << name.toStdString() << "\n" << text.toStdString();
+    }
+}
+
+TEST(PreparedReportFile, BlanksAtEitherEndOfATextSurviveTheFiles)
+{
+    const QStringList texts = {QStringLiteral("  张三"), QStringLiteral("备注  "), QStringLiteral(" "),
+                               QStringLiteral("   "), QStringLiteral("\t制表 "), QStringLiteral("a\\sb \\"),
+                               QStringLiteral("  第一行\n  第二行  ")};
+    ReportTemplate t;
+    ReportBand title = band(BandKind::Title, 100);
+    for (int i = 0; i < texts.size(); ++i)
+        title.objects << textObject(QRectF(0, 10 * i, 80, 10), texts[i]);
+    t.bands << title;
+    ReportEngine e;
+    e.setTemplate(t);
+    ASSERT_TRUE(e.prepare());
+
+    QTemporaryDir dir;
+    QString error;
+    const QString rmp = dir.filePath(QStringLiteral("r.rmp"));
+    ASSERT_TRUE(savePrepared(e.prepared(), rmp, &error));
+    PreparedReport back;
+    ASSERT_TRUE(loadPrepared(rmp, &back, &error)) << error.toStdString();
+    ASSERT_EQ(back.pages.size(), 1);
+    ASSERT_EQ(back.pages[0].items.size(), texts.size());
+    for (int i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(back.pages[0].items[i].text, texts[i]);
+    EXPECT_EQ(renderPage(back, 0, 150), renderPage(e.prepared(), 0, 150));
+
+    const QString rmf = dir.filePath(QStringLiteral("t.rmf"));
+    ASSERT_TRUE(t.save(rmf, &error));
+    ReportTemplate again;
+    ASSERT_TRUE(again.load(rmf, &error));
+    for (int i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(again.bands[0].objects[i].text, texts[i]);
+}
+
+TEST(ReportWindows, DesignerKeepsTypedBlanksAndWhatItsBoxesDoNotShow)
+{
+    TempProgram p;
+    QDir().mkpath(AppPaths::programFile(QStringLiteral("report")));
+    const QString file = templatePath(QStringLiteral("fine"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[report]\npaper=A4\n[band]\nkind=title\nheight=30\n"
+                "[text]\nrect=12.25,3.75,40.5,6.25\ntext=姓名\nsize=10.25\nframe=all\nlinewidth=0.25\n"
+                "[line]\nrect=0.125,20,100.375,0\nlinewidth=0.25\n");
+    }
+    ReportDesigner d;
+    ASSERT_TRUE(d.openFile(file)) << d.errorText().toStdString();
+    d.show();
+    d.select(0, 0);
+    auto *x = d.findChild<QDoubleSpinBox *>(QStringLiteral("spX"));
+    EXPECT_EQ(x->text(), QStringLiteral("12.25"));
+    EXPECT_EQ(d.findChild<QDoubleSpinBox *>(QStringLiteral("spLineWidth"))->text(), QStringLiteral("0.25"));
+    auto *text = d.findChild<QLineEdit *>(QStringLiteral("edText"));
+    text->clear();
+    QTest::keyClicks(text, "   No.[djh]  ");
+    d.findChild<QCheckBox *>(QStringLiteral("chkShrink"))->setChecked(true);
+    d.findChild<QCheckBox *>(QStringLiteral("chkWrap"))->setChecked(true);
+    d.select(0, 1); // the line: its width edited, the rest as it was
+    d.findChild<QDoubleSpinBox *>(QStringLiteral("spW"))->setValue(120);
+    ASSERT_TRUE(d.save()) << d.errorText().toStdString();
+
+    ReportTemplate back;
+    QString error;
+    ASSERT_TRUE(back.load(file, &error)) << error.toStdString();
+    const ReportObject &o = back.bands[0].objects[0];
+    EXPECT_EQ(o.text, QStringLiteral("   No.[djh]  "));
+    EXPECT_EQ(o.rect, QRectF(12.25, 3.75, 40.5, 6.25));
+    EXPECT_DOUBLE_EQ(o.lineWidth, 0.25);
+    EXPECT_DOUBLE_EQ(o.fontSize, 10.25);
+    EXPECT_TRUE(o.shrink && o.wrap);
+    const ReportObject &line = back.bands[0].objects[1];
+    EXPECT_EQ(line.rect, QRectF(0.125, 20, 120, 0)); // three decimals are kept, not rounded to the box's two
+    EXPECT_DOUBLE_EQ(line.lineWidth, 0.25);
+
+    // selecting it again shows the two properties as they are
+    d.select(0, 0);
+    EXPECT_TRUE(d.findChild<QCheckBox *>(QStringLiteral("chkShrink"))->isChecked());
+    EXPECT_TRUE(d.findChild<QCheckBox *>(QStringLiteral("chkWrap"))->isChecked());
+}
+
+TEST(ReportWindows, FindScrollsTheFoundTextIntoSight)
+{
+    ReportTemplate t;
+    ReportBand title = band(BandKind::Title, 270);
+    title.objects << textObject(QRectF(10, 5, 60, 8), QStringLiteral("顶上"));
+    title.objects << textObject(QRectF(150, 260, 40, 8), QStringLiteral("底下的张三"));
+    t.bands << title;
+    ReportEngine e;
+    e.setTemplate(t);
+    ASSERT_TRUE(e.prepare());
+    ReportPreview w(e.prepared());
+    w.resize(900, 500);
+    w.show();
+    w.setZoom(2.0); // the page is far larger than the window
+    auto *scroll = w.findChild<QScrollArea *>();
+    ASSERT_NE(scroll, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
+
+    auto *view = w.findChild<QLabel *>(QStringLiteral("pageView"));
+    auto inSight = [&](const QRectF &mm) {
+        const double px = 96.0 * 2 / 25.4;
+        const QRect hit = QRectF(mm.x() * px, mm.y() * px, mm.width() * px, mm.height() * px).toRect();
+        const QRect shown(view->mapFrom(scroll->viewport(), QPoint(0, 0)), scroll->viewport()->size());
+        return shown.contains(hit);
+    };
+    const QRectF low = w.report().pages[0].items[1].rect; // on the page, margins included
+    EXPECT_FALSE(inSight(low));
+    ASSERT_TRUE(w.find(QStringLiteral("张三")));
+    QApplication::processEvents();
+    EXPECT_TRUE(inSight(low));
+    EXPECT_GT(scroll->verticalScrollBar()->value(), 0);
+    ASSERT_TRUE(w.find(QStringLiteral("顶上")));
+    QApplication::processEvents();
+    EXPECT_TRUE(inSight(w.report().pages[0].items[0].rect));
+}
+
+TEST(ReportWindows, ToolbarFitsA1280PixelScreenAndTheFindBoxShowsWhatIsTyped)
+{
+    for (int pages : {1, 120, 10000}) {
+        PreparedReport r = pagesOf({QStringLiteral("一")});
+        r.pages = QVector<ReportPage>(pages, r.pages[0]);
+        ReportPreview w(r);
+        w.findChild<QPushButton *>(QStringLiteral("btnLast"))->click();
+        w.resize(1280 - 16, 700); // the window frame takes a few pixels of the screen
+        w.show();
+        QApplication::processEvents();
+        EXPECT_LE(w.width(), 1280 - 16) << pages << " pages: the bar holds the window wider";
+        EXPECT_LE(w.minimumSizeHint().width(), 1280 - 16) << pages;
+        for (QPushButton *b : w.findChildren<QPushButton *>()) {
+            const QRect at(b->mapTo(&w, QPoint(0, 0)), b->size());
+            EXPECT_TRUE(b->isVisible() && w.rect().contains(at)) << b->text().toStdString() << " at " << pages;
+        }
+        auto *label = w.findChild<QLabel *>(QStringLiteral("lblPage"));
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
+    }
+    ReportPreview w(pagesOf({QStringLiteral("一")}));
+    w.resize(1264, 700);
+    w.show();
+    QApplication::processEvents();
+    auto *find = w.findChild<QLineEdit *>(QStringLiteral("edFind"));
+    for (const QString &typed : {QStringLiteral("44030119900101123X"), QStringLiteral("广西桂林市临桂区两江镇")}) {
+        find->setText(typed);
+        // the frame and the text margins take some ten pixels
+        EXPECT_GE(find->width() - 12, find->fontMetrics().horizontalAdvance(typed)) << typed.toStdString();
+    }
+}
+
+namespace {
+
+// Answers the next file dialog with name, as if typed and accepted.
+void chooseFile(const QString &name)
+{
+    whenModal([name](QWidget *w) {
+        if (auto *fd = qobject_cast<QFileDialog *>(w)) {
+            fd->selectFile(name);
+            static_cast<QDialog *>(fd)->accept();
+        } else {
+            w->close();
+        }
+    });
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(ReportWindows, SavingOrExportingOverAFileAsksFirst)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char *button;
+        const char *typed;
+        QStringList existing;
+        bool answer;
+        QStringList asked;   // the files asked about, in order
+        QStringList written; // files that hold the new output afterwards
+    } cases[] = {
+        {"btnSave", "r", {"r.rmp"}, false, {"r.rmp"}, {}}, // typed without its extension
+        {"btnSave", "r", {"r.rmp"}, true, {"r.rmp"}, {"r.rmp"}},
+        {"btnSavePdf", "p", {"p.pdf"}, false, {"p.pdf"}, {}},
+        {"btnSavePdf", "p.pdf", {"p.pdf"}, true, {"p.pdf"}, {"p.pdf"}},
+        {"btnExportPng", "img", {"img-2.png"}, false, {"img-2.png"}, {}}, // page 1 is not written either
+        {"btnExportPng", "img.png", {"img-1.png", "img-2.png"}, true, {"img-1.png", "img-2.png"},
+         {"img-1.png", "img-2.png"}},
+        {"btnSave", "new", {}, false, {}, {"new.rmp"}}, // nothing there: nothing asked
+    };
+    for (const auto &c : cases) {
+        for (const QString &f : QDir(dir.path()).entryList(QDir::Files))
+            QFile::remove(dir.filePath(f));
+        for (const QString &f : c.existing) {
+            QFile old(dir.filePath(f));
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        ReportPreview w(pagesOf({QStringLiteral("一"), QStringLiteral("二")}));
+        w.show();
+        Answering answer(c.answer);
+        chooseFile(dir.filePath(QString::fromUtf8(c.typed)));
+        w.findChild<QPushButton *>(QLatin1String(c.button))->click();
+        QStringList asked;
+        for (const Msg::Shown &m : Msg::log()) {
+            EXPECT_TRUE(m.yesNo) << m.text.toStdString();
+            asked << m.text;
+        }
+        QStringList expected;
+        for (const QString &f : c.asked)
+            expected << QStringLiteral("文件“%1”已经存在，要覆盖吗？").arg(f);
+        EXPECT_EQ(asked, expected) << c.button << " " << c.typed;
+        for (const QString &f : c.existing)
+            if (!c.written.contains(f))
+                EXPECT_EQ(fileBytes(dir.filePath(f)), QByteArray("old")) << f.toStdString();
+        for (const QString &f : c.written) {
+            const QByteArray bytes = fileBytes(dir.filePath(f));
+            EXPECT_NE(bytes, QByteArray("old")) << f.toStdString();
+            EXPECT_GT(bytes.size(), 20) << f.toStdString();
+        }
+        if (c.written.isEmpty())
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), c.existing.size()) << c.button;
+    }
+}
+
+TEST(ReportWindows, OpeningAFileThatIsNoSavedReportSaysSo)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("bzdja4.rmf"));
+    ASSERT_TRUE(QFile::copy(sourceFile(QStringLiteral("report/bzdja4.rmf")), file));
+    ReportPreview w(pagesOf({QStringLiteral("原来的")}));
+    w.show();
+    Answering ok(true);
+    chooseFile(file);
+    w.findChild<QPushButton *>(QStringLiteral("btnOpen"))->click();
+    ASSERT_EQ(Msg::log().size(), 1);
+    EXPECT_EQ(Msg::log()[0].text, QStringLiteral("这个文件不是保存的报表文件（*.rmp），无法打开。\n") + file);
+    EXPECT_EQ(pageTexts(w.report().pages[0]).first(), QStringLiteral("原来的"));
 }

@@ -205,7 +205,7 @@ TEST_F(StudentRecordTest, ReasonsListedOnceAndOnlyFromTheListedFields)
     EXPECT_EQ(p.count("xjx_bkyyb"), 3);
 }
 
-TEST_F(StudentRecordTest, ReplaceKeepsOneRowWithNewIidAndCarriedColumns)
+TEST_F(StudentRecordTest, ReplaceKeepsOneRowWithItsIidAndCarriedColumns)
 {
     Values v = fixture::student("110101199001011234");
     v.photo = fixture::smallPhoto();
@@ -217,7 +217,8 @@ TEST_F(StudentRecordTest, ReplaceKeepsOneRowWithNewIidAndCarriedColumns)
     v.set("sfzh", "110101199001011234");
     ASSERT_TRUE(save(p, v).problem.ok());
     EXPECT_EQ(p.count("xjx_xyb"), 1);
-    EXPECT_NE(p.scalar("select iid from xjx_xyb"), iid1);
+    // lists find the student again by his row id
+    EXPECT_EQ(p.scalar("select iid from xjx_xyb"), iid1);
     EXPECT_EQ(p.scalar("select xyxm || pyzjh from xjx_xyb"), "李四ls");
     EXPECT_EQ(p.scalar("select sftx||czy||sffk||sylx||xxmc||nj||bj||tjr||sfmq||tjje from xjx_xyb"),
               "是admin否abcdef12.5");

@@ -1,3 +1,4 @@
+#include "core/Msg.h"
 #include "core/QueryModel.h"
 #include "core/helpers/GridExport.h"
 #include "core/helpers/Gbk.h"
@@ -397,7 +398,7 @@ TEST_F(GridExportTest, XlsExportThroughTheDialogsEndsOnTheFirstRecordAndOpensThe
     driver.files << path;
     ExportGridToXls(view.get());
     EXPECT_EQ(driver.texts, QStringList{QStringLiteral("数据导出完毕！")});
-    EXPECT_EQ(driver.titles, QStringList{QApplication::applicationDisplayName()});
+    EXPECT_EQ(driver.titles, QStringList{Msg::defaultTitle()});
     EXPECT_EQ(q.recNo(), 0);
     EXPECT_EQ(view->currentIndex().row(), 0);
     ASSERT_EQ(urls.urls.size(), 1);
@@ -509,6 +510,19 @@ TEST_F(GridExportTest, ExcelExportWritesNumbersAsNumbersAndAsksBeforeOverwriting
     EXPECT_EQ(s.cellText(2, 6), QStringLiteral("440301199001011234"));
     EXPECT_EQ(s.cellText(4, 6), QStringLiteral("007"));
     EXPECT_EQ(s.cellText(2, 2), QStringLiteral("张三"));
+
+    // the .xls export asks the same before it writes over a file
+    const QByteArray before = readAll(path);
+    driver.texts.clear();
+    driver.files << path << path;
+    driver.answers << false << true;
+    ExportGridToXls(view.get());
+    EXPECT_EQ(driver.texts, QStringList{QStringLiteral("该文件已经存在，要覆盖吗？")});
+    EXPECT_EQ(readAll(path), before);
+    ExportGridToXls(view.get());
+    EXPECT_EQ(driver.texts, (QStringList{QStringLiteral("该文件已经存在，要覆盖吗？"),
+                                         QStringLiteral("该文件已经存在，要覆盖吗？"), QStringLiteral("数据导出完毕！")}));
+    EXPECT_NE(readAll(path), before);
 }
 
 TEST(ExcelExportFileName, AppendsXlsUnlessTheNameEndsInIt)
@@ -783,3 +797,110 @@ TEST(Spreadsheet, PrintsTheSheetToPdfWithItsChineseText)
 }
 
 #include "test_xls.moc"
+
+namespace {
+
+// GBK bytes read by glibc's iconv: another reader than the program's own.
+QString iconvGbk(const QByteArray &bytes)
+{
+    QProcess p;
+    p.start(QStringLiteral("iconv"), {QStringLiteral("-f"), QStringLiteral("GBK"), QStringLiteral("-t"), QStringLiteral("UTF-8")});
+    p.write(bytes);
+    p.closeWriteChannel();
+    p.waitForFinished(10000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+TEST(XlsWriter, ACellThatCannotHoldItsTextIsToldApart)
+{
+    const QString han(200, QChar(0x5F20));
+    const struct {
+        QString text;
+        bool changed;
+        QString stored; // as iconv reads the bytes back
+    } cases[] = {
+        {QStringLiteral("张三 C1"), false, QStringLiteral("张三 C1")},
+        {QString(255, QLatin1Char('x')), false, QString(255, QLatin1Char('x'))},
+        {QStringLiteral("金한국"), true, QStringLiteral("金??")},                 // Hangul: no GBK code
+        {QStringLiteral("张😀三"), true, QStringLiteral("张?三")},                  // one character, two UTF-16 units
+        {QStringLiteral("ก"), true, QStringLiteral("?")},
+        {QString(256, QLatin1Char('x')), true, QString(255, QLatin1Char('x'))},
+        {han, true, QString(127, QChar(0x5F20))},
+    };
+    for (const auto &c : cases) {
+        QBuffer buf;
+        buf.open(QIODevice::WriteOnly);
+        bool changed = !c.changed;
+        ASSERT_TRUE(XlsWriteLabel(&buf, 2, 3, c.text, &changed));
+        EXPECT_EQ(changed, c.changed) << c.text.toStdString();
+        const QVector<Record> recs = records(buf.data());
+        ASSERT_EQ(recs.size(), 1);
+        const QByteArray text = recs[0].data.mid(8);
+        EXPECT_EQ(quint8(recs[0].data[7]), text.size());
+        EXPECT_EQ(iconvGbk(text), c.stored) << c.text.toStdString();
+        EXPECT_FALSE(text.contains('\x1a')); // no control byte for a character GBK lacks
+    }
+}
+
+TEST_F(GridExportTest, ChangedCellsAreToldAndTheFileCarriesItsCodePage)
+{
+    fillSample();
+    insert({QStringLiteral("金한국"), 1.0, 1, QDate(2024, 1, 1), QString(), QString(300, QLatin1Char('7')),
+            QStringLiteral("C1")});
+    insert({QStringLiteral("李😀"), 1.0, 1, QDate(2024, 1, 1), QString(), QString(), QString()});
+    openGrid();
+    UrlRecorder urls;
+    ModalDriver driver;
+    const QString path = file(QStringLiteral("changed.xls"));
+    driver.files << path;
+    ExportGridToXls(view.get());
+    ASSERT_EQ(driver.texts.size(), 1);
+    EXPECT_EQ(driver.texts[0],
+              QStringLiteral("数据导出完毕！\n\n有3个单元格的内容未能原样写入：Excel文件的文字用GBK编码，GBK没有的字符写成了“?”；"
+                             "一个单元格最多255个字节，超出的部分被截去。第一个是第6行第2列（姓名）。"));
+
+    // read back by this test alone: the records in order, the texts through iconv
+    const QByteArray bytes = readAll(path);
+    EXPECT_TRUE(bytes.startsWith(expectedStart())); // the first bytes as they always were
+    const QVector<Record> recs = records(bytes);
+    int lastFormat = -1, codepage = -1, firstCell = -1;
+    for (int i = 0; i < recs.size(); ++i) {
+        if (recs[i].id == 0x1E)
+            lastFormat = i;
+        if (recs[i].id == 0x42)
+            codepage = i;
+        if (firstCell < 0 && (recs[i].id == 2 || recs[i].id == 3 || recs[i].id == 4))
+            firstCell = i;
+    }
+    ASSERT_EQ(codepage, lastFormat + 1);
+    EXPECT_LT(codepage, firstCell);
+    EXPECT_EQ(recs[codepage].data, QByteArray::fromHex("a803")); // 936
+    EXPECT_EQ(iconvGbk(cellRecord(recs, 5, 1)->data.mid(8)), QStringLiteral("金??"));
+    EXPECT_EQ(iconvGbk(cellRecord(recs, 5, 6)->data.mid(8)), QString(255, QLatin1Char('7')));
+    EXPECT_EQ(iconvGbk(cellRecord(recs, 6, 1)->data.mid(8)), QStringLiteral("李?"));
+    EXPECT_EQ(iconvGbk(cellRecord(recs, 1, 1)->data.mid(8)), QStringLiteral("张三"));
+
+    // the spreadsheet export says it too, after saving; its file has the code page as well
+    driver.texts.clear();
+    driver.files << file(QStringLiteral("changed2.xls"));
+    ExportGridToExcel(view.get());
+    ASSERT_EQ(driver.texts.size(), 1);
+    EXPECT_TRUE(driver.texts[0].startsWith(QStringLiteral("有3个单元格的内容未能原样写入"))) << driver.texts[0].toStdString();
+    EXPECT_TRUE(driver.texts[0].endsWith(QStringLiteral("第一个是第6行第2列（姓名）。"))) << driver.texts[0].toStdString();
+    const QVector<Record> recs2 = records(readAll(file(QStringLiteral("changed2.xls"))));
+    bool hasCodepage = false;
+    for (const Record &r : recs2)
+        hasCodepage = hasCodepage || (r.id == 0x42 && r.data == QByteArray::fromHex("a803"));
+    EXPECT_TRUE(hasCodepage);
+    ASSERT_EQ(urls.urls.size(), 2);
+
+    // and an export where every text fits says only that it is done
+    c.exec(QStringLiteral("delete from t where xm in ('金한국', '李😀')"));
+    openGrid();
+    driver.texts.clear();
+    driver.files << file(QStringLiteral("fine.xls"));
+    ExportGridToXls(view.get());
+    EXPECT_EQ(driver.texts, QStringList{QStringLiteral("数据导出完毕！")});
+}

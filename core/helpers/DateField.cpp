@@ -23,11 +23,13 @@ DateField *DateField::attach(QLineEdit *edit, QPushButton *button, Mode mode, QW
 
 QPushButton *DateField::makeButton(QWidget *parent, const QString &objectName, Mode mode)
 {
-    auto *b = new QPushButton(QStringLiteral(">>>"), parent);
-    b->setObjectName(objectName);
-    b->setAutoDefault(false);
+    QPushButton *b = FormKit::button(parent, objectName, QStringLiteral(">>>"));
     // as narrow as its text allows, not a push button's usual width
     b->setMaximumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 16);
+    // shown and hidden with its field's focus, it keeps its place meanwhile
+    QSizePolicy keep = b->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    b->setSizePolicy(keep);
     b->setVisible(mode == AlwaysShown);
     return b;
 }

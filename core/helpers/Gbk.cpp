@@ -71,23 +71,38 @@ bool looksLikeUtf8(const QByteArray &bytes, QString *text)
     return true;
 }
 
-} // namespace
-
-QByteArray Gbk::encodeKnown(const QString &text)
+// The text in GBK with replacement for every character GBK lacks (the
+// encoder's own substitute is a control byte); *lacked when there was one.
+QByteArray encodeWith(const QString &text, const QByteArray &replacement, bool *lacked)
 {
+    if (lacked)
+        *lacked = false;
     QStringEncoder enc("GBK");
     if (!enc.isValid())
         return text.toLocal8Bit();
     QByteArray all = enc.encode(text);
     if (!enc.hasError())
         return all;
-    QByteArray known;
-    eachCharacter(text, [&known](QStringView, const std::optional<QByteArray> &b) {
-        if (b)
-            known += *b;
+    if (lacked)
+        *lacked = true;
+    QByteArray out;
+    eachCharacter(text, [&](QStringView, const std::optional<QByteArray> &b) {
+        out += b ? *b : replacement;
         return true;
     });
-    return known;
+    return out;
+}
+
+} // namespace
+
+QByteArray Gbk::encodeKnown(const QString &text)
+{
+    return encodeWith(text, QByteArray(), nullptr);
+}
+
+QByteArray Gbk::encodeReplacing(const QString &text, bool *replaced)
+{
+    return encodeWith(text, QByteArrayLiteral("?"), replaced);
 }
 
 QString Gbk::firstMissing(const QString &text)

@@ -9,6 +9,9 @@ QByteArray encode(const QString &text);
 // The characters GBK has, encoded; the others are left out instead of
 // becoming "?".
 QByteArray encodeKnown(const QString &text);
+// The text in GBK with every character GBK lacks written as "?"; *replaced
+// (when given) is set when there was one.
+QByteArray encodeReplacing(const QString &text, bool *replaced = nullptr);
 QString decode(const QByteArray &bytes);
 // A text file as whatever editor saved it: after a byte-order mark UTF-16
 // (LE or BE) or, behind a UTF-8 mark, UTF-8 when the rest is valid UTF-8 and

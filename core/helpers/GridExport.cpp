@@ -3,6 +3,7 @@
 #include "core/Msg.h"
 
 #include "core/QueryModel.h"
+#include "core/helpers/FileDialog.h"
 #include "core/helpers/Spreadsheet.h"
 #include "core/helpers/XlsWriter.h"
 
@@ -10,7 +11,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QTableView>
@@ -51,7 +51,8 @@ bool isIntegral(const QVariant &v)
     return v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int;
 }
 
-void writeXlsCell(QIODevice *h, int row, int col, FieldKind kind, const QVariant &v)
+// A LABEL's *changed says whether the cell holds less than the text.
+void writeXlsCell(QIODevice *h, int row, int col, FieldKind kind, const QVariant &v, bool *changed)
 {
     const bool null = !v.isValid() || v.isNull();
     switch (kind) {
@@ -69,7 +70,7 @@ void writeXlsCell(QIODevice *h, int row, int col, FieldKind kind, const QVariant
             else if (ok)
                 XlsWriteNumber(h, row, col, d);
             else
-                XlsWriteLabel(h, row, col, db::Query::displayText(v));
+                XlsWriteLabel(h, row, col, db::Query::displayText(v), changed);
         }
         break;
     case FieldKind::Number:
@@ -81,7 +82,7 @@ void writeXlsCell(QIODevice *h, int row, int col, FieldKind kind, const QVariant
             if (ok)
                 XlsWriteNumber(h, row, col, d);
             else
-                XlsWriteLabel(h, row, col, db::Query::displayText(v));
+                XlsWriteLabel(h, row, col, db::Query::displayText(v), changed);
         }
         break;
     case FieldKind::Unknown:
@@ -91,27 +92,12 @@ void writeXlsCell(QIODevice *h, int row, int col, FieldKind kind, const QVariant
         else if (!null && v.typeId() == QMetaType::Double)
             XlsWriteNumber(h, row, col, v.toDouble());
         else
-            XlsWriteLabel(h, row, col, db::Query::displayText(v));
+            XlsWriteLabel(h, row, col, db::Query::displayText(v), changed);
         break;
     default: // text, dates, blobs
-        XlsWriteLabel(h, row, col, db::Query::displayText(v));
+        XlsWriteLabel(h, row, col, db::Query::displayText(v), changed);
         break;
     }
-}
-
-QString askSaveFileName(QWidget *parent, const QString &filter, const QString &defaultSuffix)
-{
-    QFileDialog dlg(parent);
-    dlg.setObjectName(QStringLiteral("exportSaveDialog"));
-    dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.setFileMode(QFileDialog::AnyFile);
-    dlg.setNameFilter(filter);
-    dlg.setDefaultSuffix(defaultSuffix);
-    // the export asks its own overwrite question where it has one
-    dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-        return QString();
-    return dlg.selectedFiles().constFirst();
 }
 
 struct WaitCursor {
@@ -124,6 +110,14 @@ struct NoRepaint {
     ~NoRepaint() { w->setUpdatesEnabled(true); }
     QWidget *w;
 };
+
+QString titleOf(const QVector<ExportColumn> &columns, int sheetColumn)
+{
+    for (const ExportColumn &c : columns)
+        if (c.sheetColumn == sheetColumn)
+            return c.title;
+    return QString();
+}
 
 bool hasRecords(db::Query *q)
 {
@@ -165,9 +159,13 @@ XlsExportResult WriteQueryToXls(const QString &path, db::Query &query, const QVe
         return result;
     }
     XlsWriteFormat(h.get(), QStringLiteral("yyyy-mm-dd hh:mm:ss"));
+    XlsWriteCodepage(h.get());
     query.first();
-    for (const ExportColumn &c : columns)
-        XlsWriteLabel(h.get(), 0, c.sheetColumn, c.title);
+    bool changed = false;
+    for (const ExportColumn &c : columns) {
+        XlsWriteLabel(h.get(), 0, c.sheetColumn, c.title, &changed);
+        result.changed.note(changed, 0, c.sheetColumn);
+    }
 
     QVector<FieldKind> kinds;
     for (const ExportColumn &c : columns)
@@ -179,8 +177,12 @@ XlsExportResult WriteQueryToXls(const QString &path, db::Query &query, const QVe
             break;
         }
         const int rec = query.recNo();
-        for (int i = 0; i < columns.size(); ++i)
-            writeXlsCell(h.get(), n + 1, columns[i].sheetColumn, kinds[i], query.valueAt(rec, columns[i].field));
+        for (int i = 0; i < columns.size(); ++i) {
+            changed = false;
+            writeXlsCell(h.get(), n + 1, columns[i].sheetColumn, kinds[i], query.valueAt(rec, columns[i].field),
+                         &changed);
+            result.changed.note(changed, n + 1, columns[i].sheetColumn);
+        }
         ++n;
         if (pump)
             pump();
@@ -251,8 +253,8 @@ static void exportToXls(QTableView *grid, bool skipFirst)
         && !GridExport::message(parent, GridExport::Box::Question,
                                 QStringLiteral("需要导出的数据过大，Excel最大只能容纳65536行,是否还要继续？")))
         return;
-    const QString path = askSaveFileName(parent, QStringLiteral("Excel files (*.xls)"), QStringLiteral("xls"));
-    if (path.isEmpty())
+    const QString path = askSaveFileName(parent, QString(), QStringLiteral("Excel files (*.xls)"), QStringLiteral("xls"));
+    if (path.isEmpty() || !confirmOverwrite(parent, {path}, QStringLiteral("该文件已经存在，要覆盖吗？")))
         return;
     XlsExportResult result;
     {
@@ -271,7 +273,12 @@ static void exportToXls(QTableView *grid, bool skipFirst)
                             QStringLiteral("无法创建文件“%1”：%2").arg(QDir::toNativeSeparators(path), result.error));
         return;
     }
-    GridExport::message(parent, GridExport::Box::Info, QStringLiteral("数据导出完毕！"));
+    // a text the format could not hold as it is must not go unnoticed
+    const QString changed = Xls::changedCellsText(result.changed, titleOf(XlsExportColumns(grid, skipFirst),
+                                                                          result.changed.column));
+    GridExport::message(parent, changed.isEmpty() ? GridExport::Box::Info : GridExport::Box::Warning,
+                        changed.isEmpty() ? QStringLiteral("数据导出完毕！")
+                                          : QStringLiteral("数据导出完毕！\n\n") + changed);
     QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
 }
 
@@ -297,16 +304,14 @@ static void exportToExcel(QTableView *grid, bool asText)
         && !GridExport::message(parent, GridExport::Box::Question,
                                 QStringLiteral("需要导出的数据过大，Excel最大只能容纳65536行,是否还要继续？")))
         return;
-    const QString chosen = askSaveFileName(parent, QStringLiteral("Excel文件(*.xls)"), QString());
+    const QString chosen = askSaveFileName(parent, QString(), QStringLiteral("Excel文件(*.xls)"));
     if (chosen.isEmpty())
         return;
     // the question is about the file that will be written over, not a name it will not use
     const QString path = ExcelExportFileName(chosen);
-    if (QFile::exists(path)) {
-        if (!GridExport::message(parent, GridExport::Box::Question, QStringLiteral("该文件已经存在，要覆盖吗？")))
-            return;
-        QFile::remove(path);
-    }
+    if (!confirmOverwrite(parent, {path}, QStringLiteral("该文件已经存在，要覆盖吗？")))
+        return;
+    QFile::remove(path);
     bool saved = false;
     Spreadsheet sheet;
     {
@@ -320,6 +325,10 @@ static void exportToExcel(QTableView *grid, bool asText)
                             QStringLiteral("无法保存文件“%1”：%2").arg(QDir::toNativeSeparators(path), sheet.errorString()));
         return;
     }
+    const QString changed = Xls::changedCellsText(
+        sheet.changedCells(), titleOf(ExcelExportColumns(grid, asText), sheet.changedCells().column));
+    if (!changed.isEmpty())
+        GridExport::message(parent, GridExport::Box::Warning, changed);
     Spreadsheet::showInDesktop(path);
 }
 

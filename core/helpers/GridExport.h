@@ -5,6 +5,7 @@
 // the work without a window; the Export functions add the dialogs and messages.
 
 #include "core/Database.h"
+#include "core/helpers/XlsWriter.h"
 
 #include <QString>
 #include <QVector>
@@ -32,6 +33,7 @@ struct XlsExportResult {
     QString error;         // why the file could not be written
     int records = 0;       // records written
     bool truncated = false; // records beyond the last sheet row were left out
+    Xls::ChangedCells changed; // texts the format could not hold as they are
 };
 
 // Data rows an .xls sheet holds under its title row.

@@ -426,11 +426,13 @@ bool Spreadsheet::readCells(const QByteArray &stream)
 bool Spreadsheet::saveAs(const QString &path)
 {
     m_error.clear();
+    m_changed = Xls::ChangedCells();
     QFile *h = XlsBegin(path, &m_error);
     if (!h)
         return false;
     // One more format, "@", for the cells marked as text.
     XlsWriteFormat(h, kTextFormat);
+    XlsWriteCodepage(h);
     const int textFormatIndex = Xls::BuiltinFormatCount;
     const int rows = qMin(int(m_rows.size()), Xls::MaxRow + 1);
     for (int r = 0; r < rows; ++r) {
@@ -440,8 +442,11 @@ bool Spreadsheet::saveAs(const QString &path)
             if (cell.kind == 0)
                 continue;
             XlsSetCellFontFormat(0, cell.textFormat ? textFormatIndex : 0);
-            if (cell.kind == 1)
-                XlsWriteLabel(h, r, c, cell.text);
+            if (cell.kind == 1) {
+                bool changed = false;
+                XlsWriteLabel(h, r, c, cell.text, &changed);
+                m_changed.note(changed, r, c);
+            }
             else if (cell.number >= 0 && cell.number <= 0xFFFF && cell.number == std::floor(cell.number))
                 XlsWriteInteger(h, r, c, qint64(cell.number));
             else

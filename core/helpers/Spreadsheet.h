@@ -5,6 +5,8 @@
 // written cell by cell, saved as .xls and printed. Rows and columns count
 // from 1, as the callers address cells.
 
+#include "core/helpers/XlsWriter.h"
+
 #include <QString>
 #include <QVector>
 
@@ -42,6 +44,8 @@ public:
 
     // Writes the sheet as .xls (the BIFF2 stream of XlsWriter).
     bool saveAs(const QString &path);
+    // The cells the last saveAs wrote with less than their text.
+    const Xls::ChangedCells &changedCells() const { return m_changed; }
     // Prints the used range as a ruled table, across as many pages as it needs.
     bool print(QPrinter *printer) const;
 
@@ -73,4 +77,5 @@ private:
 
     QVector<QVector<Cell>> m_rows; // m_rows[row-1][column-1]
     QString m_error;
+    Xls::ChangedCells m_changed;
 };

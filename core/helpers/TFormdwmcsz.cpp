@@ -18,7 +18,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-TFormdwmcsz::TFormdwmcsz(QWidget *owner) : QDialog(owner)
+TFormdwmcsz::TFormdwmcsz(QWidget *owner) : EntryDialog(owner)
 {
     setObjectName(QStringLiteral("Formdwmcsz"));
     setWindowTitle(QStringLiteral("使用单位设置"));

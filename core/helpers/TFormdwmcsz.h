@@ -2,12 +2,12 @@
 // "使用单位设置": the school name of the settings file and the expense types
 // the expense vouchers offer.
 
-#include <QDialog>
+#include "core/EntryDialog.h"
 
 class DbGrid;
 class QLineEdit;
 
-class TFormdwmcsz : public QDialog {
+class TFormdwmcsz : public EntryDialog {
     Q_OBJECT
 public:
     explicit TFormdwmcsz(QWidget *owner = nullptr);

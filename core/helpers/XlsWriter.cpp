@@ -52,8 +52,10 @@ void fillCellStart(char *buf, quint16 id, quint16 length, int row, int column)
     std::memcpy(buf + 8, g_attr, 3);
 }
 
-QByteArray encodeGbk(const QString &text)
+QByteArray encodeGbk(const QString &text, bool *replaced = nullptr)
 {
+    if (replaced)
+        *replaced = false;
     bool ascii = true;
     for (QChar ch : text)
         if (ch.unicode() >= 0x80) {
@@ -64,9 +66,12 @@ QByteArray encodeGbk(const QString &text)
         return text.toLatin1();
     static QStringEncoder enc("GBK"); // opening the converter per cell is the slow part
     if (!enc.isValid())
-        return Gbk::encode(text);
+        return Gbk::encodeReplacing(text, replaced);
     enc.resetState();
-    return enc.encode(text);
+    QByteArray out = enc.encode(text);
+    if (enc.hasError()) // rare: the slow way, with "?" for what GBK lacks
+        return Gbk::encodeReplacing(text, replaced);
+    return out;
 }
 
 // Cuts a GBK byte string to at most max bytes without splitting a two-byte character.
@@ -91,9 +96,25 @@ const QByteArray &Xls::builtinFormat(int index)
     return kFormats[qBound(0, index, BuiltinFormatCount - 1)];
 }
 
-QByteArray Xls::labelBytes(const QString &text)
+QString Xls::changedCellsText(const ChangedCells &c, const QString &columnTitle)
 {
-    return cutGbk(encodeGbk(text), MaxTextBytes);
+    if (c.count == 0)
+        return QString();
+    const QString where = columnTitle.isEmpty() ? QStringLiteral("第%1行第%2列").arg(c.row + 1).arg(c.column + 1)
+                                                : QStringLiteral("第%1行第%2列（%3）").arg(c.row + 1).arg(c.column + 1).arg(columnTitle);
+    return QStringLiteral("有%1个单元格的内容未能原样写入：Excel文件的文字用GBK编码，GBK没有的字符写成了“?”；"
+                          "一个单元格最多255个字节，超出的部分被截去。第一个是%2。")
+        .arg(c.count)
+        .arg(where);
+}
+
+QByteArray Xls::labelBytes(const QString &text, bool *changed)
+{
+    bool replaced = false;
+    const QByteArray all = encodeGbk(text, &replaced);
+    if (changed)
+        *changed = replaced || all.size() > MaxTextBytes;
+    return cutGbk(all, MaxTextBytes);
 }
 
 void XlsWriteRecordHeader(QIODevice *h, quint16 id, quint16 length)
@@ -159,11 +180,19 @@ void XlsWriteFormat(QIODevice *h, const QString &text)
     XlsWriteFormat(h, encodeGbk(text));
 }
 
-bool XlsWriteLabel(QIODevice *h, int row, int column, const QString &text)
+void XlsWriteCodepage(QIODevice *h, quint16 codepage)
 {
+    XlsWriteRecordHeader(h, 0x0042, 2);
+    XlsWriteWord(h, codepage);
+}
+
+bool XlsWriteLabel(QIODevice *h, int row, int column, const QString &text, bool *changed)
+{
+    if (changed)
+        *changed = false;
     if (!inRange(row, column))
         return false;
-    const QByteArray t = Xls::labelBytes(text);
+    const QByteArray t = Xls::labelBytes(text, changed);
     char buf[12 + Xls::MaxTextBytes];
     fillCellStart(buf, 0x0004, quint16(8 + t.size()), row, column);
     buf[11] = char(quint8(t.size()));

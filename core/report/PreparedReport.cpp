@@ -1,6 +1,7 @@
 // Prepared pages: page setup, our own file of them, and finding a text on them.
 #include "core/report/ReportEngine.h"
 
+#include <QDir>
 #include <QStringList>
 
 namespace report {
@@ -31,6 +32,25 @@ void applyPageSetup(PreparedReport &r, const PageSetup &s)
     r.paperMm = s.landscape ? mm.transposed() : mm;
 }
 
+namespace {
+
+const QString kNotPrepared = QStringLiteral("这个文件不是保存的报表文件（*.rmp），无法打开。");
+
+// Our file opens with its [prepared] section; anything else (a template, a
+// picture, an empty file) is some other file.
+bool isPreparedText(const QString &text)
+{
+    for (QStringView raw : QStringView(text).split(QLatin1Char('\n'))) {
+        const QStringView line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
+            continue;
+        return line.compare(QLatin1String("[prepared]"), Qt::CaseInsensitive) == 0;
+    }
+    return false;
+}
+
+} // namespace
+
 QString preparedToText(const PreparedReport &r)
 {
     QStringList out;
@@ -54,11 +74,12 @@ bool preparedFromText(const QString &text, PreparedReport *result, QString *erro
     PreparedReport r;
     PageSetup setup;
     enum { None, Head, Page, Object } section = None;
+    if (!isPreparedText(text)) {
+        if (error)
+            *error = kNotPrepared;
+        return false;
+    }
     auto onSection = [&](const QString &name, QString *why) {
-        if (section == None && name != QLatin1String("prepared")) {
-            *why = QStringLiteral("不是已生成的报表文件");
-            return false;
-        }
         if (name == QLatin1String("prepared")) {
             section = Head;
         } else if (name == QLatin1String("page")) {
@@ -120,7 +141,7 @@ bool loadPrepared(const QString &fileName, PreparedReport *r, QString *error)
     }
     if (!preparedFromText(text, r, error)) {
         if (error)
-            *error += QStringLiteral("（") + fileName + QStringLiteral("）");
+            *error += QStringLiteral("\n") + QDir::toNativeSeparators(fileName);
         return false;
     }
     return true;

@@ -34,6 +34,14 @@ double snap(double mm)
     return std::round(mm / kGrid) * kGrid;
 }
 
+// The box's value, or the stored one while the box still shows it: a value
+// with more decimals than the box has is not rounded by an edit elsewhere.
+double edited(double stored, const QDoubleSpinBox *box)
+{
+    const double scale = std::pow(10.0, box->decimals());
+    return std::abs(box->value() - std::round(stored * scale) / scale) < 0.5 / scale ? stored : box->value();
+}
+
 struct AlignChoice {
     const char *caption;
     Qt::Alignment align;
@@ -207,7 +215,8 @@ ReportDesigner::ReportDesigner(QWidget *parent) : QDialog(parent)
         auto *s = new QDoubleSpinBox(this);
         s->setObjectName(QLatin1String(name));
         s->setRange(min, max);
-        s->setDecimals(1);
+        // 12.25 mm and 0.25 mm lines are common on forms: shown as they are
+        s->setDecimals(2);
         s->setSingleStep(kGrid);
         connect(s, &QDoubleSpinBox::valueChanged, this, &ReportDesigner::applyPanel);
         return s;
@@ -232,6 +241,12 @@ ReportDesigner::ReportDesigner(QWidget *parent) : QDialog(parent)
     m_bold = new QCheckBox(QStringLiteral("粗体"), this);
     m_bold->setObjectName(QStringLiteral("chkBold"));
     connect(m_bold, &QCheckBox::toggled, this, &ReportDesigner::applyPanel);
+    m_wrap = new QCheckBox(QStringLiteral("自动换行"), this);
+    m_wrap->setObjectName(QStringLiteral("chkWrap"));
+    connect(m_wrap, &QCheckBox::toggled, this, &ReportDesigner::applyPanel);
+    m_shrink = new QCheckBox(QStringLiteral("放不下时缩小字号"), this);
+    m_shrink->setObjectName(QStringLiteral("chkShrink"));
+    connect(m_shrink, &QCheckBox::toggled, this, &ReportDesigner::applyPanel);
     m_align = new QComboBox(this);
     m_align->setObjectName(QStringLiteral("cbAlign"));
     for (const AlignChoice &a : kAligns)
@@ -270,6 +285,8 @@ ReportDesigner::ReportDesigner(QWidget *parent) : QDialog(parent)
     of->addRow(QStringLiteral("字体"), m_font);
     of->addRow(QStringLiteral("字号(磅)"), m_size);
     of->addRow(QString(), m_bold);
+    of->addRow(QStringLiteral("内容过长"), m_wrap);
+    of->addRow(QString(), m_shrink);
     of->addRow(QStringLiteral("水平对齐"), m_align);
     of->addRow(QStringLiteral("垂直对齐"), m_valign);
     of->addRow(QStringLiteral("边框线"), frames);
@@ -443,7 +460,7 @@ void ReportDesigner::loadPanel()
     for (QWidget *w : std::initializer_list<QWidget *>{m_x, m_y, m_w, m_h, m_lineWidth})
         w->setEnabled(o != nullptr);
     const bool text = o && o->kind == ObjectKind::Text;
-    for (QWidget *w : std::initializer_list<QWidget *>{m_text, m_format, m_font, m_size, m_bold, m_align, m_valign,
+    for (QWidget *w : std::initializer_list<QWidget *>{m_text, m_format, m_font, m_size, m_bold, m_wrap, m_shrink, m_align, m_valign,
                                                        m_frame[0], m_frame[1], m_frame[2], m_frame[3]})
         w->setEnabled(text);
     for (QWidget *w : std::initializer_list<QWidget *>{m_bandHeight, m_dataset, m_link, m_group})
@@ -460,6 +477,8 @@ void ReportDesigner::loadPanel()
         m_font->setCurrentFont(QFont(o->fontFamily.isEmpty() ? m_t.fontFamily : o->fontFamily));
         m_size->setValue(o->fontSize);
         m_bold->setChecked(o->bold);
+        m_wrap->setChecked(o->wrap);
+        m_shrink->setChecked(o->shrink);
         for (int i = 0; i < int(std::size(kAligns)); ++i)
             if ((o->align & Qt::AlignHorizontal_Mask) == kAligns[i].align)
                 m_align->setCurrentIndex(i);
@@ -490,23 +509,27 @@ void ReportDesigner::applyPanel()
     // typing into one field undoes as one step
     remember(QStringLiteral("panel %1 %2 %3").arg(m_band).arg(m_object).arg(sender() ? sender()->objectName() : QString()));
     ReportBand &b = m_t.bands[m_band];
-    const bool bandChanged = !qFuzzyCompare(b.height, m_bandHeight->value()) || b.dataset != m_dataset->text()
+    const double height = edited(b.height, m_bandHeight);
+    const bool bandChanged = !qFuzzyCompare(b.height, height) || b.dataset != m_dataset->text()
                           || b.link != m_link->text() || b.group != m_group->text();
     const bool datasetChanged = b.dataset != m_dataset->text().trimmed();
-    b.height = m_bandHeight->value();
+    b.height = height;
     b.dataset = m_dataset->text().trimmed();
     b.link = m_link->text().trimmed();
     b.group = m_group->text().trimmed();
     if (ReportObject *o = selected()) {
-        o->rect = QRectF(m_x->value(), m_y->value(), m_w->value(), m_h->value());
-        o->lineWidth = m_lineWidth->value();
+        o->rect = QRectF(edited(o->rect.x(), m_x), edited(o->rect.y(), m_y), edited(o->rect.width(), m_w),
+                         edited(o->rect.height(), m_h));
+        o->lineWidth = edited(o->lineWidth, m_lineWidth);
         if (o->kind == ObjectKind::Text) {
             o->text = m_text->text();
             o->format = m_format->text();
             const QString family = m_font->currentFont().family();
             o->fontFamily = family == m_t.fontFamily ? QString() : family;
-            o->fontSize = m_size->value();
+            o->fontSize = edited(o->fontSize, m_size);
             o->bold = m_bold->isChecked();
+            o->wrap = m_wrap->isChecked();
+            o->shrink = m_shrink->isChecked();
             o->align = kAligns[qMax(0, m_align->currentIndex())].align
                      | kVAligns[qMax(0, m_valign->currentIndex())].align;
             int frame = 0;
@@ -573,6 +596,7 @@ bool ReportDesigner::addObject(ObjectKind kind, const QString &text)
     case ObjectKind::Text:
         o.rect = QRectF(0, 0, 30, h);
         o.text = text.isEmpty() ? QStringLiteral("文本") : text;
+        o.shrink = true; // what a field will hold is not known here: better smaller than cut off
         break;
     case ObjectKind::Line: // across, on the band's top edge
         o.rect = QRectF(0, 0, 50, 0);

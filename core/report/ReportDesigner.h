@@ -92,7 +92,7 @@ private:
     QLineEdit *m_text = nullptr, *m_format = nullptr;
     QFontComboBox *m_font = nullptr;
     QDoubleSpinBox *m_size = nullptr;
-    QCheckBox *m_bold = nullptr;
+    QCheckBox *m_bold = nullptr, *m_wrap = nullptr, *m_shrink = nullptr;
     QComboBox *m_align = nullptr, *m_valign = nullptr;
     QCheckBox *m_frame[4] = {};
     QDoubleSpinBox *m_lineWidth = nullptr;

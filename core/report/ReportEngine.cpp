@@ -6,6 +6,7 @@
 #include "core/Tdbhouse.h"
 
 #include <QDate>
+#include <QFontMetricsF>
 #include <QFileInfo>
 #include <QLocale>
 #include <QPainter>
@@ -18,6 +19,8 @@
 namespace report {
 
 namespace {
+
+const double kTextPadMm = 0.8; // between a text and the sides of its box
 
 // Stands for the page count until the last page is laid out.
 const QString kPagesToken = QStringLiteral("\uE000pages\uE000");
@@ -502,6 +505,49 @@ bool ReportEngine::printToDefaultPrinter()
     return printTo(printer);
 }
 
+int textFlags(const ReportObject &o)
+{
+    return int(o.align) | (o.wrap ? Qt::TextWordWrap : Qt::TextSingleLine);
+}
+
+QRectF textBox(const ReportObject &o, double dpmm, const QPointF &originMm)
+{
+    const double pad = kTextPadMm * dpmm;
+    return QRectF((o.rect.x() + originMm.x()) * dpmm + pad, (o.rect.y() + originMm.y()) * dpmm,
+                  o.rect.width() * dpmm - 2 * pad, o.rect.height() * dpmm);
+}
+
+QFont fittedFont(const ReportObject &o, double dpmm, const QString &defaultFamily)
+{
+    QFont f(o.fontFamily.isEmpty() ? defaultFamily : o.fontFamily);
+    // a pixel size from the device's own resolution: nothing scales it a second time
+    const int full = qMax(1, int(std::lround(o.fontSize / 72.0 * 25.4 * dpmm)));
+    f.setPixelSize(full);
+    f.setBold(o.bold);
+    if (!o.shrink || o.text.isEmpty())
+        return f;
+    // measured on the device's own pixels, so what fits here fits on the paper
+    const QRectF box = textBox(o, dpmm);
+    const int flags = textFlags(o);
+    auto fits = [&](int px) {
+        f.setPixelSize(px);
+        const QRectF need = QFontMetricsF(f).boundingRect(box, flags, o.text);
+        return need.width() <= box.width() + 1e-6 && need.height() <= box.height() + 1e-6;
+    };
+    if (fits(full))
+        return f;
+    int lo = 1, hi = full - 1; // the largest size that fits; 1 pixel when none does
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        if (fits(mid))
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    f.setPixelSize(lo);
+    return f;
+}
+
 void paintObject(QPainter &p, const ReportObject &o, double dpmm, const QString &defaultFamily, const QPointF &originMm)
 {
     const QRectF r((o.rect.x() + originMm.x()) * dpmm, (o.rect.y() + originMm.y()) * dpmm, o.rect.width() * dpmm,
@@ -530,14 +576,8 @@ void paintObject(QPainter &p, const ReportObject &o, double dpmm, const QString 
         p.drawLine(r.bottomLeft(), r.bottomRight());
     if (o.text.isEmpty())
         return;
-    QFont f(o.fontFamily.isEmpty() ? defaultFamily : o.fontFamily);
-    // a pixel size from the device's own resolution: nothing scales it a second time
-    f.setPixelSize(qMax(1, int(std::lround(o.fontSize / 72.0 * 25.4 * dpmm))));
-    f.setBold(o.bold);
-    p.setFont(f);
-    const double pad = 0.8 * dpmm;
-    const int flags = int(o.align) | (o.wrap ? Qt::TextWordWrap : Qt::TextSingleLine);
-    p.drawText(r.adjusted(pad, 0, -pad, 0), flags, o.text);
+    p.setFont(fittedFont(o, dpmm, defaultFamily));
+    p.drawText(textBox(o, dpmm, originMm), textFlags(o), o.text);
 }
 
 void paintPage(QPainter &p, const ReportPage &page, double dpmm)
@@ -590,14 +630,22 @@ bool writePdf(const PreparedReport &r, const QString &fileName, QString *error)
     return p.end();
 }
 
-bool writePngPages(const PreparedReport &r, const QString &fileName, double dpi, QStringList *written, QString *error)
+QStringList pngPageFiles(const PreparedReport &r, const QString &fileName)
 {
     QString base = fileName;
     if (base.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
         base.chop(4);
-    for (int i = 0; i < r.pages.size(); ++i) {
-        const QString file = r.pages.size() == 1 ? base + QStringLiteral(".png")
-                                                 : QStringLiteral("%1-%2.png").arg(base).arg(i + 1);
+    QStringList out;
+    for (int i = 0; i < r.pages.size(); ++i)
+        out << (r.pages.size() == 1 ? base + QStringLiteral(".png") : QStringLiteral("%1-%2.png").arg(base).arg(i + 1));
+    return out;
+}
+
+bool writePngPages(const PreparedReport &r, const QString &fileName, double dpi, QStringList *written, QString *error)
+{
+    const QStringList files = pngPageFiles(r, fileName);
+    for (int i = 0; i < files.size(); ++i) {
+        const QString &file = files[i];
         if (!renderPage(r, i, dpi).save(file, "PNG")) {
             if (error)
                 *error = QStringLiteral("无法写入图片文件：") + file;

@@ -5,6 +5,7 @@
 
 #include "core/report/ReportTemplate.h"
 
+#include <QFont>
 #include <QHash>
 #include <QImage>
 #include <functional>
@@ -102,6 +103,13 @@ private:
     bool m_hasTemplate = false;
 };
 
+// How a text object is put on a device of dpmm dots per millimetre: the font
+// (made smaller until the text fits when the object shrinks), the drawText
+// flags and the box inside its frame the text must keep to.
+QFont fittedFont(const ReportObject &o, double dotsPerMm, const QString &defaultFamily);
+int textFlags(const ReportObject &o);
+QRectF textBox(const ReportObject &o, double dotsPerMm, const QPointF &originMm = QPointF());
+
 // Device output of prepared pages.
 void paintObject(QPainter &p, const ReportObject &o, double dotsPerMm, const QString &defaultFamily,
                  const QPointF &originMm = QPointF());
@@ -109,6 +117,7 @@ void paintPage(QPainter &p, const ReportPage &page, double dotsPerMm);
 QImage renderPage(const PreparedReport &r, int index, double dpi);
 bool writePdf(const PreparedReport &r, const QString &fileName, QString *error);
 // One PNG per page: the name itself for a single page, else name-1.png, name-2.png, ...
+QStringList pngPageFiles(const PreparedReport &r, const QString &fileName);
 bool writePngPages(const PreparedReport &r, const QString &fileName, double dpi, QStringList *written,
                    QString *error);
 bool printPages(const PreparedReport &r, QPrinter &printer, QString *error);

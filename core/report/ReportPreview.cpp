@@ -1,10 +1,10 @@
 #include "core/report/ReportPreview.h"
 
 #include "core/Msg.h"
+#include "core/helpers/FileDialog.h"
 #include "core/report/ReportPageSetup.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,6 +23,7 @@ namespace {
 const double kZooms[] = {0.5, 0.75, 1.0, 1.5, 2.0};
 const double kPngDpi = 200;
 const QString kReportFilter = QStringLiteral("报表文件 (*.rmp)");
+const QString kOverwrite = QStringLiteral("文件“%1”已经存在，要覆盖吗？");
 } // namespace
 
 ReportPreview::ReportPreview(const PreparedReport &r, QWidget *parent) : QDialog(parent), m_report(r)
@@ -32,7 +33,10 @@ ReportPreview::ReportPreview(const PreparedReport &r, QWidget *parent) : QDialog
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     resize(1100, 760);
 
-    auto *bar = new QHBoxLayout;
+    // two rows, so the bar fits a 1280-pixel screen whatever the page count
+    auto *fileBar = new QHBoxLayout;
+    auto *pageBar = new QHBoxLayout;
+    QHBoxLayout *bar = fileBar;
     auto button = [&](const char *name, const QString &caption) {
         auto *b = new QPushButton(caption, this);
         b->setObjectName(QLatin1String(name));
@@ -46,7 +50,9 @@ ReportPreview::ReportPreview(const PreparedReport &r, QWidget *parent) : QDialog
     QPushButton *setup = button("btnPageSetup", QStringLiteral("页面设置"));
     QPushButton *pdf = button("btnSavePdf", QStringLiteral("导出PDF"));
     QPushButton *png = button("btnExportPng", QStringLiteral("导出图片"));
-    bar->addSpacing(12);
+    bar->addStretch();
+    QPushButton *close = button("btnClose", QStringLiteral("退出"));
+    bar = pageBar;
     QPushButton *first = button("btnFirst", QStringLiteral("首页"));
     QPushButton *prev = button("btnPrior", QStringLiteral("上一页"));
     QPushButton *next = button("btnNext", QStringLiteral("下一页"));
@@ -66,11 +72,15 @@ ReportPreview::ReportPreview(const PreparedReport &r, QWidget *parent) : QDialog
     m_findEdit = new QLineEdit(this);
     m_findEdit->setObjectName(QStringLiteral("edFind"));
     m_findEdit->setPlaceholderText(QStringLiteral("查找内容"));
+    // room for an 18-digit ID number or a dozen characters of a name or an address
+    const QFontMetrics fm(m_findEdit->font());
+    m_findEdit->setMinimumWidth(qMax(fm.horizontalAdvance(QString(20, QLatin1Char('0'))),
+                                     fm.horizontalAdvance(QString(12, QChar(0x6C49))))
+                                + 16);
     bar->addWidget(m_findEdit);
     QPushButton *findPrev = button("btnFindPrior", QStringLiteral("查找上一个"));
     QPushButton *findNext = button("btnFindNext", QStringLiteral("查找下一个"));
     bar->addStretch();
-    QPushButton *close = button("btnClose", QStringLiteral("退出"));
 
     m_scroll = new QScrollArea(this);
     m_scroll->setAlignment(Qt::AlignHCenter);
@@ -80,7 +90,8 @@ ReportPreview::ReportPreview(const PreparedReport &r, QWidget *parent) : QDialog
     m_scroll->setWidget(m_pageView);
 
     auto *lay = new QVBoxLayout(this);
-    lay->addLayout(bar);
+    lay->addLayout(fileBar);
+    lay->addLayout(pageBar);
     lay->addWidget(m_scroll, 1);
 
     connect(first, &QPushButton::clicked, this, [this] { showPage(0); });
@@ -142,6 +153,13 @@ void ReportPreview::render()
     m_pageView->setPixmap(QPixmap::fromImage(img));
     m_pageView->resize(img.size() / ratio);
     m_pageLabel->setText(QStringLiteral("第 %1 / %2 页").arg(pageCount() ? m_page + 1 : 0).arg(pageCount()));
+    if (hit.page == m_page && hit.page >= 0) { // the found text in sight, with a little of what is around it
+        const double pxPerMm = 96.0 * m_zoom / 25.4;
+        const QRectF r = m_report.pages[hit.page].items[hit.item].rect;
+        const QPointF c = r.center() * pxPerMm;
+        m_scroll->ensureVisible(int(c.x()), int(c.y()), int(r.width() * pxPerMm / 2) + 20,
+                                int(r.height() * pxPerMm / 2) + 20);
+    }
 }
 
 void ReportPreview::resetFind()
@@ -268,10 +286,14 @@ bool ReportPreview::exportPng(const QString &fileName, QStringList *written, QSt
 
 QString ReportPreview::askFileName(bool save, const QString &caption, const QString &filter, const QString &suffix)
 {
-    QString file = save ? QFileDialog::getSaveFileName(this, caption, QString(), filter)
-                        : QFileDialog::getOpenFileName(this, caption, QString(), filter);
-    if (save && !file.isEmpty() && QFileInfo(file).suffix().compare(suffix, Qt::CaseInsensitive) != 0)
+    if (!save)
+        return askOpenFileName(this, caption, filter);
+    QString file = askSaveFileName(this, caption, filter, suffix);
+    if (!file.isEmpty() && QFileInfo(file).suffix().compare(suffix, Qt::CaseInsensitive) != 0)
         file += QLatin1Char('.') + suffix;
+    // asked about the very file written, after its extension was added
+    if (!file.isEmpty() && !confirmOverwrite(this, {file}, kOverwrite))
+        return QString();
     return file;
 }
 
@@ -301,9 +323,13 @@ void ReportPreview::onSavePdf()
 
 void ReportPreview::onExportPng()
 {
-    const QString file = askFileName(true, QStringLiteral("导出图片"), QStringLiteral("PNG 图片 (*.png)"), QStringLiteral("png"));
+    const QString file = askSaveFileName(this, QStringLiteral("导出图片"), QStringLiteral("PNG 图片 (*.png)"),
+                                         QStringLiteral("png"));
+    // every page is a file of its own: each one already there is asked about
+    if (file.isEmpty() || !confirmOverwrite(this, pngPageFiles(m_report, file), kOverwrite))
+        return;
     QString error;
-    if (!file.isEmpty() && !exportPng(file, nullptr, &error))
+    if (!exportPng(file, nullptr, &error))
         Msg::warning(this, error, QStringLiteral("提示"));
 }
 

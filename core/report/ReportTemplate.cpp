@@ -48,6 +48,14 @@ QString escapeValue(const QString &v)
     QString out = v;
     out.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
     out.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    out.replace(QLatin1Char('\t'), QStringLiteral("\\t"));
+    // the reader trims a value: a blank at either end is written as \s so it stays
+    if (out.startsWith(QLatin1Char(' ')))
+        out.replace(0, 1, QStringLiteral("\\s"));
+    if (out.endsWith(QLatin1Char(' '))) {
+        out.chop(1);
+        out += QStringLiteral("\\s");
+    }
     return out;
 }
 
@@ -57,8 +65,11 @@ QString unescapeValue(const QString &v)
     out.reserve(v.size());
     for (int i = 0; i < v.size(); ++i) {
         if (v[i] == QLatin1Char('\\') && i + 1 < v.size()) {
-            QChar n = v[++i];
-            out += n == QLatin1Char('n') ? QChar(QLatin1Char('\n')) : n;
+            const QChar n = v[++i];
+            out += n == QLatin1Char('n') ? QChar(QLatin1Char('\n'))
+                 : n == QLatin1Char('t') ? QChar(QLatin1Char('\t'))
+                 : n == QLatin1Char('s') ? QChar(QLatin1Char(' '))
+                                         : n;
         } else {
             out += v[i];
         }
@@ -188,6 +199,8 @@ void writeObject(QStringList &out, const ReportObject &o)
         out << QStringLiteral("align=") + alignText(o.align);
         if (o.wrap)
             out << QStringLiteral("wrap=1");
+        if (o.shrink)
+            out << QStringLiteral("shrink=1");
         if (o.frame)
             out << QStringLiteral("frame=") + frameText(o.frame);
     }
@@ -245,6 +258,8 @@ bool readObjectKey(ReportObject &o, const QString &key, const QString &value, QS
         o.align = parseAlign(value);
     else if (key == QLatin1String("wrap"))
         o.wrap = parseBool(value);
+    else if (key == QLatin1String("shrink"))
+        o.shrink = parseBool(value);
     else if (key == QLatin1String("frame"))
         o.frame = parseFrame(value);
     else if (key == QLatin1String("linewidth"))

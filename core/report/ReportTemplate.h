@@ -28,7 +28,8 @@ struct ReportObject {
     double fontSize = 10.5; // points
     bool bold = false;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
-    bool wrap = false;
+    bool wrap = false;      // a text wider than its box goes on in more lines
+    bool shrink = false;    // a text that does not fit its box is printed smaller until it does
     int frame = 0;          // FrameSide bits
     double lineWidth = 0.2; // mm
     QColor color = Qt::black;

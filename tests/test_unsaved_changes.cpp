@@ -1,0 +1,273 @@
+// A typed change is never dropped unasked: the student editor's steps and
+// 返回, and Escape or the close of every entry dialog, ask first when a field
+// was changed; the default answer keeps the operator in the dialog.
+
+#include "ModalHelper.h"
+#include "StudentFixture.h"
+#include "TestSupport.h"
+
+#include "basedata/TFormxgmc.h"
+#include "basedata/TFormxzcl2.h"
+#include "basedata/TFormxzcx.h"
+#include "basedata/TFormxzjl.h"
+#include "basedata/TFormxzxtbm.h"
+#include "core/DbGrid.h"
+#include "core/EntryDialog.h"
+#include "core/LoginState.h"
+#include "core/Msg.h"
+#include "fees/TFormqkdj.h"
+#include "fees/TFormxzfy.h"
+#include "fees/TFormxzhk.h"
+#include "fees/TFormxzqcje.h"
+#include "students/StudentEditorState.h"
+#include "students/TFormbjtx.h"
+#include "students/TFormxyzlx.h"
+#include "students/TFormxzhgl.h"
+#include "students/TFormxztk.h"
+#include "students/TFormxzxyqk.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+class UnsavedTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CurrentOperatorCode = QStringLiteral("op1");
+        Msg::setAnswerer([this](const Msg::Shown &s) {
+            shown.append(s);
+            return answer;
+        });
+    }
+    void TearDown() override { Msg::setAnswerer(nullptr); }
+    QStringList questions() const
+    {
+        QStringList out;
+        for (const Msg::Shown &s : shown)
+            if (s.yesNo)
+                out << s.title + QLatin1Char(':') + s.text;
+        return out;
+    }
+    // The question is a Yes/No box titled 询问 whose default keeps the operator.
+    void expectOneQuestion()
+    {
+        ASSERT_EQ(questions().size(), 1) << questions().join('/').toStdString();
+        const Msg::Shown &q = shown.last();
+        EXPECT_EQ(q.title, QStringLiteral("询问"));
+        EXPECT_TRUE(q.defaultNo);
+        EXPECT_EQ(q.text, QStringLiteral("录入的内容还没有保存，确定要放弃吗？"));
+    }
+
+    TempProgram p;
+    QVector<Msg::Shown> shown;
+    bool answer = false;
+};
+
+// ---- the student editor, opened from the register on the first of two students
+
+enum class Leave { Previous, Next, Back, Escape };
+
+struct EditorCase {
+    const char *name;
+    Leave how;
+};
+
+void PrintTo(const EditorCase &c, std::ostream *os) { *os << c.name; }
+
+class EditorLeaveTest : public UnsavedTest, public ::testing::WithParamInterface<EditorCase> {
+protected:
+    void SetUp() override
+    {
+        UnsavedTest::SetUp();
+        const QDate d = QDate::currentDate().addDays(-10);
+        p.exec("insert into xjx_xyb(xyxm,sfzh,bmrq,xfje,lxdh) values('甲','110101199001011111',:d,3000,'1'),"
+               "('乙','110101199001012222',:d,3000,'2')",
+               {{"d", d}});
+        reg = new TFormxyzlx;
+        reg->show();
+        // on the second row, so that both steps have a student to go to... and one not
+        reg->grid()->setCurrentRow(GetParam().how == Leave::Previous ? 1 : 0);
+    }
+    void TearDown() override
+    {
+        delete reg;
+        UnsavedTest::TearDown();
+    }
+    static void leave(TFormxzxyqk *e, Leave how)
+    {
+        switch (how) {
+        case Leave::Previous:
+            QTest::mouseClick(e->findChild<QPushButton *>("BitBtn34"), Qt::LeftButton);
+            break;
+        case Leave::Next:
+            QTest::mouseClick(e->findChild<QPushButton *>("BitBtn35"), Qt::LeftButton);
+            break;
+        case Leave::Back:
+            QTest::mouseClick(e->findChild<QPushButton *>("BitBtn19"), Qt::LeftButton);
+            break;
+        case Leave::Escape:
+            QTest::keyClick(e->findChild<QLineEdit *>("Edit2"), Qt::Key_Escape);
+            break;
+        }
+    }
+    bool steps() const { return GetParam().how == Leave::Previous || GetParam().how == Leave::Next; }
+
+    TFormxyzlx *reg = nullptr;
+};
+
+TEST_P(EditorLeaveTest, ATypedChangeAsksAndNoKeepsItInTheEditor)
+{
+    const Leave how = GetParam().how;
+    QString idAfterNo, addressAfterNo, idAfterYes;
+    bool openAfterNo = false, openAfterYes = true;
+    whenModal([&](QWidget *d) {
+        auto *e = qobject_cast<TFormxzxyqk *>(d);
+        ASSERT_NE(e, nullptr);
+        const QString id = e->findChild<QLineEdit *>("Edit4")->text();
+        e->findChild<QLineEdit *>("Edit2")->setText("新地址");
+        answer = false;
+        leave(e, how);
+        expectOneQuestion();
+        openAfterNo = e->isVisible();
+        idAfterNo = e->findChild<QLineEdit *>("Edit4")->text();
+        addressAfterNo = e->findChild<QLineEdit *>("Edit2")->text();
+        EXPECT_EQ(idAfterNo, id);
+
+        answer = true;
+        leave(e, how);
+        openAfterYes = e->isVisible();
+        idAfterYes = e->findChild<QLineEdit *>("Edit4")->text();
+        if (e->isVisible())
+            e->reject(); // stepped to the other student, nothing typed there
+    });
+    QTest::mouseClick(reg->findChild<QPushButton *>("spSkinButton4"), Qt::LeftButton);
+    EXPECT_TRUE(openAfterNo);
+    EXPECT_EQ(addressAfterNo, "新地址");
+    if (steps()) {
+        EXPECT_TRUE(openAfterYes);
+        EXPECT_NE(idAfterYes, idAfterNo);
+    } else {
+        EXPECT_FALSE(openAfterYes);
+    }
+    // nothing was stored
+    EXPECT_EQ(p.scalar("select count(*) from xjx_xyb where jtaddr='新地址'"), "0");
+}
+
+TEST_P(EditorLeaveTest, NothingChangedLeavesWithoutAQuestion)
+{
+    const Leave how = GetParam().how;
+    bool open = true;
+    whenModal([&](QWidget *d) {
+        auto *e = qobject_cast<TFormxzxyqk *>(d);
+        ASSERT_NE(e, nullptr);
+        leave(e, how);
+        open = e->isVisible();
+        if (open) {
+            // the step loaded another student: that is clean too
+            QTest::keyClick(e->findChild<QLineEdit *>("Edit2"), Qt::Key_Escape);
+            open = e->isVisible();
+        }
+    });
+    QTest::mouseClick(reg->findChild<QPushButton *>("spSkinButton4"), Qt::LeftButton);
+    EXPECT_FALSE(open);
+    EXPECT_TRUE(questions().isEmpty()) << questions().join('/').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWayOut, EditorLeaveTest,
+                         ::testing::Values(EditorCase{"previous", Leave::Previous}, EditorCase{"next", Leave::Next},
+                                           EditorCase{"back", Leave::Back}, EditorCase{"escape", Leave::Escape}),
+                         [](const ::testing::TestParamInfo<EditorCase> &i) { return std::string(i.param.name); });
+
+TEST_F(UnsavedTest, NewStudentSavedThenEscapeDoesNotAsk)
+{
+    p.exec("insert into jx_bjb(bjmc,dj) values('普通班',3000)");
+    TFormxzxyqk e;
+    StudentEditMode = false;
+    e.bitiniClick();
+    e.show();
+    e.setValues(fixture::student("110101199001013333"));
+    e.setPhoto(fixture::smallPhoto());
+    answer = true;
+    QTest::mouseClick(e.findChild<QPushButton *>("BitBtn16"), Qt::LeftButton);
+    ASSERT_EQ(p.scalar("select count(*) from xjx_xyb"), "1");
+    // the next student's fields, untouched: Escape closes at once
+    QTest::keyClick(e.findChild<QLineEdit *>("Edit2"), Qt::Key_Escape);
+    EXPECT_FALSE(e.isVisible());
+    EXPECT_TRUE(questions().isEmpty()) << questions().join('/').toStdString();
+}
+
+// ---- every other entry dialog: a change typed into one of its fields
+
+struct DialogCase {
+    const char *name;
+    std::function<EntryDialog *()> make;
+    const char *field; // a field the operator types into
+};
+
+void PrintTo(const DialogCase &c, std::ostream *os) { *os << c.name; }
+
+class EntryDialogTest : public UnsavedTest, public ::testing::WithParamInterface<DialogCase> {};
+
+void typeInto(QWidget *dialog, const char *name)
+{
+    QWidget *w = dialog->findChild<QWidget *>(QString::fromLatin1(name));
+    ASSERT_NE(w, nullptr) << name;
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        e->setText(e->text() + QStringLiteral("7"));
+    else if (auto *m = qobject_cast<QPlainTextEdit *>(w))
+        m->setPlainText(m->toPlainText() + QStringLiteral("说明"));
+}
+
+TEST_P(EntryDialogTest, EscapeAndCloseAskOnlyWhenAFieldChanged)
+{
+    std::unique_ptr<EntryDialog> d(GetParam().make());
+    d->show();
+    QApplication::processEvents();
+
+    // untouched: Escape closes without a question
+    QTest::keyClick(d.get(), Qt::Key_Escape);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_TRUE(questions().isEmpty()) << questions().join('/').toStdString();
+
+    d.reset(GetParam().make());
+    d->show();
+    QApplication::processEvents();
+    typeInto(d.get(), GetParam().field);
+    answer = false;
+    QTest::keyClick(d.get(), Qt::Key_Escape);
+    expectOneQuestion();
+    EXPECT_TRUE(d->isVisible());
+    // the close button asks as well
+    d->close();
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(questions().size(), 2);
+
+    answer = true;
+    QTest::keyClick(d.get(), Qt::Key_Escape);
+    EXPECT_FALSE(d->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryEntryDialog, EntryDialogTest,
+    ::testing::Values(DialogCase{"vehicle", [] { return new TFormxzcl2; }, "clmc"},
+                      DialogCase{"coach", [] { return new TFormxzjl; }, "Edit2"},
+                      DialogCase{"systemCode", [] { return new TFormxzxtbm; }, "Edit1"},
+                      DialogCase{"learnerVehicleType", [] { return new TFormxzcx; }, "Edit1"},
+                      DialogCase{"feeItem", [] { return new TFormxgmc; }, "Edit1"},
+                      DialogCase{"arrears", [] { return new TFormqkdj; }, "Edit3"},
+                      DialogCase{"repayment", [] { return new TFormxzhk; }, "Edit11"},
+                      DialogCase{"expense", [] { return new TFormxzfy; }, "Edit6"},
+                      DialogCase{"openingBalance", [] { return new TFormxzqcje; }, "Edit2"},
+                      DialogCase{"dropOut", [] { return new TFormbjtx; }, "Memo1"},
+                      DialogCase{"passRate", [] { return new TFormxzhgl; }, "Edit1"},
+                      DialogCase{"refund", [] { return new TFormxztk; }, "Edit4"}),
+    [](const ::testing::TestParamInfo<DialogCase> &i) { return std::string(i.param.name); });
+
+} // namespace
