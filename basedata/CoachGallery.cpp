@@ -117,9 +117,9 @@ QVector<GalleryEntry> search(Tdbhouse &dm, const QString &nameOrInitials, const 
     q.close();
     q.clearSql();
     q.clearParams();
-    q.addSql(QStringLiteral("select * from jx_jlb where (jlxm like :jlxm or pyzjh like :pyzjh  )  "));
-    q.setParam(QStringLiteral("jlxm"), nameOrInitials + QLatin1Char('%'));
-    q.setParam(QStringLiteral("pyzjh"), nameOrInitials + QLatin1Char('%'));
+    q.addSql(QStringLiteral("select * from jx_jlb where (jlxm like :jlxm escape '\\' or pyzjh like :pyzjh escape '\\'  )  "));
+    q.setParam(QStringLiteral("jlxm"), db::likePattern(nameOrInitials));
+    q.setParam(QStringLiteral("pyzjh"), db::likePattern(nameOrInitials));
     if (title != All) {
         q.addSql(QStringLiteral(" and zc= :zc "));
         q.setParam(QStringLiteral("zc"), title);

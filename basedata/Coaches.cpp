@@ -44,8 +44,8 @@ QString search(db::Query &list, const QString &name, const QString &from, const 
     list.close();
     list.clearSql();
     list.clearParams();
-    list.addSql(QStringLiteral("select * from jx_jlb where jlxm like :jlxm  "));
-    list.setParam(QStringLiteral("jlxm"), name + QLatin1Char('%'));
+    list.addSql(QStringLiteral("select * from jx_jlb where jlxm like :jlxm escape '\\'  "));
+    list.setParam(QStringLiteral("jlxm"), db::likePattern(name));
     if (d0.isValid()) {
         list.addSql(QStringLiteral(" and sgrq>= :rq0 "));
         list.setParam(QStringLiteral("rq0"), d0);

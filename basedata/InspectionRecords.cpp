@@ -22,8 +22,8 @@ void InspectionRecords::openQuery(db::Query &list, const QString &plate, bool in
     list.close();
     list.clearSql();
     list.clearParams();
-    list.addSql(QStringLiteral("select * from cl_yjjlb where cphm like :cphm and fs= :fs "));
-    list.setParam(QStringLiteral("cphm"), plate + QLatin1Char('%'));
+    list.addSql(QStringLiteral("select * from cl_yjjlb where cphm like :cphm escape '\\' and fs= :fs "));
+    list.setParam(QStringLiteral("cphm"), db::likePattern(plate));
     list.setParam(QStringLiteral("fs"), kind(inspectionMode));
     if (from.isValid()) {
         list.addSql(QStringLiteral(" and njrq>= :rq0 "));

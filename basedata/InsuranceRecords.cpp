@@ -22,8 +22,8 @@ void InsuranceRecords::openQuery(db::Query &list, const QString &plate, const QD
     list.close();
     list.clearSql();
     list.clearParams();
-    list.addSql(QStringLiteral("select * from cl_bxjlb where cphm like :cphm "));
-    list.setParam(QStringLiteral("cphm"), plate + QLatin1Char('%'));
+    list.addSql(QStringLiteral("select * from cl_bxjlb where cphm like :cphm escape '\\' "));
+    list.setParam(QStringLiteral("cphm"), db::likePattern(plate));
     if (from.isValid()) {
         list.addSql(QStringLiteral(" and Tbrq>= :rq0 "));
         list.setParam(QStringLiteral("rq0"), from);

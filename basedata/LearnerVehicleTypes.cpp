@@ -20,8 +20,8 @@ void search(db::Query &list, const QString &type, const QString &fee)
     list.close();
     list.clearParams();
     list.clearSql();
-    list.addSql(QStringLiteral("select * from jx_xxcxb where xxcx like :xxcx "));
-    list.setParam(QStringLiteral("xxcx"), type + QLatin1Char('%'));
+    list.addSql(QStringLiteral("select * from jx_xxcxb where xxcx like :xxcx escape '\\' "));
+    list.setParam(QStringLiteral("xxcx"), db::likePattern(type));
     if (byFee) {
         list.addSql(QStringLiteral(" and sfbz= :sfbz "));
         list.setParam(QStringLiteral("sfbz"), *byFee);

@@ -20,8 +20,8 @@ void RepairRecords::openQuery(db::Query &list, const QString &plate, const QDate
     list.close();
     list.clearSql();
     list.clearParams();
-    list.addSql(QStringLiteral("select * from cl_wbjlb where cphm like :cphm "));
-    list.setParam(QStringLiteral("cphm"), plate + QLatin1Char('%'));
+    list.addSql(QStringLiteral("select * from cl_wbjlb where cphm like :cphm escape '\\' "));
+    list.setParam(QStringLiteral("cphm"), db::likePattern(plate));
     if (from.isValid()) {
         list.addSql(QStringLiteral(" and sxrq>= :rq0 "));
         list.setParam(QStringLiteral("rq0"), from);

@@ -19,9 +19,9 @@ void search(db::Query &list, const QString &text)
     list.close();
     list.clearParams();
     list.clearSql();
-    list.addSql(QStringLiteral("select * from jx_fwlxb where lxmc like :lxmc or pyzjh like :pyzjh  "));
-    list.setParam(QStringLiteral("lxmc"), text + QLatin1Char('%'));
-    list.setParam(QStringLiteral("pyzjh"), text + QLatin1Char('%'));
+    list.addSql(QStringLiteral("select * from jx_fwlxb where lxmc like :lxmc escape '\\' or pyzjh like :pyzjh escape '\\'  "));
+    list.setParam(QStringLiteral("lxmc"), db::likePattern(text));
+    list.setParam(QStringLiteral("pyzjh"), db::likePattern(text));
     list.addSql(QStringLiteral(" order by iid "));
     list.open();
 }

@@ -25,12 +25,12 @@ void search(db::Query &list, const QString &code, const QString &name)
     list.close();
     list.clearParams();
     list.clearSql();
-    list.addSql(QStringLiteral("select * from jx_xtbmb where xtbm like :xtbm "));
-    list.setParam(QStringLiteral("xtbm"), code + QLatin1Char('%'));
+    list.addSql(QStringLiteral("select * from jx_xtbmb where xtbm like :xtbm escape '\\' "));
+    list.setParam(QStringLiteral("xtbm"), db::likePattern(code));
     if (!name.isEmpty()) {
-        list.addSql(QStringLiteral(" and (bmmc like :bmmc or pyzjh like :pyzjh ) "));
-        list.setParam(QStringLiteral("bmmc"), name + QLatin1Char('%'));
-        list.setParam(QStringLiteral("pyzjh"), name + QLatin1Char('%'));
+        list.addSql(QStringLiteral(" and (bmmc like :bmmc escape '\\' or pyzjh like :pyzjh escape '\\' ) "));
+        list.setParam(QStringLiteral("bmmc"), db::likePattern(name));
+        list.setParam(QStringLiteral("pyzjh"), db::likePattern(name));
     }
     list.addSql(QStringLiteral(" order by bmmc collate PINYIN "));
     list.open();

@@ -12,8 +12,8 @@ void VehicleRegister::openList(db::Query &list, const QString &plate, const QDat
     list.close();
     list.clearSql();
     list.clearParams();
-    list.addSql(QStringLiteral("select * from jx_clb where cphm like :cphm "));
-    list.setParam(QStringLiteral("cphm"), plate + QLatin1Char('%'));
+    list.addSql(QStringLiteral("select * from jx_clb where cphm like :cphm escape '\\' "));
+    list.setParam(QStringLiteral("cphm"), db::likePattern(plate));
     if (from.isValid()) {
         list.addSql(QStringLiteral(" and djrq>= :rq0 "));
         list.setParam(QStringLiteral("rq0"), from);

@@ -802,4 +802,17 @@ void addDateBounds(Query &q, const QString &column, const std::optional<QDate> &
     }
 }
 
+QString likePattern(const QString &text, Like how)
+{
+    QString escaped;
+    escaped.reserve(text.size() + 2);
+    for (const QChar ch : text) {
+        if (ch == u'\\' || ch == u'%' || ch == u'_')
+            escaped.append(QLatin1Char('\\'));
+        escaped.append(ch);
+    }
+    escaped.append(QLatin1Char('%'));
+    return how == Like::Contains ? QLatin1Char('%') + escaped : escaped;
+}
+
 } // namespace db

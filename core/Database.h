@@ -244,6 +244,13 @@ private:
     int m_rowsAffected = 0;
 };
 
+// A "like" over typed text, in which "%" and "_" are plain characters: the
+// statement writes "like :p escape '\'" and binds likePattern(text); the
+// pattern is the text with "\", "%" and "_" escaped, then "%" after it
+// (Prefix) or around it (Contains).
+enum class Like { Prefix, Contains };
+QString likePattern(const QString &text, Like how = Like::Prefix);
+
 // Opens q on the stored row of table whose keyField holds key: how an editor
 // reads the record a list row names, never taking the list's copy of it.
 // Returns false (q open and empty) when no row holds the key any more.

@@ -50,8 +50,8 @@ QString OperatorRights::operatorName(const QString &code)
 {
     db::Query &q = m_dbh.qed;
     q.close();
-    q.setSql(QStringLiteral("select loginuser,dm from userk where dm like :tj"));
-    q.setParam(QStringLiteral("tj"), code.trimmed() + QLatin1Char('%'));
+    q.setSql(QStringLiteral("select loginuser,dm from userk where dm like :tj escape '\\'"));
+    q.setParam(QStringLiteral("tj"), db::likePattern(code.trimmed()));
     q.open();
     QString name = q.isEmpty() ? QString() : q.text(QStringLiteral("loginuser"));
     q.close();

@@ -1,6 +1,31 @@
 #include "core/QueryModel.h"
 
 #include "core/helpers/Money.h"
+#include "core/StudentNameOrder.h"
+
+namespace {
+
+// A grid without its own columns shows every field but those the program
+// keeps for itself: the field of a column, -1 past the last one.
+int shownField(const db::Query &q, int column)
+{
+    if (column < 0)
+        return -1;
+    for (int i = 0; i < q.fieldCount(); ++i)
+        if (!StudentNameOrder::isHidden(q.fieldName(i)) && column-- == 0)
+            return i;
+    return -1;
+}
+
+int shownFieldCount(const db::Query &q)
+{
+    int n = 0;
+    for (int i = 0; i < q.fieldCount(); ++i)
+        n += StudentNameOrder::isHidden(q.fieldName(i)) ? 0 : 1;
+    return n;
+}
+
+} // namespace
 
 QueryModel::QueryModel(db::Query *query, QObject *parent) : QAbstractTableModel(parent), m_query(query)
 {
@@ -26,7 +51,7 @@ int QueryModel::fieldOfColumn(int column) const
     if (!m_query || !m_query->isOpen())
         return -1;
     if (m_columns.isEmpty())
-        return column < m_query->fieldCount() ? column : -1;
+        return shownField(*m_query, column);
     if (column < 0 || column >= m_columns.size())
         return -1;
     return m_query->fieldIndex(m_columns[column].field);
@@ -48,7 +73,7 @@ int QueryModel::columnCount(const QModelIndex &parent) const
         return 0;
     if (!m_columns.isEmpty())
         return m_columns.size();
-    return m_query && m_query->isOpen() ? m_query->fieldCount() : 0;
+    return m_query && m_query->isOpen() ? shownFieldCount(*m_query) : 0;
 }
 
 QVariant QueryModel::data(const QModelIndex &index, int role) const
@@ -90,7 +115,8 @@ QVariant QueryModel::headerData(int section, Qt::Orientation o, int role) const
         return section + 1;
     if (!m_columns.isEmpty())
         return section < m_columns.size() ? m_columns[section].title : QVariant();
-    return m_query ? m_query->fieldName(section) : QVariant();
+    const int f = fieldOfColumn(section);
+    return f >= 0 ? QVariant(m_query->fieldName(f)) : QVariant();
 }
 
 bool QueryModel::canFetchMore(const QModelIndex &parent) const

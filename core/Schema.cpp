@@ -2,6 +2,7 @@
 
 #include "core/MenuDefinition.h"
 #include "core/PasswordHash.h"
+#include "core/StudentNameOrder.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -22,11 +23,14 @@ struct TableDef {
 
 const TableDef Tables[] = {
     // students, exams, coaches, base data
+    // The columns the register's criteria test come first: the engine reads a
+    // column past the 63rd from the row even when an index holds it.
     {"xjx_xyb",
-     "iid:C xyxm:T pyzjh:T xb:T sfzh:T csrq:T jtaddr:T lxdh:T gddh:T yzbm:T dabh:T bkcx:T bmrq:D "
-     "bjmc:T xfje:N jlxm:T jlcph:T jlxm3:T cphm3:T ksxh2:T ksxh3:T sfwd:Y bzsm:T "
-     "km1slrq:D km1jnzrq:D km1pbrq:D km{1-3}pxrq:D km{1-3}pxcjf:Y km{1-4}yyksrq:D km{1-4}yyksjgf:Y "
-     "@retakes km{1-4}hgsj:D jszcbrq:T sflq:Y lqr:T yfkje:N qkje:N bkje:N qtje:N sftx:Y czy:T sffk:T "
+     "iid:C xyxm:T pyzjh:T xb:T sfzh:T bkcx:T bmrq:D lxdh:T jlcph:T jlxm:T jlxm3:T sfwd:Y bzsm:T "
+     "km1slrq:D km1jnzrq:D km1pbrq:D km3pxrq:D km{1-3}pxcjf:Y km{1-4}yyksrq:D km{1-4}yyksjgf:Y "
+     "@retakeDates @retakeResults sflq:Y sftx:Y jszcbrq:T pypx:B "
+     "csrq:T jtaddr:T gddh:T yzbm:T dabh:T bjmc:T xfje:N cphm3:T ksxh2:T ksxh3:T km1pxrq:D km2pxrq:D "
+     "@retakeReasons @retakeFees km{1-4}hgsj:D lqr:T yfkje:N qkje:N bkje:N qtje:N czy:T sffk:T "
      "sylx:T xxmc:T nj:T bj:T tjr:T sfmq:T tjje:N"},
     {"jx_xyb",
      "iid:C xybh:T xyxm:T pyzjh:T sfzh:T bmrq:D sfby:T dah:T jlxm:T Fwlb:T xxcx:T Sflqjz:Y Sfbz:N ssje:N "
@@ -114,15 +118,32 @@ const TableDef Tables[] = {
 struct IndexDef {
     const char *table;
     const char *columns;
+    const char *name = nullptr; // ix_<table>_<columns> unless given
 };
 
 const IndexDef Indexes[] = {
     {"xjx_xyb", "sfzh"},        {"xjx_xyb", "bmrq"},        {"xjx_xyb", "jlxm"},
-    // lists ordered by name walk this index; the row id behind bmrq breaks ties
-    {"xjx_xyb", "xyxm collate PINYIN,bmrq"},
-    // the passed / not passed criteria count from this index alone, not the wide rows
-    {"xjx_xyb", "bkcx,km1yyksjgf,km1bkksjgf1,km1bkksjgf2,km2yyksjgf,km2bkksjgf1,km2bkksjgf2,km2bkksjgf3,km2bkksjgf4,"
-                "km3yyksjgf,km3bkksjgf1,km3bkksjgf2,km3bkksjgf3,km3bkksjgf4,km4yyksjgf,km4bkksjgf1,km4bkksjgf2"},
+    // lists ordered by name walk this index (pypx: the name's pinyin sort key,
+    // in binary order); the row id behind bmrq breaks ties
+    {"xjx_xyb", "pypx,bmrq"},
+    // names by their beginning, and the name criterion's count from the index alone
+    {"xjx_xyb", "xyxm,pyzjh"},  {"xjx_xyb", "pyzjh"},
+    // the register's criteria over the licence class, the flags and the exam
+    // results count (and find a few rows) from this index alone, not the wide rows
+    {"xjx_xyb",
+     "bkcx,xb,sfwd,sflq,sftx,jszcbrq,km1pxcjf,km2pxcjf,km3pxcjf,"
+     "km1yyksjgf,km1bkksjgf1,km1bkksjgf2,km2yyksjgf,km2bkksjgf1,km2bkksjgf2,km2bkksjgf3,km2bkksjgf4,"
+     "km3yyksjgf,km3bkksjgf1,km3bkksjgf2,km3bkksjgf3,km3bkksjgf4,km4yyksjgf,km4bkksjgf1,km4bkksjgf2",
+     "ix_xjx_xyb_criteria"},
+    // its criteria of an equal value or date
+    {"xjx_xyb", "lxdh"},        {"xjx_xyb", "jlcph"},       {"xjx_xyb", "jlxm3"},
+    {"xjx_xyb", "bzsm"},        {"xjx_xyb", "km1slrq"},     {"xjx_xyb", "km1jnzrq"},
+    {"xjx_xyb", "km1pbrq"},     {"xjx_xyb", "km3pxrq"},     {"xjx_xyb", "km1yyksrq"},
+    {"xjx_xyb", "km2yyksrq"},   {"xjx_xyb", "km3yyksrq"},   {"xjx_xyb", "km4yyksrq"},
+    {"xjx_xyb", "km1bkksrq1"},  {"xjx_xyb", "km1bkksrq2"},  {"xjx_xyb", "km2bkksrq1"},
+    {"xjx_xyb", "km2bkksrq2"},  {"xjx_xyb", "km2bkksrq3"},  {"xjx_xyb", "km2bkksrq4"},
+    {"xjx_xyb", "km3bkksrq1"},  {"xjx_xyb", "km3bkksrq2"},  {"xjx_xyb", "km3bkksrq3"},
+    {"xjx_xyb", "km3bkksrq4"},  {"xjx_xyb", "km4bkksrq1"},  {"xjx_xyb", "km4bkksrq2"},
     {"jx_xyb", "xybh"},         {"jx_xyb", "bmrq"},         {"x_xpb", "sfzh"},
     {"x_txb", "sfzh"},          {"x_txb", "drq"},           {"jx_hgtjb", "djh"},
     {"jx_hgtjb", "drq"},        {"jx_jlb", "jlbh"},         {"jx_jlb", "Jlxm"},
@@ -141,19 +162,15 @@ const IndexDef Indexes[] = {
     {"yhqxb", "loginuser"},     {"scd", "ownerename"},
 };
 
-// km1bkksrq1 ... the retake slots: subjects 1 and 4 have two, 2 and 3 have four.
-QString retakeColumns()
+// km1bkksrq1 ... one column of each retake slot: subjects 1 and 4 have two,
+// 2 and 3 have four.
+QString retakeColumns(const char *stem, const char *kind)
 {
     QStringList words;
     const int slots[] = {2, 4, 4, 2};
     for (int k = 1; k <= 4; ++k)
-        for (int n = 1; n <= slots[k - 1]; ++n) {
-            const QString p = QStringLiteral("km%1%2%3").arg(k);
-            words << p.arg(QStringLiteral("bkksrq")).arg(n) + QStringLiteral(":D")
-                  << p.arg(QStringLiteral("bkksjgf")).arg(n) + QStringLiteral(":Y")
-                  << p.arg(QStringLiteral("bkyy")).arg(n) + QStringLiteral(":T")
-                  << p.arg(QStringLiteral("bkje")).arg(n) + QStringLiteral(":N=0");
-        }
+        for (int n = 1; n <= slots[k - 1]; ++n)
+            words << QStringLiteral("km%1%2%3:%4").arg(k).arg(QLatin1String(stem)).arg(n).arg(QLatin1String(kind));
     return words.join(QLatin1Char(' '));
 }
 
@@ -203,7 +220,10 @@ QStringList expandColumns(const QString &line)
     static const QRegularExpression range(QStringLiteral("^(.*)\\{(\\d+)-(\\d+)\\}(.*)$"));
     QStringList out;
     QString text = line;
-    text.replace(QStringLiteral("@retakes"), retakeColumns());
+    text.replace(QStringLiteral("@retakeDates"), retakeColumns("bkksrq", "D"))
+        .replace(QStringLiteral("@retakeResults"), retakeColumns("bkksjgf", "Y"))
+        .replace(QStringLiteral("@retakeReasons"), retakeColumns("bkyy", "T"))
+        .replace(QStringLiteral("@retakeFees"), retakeColumns("bkje", "N=0"));
     const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (const QString &word : words) {
         const int colon = word.indexOf(QLatin1Char(':'));
@@ -223,9 +243,71 @@ QStringList expandColumns(const QString &line)
 QString indexSql(const IndexDef &i)
 {
     const QString cols = QString::fromLatin1(i.columns);
-    const QString name = QStringLiteral("ix_%1_%2").arg(QString::fromLatin1(i.table),
-                                                        QString(cols).replace(u',', u'_').replace(u' ', u'_'));
+    const QString name = i.name ? QString::fromLatin1(i.name)
+                                : QStringLiteral("ix_%1_%2").arg(QString::fromLatin1(i.table),
+                                                                 QString(cols).replace(u',', u'_').replace(u' ', u'_'));
     return QStringLiteral("create index if not exists %1 on %2 (%3)").arg(name, QString::fromLatin1(i.table), cols);
+}
+
+// A table made by an earlier version with its columns in another order is made
+// anew in this order: every row, every column (those it has beyond these at
+// its end) and its counter kept. Its indexes go with it; ensureIndexes makes
+// them again.
+void putColumnsInOrder(db::Connection &c, const TableDef &t)
+{
+    const QString table = QString::fromLatin1(t.name);
+    QStringList have, types;
+    {
+        db::Query q(&c);
+        q.setSql(QStringLiteral("pragma table_info(%1)").arg(table));
+        q.open();
+        for (q.first(); !q.eof(); q.next()) {
+            have << q.text(QStringLiteral("name"));
+            types << q.text(QStringLiteral("type"));
+        }
+    }
+    if (have.isEmpty())
+        return;
+    QStringList defs = expandColumns(QString::fromUtf8(t.columns));
+    QStringList names;
+    for (const QString &d : std::as_const(defs))
+        names << d.section(QLatin1Char(' '), 0, 0);
+    bool inOrder = have.size() >= names.size();
+    for (int i = 0; inOrder && i < names.size(); ++i)
+        inOrder = have[i].compare(names[i], Qt::CaseInsensitive) == 0;
+    if (inOrder)
+        return;
+    QStringList kept;
+    for (int i = 0; i < have.size(); ++i) {
+        bool known = false;
+        for (const QString &n : std::as_const(names))
+            known = known || n.compare(have[i], Qt::CaseInsensitive) == 0;
+        if (!known)
+            defs << QStringLiteral("\"%1\" %2").arg(have[i], types[i]);
+        kept << QStringLiteral("\"%1\"").arg(have[i]);
+    }
+    const QString fresh = table + QStringLiteral("_in_order");
+    c.exec(QStringLiteral("create table %1 (%2)").arg(fresh, defs.join(QStringLiteral(", "))));
+    c.exec(QStringLiteral("insert into %1 (%2) select %2 from %3").arg(fresh, kept.join(QLatin1Char(',')), table));
+    QVariant counter;
+    {
+        db::Query q(&c);
+        q.setSql(QStringLiteral("select seq from sqlite_sequence where name = :t"));
+        q.setParam(QStringLiteral("t"), table);
+        q.open();
+        if (!q.isEmpty())
+            counter = q.value(QStringLiteral("seq"));
+    }
+    c.exec(QStringLiteral("drop table %1").arg(table));
+    c.exec(QStringLiteral("alter table %1 rename to %2").arg(fresh, table));
+    if (!counter.isNull()) {
+        // a counter is never handed out twice, not even one of rows deleted since
+        db::Query q(&c);
+        q.setSql(QStringLiteral("update sqlite_sequence set seq = max(seq, :seq) where name = :t"));
+        q.setParam(QStringLiteral("seq"), counter);
+        q.setParam(QStringLiteral("t"), table);
+        q.execSql();
+    }
 }
 
 void insertRow(db::Connection &c, const QString &sql, const QVariantHash &params)
@@ -265,7 +347,13 @@ void Schema::createTables(db::Connection &c)
 
 void Schema::upgrade(db::Connection &c)
 {
+    db::Transaction tx(c);
+    for (const TableDef &t : Tables)
+        if (qstrcmp(t.name, "xjx_xyb") == 0)
+            putColumnsInOrder(c, t);
+    StudentNameOrder::bringUpToDate(c);
     ensureIndexes(c);
+    tx.commit();
 }
 
 void Schema::ensureIndexes(db::Connection &c)
@@ -274,8 +362,12 @@ void Schema::ensureIndexes(db::Connection &c)
     // index served, and left beside it the engine may take the narrower one and
     // read each receipt for its number; the lists order names by pinyin, which
     // a name index in the column's own order cannot give; the repayments'
-    // index grew the columns the arrears statistics read.
-    for (const char *gone : {"ix_jx_fyb_djrq", "ix_xjx_xyb_xyxm_bmrq", "ix_x_hkb_qkdh"}) {
+    // index grew the columns the arrears statistics read, and the register's
+    // results index the other columns its criteria test.
+    for (const char *gone : {"ix_jx_fyb_djrq", "ix_xjx_xyb_xyxm_bmrq", "ix_x_hkb_qkdh",
+                             "ix_xjx_xyb_bkcx_km1yyksjgf_km1bkksjgf1_km1bkksjgf2_km2yyksjgf_km2bkksjgf1_km2bkksjgf2_"
+                             "km2bkksjgf3_km2bkksjgf4_km3yyksjgf_km3bkksjgf1_km3bkksjgf2_km3bkksjgf3_km3bkksjgf4_"
+                             "km4yyksjgf_km4bkksjgf1_km4bkksjgf2"}) {
         try {
             c.exec(QStringLiteral("drop index if exists %1").arg(QLatin1String(gone)));
         } catch (const db::DbError &) {

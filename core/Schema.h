@@ -14,9 +14,11 @@ QString defaultAdminPassword();
 QStringList tableNames();
 void createTables(db::Connection &c);
 void writeShippedRows(db::Connection &c);
-// Creates the indexes a file made by an earlier version lacks (run at open).
+// Creates the indexes a file made by an earlier version lacks.
 void ensureIndexes(db::Connection &c);
-// Run at open: brings a file made by an earlier version up to this one.
+// Run at open: brings a file made by an earlier version (or written by another
+// tool) up to this one in one transaction: the register's columns in their
+// order, its name keys, then the indexes.
 void upgrade(db::Connection &c);
 // The tables and columns ("table" or "table.column") of this release's schema
 // that the open file lacks; empty for a whole database of ours.

@@ -34,8 +34,8 @@ void ArrearsService::openList(const ArrearsFilter &f)
     q.close();
     q.clearSql();
     q.clearParams();
-    q.addSql(QStringLiteral("select * from x_khqkmxb where khmc like :khmc "));
-    q.setParam(QStringLiteral("khmc"), f.customer + QStringLiteral("%"));
+    q.addSql(QStringLiteral("select * from x_khqkmxb where khmc like :khmc escape '\\' "));
+    q.setParam(QStringLiteral("khmc"), db::likePattern(f.customer));
     db::addDateBounds(q, QStringLiteral("djrq"), from, to);
     if (f.state == ArrearsState::PaidUp)
         q.addSql(QStringLiteral(" and whkje<= :whkje "));
@@ -312,7 +312,7 @@ QString ArrearsService::statisticsSql(bool from, bool to)
                                  "from x_hkb h where h.qkdh=x_khqkmxb.zddh");
     if (to)
         sql += QStringLiteral(" and h.djrq<= :rq2");
-    sql += QStringLiteral(")) as expr1002 from x_khqkmxb where khmc like :khmc ");
+    sql += QStringLiteral(")) as expr1002 from x_khqkmxb where khmc like :khmc escape '\\' ");
     if (from)
         sql += QStringLiteral(" and djrq>= :rq0 ");
     if (to)
@@ -341,7 +341,7 @@ ArrearsTotals ArrearsService::runStatistics(const QString &name, const QString &
         groups.close();
         groups.clearParams();
         groups.setSql(statisticsSql(rq0.has_value(), rq1.has_value()));
-        groups.setParam(QStringLiteral("khmc"), name + QStringLiteral("%"));
+        groups.setParam(QStringLiteral("khmc"), db::likePattern(name));
         if (rq0)
             groups.setParam(QStringLiteral("rq0"), *rq0);
         if (rq1) {

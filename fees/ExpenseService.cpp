@@ -47,7 +47,7 @@ void addConditions(db::Query &q, const ExpenseFilter &f)
 {
     const auto from = TypedText::dateOrEmpty(f.from, QStringLiteral("日期从"));
     const auto to = TypedText::dateOrEmpty(f.to, QStringLiteral("到"));
-    q.setParam(QStringLiteral("sqr"), f.applicant + QStringLiteral("%"));
+    q.setParam(QStringLiteral("sqr"), db::likePattern(f.applicant));
     db::addDateBounds(q, QStringLiteral("djrq"), from, to);
     if (f.type != QStringLiteral("所有")) {
         q.addSql(QStringLiteral(" and fylx= :fylx "));
@@ -62,7 +62,7 @@ double ExpenseService::openList(const ExpenseFilter &f)
     db::Query &list = m_dbh.qfyzc;
     list.close();
     list.clearParams();
-    list.setSql(QStringLiteral("select * from jx_fybzc where sqr like :sqr "));
+    list.setSql(QStringLiteral("select * from jx_fybzc where sqr like :sqr escape '\\' "));
     addConditions(list, f);
     list.addSql(QStringLiteral(" order by djh "));
     list.open();
@@ -74,7 +74,7 @@ double ExpenseService::total(const ExpenseFilter &f)
     db::Query &sum = m_dbh.qsum;
     sum.close();
     sum.clearParams();
-    sum.setSql(QStringLiteral("select sum(je) as expr1001 from jx_fybzc where sqr like :sqr "));
+    sum.setSql(QStringLiteral("select sum(je) as expr1001 from jx_fybzc where sqr like :sqr escape '\\' "));
     addConditions(sum, f);
     const double total = sum.openedNumber(QStringLiteral("expr1001"));
     return total;

@@ -156,9 +156,9 @@ double FeeQueries::openLines(const LineFilter &f)
 {
     db::Query &list = m_dbh.qmxcx;
     db::Query &sum = m_dbh.qsum;
-    start(sum, QStringLiteral("select sum(je) as expr1001 from jx_fymxb where xyxm like :xyxm "));
-    start(list, QStringLiteral("select * from jx_fymxb where xyxm like :xyxm "));
-    addBoth({&list, &sum}, QString(), QStringLiteral("xyxm"), f.name + QStringLiteral("%"));
+    start(sum, QStringLiteral("select sum(je) as expr1001 from jx_fymxb where xyxm like :xyxm escape '\\' "));
+    start(list, QStringLiteral("select * from jx_fymxb where xyxm like :xyxm escape '\\' "));
+    addBoth({&list, &sum}, QString(), QStringLiteral("xyxm"), db::likePattern(f.name));
     if (!f.from.isEmpty())
         addBoth({&list, &sum}, QStringLiteral(" and drq>= :rq0 "), QStringLiteral("rq0"), TypedText::date(f.from));
     if (!f.to.isEmpty())
@@ -175,8 +175,8 @@ double FeeQueries::openLines(const LineFilter &f)
 void FeeQueries::openPaymentStats(const StatsFilter &f)
 {
     db::Query &q = m_dbh.qmthzcx;
-    start(q, QStringLiteral("select sqr,sfzh,djrq,sum(zje) as expr1001 from jx_fyb where (sqr like :sqr or sfzh like :sfzh ) "));
-    const QString pattern = f.text + QStringLiteral("%");
+    start(q, QStringLiteral("select sqr,sfzh,djrq,sum(zje) as expr1001 from jx_fyb where (sqr like :sqr escape '\\' or sfzh like :sfzh escape '\\' ) "));
+    const QString pattern = db::likePattern(f.text);
     q.setParam(QStringLiteral("sqr"), pattern);
     q.setParam(QStringLiteral("sfzh"), pattern);
     QVariantHash dates;

@@ -10,8 +10,8 @@ namespace {
 // The list's conditions on a statement that ends before them.
 void addConditions(db::Query &q, const QString &text, const QString &kind)
 {
-    q.setParam(QStringLiteral("sfzh"), text + QStringLiteral("%"));
-    q.setParam(QStringLiteral("xm"), text + QStringLiteral("%"));
+    q.setParam(QStringLiteral("sfzh"), db::likePattern(text));
+    q.setParam(QStringLiteral("xm"), db::likePattern(text));
     if (kind != FeeKinds::All) {
         q.addSql(QStringLiteral(" and sfbk= :sfbk "));
         q.setParam(QStringLiteral("sfbk"), kind);
@@ -25,7 +25,7 @@ OpeningBalances::Totals OpeningBalances::openList(const QString &text, const QSt
     db::Query &list = m_dbh.qksje;
     list.close();
     list.clearParams();
-    list.setSql(QStringLiteral("select * from x_qcjeb where (sfzh like :sfzh or xm like :xm)  "));
+    list.setSql(QStringLiteral("select * from x_qcjeb where (sfzh like :sfzh escape '\\' or xm like :xm escape '\\')  "));
     addConditions(list, text, kind);
     list.addSql(QStringLiteral(" order by iid "));
     list.open();
@@ -38,7 +38,7 @@ OpeningBalances::Totals OpeningBalances::totals(const QString &text, const QStri
     sum.close();
     sum.clearParams();
     sum.setSql(QStringLiteral("select count(*) as expr1001, sum(qcje) as expr1002 from x_qcjeb "
-                              "where (sfzh like :sfzh or xm like :xm)   "));
+                              "where (sfzh like :sfzh escape '\\' or xm like :xm escape '\\')   "));
     addConditions(sum, text, kind);
     sum.open();
     Totals t;
@@ -162,8 +162,8 @@ void OpeningBalances::findStudents(const QString &text)
     db::Query &q = m_dbh.qdcxy;
     q.close();
     q.clearParams();
-    q.setSql(QStringLiteral("select * from xjx_xyb where xyxm like :xyxm or pyzjh like :pyzjh or sfzh like :sfzh order by bmrq  "));
-    const QString pattern = text + QStringLiteral("%");
+    q.setSql(QStringLiteral("select * from xjx_xyb where xyxm like :xyxm escape '\\' or pyzjh like :pyzjh escape '\\' or sfzh like :sfzh escape '\\' order by bmrq  "));
+    const QString pattern = db::likePattern(text);
     for (const char *p : {"xyxm", "pyzjh", "sfzh"})
         q.setParam(QString::fromLatin1(p), pattern);
     q.open();

@@ -6,7 +6,7 @@ PaymentStatusQuery::Sums PaymentStatusQuery::open(const QString &text, Paid paid
 {
     db::Query &list = m_dbh.qjfqk;
     db::Query &sum = m_dbh.qsum;
-    const QString where = QStringLiteral("(xyxm like :xyxm or sfzh like :sfzh or lxdh like :lxdh or gddh like :gddh ) ");
+    const QString where = QStringLiteral("(xyxm like :xyxm escape '\\' or sfzh like :sfzh escape '\\' or lxdh like :lxdh escape '\\' or gddh like :gddh escape '\\' ) ");
     list.close();
     list.clearParams();
     list.setSql(QStringLiteral("select * from xjx_xyb where ") + where);
@@ -15,7 +15,7 @@ PaymentStatusQuery::Sums PaymentStatusQuery::open(const QString &text, Paid paid
     sum.setSql(QStringLiteral("select sum(xfje) as expr1001,sum(yfkje) as expr1002,sum(qkje) as expr1003,"
                               "sum(bkje) as expr1004,sum(qtje) as expr1005 from xjx_xyb where ")
                + where);
-    const QString pattern = text + QStringLiteral("%");
+    const QString pattern = db::likePattern(text);
     for (db::Query *q : {&list, &sum}) {
         for (const char *p : {"xyxm", "sfzh", "lxdh", "gddh"})
             q->setParam(QString::fromLatin1(p), pattern);

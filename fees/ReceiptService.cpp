@@ -3,6 +3,7 @@
 #include "students/StudentBalances.h"
 
 #include "core/LoginState.h"
+#include "core/StudentNameOrder.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/Money.h"
 #include "core/helpers/Pinyin.h"
@@ -236,6 +237,7 @@ void insertStudent(db::Query &q, const ReceiptForm &f, const Converted &c)
     QVector<QPair<QString, QVariant>> values = {
         {QStringLiteral("xyxm"), f.name},
         {QStringLiteral("pyzjh"), GetPinyinInitials(f.name)},
+        {StudentNameOrder::column(), StudentNameOrder::keyOf(f.name)},
         {QStringLiteral("xb"), f.sex},
         {QStringLiteral("bkcx"), f.licenceClass},
         {QStringLiteral("jtaddr"), f.address},

@@ -144,8 +144,8 @@ void PickMemoPhrase(QWidget *owner, QLineEdit *memo)
     Msg::guard(owner, [&] {
         q.close();
         q.clearParams();
-        q.setSql(QStringLiteral("select * from x_zyb where zymc like :zymc order by zymc collate PINYIN "));
-        q.setParam(QStringLiteral("zymc"), memo->text() + QStringLiteral("%"));
+        q.setSql(QStringLiteral("select * from x_zyb where zymc like :zymc escape '\\' order by zymc collate PINYIN "));
+        q.setParam(QStringLiteral("zymc"), db::likePattern(memo->text()));
         q.open();
         if (q.isEmpty())
             return;

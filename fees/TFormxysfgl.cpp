@@ -359,8 +359,8 @@ void TFormxysfgl::BitBtn2Click()
     db::Query &q = dbhouse->qdcxy;
     Msg::guard(this, [&] {
         q.close();
-        q.setSql(QStringLiteral("select * from xjx_xyb where xyxm like :xyxm or pyzjh like :pyzjh "));
-        const QString pattern = TypedText::name(Edit3->text()).value_or(QString()) + QStringLiteral("%");
+        q.setSql(QStringLiteral("select * from xjx_xyb where xyxm like :xyxm escape '\\' or pyzjh like :pyzjh escape '\\' "));
+        const QString pattern = db::likePattern(TypedText::name(Edit3->text()).value_or(QString()));
         q.setParam(QStringLiteral("xyxm"), pattern);
         q.setParam(QStringLiteral("pyzjh"), pattern);
         q.open();
@@ -390,8 +390,8 @@ void TFormxysfgl::pickFeeItem(int i)
     db::Query &q = dbhouse->qdcsp;
     Msg::guard(this, [&] {
         q.close();
-        q.setSql(QStringLiteral("select * from jx_fymcb  where mc like :mc or pyzjh like :pyzjh  order by mc collate PINYIN "));
-        const QString pattern = l.name->text() + QStringLiteral("%");
+        q.setSql(QStringLiteral("select * from jx_fymcb  where mc like :mc escape '\\' or pyzjh like :pyzjh escape '\\'  order by mc collate PINYIN "));
+        const QString pattern = db::likePattern(l.name->text());
         q.setParam(QStringLiteral("mc"), pattern);
         q.setParam(QStringLiteral("pyzjh"), pattern);
         q.open();

@@ -30,8 +30,8 @@ int AttemptCountService::run(const AttemptFilter &f, const Progress &progress)
         students.close();
         students.clearParams();
         students.clearSql();
-        students.addSql(QStringLiteral("select * from xjx_xyb where (xyxm like :xyxm or sfzh like :sfzh) "));
-        const QString like = QStringLiteral("%") + f.search + QStringLiteral("%");
+        students.addSql(QStringLiteral("select * from xjx_xyb where (xyxm like :xyxm escape '\\' or sfzh like :sfzh escape '\\') "));
+        const QString like = db::likePattern(f.search, db::Like::Contains);
         students.setParam(QStringLiteral("xyxm"), like);
         students.setParam(QStringLiteral("sfzh"), like);
         if (!TypedText::isBlank(f.from)) {

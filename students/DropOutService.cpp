@@ -6,9 +6,9 @@
 
 namespace {
 
-const QString kListSql = QStringLiteral("select * from x_txb where (sfzh like :sfzh or xyxm like :xyxm )");
+const QString kListSql = QStringLiteral("select * from x_txb where (sfzh like :sfzh escape '\\' or xyxm like :xyxm escape '\\' )");
 const QString kSumSql =
-    QStringLiteral("select sum(tkje) as expr1001 from x_txb where (sfzh like :sfzh or xyxm like :xyxm )");
+    QStringLiteral("select sum(tkje) as expr1001 from x_txb where (sfzh like :sfzh escape '\\' or xyxm like :xyxm escape '\\' )");
 
 struct Converted {
     double amount = 0;
@@ -86,7 +86,7 @@ std::optional<DropOuts::ListTotals> DropOuts::runList(Tdbhouse &dbh, const QStri
         }
     }
 
-    const QString pattern = text + QStringLiteral("%");
+    const QString pattern = db::likePattern(text);
     db::Query &list = dbh.qtxcx;
     db::Query &sum = dbh.qsum;
     for (db::Query *q : {&list, &sum}) {

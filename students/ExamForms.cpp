@@ -67,9 +67,9 @@ void queryStudents(db::Query &list, const Criteria &c)
     list.close();
     list.clearSql();
     list.clearParams();
-    list.addSql(QStringLiteral("select * from xjx_xyb where (xyxm like :xyxm or pyzjh like :pyzjh )"));
-    list.setParam(QStringLiteral("xyxm"), c.name + QLatin1Char('%'));
-    list.setParam(QStringLiteral("pyzjh"), c.name + QLatin1Char('%'));
+    list.addSql(QStringLiteral("select * from xjx_xyb where (xyxm like :xyxm escape '\\' or pyzjh like :pyzjh escape '\\' )"));
+    list.setParam(QStringLiteral("xyxm"), db::likePattern(c.name));
+    list.setParam(QStringLiteral("pyzjh"), db::likePattern(c.name));
     if (from) {
         list.addSql(QStringLiteral(" and bmrq>= :rq0 "));
         list.setParam(QStringLiteral("rq0"), *from);

@@ -36,7 +36,7 @@ int ExamResultsService::count(const QString &subjectLike, const QString &result)
     db::Query &q = m_dbh.qsum;
     q.close();
     q.clearParams();
-    q.setSql(QStringLiteral("select count(*) as expr1001 from x_ksjgb where kmmc like :kmmc and ksjg= :ksjg "));
+    q.setSql(QStringLiteral("select count(*) as expr1001 from x_ksjgb where kmmc like :kmmc escape '\\' and ksjg= :ksjg "));
     q.setParam(QStringLiteral("kmmc"), subjectLike);
     q.setParam(QStringLiteral("ksjg"), result);
     q.open();
@@ -63,17 +63,17 @@ ExamResultsCounts ExamResultsService::run(const ExamResultsFilter &f, const QStr
         students.close();
         students.clearParams();
         students.clearSql();
-        students.addSql(QStringLiteral(" select * from xjx_xyb where (xyxm like :xyxm or pyzjh like :pyzjh )"));
-        students.setParam(QStringLiteral("xyxm"), f.name + QStringLiteral("%"));
-        students.setParam(QStringLiteral("pyzjh"), f.name + QStringLiteral("%"));
+        students.addSql(QStringLiteral(" select * from xjx_xyb where (xyxm like :xyxm escape '\\' or pyzjh like :pyzjh escape '\\' )"));
+        students.setParam(QStringLiteral("xyxm"), db::likePattern(f.name));
+        students.setParam(QStringLiteral("pyzjh"), db::likePattern(f.name));
         if (!f.fileNo.isEmpty()) {
             students.addSql(QStringLiteral(" and dabh= :dabh "));
             students.setParam(QStringLiteral("dabh"), f.fileNo);
         }
         if (!f.coach.isEmpty()) {
-            students.addSql(QStringLiteral(" and (jlxm like :jlxm or jlxm3 like :jlxm3 ) "));
-            students.setParam(QStringLiteral("jlxm"), f.coach + QStringLiteral("%"));
-            students.setParam(QStringLiteral("jlxm3"), f.coach + QStringLiteral("%"));
+            students.addSql(QStringLiteral(" and (jlxm like :jlxm escape '\\' or jlxm3 like :jlxm3 escape '\\' ) "));
+            students.setParam(QStringLiteral("jlxm"), db::likePattern(f.coach));
+            students.setParam(QStringLiteral("jlxm3"), db::likePattern(f.coach));
         }
         students.open();
         const int total = students.recordCount();
@@ -121,10 +121,10 @@ ExamResultsCounts ExamResultsService::run(const ExamResultsFilter &f, const QStr
         throw;
     }
 
-    const QString subjectLike = f.subject + QStringLiteral("%");
+    const QString subjectLike = db::likePattern(f.subject);
     list.clearParams();
     list.clearSql();
-    list.addSql(QStringLiteral("select * from x_ksjgb where kmmc like :kmmc   and ksjg<> :ksjg   "));
+    list.addSql(QStringLiteral("select * from x_ksjgb where kmmc like :kmmc escape '\\'   and ksjg<> :ksjg   "));
     list.addSql(QStringLiteral(" order by xyxm collate PINYIN,ksrq"));
     list.setParam(QStringLiteral("kmmc"), subjectLike);
     list.setParam(QStringLiteral("ksjg"), QString());

@@ -31,15 +31,15 @@ std::optional<LegacyRefunds::ListTotals> LegacyRefunds::run(Tdbhouse &dbh, const
         return std::nullopt;
     }
 
-    const QString pattern = c.text + QStringLiteral("%");
+    const QString pattern = db::likePattern(c.text);
     db::Query &list = dbh.qtkcx;
     db::Query &sum = dbh.qsum;
     list.close();
     list.clearParams();
-    list.setSql(QStringLiteral("select * from jx_xyb where (xyxm like :xyxm or pyzjh like :pyzjh )"));
+    list.setSql(QStringLiteral("select * from jx_xyb where (xyxm like :xyxm escape '\\' or pyzjh like :pyzjh escape '\\' )"));
     sum.close();
     sum.clearParams();
-    sum.setSql(QStringLiteral("select sum(tkje) as expr1001 from jx_xyb where (xyxm like :xyxm or pyzjh like :pyzjh ) "));
+    sum.setSql(QStringLiteral("select sum(tkje) as expr1001 from jx_xyb where (xyxm like :xyxm escape '\\' or pyzjh like :pyzjh escape '\\' ) "));
     for (db::Query *q : {&list, &sum}) {
         q->setParam(QStringLiteral("xyxm"), pattern);
         q->setParam(QStringLiteral("pyzjh"), pattern);

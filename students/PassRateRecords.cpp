@@ -46,7 +46,7 @@ void addFilters(db::Query &list, db::Query &sum, const Criteria &c, const std::o
                 const std::optional<QDate> &to)
 {
     for (db::Query *q : {&list, &sum}) {
-        q->setParam(QStringLiteral("jlxm"), c.coach + QLatin1Char('%'));
+        q->setParam(QStringLiteral("jlxm"), db::likePattern(c.coach));
         if (from) {
             q->addSql(QStringLiteral(" and drq>= :rq0 "));
             q->setParam(QStringLiteral("rq0"), *from);
@@ -200,11 +200,11 @@ Totals openList(Tdbhouse &dbh, const Criteria &c)
     db::Query &sum = dbh.qsum;
     list.close();
     list.clearParams();
-    list.setSql(QStringLiteral("select * from jx_hgtjb where jlxm like :jlxm "));
+    list.setSql(QStringLiteral("select * from jx_hgtjb where jlxm like :jlxm escape '\\' "));
     sum.close();
     sum.clearParams();
     sum.setSql(QStringLiteral("select sum(zrs) as expr1001,sum(hgrs) as expr1002,sum(whgrs) as expr1003,"
-                              "(sum(hgrs)/sum(zrs) ) as expr1004  from jx_hgtjb where jlxm like :jlxm "));
+                              "(sum(hgrs)/sum(zrs) ) as expr1004  from jx_hgtjb where jlxm like :jlxm escape '\\' "));
     addFilters(list, sum, c, from, to);
     list.addSql(QStringLiteral(" order by djh "));
     list.open();

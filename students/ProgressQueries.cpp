@@ -23,9 +23,9 @@ void startByName(db::Query &list, const QString &table, const QString &name, con
     list.close();
     list.clearSql();
     list.clearParams();
-    list.addSql(QStringLiteral("select * from %1 where (xyxm like :xyxm or pyzjh like :pyzjh )").arg(table));
-    list.setParam(QStringLiteral("xyxm"), name + QLatin1Char('%'));
-    list.setParam(QStringLiteral("pyzjh"), name + QLatin1Char('%'));
+    list.addSql(QStringLiteral("select * from %1 where (xyxm like :xyxm escape '\\' or pyzjh like :pyzjh escape '\\' )").arg(table));
+    list.setParam(QStringLiteral("xyxm"), db::likePattern(name));
+    list.setParam(QStringLiteral("pyzjh"), db::likePattern(name));
     if (p.from) {
         list.addSql(QStringLiteral(" and bmrq>= :rq0 "));
         list.setParam(QStringLiteral("rq0"), *p.from);

@@ -2,9 +2,11 @@
 
 #include "core/helpers/TypedText.h"
 #include "core/Database.h"
+#include "core/StudentNameOrder.h"
 #include "students/StudentRecord.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 namespace RegisterQuery {
 
@@ -56,7 +58,7 @@ const QStringList &exam23Dates()
     return cols;
 }
 
-const char *const Cls = "coalesce(bkcx,'') like :v";
+const char *const Cls = "coalesce(bkcx,'') like :v escape '\\'";
 
 struct Holder {
     QVector<QByteArray> conditions; // keeps the composed texts alive
@@ -68,17 +70,33 @@ const Holder &holder()
     static const Holder h = [] {
         Holder h;
         const QString cls = QLatin1String(Cls);
-        auto add = [&h](const char *text, const char *label, Bind bind, const QString &cond) {
-            h.conditions.append(cond.toUtf8());
+        QVector<QByteArray> indexed;
+        auto add = [&h, &indexed](const char *text, const char *label, Bind bind, const QString &cond,
+                                  const QString &byIndex = QString()) {
+            // An equal value or date is found through its column's index; the
+            // list of many rows walks its order instead ("+" keeps the engine
+            // from taking the column's index and sorting them all).
+            QString walk = cond;
+            QString found = byIndex;
+            if (bind == Bind::Exact || bind == Bind::Date) {
+                static const QRegularExpression equal(QStringLiteral("\\b(\\w+) = :v\\b"));
+                walk.replace(equal, QStringLiteral("+\\1 = :v"));
+                found = cond;
+            }
+            h.conditions.append(walk.toUtf8());
+            indexed.append(found.toUtf8());
             h.items.append({text, label, bind, nullptr});
         };
         const char *in = "包含";
         const char *cx = "车型";
-        add("姓名或拼音助记符", in, Bind::Prefix, QStringLiteral("(xyxm like :v or pyzjh like :v)"));
+        // the like walks the list's order; the ranges find a few names by their indexes
+        add("姓名或拼音助记符", in, Bind::Prefix, QStringLiteral("(xyxm like :v escape '\\' or pyzjh like :v escape '\\')"),
+            QStringLiteral("((xyxm >= :v0 and xyxm < :v1 and xyxm like :v escape '\\') or "
+                           "(pyzjh >= :v0 and pyzjh < :v1 and pyzjh like :v escape '\\'))"));
         add("男", cx, Bind::Prefix, QStringLiteral("xb = '男' and ") + cls);
         add("女", cx, Bind::Prefix, QStringLiteral("xb = '女' and ") + cls);
         add("联系电话", in, Bind::Exact, QStringLiteral("lxdh = :v"));
-        add("身份证号", in, Bind::Contains, QStringLiteral("sfzh like :v"));
+        add("身份证号", in, Bind::Contains, QStringLiteral("sfzh like :v escape '\\'"));
         add("报考车型", in, Bind::Prefix, cls);
         add("教练车号", in, Bind::Exact, QStringLiteral("jlcph = :v"));
         add("教练姓名", in, Bind::Exact, QStringLiteral("(jlxm = :v or jlxm3 = :v)"));
@@ -113,8 +131,13 @@ const Holder &holder()
         add("科目二考试时间", in, Bind::Date, anyDate(examDates(2)));
         add("科目三考试时间", in, Bind::Date, anyDate(examDates(3)));
         add("学员退学", in, Bind::None, QStringLiteral("sftx = '是'"));
-        for (int i = 0; i < h.items.size(); ++i)
+        h.conditions += indexed;
+        const int n = h.items.size();
+        for (int i = 0; i < n; ++i) {
             h.items[i].condition = h.conditions[i].constData();
+            if (!h.conditions[n + i].isEmpty())
+                h.items[i].indexed = h.conditions[n + i].constData();
+        }
         return h;
     }();
     return h;
@@ -184,6 +207,18 @@ QString Statement::countSql() const
     return s;
 }
 
+Statement Statement::throughIds(bool walk) const
+{
+    Statement t = *this;
+    t.countWhere = countWhere.isEmpty() ? where : countWhere;
+    if (t.countWhere.isEmpty())
+        return *this;
+    // "+" keeps the engine from fetching the rows by their ids and sorting them
+    t.where = QStringLiteral("%1iid in (select iid from xjx_xyb where %2)")
+                  .arg(walk ? QStringLiteral("+") : QString(), t.countWhere);
+    return t;
+}
+
 Statement defaultList(const QDate &today)
 {
     Statement s;
@@ -193,7 +228,7 @@ Statement defaultList(const QDate &today)
     s.countWhere = QStringLiteral("bmrq >= :rq0 and bmrq <= :rq1");
     s.params.insert(QStringLiteral("rq0"), today.addDays(-1600));
     s.params.insert(QStringLiteral("rq1"), today);
-    s.orderBy = QStringLiteral("xyxm collate PINYIN,bmrq,iid");
+    s.orderBy = StudentNameOrder::column() + QStringLiteral(",bmrq,iid");
     return s;
 }
 
@@ -220,12 +255,23 @@ bool criterionStatement(int item, const QString &v, Statement *out, QString *err
         break;
     case Bind::Exact:
         s.params.insert(QStringLiteral("v"), v);
+        if (c.indexed)
+            s.countWhere = QString::fromUtf8(c.indexed);
         break;
     case Bind::Prefix:
-        s.params.insert(QStringLiteral("v"), v + QLatin1Char('%'));
+        s.params.insert(QStringLiteral("v"), db::likePattern(v));
+        if (!v.isEmpty()) {
+            // the classes that begin with V are one range of the criteria index
+            if (c.indexed)
+                s.countWhere = QString::fromUtf8(c.indexed);
+            else if (s.where.contains(QLatin1String(Cls)))
+                s.countWhere = QStringLiteral("bkcx >= :v0 and bkcx < :v1 and ") + s.where;
+            s.params.insert(QStringLiteral("v0"), v);
+            s.params.insert(QStringLiteral("v1"), v + QString::fromUcs4(U"\U0010FFFF", 1));
+        }
         break;
     case Bind::Contains:
-        s.params.insert(QStringLiteral("v"), QLatin1Char('%') + v + QLatin1Char('%'));
+        s.params.insert(QStringLiteral("v"), db::likePattern(v, db::Like::Contains));
         break;
     case Bind::Date: {
         if (TypedText::isBlank(v)) {
@@ -240,6 +286,8 @@ bool criterionStatement(int item, const QString &v, Statement *out, QString *err
             return false;
         }
         s.params.insert(QStringLiteral("v"), d);
+        if (c.indexed)
+            s.countWhere = QString::fromUtf8(c.indexed);
         break;
     }
     }
@@ -476,16 +524,25 @@ bool reopenOnIdPrefix(db::Query &list, const QString &idPrefix)
     return true;
 }
 
+Statement listed(const Statement &s, int count)
+{
+    if (count <= ScreenRows)
+        return s.throughIds(false);
+    return count <= FewRows ? s.throughIds(true) : s;
+}
+
 int run(db::Query &list, const Statement &s)
 {
-    lastRun().insert(&list, s);
+    const int n = count(*list.connection(), s);
+    const Statement shown = listed(s, n);
+    lastRun().insert(&list, shown);
     list.close();
     list.clearParams();
-    list.setSql(s.sql());
-    for (auto it = s.params.begin(); it != s.params.end(); ++it)
+    list.setSql(shown.sql());
+    for (auto it = shown.params.begin(); it != shown.params.end(); ++it)
         list.setParam(it.key(), it.value());
     list.open();
-    return count(*list.connection(), s);
+    return n;
 }
 
 QString printedExamDate(const db::Query &row, int item, const QString &v)

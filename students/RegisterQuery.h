@@ -29,6 +29,9 @@ struct Criterion {
     const char *label;     // caption of the value's label
     Bind bind;
     const char *condition; // where-clause over xjx_xyb using :v
+    // the same rows found through indexes (:v0 and :v1 bound too), when the
+    // condition cannot use them; null when it can
+    const char *indexed = nullptr;
 };
 
 int criterionCount(); // 39
@@ -43,12 +46,25 @@ QString labelOnChoose(int item);
 // A list statement: condition and parameters, with its order.
 struct Statement {
     QString where;       // empty: every student
-    QString countWhere;  // the count's condition when it differs from the list's
+    // the same rows by a condition the indexes serve, when the list's walks
+    // its order instead; the count and the few-rows form use it
+    QString countWhere;
     QVariantHash params;
     QString orderBy;
     QString sql() const;      // select * ...
     QString countSql() const; // select count(*) ...
+    // The same list with its rows' ids found first through countWhere (or
+    // where) from an index: then the rows are fetched by id and sorted, or,
+    // with walk, the order's index is walked taking only those ids. For a few
+    // rows among many, cheaper than walking the order reading every row.
+    Statement throughIds(bool walk) const;
 };
+
+// Up to a screen of rows are fetched by their ids and sorted; up to FewRows
+// the order's index is walked for their ids; more are found by walking the
+// order reading the rows, one screen of them costing about as much.
+constexpr int ScreenRows = 256;
+constexpr int FewRows = 5000;
 
 // Students registered from today - 1600 days to today, by name then date.
 Statement defaultList(const QDate &today = QDate::currentDate());
@@ -60,9 +76,12 @@ bool criterionStatement(int item, const QString &v, Statement *out, QString *err
 // The advanced query: fileNo empty and licenceClass "所有" add no condition.
 Statement dateRange(const QDate &from, const QDate &to, const QString &fileNo, const QString &licenceClass);
 
-// Closes the list, gives it the statement and opens it; returns the number of
+// Closes the list, gives it the statement (in a form of throughIds when it
+// lists at most FewRows students) and opens it; returns the number of
 // students the statement lists (its own count statement).
 int run(db::Query &list, const Statement &s);
+// The statement run() gives the list for s when s lists count students.
+Statement listed(const Statement &s, int count);
 // Re-opens the list on the statement run() gave it last, on the row of the
 // student with this ID, or on its last row when the statement does not list
 // him, without reading the rows ahead of that row. A list holding another

@@ -3,6 +3,7 @@
 #include "core/AppPaths.h"
 #include "core/Database.h"
 #include "core/helpers/Jpeg.h"
+#include "core/StudentNameOrder.h"
 #include "core/helpers/Money.h"
 #include "core/helpers/Pinyin.h"
 #include "core/helpers/TypedText.h"
@@ -334,6 +335,7 @@ StudentBalances write(db::Connection &c, const Prepared &p)
     run.setParam(QStringLiteral("sfzh"), sfzh);
     run.execSql();
 
+    StudentNameOrder::addKey(row);
     QStringList cols = row.keys();
     cols.sort();
     QStringList names;

@@ -109,8 +109,8 @@ void TFormbjtx::BitBtn4Click()
     Msg::guard(this, [&] {
         q.close();
         q.clearParams();
-        q.setSql(QStringLiteral("select * from xjx_xyb where xyxm like :xyxm or pyzjh like :pyzjh "));
-        const QString pattern = Edit1->text() + QStringLiteral("%");
+        q.setSql(QStringLiteral("select * from xjx_xyb where xyxm like :xyxm escape '\\' or pyzjh like :pyzjh escape '\\' "));
+        const QString pattern = db::likePattern(Edit1->text());
         q.setParam(QStringLiteral("xyxm"), pattern);
         q.setParam(QStringLiteral("pyzjh"), pattern);
         q.open();

@@ -8,6 +8,7 @@
 
 #include "core/ChildWindows.h"
 #include "core/LoginState.h"
+#include "core/StudentNameOrder.h"
 #include "core/MainDispatch.h"
 #include "core/MenuDefinition.h"
 #include "core/Msg.h"
@@ -534,6 +535,7 @@ TEST(AllWindows, Screenshots)
                 {{QStringLiteral("m"), QString::fromUtf8(name).left(1) + QStringLiteral("项费用")},
                  {QStringLiteral("p"), 100.0 * n}});
     }
+    StudentNameOrder::bringUpToDate(tp.conn());
     for (const char *code : {"汉族", "回族", "满族", "壮族", "工程师", "教练员"})
         tp.exec(QStringLiteral("insert into jx_xtbmb(xtbm,bmmc,bz) values('01',:m,'民族')"),
                 {{QStringLiteral("m"), QString::fromUtf8(code)}});

@@ -6,6 +6,7 @@
 #include "core/DatabaseKey.h"
 #include "core/LoginState.h"
 #include "core/Msg.h"
+#include "core/StudentNameOrder.h"
 #include "core/TFormqdlj2.h"
 #include "core/TFormxtbf.h"
 #include "core/Tqdljfm.h"
@@ -59,7 +60,9 @@ protected:
     }
     void addStudent(const QString &name)
     {
-        prog.exec(QStringLiteral("insert into xjx_xyb(xyxm) values(:n)"), {{QStringLiteral("n"), name}});
+        // with its name key, as the program writes a student
+        prog.exec(QStringLiteral("insert into xjx_xyb(xyxm,pypx) values(:n,:k)"),
+                  {{QStringLiteral("n"), name}, {QStringLiteral("k"), StudentNameOrder::keyOf(name)}});
     }
     TFormxtbf *open()
     {

@@ -83,6 +83,34 @@ TEST_F(DatabaseTest, TextEqualsIgnoresCaseAndLikeUsesPercent)
     }
 }
 
+// Typed text is searched as it is: "_" and "%" are no wildcards.
+TEST_F(DatabaseTest, LikePatternsKeepTypedWildcardsPlain)
+{
+    for (const char *mc : {"a_b", "axb", "a%b", "a\\b", "ab", "A_B2"})
+        insert(QString::fromLatin1(mc), 1.0, 1, QVariant());
+    struct Case { QString typed; db::Like how; QStringList found; };
+    const Case cases[] = {
+        {QStringLiteral("a_"), db::Like::Prefix, {"a_b", "A_B2"}},
+        {QStringLiteral("a%"), db::Like::Prefix, {"a%b"}},
+        {QStringLiteral("a\\"), db::Like::Prefix, {"a\\b"}},
+        {QStringLiteral("_b"), db::Like::Contains, {"a_b", "A_B2"}},
+        {QStringLiteral("%"), db::Like::Contains, {"a%b"}},
+        {QStringLiteral("A"), db::Like::Prefix, {"a_b", "axb", "a%b", "a\\b", "ab", "A_B2"}},
+        {QString(), db::Like::Contains, {"a_b", "axb", "a%b", "a\\b", "ab", "A_B2"}},
+    };
+    EXPECT_EQ(db::likePattern(QStringLiteral("50%_x\\"), db::Like::Contains), QStringLiteral("%50\\%\\_x\\\\%"));
+    for (const Case &k : cases) {
+        Query q(&c);
+        q.setSql(QStringLiteral("select mc from t where mc like :p escape '\\' order by iid"));
+        q.setParam(QStringLiteral("p"), db::likePattern(k.typed, k.how));
+        q.open();
+        QStringList found;
+        for (q.first(); !q.eof(); q.next())
+            found << q.text(QStringLiteral("mc"));
+        EXPECT_EQ(found, k.found) << k.typed.toStdString();
+    }
+}
+
 TEST_F(DatabaseTest, DatesCompareWithDateParametersTextsAndNull)
 {
     insert(QStringLiteral("a"), 0.0, 0, QDate(2024, 3, 5));

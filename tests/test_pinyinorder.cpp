@@ -3,7 +3,9 @@
 #include "TestSupport.h"
 
 #include "core/helpers/Pinyin.h"
+#include "students/RegisterQuery.h"
 
+#include <QDate>
 #include <QStringList>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -85,4 +87,45 @@ TEST(PinyinOrder, StatementsOrderByTheCollation)
     EXPECT_EQ(ordered(tp, QStringLiteral("select bmmc from jx_xtbmb order by bmmc collate PINYIN")), InPinyinOrder);
     EXPECT_EQ(ordered(tp, QStringLiteral("select bmmc from jx_xtbmb order by bmmc collate PINYIN desc")).first(),
               u"赵六"_qs);
+}
+
+// The register lists names in pinyin order through the keys kept beside them,
+// in the engine's binary order: blanks, signs and Latin names first, then
+// other scripts, then Chinese by the one reading of each surname (曾 ceng,
+// 单 dan, 乐 le, 覃 tan, 长 zhang), one reading in GBK order, and Chinese
+// characters that GBK lacks, which have no reading, last.
+TEST(PinyinOrder, TheRegisterListsNamesInPinyinOrderThroughTheirKeys)
+{
+    const QStringList expected = {
+        u""_qs,       u" 王五"_qs,  u"12号"_qs,   u"abc"_qs,      u"ABD"_qs,     u"Li Ming"_qs, u"Zhou Li"_qs,
+        u"한국"_qs,   u"😀"_qs,     u"𠀀"_qs,     u"阿姨"_qs,     u"曾小明"_qs,  u"单田芳"_qs,  u"乐嘉"_qs,
+        u"李四"_qs,   u"刘备"_qs,   u"吕布"_qs,   u"覃"_qs,       u"唐僧"_qs,    u"长孙无忌"_qs, u"张"_qs,
+        u"张 三"_qs,  u"张三"_qs,   u"鿏"_qs};
+    // the key compares as the collation does, pair by pair
+    for (const QString &a : expected)
+        for (const QString &b : expected) {
+            const int byKey = PinyinSortKey(a).compare(PinyinSortKey(b));
+            const int byText = ComparePinyin(a, b);
+            EXPECT_EQ((byKey > 0) - (byKey < 0), (byText > 0) - (byText < 0)) << a.toStdString() << " / " << b.toStdString();
+        }
+
+    TempProgram tp;
+    // written in another order and without keys, as another tool would: the
+    // open writes the keys
+    QStringList shuffled = expected;
+    std::reverse(shuffled.begin(), shuffled.end());
+    std::rotate(shuffled.begin(), shuffled.begin() + 7, shuffled.end());
+    for (int i = 0; i < shuffled.size(); ++i)
+        tp.exec(QStringLiteral("insert into xjx_xyb(xyxm,sfzh,bmrq) values(:n,:s,:d)"),
+                {{QStringLiteral("n"), shuffled[i]},
+                 {QStringLiteral("s"), QStringLiteral("S%1").arg(i)},
+                 {QStringLiteral("d"), QDate::currentDate()}});
+    tp.dbh().openConnection();
+    db::Query &list = tp.dbh().qcxxyx;
+    RegisterQuery::run(list, RegisterQuery::defaultList());
+    QStringList listed;
+    for (list.first(); !list.eof(); list.next())
+        listed << list.text(QStringLiteral("xyxm"));
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(pinyinSorted(shuffled), expected);
 }

@@ -51,6 +51,23 @@ TEST_F(QueryModelTest, LoadsChunksAsTheViewAsksNotTheWholeResult)
     EXPECT_EQ(m.rowCount(), 5000);
 }
 
+// A grid that lists every field of its statement leaves out the register's
+// name key: the program keeps it for its own order, no one reads it.
+TEST_F(QueryModelTest, EveryFieldButTheNameKey)
+{
+    c.exec(QStringLiteral("create table s (xyxm text, pypx blob, sfzh text)"));
+    c.exec(QStringLiteral("insert into s values ('张三', x'0102', 'S1')"));
+    db::Query all(&c);
+    all.setSql(QStringLiteral("select * from s"));
+    all.open();
+    QueryModel m(&all);
+    ASSERT_EQ(m.columnCount(), 2);
+    EXPECT_EQ(m.headerData(0, Qt::Horizontal).toString(), QStringLiteral("xyxm"));
+    EXPECT_EQ(m.headerData(1, Qt::Horizontal).toString(), QStringLiteral("sfzh"));
+    EXPECT_EQ(m.data(m.index(0, 1)).toString(), QStringLiteral("S1"));
+    EXPECT_FALSE(m.headerData(2, Qt::Horizontal).isValid());
+}
+
 TEST_F(QueryModelTest, GridFollowsTheQueryRecordAndTheWheelMovesTheRow)
 {
     DbGrid grid;

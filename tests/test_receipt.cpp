@@ -2,6 +2,7 @@
 
 #include "core/LoginState.h"
 #include "core/helpers/Money.h"
+#include "core/helpers/Pinyin.h"
 #include "fees/ReceiptPrint.h"
 #include "fees/ReceiptService.h"
 #include "core/report/ReportEngine.h"
@@ -192,6 +193,8 @@ TEST_F(ReceiptTest, FirstReceiptCreatesExactlyOneStudent)
     };
     EXPECT_EQ(text("xyxm"), QStringLiteral("张三"));
     EXPECT_EQ(text("pyzjh"), QStringLiteral("zs"));
+    // the name's pinyin key goes with the row: the register lists him in order
+    EXPECT_EQ(text("hex(pypx)"), QString::fromLatin1(PinyinSortKey(u"张三").toHex().toUpper()));
     EXPECT_EQ(text("xb"), QStringLiteral("男"));
     EXPECT_EQ(text("bkcx"), QStringLiteral("C1"));
     EXPECT_EQ(text("bjmc"), QStringLiteral("普通班"));

@@ -1,5 +1,6 @@
 #include "StudentFixture.h"
 
+#include "core/StudentNameOrder.h"
 #include "students/RegisterQuery.h"
 
 #include <QDate>
@@ -19,6 +20,7 @@ protected:
     {
         QVariantHash all = cols;
         all.insert("sfzh", sfzh);
+        StudentNameOrder::addKey(all);
         QStringList names, params;
         for (auto it = all.begin(); it != all.end(); ++it) {
             names << it.key();
@@ -132,6 +134,15 @@ TEST_F(RegisterTest, TextCriteria)
     EXPECT_EQ(byCriterion("本地", "B"), QStringList());
     // a value with like wildcards or quotes is only ever a bound value
     EXPECT_EQ(byCriterion("联系电话", "' or 1=1 --"), QStringList());
+    // "_" and "%" typed are plain characters
+    add("440101199001010000", {{"xyxm", "王_五"}, {"pyzjh", "w_w"}, {"bmrq", "2024-01-04"}});
+    EXPECT_EQ(byCriterion("姓名或拼音助记符", "王_"), QStringList({"440101199001010000"}));
+    EXPECT_EQ(byCriterion("姓名或拼音助记符", "w_"), QStringList({"440101199001010000"}));
+    EXPECT_EQ(byCriterion("姓名或拼音助记符", "_"), QStringList());
+    EXPECT_EQ(byCriterion("姓名或拼音助记符", "%"), QStringList());
+    EXPECT_EQ(byCriterion("身份证号", "%"), QStringList());
+    EXPECT_EQ(byCriterion("身份证号", "0_01"), QStringList());
+    EXPECT_EQ(byCriterion("报考车型", "_1"), QStringList());
 }
 
 TEST_F(RegisterTest, ResultCriteriaWithEmptyAndNullResults)
@@ -425,7 +436,7 @@ TEST_F(RegisterTest, DefaultListWalksTheNameIndexWithoutSorting)
     QString steps;
     for (plan.first(); !plan.eof(); plan.next())
         steps += plan.text("detail") + "; ";
-    EXPECT_TRUE(steps.contains("ix_xjx_xyb_xyxm_collate_PINYIN_bmrq")) << steps.toStdString();
+    EXPECT_TRUE(steps.contains("ix_xjx_xyb_pypx_bmrq")) << steps.toStdString();
     EXPECT_FALSE(steps.contains("TEMP B-TREE")) << steps.toStdString();
 }
 

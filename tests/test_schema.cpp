@@ -298,13 +298,13 @@ TEST(Schema, OpeningAnOlderFileAddsTheMissingIndexes)
     p.exec(QStringLiteral("drop index ix_x_hkb_khmc_lxdh_sfzh"));
     p.exec(QStringLiteral("drop index ix_jx_fyb_djrq_djh"));
     // indexes an older program made, which newer ones replace
-    p.exec(QStringLiteral("drop index ix_xjx_xyb_xyxm_collate_PINYIN_bmrq"));
+    p.exec(QStringLiteral("drop index ix_xjx_xyb_pypx_bmrq"));
     p.exec(QStringLiteral("create index ix_xjx_xyb_xyxm_bmrq on xjx_xyb(xyxm,bmrq)"));
     p.exec(QStringLiteral("drop index ix_x_hkb_qkdh_djrq_hkje"));
     p.exec(QStringLiteral("create index ix_x_hkb_qkdh on x_hkb(qkdh)"));
     p.dbh().openConnection();
     EXPECT_EQ(p.scalar(QStringLiteral("select count(*) from sqlite_master where type='index' and name in "
-                                      "('ix_x_hkb_khmc_lxdh_sfzh','ix_jx_fyb_djrq_djh','ix_xjx_xyb_xyxm_collate_PINYIN_bmrq',"
+                                      "('ix_x_hkb_khmc_lxdh_sfzh','ix_jx_fyb_djrq_djh','ix_xjx_xyb_pypx_bmrq',"
                                       "'ix_x_hkb_qkdh_djrq_hkje')")),
               QStringLiteral("4"));
     EXPECT_EQ(p.scalar(QStringLiteral("select count(*) from sqlite_master where type='index' and name in "

@@ -17,6 +17,7 @@
 #include "core/LoginState.h"
 #include "core/MainDispatch.h"
 #include "core/Msg.h"
+#include "core/StudentNameOrder.h"
 #include "core/TFormmainjx.h"
 #include "fees/TFormfyzcgl.h"
 #include "fees/TFormkhqkcx.h"
@@ -95,9 +96,10 @@ protected:
     }
     void addStudent(const QString &sfzh, const QString &name, const QDate &registered, const QString &phone)
     {
-        p.exec("insert into xjx_xyb(xyxm,sfzh,sflq,bmrq,xfje,lxdh,jtaddr,jlxm) "
-               "values(:n,:s,'否',:b,3000,:t,'旧地址','教练甲')",
-               {{"n", name}, {"s", sfzh}, {"b", registered}, {"t", phone}});
+        // with its name key, as the program writes a student
+        p.exec("insert into xjx_xyb(xyxm,sfzh,sflq,bmrq,xfje,lxdh,jtaddr,jlxm,pypx) "
+               "values(:n,:s,'否',:b,3000,:t,'旧地址','教练甲',:k)",
+               {{"n", name}, {"s", sfzh}, {"b", registered}, {"t", phone}, {"k", StudentNameOrder::keyOf(name)}});
     }
     // The editor's save, as the operator does it: a photo so that no default
     // picture is needed, then 保存.

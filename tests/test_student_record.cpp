@@ -3,6 +3,7 @@
 #include "core/AppPaths.h"
 #include "core/Msg.h"
 #include "core/helpers/Jpeg.h"
+#include "core/helpers/Pinyin.h"
 #include "students/StudentBalances.h"
 #include "students/StudentRecord.h"
 
@@ -135,6 +136,8 @@ TEST_F(StudentRecordTest, SavedKindsOfValues)
     EXPECT_EQ(p.scalar("select km2bkje2 from xjx_xyb"), "15.5");
     EXPECT_EQ(p.scalar("select sflq from xjx_xyb"), "是");
     EXPECT_EQ(p.scalar("select pyzjh from xjx_xyb"), "zs");
+    // the name's pinyin key goes with the row: the register lists him in order
+    EXPECT_EQ(p.scalar("select hex(pypx) from xjx_xyb"), QString::fromLatin1(PinyinSortKey(u"张三").toHex().toUpper()));
     EXPECT_EQ(p.scalar("select xfje from xjx_xyb"), "3000");
 }
 
@@ -367,6 +370,7 @@ TEST(Jpeg, GarbageDecodesToNull)
 #include "students/StudentEditorState.h"
 #include "students/TFormxzxyqk.h"
 #include "students/RegisterQuery.h"
+#include "core/StudentNameOrder.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -406,6 +410,8 @@ protected:
             p.exec("insert into xjx_xyb(xyxm,sfzh,bmrq,xfje,xb,bkcx) values(:n,:id,:d,3000,'男','C1')",
                    {{"n", QStringLiteral("学员%1").arg(i % 50)}, {"id", QStringLiteral("1101011990%1").arg(i, 8, 10, QLatin1Char('0'))},
                     {"d", QDate::currentDate().addDays(-i)}});
+        // written as by another tool: the name keys come as at an open
+        StudentNameOrder::bringUpToDate(p.conn());
     }
     // The student's row number in the default register list, read plainly.
     int placeInDefaultList(const QString &id)

@@ -5,6 +5,7 @@
 #include "core/AppPaths.h"
 #include "core/DatabaseKey.h"
 #include "core/DbGrid.h"
+#include "core/QueryModel.h"
 #include "core/Msg.h"
 #include "core/Schema.h"
 #include "core/TGlobal.h"
@@ -122,8 +123,12 @@ int main(int argc, char **argv)
     fill(house.adoacccon, students);
     std::printf("filled %d students in %lld ms, database file %.1f MB\n", students, t.elapsed(),
                 QFileInfo(AppPaths::databaseFile()).size() / 1048576.0);
-    if (qEnvironmentVariableIsSet("BENCH_NAME_INDEX"))
-        house.adoacccon.exec(QStringLiteral("create index bench_xyxm on xjx_xyb(xyxm,bmrq)"));
+    // the rows were written without their name keys, as by another tool: the
+    // next open writes them all; every open after it only checks them
+    t.restart();
+    Schema::upgrade(house.adoacccon);
+    const double convertMs = t.nsecsElapsed() / 1e6;
+    const double checkMs = BenchRaw::medianMs(3, [&] { Schema::upgrade(house.adoacccon); });
 
     {
         QElapsedTimer s;
@@ -140,23 +145,7 @@ int main(int argc, char **argv)
         std::printf("default list count: %.1f ms (%d rows)\n", s.nsecsElapsed() / 1e6, n);
         printPlan(house.adoacccon, st, "default list");
     }
-    {
-        RegisterQuery::Statement st;
-        QString error;
-        RegisterQuery::criterionStatement(RegisterQuery::criterionIndex(QStringLiteral("科目2未通过")), QStringLiteral("C"), &st, &error);
-        QElapsedTimer s;
-        s.start();
-        db::Query q(&house.adoacccon);
-        q.setSql(st.sql());
-        for (auto it = st.params.begin(); it != st.params.end(); ++it)
-            q.setParam(it.key(), it.value());
-        q.open();
-        std::printf("criterion open: %.1f ms\n", s.nsecsElapsed() / 1e6);
-        s.restart();
-        RegisterQuery::count(house.adoacccon, st);
-        std::printf("criterion count: %.1f ms\n", s.nsecsElapsed() / 1e6);
-    }
-    std::vector<double> open, criterion, nameSearch;
+    std::vector<double> open;
     for (int run = 0; run < 7; ++run) {
         t.restart();
         auto *w = new TFormxyzlx;
@@ -165,29 +154,6 @@ int main(int argc, char **argv)
         w->grid()->viewport()->repaint();
         app.processEvents();
         open.push_back(t.nsecsElapsed() / 1e6);
-        const int listed = w->shownCount();
-
-        auto *combo = w->findChild<QComboBox *>(QStringLiteral("ComboBox1"));
-        auto *value = w->findChild<QLineEdit *>(QStringLiteral("Edit1"));
-        combo->setCurrentIndex(RegisterQuery::criterionIndex(QStringLiteral("科目2未通过")));
-        value->setText(QStringLiteral("C"));
-        t.restart();
-        w->findChild<QPushButton *>(QStringLiteral("spSkinButton1"))->click();
-        w->grid()->viewport()->repaint();
-        app.processEvents();
-        criterion.push_back(t.nsecsElapsed() / 1e6);
-        const int found = w->shownCount();
-
-        combo->setCurrentIndex(0);
-        value->setText(QStringLiteral("王"));
-        t.restart();
-        w->findChild<QPushButton *>(QStringLiteral("spSkinButton1"))->click();
-        w->grid()->viewport()->repaint();
-        app.processEvents();
-        nameSearch.push_back(t.nsecsElapsed() / 1e6);
-        if (run == 0)
-            std::printf("default list %d rows, 科目2未通过+C %d rows, 姓名 王 %d rows\n", listed, found,
-                        w->shownCount());
         delete w;
     }
     sqlite3 *raw = house.adoacccon.handle();
@@ -199,6 +165,7 @@ int main(int argc, char **argv)
         QString error;
         RegisterQuery::criterionStatement(RegisterQuery::criterionIndex(QStringLiteral("科目2未通过")), QStringLiteral("C"),
                                           &crit, &error);
+        crit = RegisterQuery::listed(crit, RegisterQuery::count(house.adoacccon, crit));
     }
     const double tCritList = BenchRaw::medianMs(runs, [&] {
         db::Query &q = house.qcxxyx;
@@ -329,6 +296,71 @@ int main(int argc, char **argv)
         sqlite3_exec(raw, "rollback", nullptr, nullptr, nullptr);
     });
 
+    // every register search through the window: the query button until the
+    // rows and the count are on screen; raw: the count and the list's
+    // statement up to its first screen, as the program runs them
+    struct Search {
+        const char *criterion;
+        QString value;
+    };
+    const QString someDay = today.addDays(-100).toString(QStringLiteral("yyyy-MM-dd"));
+    QVector<Search> searches = {
+        {"姓名或拼音助记符", QStringLiteral("王")},       {"姓名或拼音助记符", QStringLiteral("王伟芳")},
+        {"姓名或拼音助记符", QString()},                 {"身份证号", QStringLiteral("00012345")},
+        {"身份证号", QStringLiteral("1990")},            {"联系电话", QStringLiteral("13800012345")},
+        {"教练车号", QStringLiteral("京A12345")},        {"教练姓名", QStringLiteral("教练7")},
+        {"备注", QString()},                            {"学员退学", QString()}};
+    for (int i = 0; i < RegisterQuery::criterionCount(); ++i) {
+        const RegisterQuery::Criterion &c = RegisterQuery::criterion(i);
+        if (QLatin1String(c.label) == QLatin1String("车型"))
+            searches.append({c.text, QStringLiteral("C")});
+        else if (c.bind == RegisterQuery::Bind::Date)
+            searches.append({c.text, someDay});
+    }
+    searches.prepend(Search{"报考车型", QStringLiteral("C")});
+    struct Figure {
+        QString step;
+        double program, raw;
+        int rows;
+    };
+    QVector<Figure> figures;
+    {
+        auto *w = new TFormxyzlx;
+        w->resize(1280, 800);
+        w->show();
+        app.processEvents();
+        auto *combo = w->findChild<QComboBox *>(QStringLiteral("ComboBox1"));
+        auto *value = w->findChild<QLineEdit *>(QStringLiteral("Edit1"));
+        auto *query = w->findChild<QPushButton *>(QStringLiteral("spSkinButton1"));
+        for (const Search &s : std::as_const(searches)) {
+            const int item = RegisterQuery::criterionIndex(QString::fromUtf8(s.criterion));
+            const double ms = BenchRaw::medianMs(7, [&] {
+                combo->setCurrentIndex(item);
+                value->setText(s.value);
+                query->click();
+                w->grid()->viewport()->repaint();
+                app.processEvents();
+            });
+            RegisterQuery::Statement st;
+            QString error;
+            RegisterQuery::criterionStatement(item, s.value, &st, &error);
+            const int n = RegisterQuery::count(house.adoacccon, st);
+            const RegisterQuery::Statement shown = RegisterQuery::listed(st, n);
+            const double rawMs = BenchRaw::medianMs(7, [&] {
+                BenchRaw::run(raw, st.countSql(), st.params);
+                BenchRaw::run(raw, shown.sql(), shown.params, QueryModel::ChunkSize);
+            });
+            figures.append({QString::fromUtf8(s.criterion) + QLatin1Char(' ') + (s.value.isEmpty() ? QStringLiteral("(空)") : s.value),
+                            ms, rawMs, n});
+            if (ms >= 50) {
+                printPlan(house.adoacccon, shown, "slow list");
+                printPlan(house.adoacccon, RegisterQuery::Statement{st.countWhere.isEmpty() ? st.where : st.countWhere, {}, st.params, {}},
+                          "slow count");
+            }
+        }
+        delete w;
+    }
+
     BenchRaw::header();
     BenchRaw::row("new student saved, list reopened on him", BenchRaw::median(saves), BenchRaw::median(rawSaves), 50);
     BenchRaw::row("student modified, list reopened on him", BenchRaw::median(modifies), rPlainList, 50);
@@ -337,10 +369,14 @@ int main(int argc, char **argv)
     BenchRaw::row("criterion km2 not passed + class C: count", tCritCount, rCritCount, 50);
     BenchRaw::row("attempt counts (TFormxycscx), 45 days", BenchRaw::median(attempts), rAttempts, 1000);
     std::printf("  (%d students counted)\n", attemptRows);
-    printPlan(house.adoacccon, crit, "criterion");
-    std::printf("open register list (first screen): median %.1f ms\n", median(open));
-    std::printf("criterion 科目2未通过 with class C:  median %.1f ms\n", median(criterion));
-    std::printf("criterion 姓名 王:                 median %.1f ms\n", median(nameSearch));
+    std::printf("\nregister searches through the window (query button to rows and count on screen)\n");
+    std::printf("%-40s %8s %10s %10s %7s\n", "criterion and value", "rows", "program", "raw sql", "ratio");
+    for (const Figure &f : std::as_const(figures))
+        std::printf("%-40s %8d %7.1f ms %7.1f ms %6.1fx %s\n", qPrintable(f.step), f.rows, f.program, f.raw,
+                    f.raw > 0 ? f.program / f.raw : 0.0, f.program < 50 ? "met" : "NOT MET");
+    std::printf("\nopen register list (first screen): median %.1f ms\n", median(open));
+    std::printf("name keys written for %d students at open: %.0f ms; checked at every later open: %.0f ms\n", students,
+                convertMs, checkMs);
     dbhouse = nullptr;
     GlobalSettings = nullptr;
     return 0;

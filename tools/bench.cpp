@@ -232,8 +232,11 @@ int main(int argc, char **argv)
 
     QElapsedTimer setup;
     setup.start();
-    if (!reuse)
+    if (!reuse) {
         fill(c, today);
+        // the students were written without their name keys: an open writes them
+        Schema::upgrade(c);
+    }
     if (!reuse)
         printf("filled %d students, %d receipts, %d lines, %d opening balances in %.1f s (%.0f MB)\n", Students,
            Receipts + 400, Receipts * LinesPerReceipt, OpeningBalances, setup.elapsed() / 1000.0,

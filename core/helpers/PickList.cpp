@@ -2,17 +2,12 @@
 
 namespace PickList {
 
-QString pattern(const QString &text, Match match)
-{
-    return match == Match::Contains ? QStringLiteral("%") + text + QStringLiteral("%") : text + QStringLiteral("%");
-}
-
 void search(db::Query &list, const QString &sql, const QStringList &params, const QString &text, Match match)
 {
     list.close();
     list.setSql(sql);
     list.clearParams();
-    const QString p = pattern(text, match);
+    const QString p = db::likePattern(text, match);
     for (const QString &name : params)
         list.setParam(name, p);
     list.open();

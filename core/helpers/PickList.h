@@ -8,10 +8,9 @@
 
 namespace PickList {
 
-enum class Match { Prefix, Contains };
-
-// The pattern a search binds: text + "%", or "%" + text + "%".
-QString pattern(const QString &text, Match match);
+// A search binds db::likePattern of the typed text: its statement writes
+// "like :p escape '\'".
+using Match = db::Like;
 
 // Replaces the list by sql with every named parameter bound to the pattern of text.
 void search(db::Query &list, const QString &sql, const QStringList &params, const QString &text, Match match);

@@ -292,3 +292,56 @@ int ComparePinyinUtf8(const char *a, int sizeA, const char *b, int sizeB)
 {
     return comparePinyinBy(utf8Reader(a, sizeA), utf8Reader(b, sizeB));
 }
+
+namespace {
+
+void appendBigEndian(QByteArray &out, quint32 v)
+{
+    out.append(char(v >> 24)).append(char(v >> 16)).append(char(v >> 8)).append(char(v));
+}
+
+// FNV-1a: the same on every machine and in every run, unlike qHash.
+quint32 fnv1a(quint32 h, const void *data, size_t size)
+{
+    const auto *p = static_cast<const unsigned char *>(data);
+    for (size_t i = 0; i < size; ++i)
+        h = (h ^ p[i]) * 16777619u;
+    return h;
+}
+
+} // namespace
+
+QByteArray PinyinSortKey(QStringView text)
+{
+    const PinyinKeys &keys = pinyinKeys();
+    QByteArray out;
+    out.reserve(int(text.size()) * 8 + 4);
+    QVector<char32_t> chars;
+    chars.reserve(text.size());
+    auto next = utf16Reader(text);
+    for (char32_t c = 0; next(c);) {
+        chars.append(c);
+        appendBigEndian(out, keys.key(c));
+    }
+    appendBigEndian(out, 0);
+    for (char32_t c : std::as_const(chars))
+        appendBigEndian(out, quint32(c));
+    return out;
+}
+
+qint32 PinyinSortKeyVersion()
+{
+    static const qint32 version = [] {
+        // the key's layout; raise it when PinyinSortKey itself changes
+        const quint32 layout = 1;
+        quint32 h = fnv1a(2166136261u, &layout, sizeof layout);
+        h = fnv1a(h, PinyinIndex, sizeof PinyinIndex);
+        h = fnv1a(h, PinyinSyllables, size_t(PinyinSyllableCount + 1) * sizeof PinyinSyllables[0]);
+        // case folding comes from Qt's Unicode tables
+        const int unicode = int(QChar::currentUnicodeVersion());
+        h = fnv1a(h, &unicode, sizeof unicode);
+        const qint32 v = qint32(h & 0x7fffffff);
+        return v == 0 ? 1 : v;
+    }();
+    return version;
+}

@@ -28,8 +28,16 @@ QString GetPinyinInitials(const QString &text);
 // Order of texts as a Chinese office sorts names: Latin letters, digits and
 // other signs first (letters without regard to case), then Chinese characters
 // by their pinyin, characters of one reading in GBK order. <0, 0 or >0.
-// Database indexes are kept in this order (collation PINYIN): a change to it
-// leaves them out of order until "reindex PINYIN" runs on every file.
+// Statements may order by it at run time (collation PINYIN); nothing kept in a
+// database file uses the collation, so the file stays readable by any tool.
 int ComparePinyin(QStringView a, QStringView b);
 // The same order over UTF-8 texts (the database's own), without converting them.
 int ComparePinyinUtf8(const char *a, int sizeA, const char *b, int sizeB);
+
+// A key whose byte order is the order of ComparePinyin: the characters' order
+// keys, a zero, then the characters themselves (ties). Kept beside a name so
+// that an index in the engine's own binary order lists names in pinyin order.
+QByteArray PinyinSortKey(QStringView text);
+// Changes whenever PinyinSortKey may give another key for some text (the
+// reading tables, the rule or the character tables it rests on); never 0.
+qint32 PinyinSortKeyVersion();

@@ -11,7 +11,7 @@ static PickListDialog::Setup setupFormdcbkyy()
     s.columns = {
         {QStringLiteral("bkyy"), QStringLiteral("补考原因")}};
     s.searchLabel = QStringLiteral("输入补考原因（支持模糊查询）");
-    s.searchSql = QStringLiteral("select * from xjx_bkyyb where bkyy like :bkyy  order by iid ");
+    s.searchSql = QStringLiteral("select * from xjx_bkyyb where bkyy like :bkyy escape '\\'  order by iid ");
     s.searchParams = {QStringLiteral("bkyy")};
     s.match = PickList::Match::Contains;
     s.loadSql = QStringLiteral("select * from xjx_bkyyb   order by iid ");

@@ -14,7 +14,7 @@ static PickListDialog::Setup setupFormdcclxx()
         {QStringLiteral("Cphm"), QStringLiteral("车牌号码")},
         {QStringLiteral("syr"), QStringLiteral("教练姓名")}};
     s.searchLabel = QStringLiteral("输入车牌号");
-    s.searchSql = QStringLiteral("select * from jx_clb where cphm like :cphm   order by iid ");
+    s.searchSql = QStringLiteral("select * from jx_clb where cphm like :cphm escape '\\'   order by iid ");
     s.searchParams = {QStringLiteral("cphm")};
     s.match = PickList::Match::Prefix;
     s.gridAcceptsAlways = true;
@@ -26,7 +26,7 @@ TFormdcclxx::TFormdcclxx(QWidget *owner) : PickListDialog(setupFormdcclxx(), own
 bool TFormdcclxx::pickInto(QWidget *owner, QLineEdit *plate, QLineEdit *coach)
 {
     db::Query &qty = dbhouse->qty;
-    PickList::search(qty, QStringLiteral("select * from jx_clb where cphm like :cphm order by iid "),
+    PickList::search(qty, QStringLiteral("select * from jx_clb where cphm like :cphm escape '\\' order by iid "),
                      {QStringLiteral("cphm")}, plate->text(), PickList::Match::Prefix);
     bool taken = false;
     {

@@ -13,7 +13,7 @@ static PickListDialog::Setup setupFormdcjlxx()
         {QStringLiteral("cphm"), QStringLiteral("车牌号")},
         {QStringLiteral("lxdh"), QStringLiteral("联系电话")}};
     s.searchLabel = QStringLiteral("输入车牌号或姓名");
-    s.searchSql = QStringLiteral("select * from jx_jlb where jlxm like :jlxm or cphm like :cphm ");
+    s.searchSql = QStringLiteral("select * from jx_jlb where jlxm like :jlxm escape '\\' or cphm like :cphm escape '\\' ");
     s.searchParams = {QStringLiteral("jlxm"), QStringLiteral("cphm")};
     s.match = PickList::Match::Prefix;
     s.loadSql = QStringLiteral("select * from jx_jlb  order by iid ");

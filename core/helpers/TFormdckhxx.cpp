@@ -15,7 +15,7 @@ static PickListDialog::Setup setupFormdckhxx()
         {QStringLiteral("gmrq"), QStringLiteral("购买日期")},
         {QStringLiteral("syr"), QStringLiteral("使用人")}};
     s.searchLabel = QStringLiteral("车牌号码查询");
-    s.searchSql = QStringLiteral("select * from jx_clb where cphm like :cphm  ");
+    s.searchSql = QStringLiteral("select * from jx_clb where cphm like :cphm escape '\\'  ");
     s.searchParams = {QStringLiteral("cphm")};
     s.match = PickList::Match::Prefix;
     return s;

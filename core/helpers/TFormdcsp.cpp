@@ -14,7 +14,7 @@ static PickListDialog::Setup setupFormdcsp()
         {QStringLiteral("dw"), QStringLiteral("单位")},
         {QStringLiteral("dj"), QStringLiteral("单价")}};
     s.searchLabel = QStringLiteral("输入名称或助记符");
-    s.searchSql = QStringLiteral("select * from jx_fymcb  where mc like :mc or pyzjh like :pyzjh order by mc collate PINYIN  ");
+    s.searchSql = QStringLiteral("select * from jx_fymcb  where mc like :mc escape '\\' or pyzjh like :pyzjh escape '\\' order by mc collate PINYIN  ");
     s.searchParams = {QStringLiteral("mc"), QStringLiteral("pyzjh")};
     s.match = PickList::Match::Contains;
     s.deleteSql = QStringLiteral("delete from jx_fymcb where iid= :iid ");

@@ -14,7 +14,7 @@ static PickListDialog::Setup setupFormdcxy()
         {QStringLiteral("sfzh"), QStringLiteral("身份证号")},
         {QStringLiteral("bkcx"), QStringLiteral("报考车型")}};
     s.searchLabel = QStringLiteral("输入姓名或助记符");
-    s.searchSql = QStringLiteral("select * from xjx_xyb where xyxm like :xyxm or pyzjh like :pyzjh ");
+    s.searchSql = QStringLiteral("select * from xjx_xyb where xyxm like :xyxm escape '\\' or pyzjh like :pyzjh escape '\\' ");
     s.searchParams = {QStringLiteral("xyxm"), QStringLiteral("pyzjh")};
     s.match = PickList::Match::Prefix;
     s.selectText = QStringLiteral("确定");

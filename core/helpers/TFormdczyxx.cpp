@@ -11,7 +11,7 @@ static PickListDialog::Setup setupFormdczyxx()
     s.columns = {
         {QStringLiteral("zymc"), QStringLiteral("摘要名称")}};
     s.searchLabel = QStringLiteral("摘要名称(支持模糊查询)");
-    s.searchSql = QStringLiteral("select * from x_zyb where zymc like :zymc order by zymc collate PINYIN ");
+    s.searchSql = QStringLiteral("select * from x_zyb where zymc like :zymc escape '\\' order by zymc collate PINYIN ");
     s.searchParams = {QStringLiteral("zymc")};
     s.match = PickList::Match::Prefix;
     s.deleteSql = QStringLiteral("delete from x_zyb where iid= :iid ");

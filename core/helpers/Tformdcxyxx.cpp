@@ -13,7 +13,7 @@ static PickListDialog::Setup setupformdcxyxx()
         {QStringLiteral("lxdh"), QStringLiteral("联系电话")},
         {QStringLiteral("sfzh"), QStringLiteral("身份证号")}};
     s.searchLabel = QStringLiteral("学员姓名证或手机身份");
-    s.searchSql = QStringLiteral("select * from xjx_xyb where xyxm like :xyxm or lxdh like :lxdh or sfzh like :sfzh    order by iid ");
+    s.searchSql = QStringLiteral("select * from xjx_xyb where xyxm like :xyxm escape '\\' or lxdh like :lxdh escape '\\' or sfzh like :sfzh escape '\\'    order by iid ");
     s.searchParams = {QStringLiteral("xyxm"), QStringLiteral("lxdh"), QStringLiteral("sfzh")};
     s.match = PickList::Match::Prefix;
     return s;

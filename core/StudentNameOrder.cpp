@@ -1,0 +1,109 @@
+#include "core/StudentNameOrder.h"
+
+#include "core/Database.h"
+#include "core/helpers/Pinyin.h"
+
+#include <QStringList>
+
+namespace StudentNameOrder {
+
+QString column()
+{
+    return QStringLiteral("pypx");
+}
+
+bool isHidden(const QString &field)
+{
+    return field.compare(column(), Qt::CaseInsensitive) == 0;
+}
+
+QVariant keyOf(const QVariant &name)
+{
+    if (name.isNull())
+        return QVariant();
+    return PinyinSortKey(name.toString());
+}
+
+void addKey(QVariantHash &row)
+{
+    row.insert(column(), keyOf(row.value(QStringLiteral("xyxm"))));
+}
+
+namespace {
+
+bool hasTable(db::Connection &c, const QString &table)
+{
+    db::Query q(&c);
+    q.setSql(QStringLiteral("select count(*) as n from sqlite_master where type = 'table' and name = :t"));
+    q.setParam(QStringLiteral("t"), table);
+    q.open();
+    return q.integer(QStringLiteral("n")) > 0;
+}
+
+bool hasColumn(db::Connection &c, const QString &table, const QString &name)
+{
+    db::Query q(&c);
+    q.setSql(QStringLiteral("pragma table_info(%1)").arg(table));
+    q.open();
+    for (q.first(); !q.eof(); q.next())
+        if (q.text(QStringLiteral("name")).compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+int bringUpToDate(db::Connection &c)
+{
+    // Earlier versions kept the order in an index over the collation PINYIN,
+    // which only this program knows: other tools could not check, write,
+    // vacuum or dump such a file.
+    {
+        db::Query q(&c);
+        q.setSql(QStringLiteral("select type, name from sqlite_master where type in ('index','view','trigger') "
+                                "and sql like '%pinyin%'"));
+        q.open();
+        QStringList drops;
+        for (q.first(); !q.eof(); q.next())
+            drops << QStringLiteral("drop %1 if exists \"%2\"").arg(q.text(QStringLiteral("type")), q.text(QStringLiteral("name")));
+        q.close();
+        for (const QString &d : std::as_const(drops))
+            c.exec(d);
+    }
+    if (!hasTable(c, QStringLiteral("xjx_xyb")))
+        return 0;
+    if (!hasColumn(c, QStringLiteral("xjx_xyb"), column()))
+        c.exec(QStringLiteral("alter table xjx_xyb add column %1 blob").arg(column()));
+
+    // Keys made with other reading tables are all rewritten; otherwise each
+    // is compared with the key of its name as it stands now.
+    bool sameTables = false;
+    {
+        db::Query v(&c);
+        v.setSql(QStringLiteral("pragma user_version"));
+        v.open();
+        sameTables = v.integer(QStringLiteral("user_version")) == PinyinSortKeyVersion();
+    }
+    db::Query rows(&c);
+    rows.setSql(QStringLiteral("select iid, xyxm, %1 as k from xjx_xyb").arg(column()));
+    rows.open();
+    db::Query put(&c);
+    put.setSql(QStringLiteral("update xjx_xyb set %1 = :k where iid = :iid").arg(column()));
+    int rewritten = 0;
+    for (rows.first(); !rows.eof(); rows.next()) {
+        const QVariant stored = rows.value(QStringLiteral("k"));
+        const QVariant key = keyOf(rows.value(QStringLiteral("xyxm")));
+        if (sameTables && stored.isNull() == key.isNull() && stored.toByteArray() == key.toByteArray())
+            continue;
+        put.setParam(QStringLiteral("k"), key);
+        put.setParam(QStringLiteral("iid"), rows.value(QStringLiteral("iid")));
+        put.execSql();
+        ++rewritten;
+    }
+    rows.close();
+    if (!sameTables)
+        c.exec(QStringLiteral("pragma user_version = %1").arg(PinyinSortKeyVersion()));
+    return rewritten;
+}
+
+} // namespace StudentNameOrder

@@ -1,0 +1,242 @@
+// The database stays a plain SQLCipher file: the sqlcipher command line with
+// the key alone checks, reads, writes, vacuums, exports and dumps it; files
+// of earlier versions, with or without the index over the program's own
+// collation, are converted when opened, with nothing lost.
+#include "StudentFixture.h"
+
+#include "core/AppPaths.h"
+#include "core/DatabaseKey.h"
+#include "core/Schema.h"
+#include "core/StudentNameOrder.h"
+#include "core/helpers/Pinyin.h"
+#include "students/RegisterQuery.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString sqlcipherProgram()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("sqlcipher"));
+}
+
+#define NEED_SQLCIPHER()                                                                                                \
+    if (sqlcipherProgram().isEmpty())                                                                                  \
+    GTEST_SKIP() << "the sqlcipher command line is not installed (Debian package sqlcipher): the plain-file checks "  \
+                    "did not run"
+
+struct CliRun {
+    QString out;
+    QString err;
+};
+
+// The script through the sqlcipher command line on file, keyed with the
+// program's database password first.
+CliRun cli(const QString &file, const QString &script)
+{
+    QString key = DatabaseKey::password();
+    key.replace(QLatin1Char('\''), QStringLiteral("''"));
+    QProcess p;
+    p.start(sqlcipherProgram(), {QStringLiteral("-batch"), file});
+    p.write((QStringLiteral("PRAGMA key = '%1';\n").arg(key) + script + QLatin1Char('\n')).toUtf8());
+    p.closeWriteChannel();
+    p.waitForFinished(120000);
+    return {QString::fromUtf8(p.readAllStandardOutput()).trimmed(), QString::fromUtf8(p.readAllStandardError()).trimmed()};
+}
+
+QString quoted(QString s)
+{
+    return QLatin1Char('\'') + s.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+// Every table's rows, for comparing two files.
+QString counts(const QString &file)
+{
+    QString script;
+    for (const QString &t : Schema::tableNames())
+        script += QStringLiteral("select '%1', count(*) from %1;\n").arg(t);
+    return cli(file, script).out;
+}
+
+// The names of the default register list, in its order.
+QStringList listedNames(TempProgram &p)
+{
+    db::Query &list = p.dbh().qcxxyx;
+    RegisterQuery::run(list, RegisterQuery::defaultList());
+    QStringList names;
+    for (list.first(); !list.eof(); list.next())
+        names << (list.isNull(QStringLiteral("xyxm")) ? QStringLiteral("<null>") : list.text(QStringLiteral("xyxm")));
+    return names;
+}
+
+void addStudent(TempProgram &p, const QString &sfzh, const QVariant &name)
+{
+    p.exec(QStringLiteral("insert into xjx_xyb(xyxm,pyzjh,sfzh,bmrq,xfje,bkcx) values(:n,:py,:s,:d,3000,'C1')"),
+           {{QStringLiteral("n"), name},
+            {QStringLiteral("py"), GetPinyinInitials(name.toString())},
+            {QStringLiteral("s"), sfzh},
+            {QStringLiteral("d"), QDate::currentDate().addDays(-3)}});
+}
+
+} // namespace
+
+TEST(PlainFile, TheCommandLineWithTheKeyAloneChecksWritesVacuumsExportsAndDumps)
+{
+    NEED_SQLCIPHER();
+    TempProgram p;
+    addStudent(p, QStringLiteral("S1"), QStringLiteral("张三"));
+    addStudent(p, QStringLiteral("S2"), QStringLiteral("李四"));
+    p.dbh().openConnection();
+    p.conn().close();
+    const QString file = AppPaths::databaseFile();
+
+    CliRun r = cli(file, QStringLiteral("PRAGMA integrity_check;"));
+    EXPECT_EQ(r.out, QStringLiteral("ok")) << r.err.toStdString();
+    r = cli(file, QStringLiteral("select group_concat(sql, ' ') from sqlite_master;"));
+    EXPECT_FALSE(r.out.contains(QStringLiteral("pinyin"), Qt::CaseInsensitive)) << r.out.toStdString();
+
+    // what the previous release does with a student: read, search, delete and insert by name
+    r = cli(file, QStringLiteral("select xyxm from xjx_xyb order by xyxm;\n"
+                                 "select count(*) from xjx_xyb where xyxm like '%三%';\n"
+                                 "delete from xjx_xyb where sfzh = 'S1';\n"
+                                 "insert into xjx_xyb(xyxm,pyzjh,sfzh,bmrq,xfje) values('吕布','lb','S3',date('now'),3000);\n"
+                                 "update xjx_xyb set xyxm = '阿四' where sfzh = 'S2';"));
+    EXPECT_EQ(r.err, QString());
+    EXPECT_EQ(r.out, QStringLiteral("张三\n李四\n1"));
+
+    // every table takes a row, gives it back and is vacuumed
+    QString script;
+    for (const QString &t : Schema::tableNames())
+        script += QStringLiteral("select count(*) from %1; insert into %1 default values; "
+                                 "delete from %1 where rowid = last_insert_rowid();\n").arg(t);
+    r = cli(file, script + QStringLiteral("VACUUM;\nPRAGMA integrity_check;"));
+    EXPECT_EQ(r.err, QString());
+    EXPECT_TRUE(r.out.endsWith(QStringLiteral("\nok"))) << r.out.toStdString();
+
+    // an exported copy and a reloaded dump hold every row
+    const QString before = counts(file);
+    const QString exported = p.file(QStringLiteral("exported.mdb"));
+    QString key = DatabaseKey::password();
+    r = cli(file, QStringLiteral("ATTACH DATABASE %1 AS copy KEY %2;\nSELECT sqlcipher_export('copy');\nDETACH DATABASE copy;")
+                      .arg(quoted(exported), quoted(key)));
+    EXPECT_EQ(r.err, QString());
+    EXPECT_EQ(cli(exported, QStringLiteral("PRAGMA integrity_check;")).out, QStringLiteral("ok"));
+    EXPECT_EQ(counts(exported), before);
+
+    r = cli(file, QStringLiteral(".dump"));
+    ASSERT_EQ(r.err, QString());
+    ASSERT_TRUE(r.out.contains(QStringLiteral("CREATE INDEX")));
+    const QString reloaded = p.file(QStringLiteral("reloaded.mdb"));
+    r = cli(reloaded, r.out);
+    EXPECT_EQ(r.err, QString());
+    EXPECT_EQ(cli(reloaded, QStringLiteral("PRAGMA integrity_check;")).out, QStringLiteral("ok"));
+    EXPECT_EQ(counts(reloaded), before);
+
+    // back in the program: the names written by the other tool get their keys
+    p.dbh().openConnection();
+    EXPECT_EQ(listedNames(p), QStringList({QStringLiteral("阿四"), QStringLiteral("吕布")}));
+    EXPECT_EQ(p.scalar(QStringLiteral("select count(*) from xjx_xyb where pypx is null")), QStringLiteral("0"));
+}
+
+// A file of an earlier version: the register without the key column, with or
+// without the index over the collation PINYIN.
+TEST(PlainFile, AFileOfAnEarlierVersionIsConvertedWhenOpenedWithNothingLost)
+{
+    for (const bool collationIndex : {true, false}) {
+        SCOPED_TRACE(collationIndex ? "with the collation index" : "without it");
+        TempProgram p;
+        p.exec(QStringLiteral("drop table xjx_xyb"));
+        p.exec(QStringLiteral("create table xjx_xyb (%1)").arg(fixture::registerColumns()));
+        p.exec(QStringLiteral("create index ix_xjx_xyb_sfzh on xjx_xyb(sfzh)"));
+        if (collationIndex)
+            p.exec(QStringLiteral("create index ix_xjx_xyb_xyxm_collate_PINYIN_bmrq on xjx_xyb (xyxm collate PINYIN,bmrq)"));
+        const QStringList names = {QStringLiteral("张三"), QStringLiteral("李四"), QString(), QStringLiteral("Wang"),
+                                   QStringLiteral("曾")};
+        for (int i = 0; i < names.size(); ++i)
+            addStudent(p, QStringLiteral("S%1").arg(i), names[i].isNull() ? QVariant() : QVariant(names[i]));
+        p.exec(QStringLiteral("update xjx_xyb set km2bkje3 = 15.5, bzsm = 'x' where sfzh = 'S1'"));
+        // a counter of a row deleted since is not handed out again
+        addStudent(p, QStringLiteral("S9"), QStringLiteral("赵九"));
+        p.exec(QStringLiteral("delete from xjx_xyb where sfzh = 'S9'"));
+        const QString counter = p.scalar(QStringLiteral("select seq from sqlite_sequence where name = 'xjx_xyb'"));
+        QStringList columns;
+        for (const QString &c : fixture::registerColumns().split(QLatin1Char(',')))
+            columns << c.section(QLatin1Char(' '), 0, 0);
+        const QString everyColumn = QStringLiteral("select %1 from xjx_xyb order by iid").arg(columns.join(QLatin1Char(',')));
+        const QStringList rows = p.rows(everyColumn);
+
+        p.dbh().openConnection();
+
+        EXPECT_EQ(p.rows(everyColumn), rows);
+        EXPECT_EQ(p.count(QStringLiteral("xjx_xyb")), names.size());
+        EXPECT_EQ(p.scalar(QStringLiteral("select seq from sqlite_sequence where name = 'xjx_xyb'")), counter);
+        // the columns the criteria test come before the 64th, where indexes can serve them
+        db::Query info(&p.conn());
+        info.setSql(QStringLiteral("pragma table_info(xjx_xyb)"));
+        info.open();
+        QStringList order;
+        for (info.first(); !info.eof(); info.next())
+            order << info.text(QStringLiteral("name"));
+        EXPECT_LT(order.indexOf(QStringLiteral("sftx")), 63);
+        EXPECT_LT(order.indexOf(QStringLiteral("km4bkksjgf2")), 63);
+        EXPECT_EQ(order.size(), columns.size() + 1);
+        for (int i = 0; i < names.size(); ++i) {
+            const QString hex = p.scalar(QStringLiteral("select hex(pypx) from xjx_xyb where sfzh = :s"),
+                                         {{QStringLiteral("s"), QStringLiteral("S%1").arg(i)}});
+            EXPECT_EQ(hex, names[i].isNull() ? QString() : QString::fromLatin1(PinyinSortKey(names[i]).toHex().toUpper()));
+        }
+        EXPECT_EQ(p.scalar(QStringLiteral("select count(*) from sqlite_master where sql like '%pinyin%'")), QStringLiteral("0"));
+        EXPECT_EQ(p.scalar(QStringLiteral("select count(*) from sqlite_master where name = 'ix_xjx_xyb_pypx_bmrq'")),
+                  QStringLiteral("1"));
+        EXPECT_EQ(p.scalar(QStringLiteral("pragma user_version")), QString::number(PinyinSortKeyVersion()));
+        EXPECT_EQ(listedNames(p), QStringList({QStringLiteral("<null>"), QStringLiteral("Wang"), QStringLiteral("曾"),
+                                               QStringLiteral("李四"), QStringLiteral("张三")}));
+        if (!sqlcipherProgram().isEmpty()) {
+            p.conn().close();
+            EXPECT_EQ(cli(AppPaths::databaseFile(), QStringLiteral("PRAGMA integrity_check;")).out, QStringLiteral("ok"));
+        }
+    }
+}
+
+// The conversion is one transaction: when a step fails, the file stays as it was.
+TEST(PlainFile, AConversionThatFailsLeavesTheFileAsItWas)
+{
+    TempProgram p;
+    p.exec(QStringLiteral("create index ix_xjx_xyb_xyxm_collate_PINYIN_bmrq on xjx_xyb (xyxm collate PINYIN,bmrq)"));
+    addStudent(p, QStringLiteral("S1"), QStringLiteral("张三"));
+    // the last step, writing the name keys, fails
+    p.exec(QStringLiteral("create trigger refuse before update on xjx_xyb begin select raise(abort, 'refused'); end"));
+    const QString schema = p.scalar(QStringLiteral("select group_concat(sql, ';') from sqlite_master"));
+    EXPECT_THROW(p.dbh().openConnection(), db::DbError);
+    p.dbh().adoacccon.open(AppPaths::databaseFile(), DatabaseKey::password());
+    EXPECT_EQ(p.scalar(QStringLiteral("select group_concat(sql, ';') from sqlite_master")), schema);
+    EXPECT_EQ(p.rows(QStringLiteral("select xyxm, sfzh from xjx_xyb")), QStringList({QStringLiteral("张三|S1")}));
+}
+
+// The keys follow the names and the reading tables: a name changed by another
+// tool, a row written without a key and keys made with other tables are all
+// put right at the next open, and only then.
+TEST(PlainFile, KeysThatDoNotBelongToTheirNamesAreRewrittenAtOpen)
+{
+    TempProgram p;
+    addStudent(p, QStringLiteral("S1"), QStringLiteral("张三"));
+    addStudent(p, QStringLiteral("S2"), QStringLiteral("李四"));
+    addStudent(p, QStringLiteral("S3"), QStringLiteral("王五"));
+    p.dbh().openConnection();
+    EXPECT_EQ(StudentNameOrder::bringUpToDate(p.conn()), 0);
+
+    p.exec(QStringLiteral("update xjx_xyb set xyxm = '阿三' where sfzh = 'S1'"));
+    p.exec(QStringLiteral("update xjx_xyb set pypx = null where sfzh = 'S2'"));
+    EXPECT_EQ(StudentNameOrder::bringUpToDate(p.conn()), 2);
+    EXPECT_EQ(listedNames(p), QStringList({QStringLiteral("阿三"), QStringLiteral("李四"), QStringLiteral("王五")}));
+
+    // keys of other reading tables: all rewritten, the tables' version recorded
+    p.exec(QStringLiteral("update xjx_xyb set pypx = x'00'"));
+    p.exec(QStringLiteral("pragma user_version = 7"));
+    p.dbh().openConnection();
+    EXPECT_EQ(p.scalar(QStringLiteral("pragma user_version")), QString::number(PinyinSortKeyVersion()));
+    EXPECT_EQ(listedNames(p), QStringList({QStringLiteral("阿三"), QStringLiteral("李四"), QStringLiteral("王五")}));
+}
