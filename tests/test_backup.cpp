@@ -295,7 +295,7 @@ TEST_F(BackupWindowTest, RestoreRefusalsSayWhatIsWrongAndLeaveTheDatabaseAsItWas
         {foreign, notOurs, QStringLiteral("another-key"), QStringLiteral("xjx_xyb")},
         {empty, notOurs, {}, QStringLiteral("xjx_xyb")},
         {strange, notOurs},
-        {partial, notOurs, {}, QStringLiteral("xjx_xyb.iid")},
+        {partial, notOurs, {}, QStringLiteral("x_xpb")},
         {narrow, notOurs, {}, QStringLiteral("jx_clb.cx")},
         {cut, damaged},
         {prog.file(QStringLiteral("missing.mdb")), QStringLiteral("以前备份的路径或文件找不到,不能恢复！")},
