@@ -87,7 +87,7 @@ QVariant QueryModel::data(const QModelIndex &index, int role) const
     if (role == Qt::TextAlignmentRole)
         return isNumeric(f, v) ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
     if (!m_columns.isEmpty() && m_columns[index.column()].money && !v.isNull() && isNumeric(f, v))
-        return CentsText(ToCents(v.toDouble()));
+        return AmountText(v.toDouble());
     return db::Query::displayText(v);
 }
 

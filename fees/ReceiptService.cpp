@@ -71,7 +71,7 @@ bool lineArithmetic(ReceiptForm &f)
         if (!(std::fabs(product) < kAmountBound))
             return false;
         // Rounded to cents here, so figures, boxes and capitals print one amount.
-        l.amount = CentsText(ToCents(product));
+        l.amount = AmountText(product);
     }
     qint64 sum = 0;
     for (const ReceiptLine &l : f.lines) {

@@ -93,7 +93,7 @@ void TFormxyjfqkcx::queryClick()
         const PaymentStatusQuery::Sums s = m_query.open(Edit1->text(), paid);
         const double values[5] = {s.tuition, s.paid, s.owed, s.retake, s.other};
         for (int i = 0; i < 5; ++i)
-            StatusBar1->setText(2 * i + 1, CentsText(ToCents(values[i])));
+            StatusBar1->setText(2 * i + 1, AmountText(values[i]));
     });
     DBGrid1->refresh();
 }

@@ -160,11 +160,6 @@ const QStringList &carriedColumns()
     return cols;
 }
 
-QString moneyText(double v)
-{
-    return CentsText(ToCents(v));
-}
-
 QString defaultPhotoPath()
 {
     return AppPaths::programFile(QStringLiteral("zhaop.bmp"));

@@ -105,9 +105,6 @@ QString replaceQuestion(const QString &sfzh, const QString &name);
 // one transaction: on any error nothing is changed and DbError is thrown.
 StudentBalances write(db::Connection &c, const Prepared &p);
 
-// The shortest text of a number, as the hidden fields show money.
-QString moneyText(double v);
-
 // The default photo file beside the program.
 QString defaultPhotoPath();
 

@@ -7,6 +7,7 @@
 #include "core/Msg.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/DateField.h"
+#include "core/helpers/Money.h"
 #include "core/helpers/TypedText.h"
 #include "core/helpers/TFormdcbkyy.h"
 #include "core/helpers/TFormdcjlxx.h"
@@ -352,6 +353,14 @@ void TFormxzxyqk::setText(const QString &name, const QString &text)
     }
 }
 
+void TFormxzxyqk::showBalances(const StudentBalances &b)
+{
+    setText(QStringLiteral("Edit65"), AmountText(b.yfkje));
+    setText(QStringLiteral("Edit66"), AmountText(b.qkje));
+    setText(QStringLiteral("Edit67"), AmountText(b.bkje));
+    setText(QStringLiteral("Edit68"), AmountText(b.qtje));
+}
+
 StudentRecord::Values TFormxzxyqk::values() const
 {
     StudentRecord::Values v;
@@ -455,10 +464,7 @@ void TFormxzxyqk::BitBtn16Click()
         if (!problem.ok())
             Msg::fail(this, problem.message, control(problem.control));
         const StudentBalances b = StudentRecord::write(c, prepared);
-        setText(QStringLiteral("Edit65"), StudentRecord::moneyText(b.yfkje));
-        setText(QStringLiteral("Edit66"), StudentRecord::moneyText(b.qkje));
-        setText(QStringLiteral("Edit67"), StudentRecord::moneyText(b.bkje));
-        setText(QStringLiteral("Edit68"), StudentRecord::moneyText(b.qtje));
+        showBalances(b);
 
         db::Query &list = this->list();
         if (StudentEditMode) {
@@ -500,10 +506,7 @@ void TFormxzxyqk::LoadStudentIntoEditor()
         setValues(stored);
         const QString sfzh = stored.get(QStringLiteral("sfzh"));
         const StudentBalances b = RecomputeStudentBalances(sfzh);
-        setText(QStringLiteral("Edit65"), StudentRecord::moneyText(b.yfkje));
-        setText(QStringLiteral("Edit66"), StudentRecord::moneyText(b.qkje));
-        setText(QStringLiteral("Edit67"), StudentRecord::moneyText(b.bkje));
-        setText(QStringLiteral("Edit68"), StudentRecord::moneyText(b.qtje));
+        showBalances(b);
         setPhoto(StudentRecord::storedPhoto(dbhouse->adoacccon, sfzh));
         markClean();
     });
@@ -585,9 +588,6 @@ void TFormxzxyqk::BitBtn44Click()
         db::Query &q = list();
         const QString sfzh = q.isOpen() && q.recNo() >= 0 ? q.text(QStringLiteral("sfzh")) : student.idNumber;
         const StudentBalances b = RecomputeStudentBalances(sfzh);
-        setText(QStringLiteral("Edit65"), StudentRecord::moneyText(b.yfkje));
-        setText(QStringLiteral("Edit66"), StudentRecord::moneyText(b.qkje));
-        setText(QStringLiteral("Edit67"), StudentRecord::moneyText(b.bkje));
-        setText(QStringLiteral("Edit68"), StudentRecord::moneyText(b.qtje));
+        showBalances(b);
     });
 }

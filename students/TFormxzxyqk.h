@@ -60,6 +60,8 @@ protected:
 private:
     QWidget *control(const QString &name) const;
     void setText(const QString &control, const QString &text);
+    // The hidden fields of the student's four totals.
+    void showBalances(const StudentBalances &b);
     void stepTo(int row);
     void fillClassTypes();
 

@@ -225,6 +225,11 @@ QString CentsText(qint64 cents)
     return cents < 0 ? QLatin1Char('-') + s : s;
 }
 
+QString AmountText(double x)
+{
+    return CentsText(ToCents(x));
+}
+
 QString FormatMoney2(double x)
 {
     // the rounding of every amount on paper: half away from zero on the decimal

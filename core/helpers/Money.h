@@ -27,6 +27,8 @@ qint64 ToCents(double x);
 double FromCents(qint64 cents);
 // The shortest text of a cent amount: 200, 0.3, 128.63, -5.05.
 QString CentsText(qint64 cents);
+// An amount rounded to cents as ToCents does, as its shortest text: 4.5e-13 -> 0.
+QString AmountText(double x);
 
 // x rounded to cents as ToCents does, as "0.00" text: 2.675 -> 2.68.
 QString FormatMoney2(double x);
