@@ -128,13 +128,10 @@ const IndexDef Indexes[] = {
     {"xjx_xyb", "pypx,bmrq"},
     // names by their beginning, and the name criterion's count from the index alone
     {"xjx_xyb", "xyxm,pyzjh"},  {"xjx_xyb", "pyzjh"},
-    // the register's criteria over the licence class, the flags and the exam
-    // results count (and find a few rows) from this index alone, not the wide rows
-    {"xjx_xyb",
-     "bkcx,xb,sfwd,sflq,sftx,jszcbrq,km1pxcjf,km2pxcjf,km3pxcjf,"
-     "km1yyksjgf,km1bkksjgf1,km1bkksjgf2,km2yyksjgf,km2bkksjgf1,km2bkksjgf2,km2bkksjgf3,km2bkksjgf4,"
-     "km3yyksjgf,km3bkksjgf1,km3bkksjgf2,km3bkksjgf3,km3bkksjgf4,km4yyksjgf,km4bkksjgf1,km4bkksjgf2",
-     "ix_xjx_xyb_criteria"},
+    // the register's criteria over the licence class and the flags count (and
+    // find a few rows) from this index alone, not the wide rows; those over the
+    // exam results seek ix_xjx_xyb_passed
+    {"xjx_xyb", "bkcx,xb,sfwd,sflq,sftx,jszcbrq,km1pxcjf,km2pxcjf,km3pxcjf", "ix_xjx_xyb_flags"},
     // its criteria of an equal value or date
     {"xjx_xyb", "lxdh"},        {"xjx_xyb", "jlcph"},       {"xjx_xyb", "jlxm3"},
     {"xjx_xyb", "bzsm"},        {"xjx_xyb", "km1slrq"},     {"xjx_xyb", "km1jnzrq"},
@@ -162,14 +159,15 @@ const IndexDef Indexes[] = {
     {"yhqxb", "loginuser"},     {"scd", "ownerename"},
 };
 
-// km1bkksrq1 ... one column of each retake slot: subjects 1 and 4 have two,
-// 2 and 3 have four.
+// Subjects 1 and 4 have two retake slots, 2 and 3 have four.
+const int RetakeSlots[] = {2, 4, 4, 2};
+
+// km1bkksrq1 ... one column of each retake slot.
 QString retakeColumns(const char *stem, const char *kind)
 {
     QStringList words;
-    const int slots[] = {2, 4, 4, 2};
     for (int k = 1; k <= 4; ++k)
-        for (int n = 1; n <= slots[k - 1]; ++n)
+        for (int n = 1; n <= RetakeSlots[k - 1]; ++n)
             words << QStringLiteral("km%1%2%3:%4").arg(k).arg(QLatin1String(stem)).arg(n).arg(QLatin1String(kind));
     return words.join(QLatin1Char(' '));
 }
@@ -247,6 +245,26 @@ QString indexSql(const IndexDef &i)
                                 : QStringLiteral("ix_%1_%2").arg(QString::fromLatin1(i.table),
                                                                  QString(cols).replace(u',', u'_').replace(u' ', u'_'));
     return QStringLiteral("create index if not exists %1 on %2 (%3)").arg(name, QString::fromLatin1(i.table), cols);
+}
+
+struct IndexStatement {
+    QString table;
+    QString sql;
+};
+
+// The statements that make every index.
+QVector<IndexStatement> indexStatements()
+{
+    QVector<IndexStatement> out;
+    for (const IndexDef &i : Indexes)
+        out.append({QString::fromLatin1(i.table), indexSql(i)});
+    // the register's passed/not-passed criteria, by subject, then the class
+    QStringList passed;
+    for (int k = 1; k <= 4; ++k)
+        passed << Schema::subjectPassed(k);
+    out.append({QStringLiteral("xjx_xyb"), QStringLiteral("create index if not exists ix_xjx_xyb_passed on xjx_xyb (%1,bkcx)")
+                                               .arg(passed.join(QLatin1Char(',')))});
+    return out;
 }
 
 // A table made by an earlier version with its columns in another order is made
@@ -334,6 +352,14 @@ QStringList Schema::tableNames()
     return names;
 }
 
+QString Schema::subjectPassed(int subject)
+{
+    QStringList results{QStringLiteral("coalesce(km%1yyksjgf,'')").arg(subject)};
+    for (int n = 1; n <= RetakeSlots[subject - 1]; ++n)
+        results << QStringLiteral("coalesce(km%1bkksjgf%2,'')").arg(subject).arg(n);
+    return QStringLiteral("('是' in (%1))").arg(results.join(QLatin1Char(',')));
+}
+
 void Schema::createTables(db::Connection &c)
 {
     for (const TableDef &t : Tables) {
@@ -341,8 +367,8 @@ void Schema::createTables(db::Connection &c)
         c.exec(QStringLiteral("create table %1 (%2)")
                    .arg(QString::fromLatin1(t.name), cols.join(QStringLiteral(", "))));
     }
-    for (const IndexDef &i : Indexes)
-        c.exec(indexSql(i));
+    for (const IndexStatement &i : indexStatements())
+        c.exec(i.sql);
 }
 
 void Schema::upgrade(db::Connection &c)
@@ -362,9 +388,10 @@ void Schema::ensureIndexes(db::Connection &c)
     // index served, and left beside it the engine may take the narrower one and
     // read each receipt for its number; the lists order names by pinyin, which
     // a name index in the column's own order cannot give; the repayments'
-    // index grew the columns the arrears statistics read, and the register's
-    // results index the other columns its criteria test.
-    for (const char *gone : {"ix_jx_fyb_djrq", "ix_xjx_xyb_xyxm_bmrq", "ix_x_hkb_qkdh",
+    // index grew the columns the arrears statistics read; the register's
+    // results index grew the other columns its criteria test, then gave the
+    // results to an index that seeks them.
+    for (const char *gone : {"ix_jx_fyb_djrq", "ix_xjx_xyb_xyxm_bmrq", "ix_x_hkb_qkdh", "ix_xjx_xyb_criteria",
                              "ix_xjx_xyb_bkcx_km1yyksjgf_km1bkksjgf1_km1bkksjgf2_km2yyksjgf_km2bkksjgf1_km2bkksjgf2_"
                              "km2bkksjgf3_km2bkksjgf4_km3yyksjgf_km3bkksjgf1_km3bkksjgf2_km3bkksjgf3_km3bkksjgf4_"
                              "km4yyksjgf_km4bkksjgf1_km4bkksjgf2"}) {
@@ -373,16 +400,16 @@ void Schema::ensureIndexes(db::Connection &c)
         } catch (const db::DbError &) {
         }
     }
-    for (const IndexDef &i : Indexes) {
+    for (const IndexStatement &i : indexStatements()) {
         db::Query has(&c);
         has.setSql(QStringLiteral("select count(*) as n from sqlite_master where type = 'table' and name = :t"));
-        has.setParam(QStringLiteral("t"), QString::fromLatin1(i.table));
+        has.setParam(QStringLiteral("t"), i.table);
         has.open();
         if (has.integer(QStringLiteral("n")) == 0)
             continue;
         has.close();
         try {
-            c.exec(indexSql(i));
+            c.exec(i.sql);
         } catch (const db::DbError &) {
             // an index only speeds look-ups up: a file that cannot take one still works
         }

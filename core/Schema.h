@@ -14,6 +14,11 @@ QString defaultAdminPassword();
 QStringList tableNames();
 void createTables(db::Connection &c);
 void writeShippedRows(db::Connection &c);
+// Whether the student passed subject 1..4: a "是" in any of its result
+// columns; a missing or empty result counts as not passed. Never Null, so
+// "= 1" and "= 0" split the students; written this way a condition finds them
+// through the index on the four values (ix_xjx_xyb_passed).
+QString subjectPassed(int subject);
 // Creates the indexes a file made by an earlier version lacks.
 void ensureIndexes(db::Connection &c);
 // Run at open: brings a file made by an earlier version (or written by another

@@ -2,33 +2,40 @@
 
 #include "core/helpers/TypedText.h"
 #include "core/Database.h"
+#include "core/Schema.h"
 #include "core/StudentNameOrder.h"
 #include "students/StudentRecord.h"
 
 #include <QHash>
+#include <optional>
 #include <QRegularExpression>
 
 namespace RegisterQuery {
 
 namespace {
 
-// A missing result (Null) counts as "not passed", the same as an empty one.
-QString resultsOf(int subject)
-{
-    QStringList cols;
-    for (const StudentRecord::Slot &s : StudentRecord::slotsOf(subject))
-        cols.append(QStringLiteral("coalesce(%1,'')").arg(s.result));
-    return cols.join(QLatin1Char(','));
-}
-
 QString passed(int subject)
 {
-    return QStringLiteral("'是' in (%1)").arg(resultsOf(subject));
+    return Schema::subjectPassed(subject);
 }
 
 QString notPassed(int subject)
 {
-    return QStringLiteral("'是' not in (%1)").arg(resultsOf(subject));
+    return QStringLiteral("not ") + Schema::subjectPassed(subject);
+}
+
+// The same students as a result criterion, as terms the index on the four
+// subjects' passed values seeks: 1 passed, 0 not passed, -1 either; "in
+// (0,1)" lets the index be searched on the subjects after one left open.
+QString passedSeek(std::initializer_list<int> wanted)
+{
+    QStringList terms;
+    int k = 0;
+    for (int w : wanted) {
+        ++k;
+        terms << Schema::subjectPassed(k) + (w < 0 ? QStringLiteral(" in (0,1)") : QStringLiteral(" = %1").arg(w));
+    }
+    return terms.join(QStringLiteral(" and "));
 }
 
 QString anyDate(const QStringList &cols)
@@ -70,6 +77,7 @@ const Holder &holder()
     static const Holder h = [] {
         Holder h;
         const QString cls = QLatin1String(Cls);
+        const QString andCls = QStringLiteral(" and ") + cls;
         QVector<QByteArray> indexed;
         auto add = [&h, &indexed](const char *text, const char *label, Bind bind, const QString &cond,
                                   const QString &byIndex = QString()) {
@@ -108,12 +116,14 @@ const Holder &holder()
         for (int k = 1; k <= 3; ++k)
             add(k == 1 ? "科目1培训已参加" : k == 2 ? "科目2培训已参加" : "科目3培训已参加", cx, Bind::Prefix,
                 QStringLiteral("km%1pxcjf = '是' and ").arg(k) + cls);
-        add("科目1未通过", cx, Bind::Prefix, notPassed(1) + QStringLiteral(" and ") + cls);
-        add("科目2未通过", cx, Bind::Prefix, notPassed(2) + QStringLiteral(" and ") + passed(1) + QStringLiteral(" and ") + cls);
-        add("科目3未通过", cx, Bind::Prefix, notPassed(3) + QStringLiteral(" and ") + cls + QStringLiteral(" and ") + passed(2));
-        add("科目1已通过", cx, Bind::Prefix, passed(1) + QStringLiteral(" and ") + cls);
-        add("科目2已通过", cx, Bind::Prefix, passed(2) + QStringLiteral(" and ") + cls);
-        add("科目3已通过", cx, Bind::Prefix, passed(3) + QStringLiteral(" and ") + cls);
+        add("科目1未通过", cx, Bind::Prefix, notPassed(1) + QStringLiteral(" and ") + cls, passedSeek({0, -1, -1, -1}) + andCls);
+        add("科目2未通过", cx, Bind::Prefix, notPassed(2) + QStringLiteral(" and ") + passed(1) + QStringLiteral(" and ") + cls,
+            passedSeek({1, 0, -1, -1}) + andCls);
+        add("科目3未通过", cx, Bind::Prefix, notPassed(3) + QStringLiteral(" and ") + cls + QStringLiteral(" and ") + passed(2),
+            passedSeek({-1, 1, 0, -1}) + andCls);
+        add("科目1已通过", cx, Bind::Prefix, passed(1) + QStringLiteral(" and ") + cls, passedSeek({1, -1, -1, -1}) + andCls);
+        add("科目2已通过", cx, Bind::Prefix, passed(2) + QStringLiteral(" and ") + cls, passedSeek({-1, 1, -1, -1}) + andCls);
+        add("科目3已通过", cx, Bind::Prefix, passed(3) + QStringLiteral(" and ") + cls, passedSeek({-1, -1, 1, -1}) + andCls);
         add("未领取驾驶证", cx, Bind::Prefix, QStringLiteral("sflq = '否' and ") + cls);
         add("报名时间", in, Bind::Date, QStringLiteral("bmrq = :v"));
         add("科目1受理时间", in, Bind::Date, QStringLiteral("km1slrq = :v"));
@@ -126,8 +136,9 @@ const Holder &holder()
         add("学员未学完", cx, Bind::Prefix, QStringLiteral("coalesce(jszcbrq,'') = '' and ") + cls);
         add("科目一考试时间", in, Bind::Date, anyDate(examDates(1)));
         add("科目4考试时间", in, Bind::Date, anyDate(examDates(4)));
-        add("科目4已通过", cx, Bind::Prefix, passed(4) + QStringLiteral(" and ") + cls);
-        add("科目4未通过", cx, Bind::Prefix, notPassed(4) + QStringLiteral(" and ") + cls + QStringLiteral(" and ") + passed(3));
+        add("科目4已通过", cx, Bind::Prefix, passed(4) + QStringLiteral(" and ") + cls, passedSeek({-1, -1, -1, 1}) + andCls);
+        add("科目4未通过", cx, Bind::Prefix, notPassed(4) + QStringLiteral(" and ") + cls + QStringLiteral(" and ") + passed(3),
+            passedSeek({-1, -1, 1, 0}) + andCls);
         add("科目二考试时间", in, Bind::Date, anyDate(examDates(2)));
         add("科目三考试时间", in, Bind::Date, anyDate(examDates(3)));
         add("学员退学", in, Bind::None, QStringLiteral("sftx = '是'"));
@@ -207,6 +218,14 @@ QString Statement::countSql() const
     return s;
 }
 
+QString Statement::idsSql(int limit) const
+{
+    const QString w = countWhere.isEmpty() ? where : countWhere;
+    if (w.isEmpty())
+        return QString();
+    return QStringLiteral("select iid from xjx_xyb where %1 limit %2").arg(w).arg(limit);
+}
+
 Statement Statement::throughIds(bool walk) const
 {
     Statement t = *this;
@@ -258,18 +277,22 @@ bool criterionStatement(int item, const QString &v, Statement *out, QString *err
         if (c.indexed)
             s.countWhere = QString::fromUtf8(c.indexed);
         break;
-    case Bind::Prefix:
+    case Bind::Prefix: {
         s.params.insert(QStringLiteral("v"), db::likePattern(v));
+        const bool byClass = s.where.contains(QLatin1String(Cls));
+        QString found = c.indexed ? QString::fromUtf8(c.indexed) : QString();
         if (!v.isEmpty()) {
-            // the classes that begin with V are one range of the criteria index
-            if (c.indexed)
-                s.countWhere = QString::fromUtf8(c.indexed);
-            else if (s.where.contains(QLatin1String(Cls)))
-                s.countWhere = QStringLiteral("bkcx >= :v0 and bkcx < :v1 and ") + s.where;
+            // the classes that begin with V are one range of the index
+            if (byClass)
+                found = QStringLiteral("bkcx >= :v0 and bkcx < :v1 and ") + (found.isEmpty() ? s.where : found);
             s.params.insert(QStringLiteral("v0"), v);
             s.params.insert(QStringLiteral("v1"), v + QString::fromUcs4(U"\U0010FFFF", 1));
+        } else if (!byClass) {
+            found.clear(); // the name's ranges need a value
         }
+        s.countWhere = found;
         break;
+    }
     case Bind::Contains:
         s.params.insert(QStringLiteral("v"), db::likePattern(v, db::Like::Contains));
         break;
@@ -325,11 +348,23 @@ int count(db::Connection &c, const Statement &s)
 
 namespace {
 
-// The statement each list was given last; iid ends every order, so a row's
-// place in it is known from its keys alone.
-QHash<const db::Query *, Statement> &lastRun()
+// The statement each list was given last, and the form it was opened with;
+// iid ends every order, so a row's place in it is known from its keys alone.
+struct Given {
+    Statement statement;
+    Statement shown;
+    bool byIds; // shown names the students it lists
+};
+
+// Whether toShow() wrote the ids of the n students s lists into its form.
+bool byIds(const Statement &s, int n)
 {
-    static QHash<const db::Query *, Statement> h;
+    return n <= ScreenRows && !s.idsSql(1).isEmpty();
+}
+
+QHash<const db::Query *, Given> &lastRun()
+{
+    static QHash<const db::Query *, Given> h;
     return h;
 }
 
@@ -390,13 +425,21 @@ QString orderBy(const QStringList &keys, const QString &prefix, const QString &s
     return out.join(QLatin1Char(','));
 }
 
-// The statement run() gave the list last, when the list still holds it.
-const Statement *knownStatement(const db::Query &list)
+// The form run() opened the list with, found again from the statement it was
+// given: a list of a few students names them, and a write since may have
+// changed who they are. Null when the list holds another statement.
+std::optional<Statement> knownStatement(db::Query &list)
 {
     const auto known = lastRun().constFind(&list);
-    if (known == lastRun().constEnd() || list.sql().isEmpty() || known->sql() != list.sql())
-        return nullptr;
-    return &*known;
+    if (known == lastRun().constEnd() || list.sql().isEmpty() || known->shown.sql() != list.sql())
+        return std::nullopt;
+    if (!known->byIds)
+        return known->shown;
+    const Statement given = known->statement;
+    int n = 0;
+    const Statement shown = toShow(*list.connection(), given, &n);
+    lastRun().insert(&list, {given, shown, byIds(given, n)});
+    return shown;
 }
 
 // Re-opens the list on s at the place of a row with these order keys; no
@@ -454,10 +497,10 @@ void openOnRow(db::Query &list, const Statement &s, const QVariant &iid)
 
 bool reread(db::Query &list, int rows)
 {
-    const Statement *known = knownStatement(list);
+    const std::optional<Statement> known = knownStatement(list);
     if (!known)
         return false;
-    const Statement s = *known;
+    const Statement &s = *known;
     QVariantList at;
     if (list.isOpen() && list.recNo() >= 0)
         for (const QString &key : orderKeys(s))
@@ -472,14 +515,14 @@ void reopenOn(db::Query &list, const QString &sfzh)
 {
     if (list.sql().isEmpty())
         return;
-    const Statement *known = knownStatement(list);
+    const std::optional<Statement> known = knownStatement(list);
     if (!known) {
         list.close();
         list.open();
         list.last();
         return;
     }
-    const Statement s = *known;
+    const Statement &s = *known;
     db::Query q(list.connection());
     q.setSql(selectWhere(s, QStringLiteral("max(iid) as iid"), QStringLiteral("sfzh = :atid")));
     bindAll(q, s.params, {{QStringLiteral("atid"), sfzh}});
@@ -500,10 +543,10 @@ void reopenOn(db::Query &list, const QString &sfzh)
 
 bool reopenOnIdPrefix(db::Query &list, const QString &idPrefix)
 {
-    const Statement *known = knownStatement(list);
+    const std::optional<Statement> known = knownStatement(list);
     if (!known)
         return false;
-    const Statement s = *known;
+    const Statement &s = *known;
     QVariant iid;
     if (!idPrefix.isEmpty()) {
         // The IDs that begin with the prefix come from the ID index as one
@@ -531,18 +574,48 @@ Statement listed(const Statement &s, int count)
     return count <= FewRows ? s.throughIds(true) : s;
 }
 
+Statement toShow(db::Connection &c, const Statement &s, int *count)
+{
+    const QString ids = s.idsSql(ScreenRows + 1);
+    if (!ids.isEmpty()) {
+        // a screenful or fewer are found and counted in one pass
+        db::Query q(&c);
+        q.setSql(ids);
+        bindAll(q, s.params);
+        q.open();
+        while (q.fetchedCount() <= ScreenRows && q.fetchMore(ScreenRows + 1) > 0) {
+        }
+        if (q.fetchedCount() <= ScreenRows) {
+            QStringList found;
+            for (int row = 0; row < q.fetchedCount(); ++row)
+                found << QString::number(q.valueAt(row, 0).toLongLong());
+            Statement t;
+            t.where = found.isEmpty() ? QStringLiteral("0") : QStringLiteral("iid in (%1)").arg(found.join(QLatin1Char(',')));
+            t.orderBy = s.orderBy;
+            *count = int(found.size());
+            return t;
+        }
+    }
+    *count = RegisterQuery::count(c, s);
+    return listed(s, *count);
+}
+
 int run(db::Query &list, const Statement &s)
 {
-    const int n = count(*list.connection(), s);
-    const Statement shown = listed(s, n);
-    lastRun().insert(&list, shown);
+    int n = 0;
+    const Statement shown = toShow(*list.connection(), s, &n);
+    lastRun().insert(&list, {s, shown, byIds(s, n)});
+    open(list, shown);
+    return n;
+}
+
+void open(db::Query &list, const Statement &s)
+{
     list.close();
     list.clearParams();
-    list.setSql(shown.sql());
-    for (auto it = shown.params.begin(); it != shown.params.end(); ++it)
-        list.setParam(it.key(), it.value());
+    list.setSql(s.sql());
+    bindAll(list, s.params);
     list.open();
-    return n;
 }
 
 QString printedExamDate(const db::Query &row, int item, const QString &v)

@@ -53,6 +53,8 @@ struct Statement {
     QString orderBy;
     QString sql() const;      // select * ...
     QString countSql() const; // select count(*) ...
+    // select iid ... of the rows it lists, up to limit; empty for every student
+    QString idsSql(int limit) const;
     // The same list with its rows' ids found first through countWhere (or
     // where) from an index: then the rows are fetched by id and sorted, or,
     // with walk, the order's index is walked taking only those ids. For a few
@@ -60,9 +62,10 @@ struct Statement {
     Statement throughIds(bool walk) const;
 };
 
-// Up to a screen of rows are fetched by their ids and sorted; up to FewRows
-// the order's index is walked for their ids; more are found by walking the
-// order reading the rows, one screen of them costing about as much.
+// Up to a screen of rows are found in one pass, then fetched by their ids and
+// sorted; up to FewRows the order's index is walked for their ids; more are
+// found by walking the order reading the rows, one screen of them costing
+// about as much.
 constexpr int ScreenRows = 256;
 constexpr int FewRows = 5000;
 
@@ -77,10 +80,18 @@ bool criterionStatement(int item, const QString &v, Statement *out, QString *err
 Statement dateRange(const QDate &from, const QDate &to, const QString &fileNo, const QString &licenceClass);
 
 // Closes the list, gives it the statement (in a form of throughIds when it
-// lists at most FewRows students) and opens it; returns the number of
-// students the statement lists (its own count statement).
+// lists at most FewRows students, by the ids of a screenful or fewer) and
+// opens it; returns the number of students the statement lists. The list's
+// re-reads and re-opens below find the students again from s.
 int run(db::Query &list, const Statement &s);
-// The statement run() gives the list for s when s lists count students.
+// Closes the list and opens it on s as it is.
+void open(db::Query &list, const Statement &s);
+// The statement run() gives the list for s, with the number of students s
+// lists: the ids of up to ScreenRows students written into it (found and
+// counted by one pass of idsSql), or listed() after the count statement.
+Statement toShow(db::Connection &c, const Statement &s, int *count);
+// The statement run() gives the list for s when s lists count students,
+// more than a screenful.
 Statement listed(const Statement &s, int count);
 // Re-opens the list on the statement run() gave it last, on the row of the
 // student with this ID, or on its last row when the statement does not list

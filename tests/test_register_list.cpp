@@ -51,16 +51,37 @@ protected:
         return {defaultList(today), allStudents(), male};
     }
 
+    // The ID numbers of the list's rows, in order.
+    static QStringList read(db::Query &list)
+    {
+        QStringList out;
+        for (list.first(); !list.eof(); list.next())
+            out << list.text("sfzh");
+        return out;
+    }
+
     // The ID numbers a statement lists, in order, and checks its count.
     QStringList ids(const Statement &s)
     {
         db::Query &list = p.dbh().qcxxyx;
         const int n = run(list, s);
-        QStringList out;
-        for (list.first(); !list.eof(); list.next())
-            out << list.text("sfzh");
+        const QStringList out = read(list);
         EXPECT_EQ(n, out.size()) << s.sql().toStdString();
         return out;
+    }
+
+    // The engine's plan of a statement, its steps joined.
+    QString planOf(const QString &sql, const QVariantHash &params)
+    {
+        db::Query plan(&p.conn());
+        plan.setSql("explain query plan " + sql);
+        for (auto it = params.begin(); it != params.end(); ++it)
+            plan.setParam(it.key(), it.value());
+        plan.open();
+        QString steps;
+        for (plan.first(); !plan.eof(); plan.next())
+            steps += plan.text("detail") + "; ";
+        return steps;
     }
 
     QStringList byCriterion(const QString &text, const QString &v = QString())
@@ -172,6 +193,73 @@ TEST_F(RegisterTest, ResultCriteriaWithEmptyAndNullResults)
     EXPECT_EQ(byCriterion("科目2培训未参加"), QStringList({"P1", "P2", "P3", "P4"}));
     // the licence class test is part of every result criterion
     EXPECT_EQ(byCriterion("科目1未通过", "C"), QStringList());
+}
+
+// The count and the few-rows list find their students through indexes by
+// other terms than the list's condition: the same students, in its order.
+TEST_F(RegisterTest, IndexedFormsListWhatTheConditionLists)
+{
+    const QVariant results[] = {QStringLiteral("是"), QStringLiteral("否"), QString(""), QVariant()};
+    const QVariant classes[] = {QStringLiteral("C1"), QStringLiteral("c2"), QStringLiteral("B2"), QStringLiteral("C%"),
+                                QString(""), QVariant()};
+    const char *const resultCols[] = {"km1yyksjgf", "km1bkksjgf1", "km1bkksjgf2", "km2yyksjgf", "km2bkksjgf1",
+                                      "km2bkksjgf2", "km2bkksjgf3", "km2bkksjgf4", "km3yyksjgf", "km3bkksjgf1",
+                                      "km3bkksjgf2", "km3bkksjgf3", "km3bkksjgf4", "km4yyksjgf", "km4bkksjgf1",
+                                      "km4bkksjgf2"};
+    quint32 seed = 12345;
+    auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 16) % quint32(n));
+    };
+    for (int i = 0; i < 400; ++i) {
+        QVariantHash cols;
+        cols.insert("bmrq", QDate(2024, 1, 1).addDays(next(30)));
+        cols.insert("bkcx", classes[next(6)]);
+        for (const char *c : resultCols)
+            // mostly empty, so that every subject's passed and not passed both occur
+            cols.insert(c, next(3) ? results[1 + next(3)] : results[0]);
+        for (const char *c : {"xb", "sfwd", "sflq", "km1pxcjf", "km2pxcjf", "km3pxcjf"})
+            cols.insert(c, results[next(4)]);
+        add(QStringLiteral("S%1").arg(i, 3, 10, QLatin1Char('0')), cols);
+    }
+    int total = 0;
+    for (int item = 0; item < criterionCount(); ++item) {
+        if (criterion(item).bind != Bind::Prefix)
+            continue;
+        for (const QString v : {"", "C", "c2", "C%", "B"}) {
+            Statement s;
+            QString error;
+            ASSERT_TRUE(criterionStatement(item, v, &s, &error));
+            db::Query plain(&p.conn());
+            open(plain, s);
+            const QStringList expected = read(plain);
+            total += expected.size();
+            EXPECT_EQ(ids(s), expected) << criterion(item).text << " " << v.toStdString();
+            for (int n : {0, ScreenRows + 1, FewRows + 1}) {
+                open(plain, listed(s, n));
+                EXPECT_EQ(read(plain), expected) << criterion(item).text << " " << v.toStdString() << " as for " << n;
+            }
+        }
+    }
+    EXPECT_GT(total, 1000); // the fixture lists students under most criteria
+}
+
+// The result criteria count and find their students by seeking the index on
+// the subjects' passed values, not by reading every student of the class.
+TEST_F(RegisterTest, ResultCriteriaSeekThePassedIndex)
+{
+    for (const char *text : {"科目1未通过", "科目2未通过", "科目3未通过", "科目4未通过", "科目1已通过", "科目2已通过",
+                             "科目3已通过", "科目4已通过"}) {
+        for (const QString v : {"", "C"}) {
+            Statement s;
+            QString error;
+            ASSERT_TRUE(criterionStatement(criterionIndex(text), v, &s, &error));
+            const QString steps = planOf(s.countSql(), s.params);
+            EXPECT_TRUE(steps.contains("SEARCH TABLE xjx_xyb USING INDEX ix_xjx_xyb_passed"))
+                << text << " " << v.toStdString() << ": " << steps.toStdString();
+            EXPECT_EQ(v.isEmpty(), !steps.contains("bkcx>?")) << text << ": " << steps.toStdString();
+        }
+    }
 }
 
 TEST_F(RegisterTest, FinishedDroppedOutAndLicence)
@@ -423,19 +511,45 @@ TEST_F(RegisterTest, ReopenOnAStudentFindsHisPlaceWithoutReadingTheRowsAhead)
     }
 }
 
+// A list of a few students is opened by their ids; read again or re-opened
+// after a write, it lists who the criterion finds then.
+TEST_F(RegisterTest, AFewListedStudentsAreFoundAgainAfterAWrite)
+{
+    for (int i = 0; i < 5; ++i)
+        add(QStringLiteral("M%1").arg(i), {{"bmrq", QDate(2024, 1, 1 + 2 * i)}, {"xb", "男"}, {"bkcx", "C1"}});
+    add("F0", {{"bmrq", "2024-01-02"}, {"xb", "女"}, {"bkcx", "C1"}});
+    Statement male;
+    QString error;
+    ASSERT_TRUE(criterionStatement(criterionIndex("男"), "C", &male, &error));
+    db::Query &list = p.dbh().qcxxyx;
+    ASSERT_EQ(run(list, male), 5);
+    EXPECT_TRUE(list.sql().contains("iid in (")) << list.sql().toStdString();
+    list.first();
+    list.next(); // on M1
+    add("M9", {{"bmrq", "2024-01-04"}, {"xb", "男"}, {"bkcx", "C2"}});
+    p.exec("update xjx_xyb set xb = '女' where sfzh = 'M3'");
+    ASSERT_TRUE(reread(list, 256));
+    EXPECT_EQ(list.text("sfzh"), "M1");
+    EXPECT_EQ(read(list), QStringList({"M0", "M1", "M9", "M2", "M4"}));
+    EXPECT_EQ(count(p.conn(), male), 5);
+
+    p.exec("update xjx_xyb set xb = '男' where sfzh = 'F0'");
+    reopenOn(list, "F0");
+    EXPECT_EQ(list.text("sfzh"), "F0");
+    EXPECT_EQ(read(list), QStringList({"M0", "F0", "M1", "M9", "M2", "M4"}));
+
+    add("M10", {{"bmrq", "2023-12-31"}, {"xb", "男"}, {"bkcx", "C1"}});
+    ASSERT_TRUE(reopenOnIdPrefix(list, "m1"));
+    EXPECT_EQ(list.text("sfzh"), "M10");
+    EXPECT_EQ(list.recNo(), 0);
+}
+
 // The default list walks the name index in pinyin order and stops after its
 // first screen instead of sorting the whole register first.
 TEST_F(RegisterTest, DefaultListWalksTheNameIndexWithoutSorting)
 {
     const Statement s = defaultList(QDate(2025, 6, 1));
-    db::Query plan(&p.conn());
-    plan.setSql("explain query plan " + s.sql());
-    for (auto it = s.params.begin(); it != s.params.end(); ++it)
-        plan.setParam(it.key(), it.value());
-    plan.open();
-    QString steps;
-    for (plan.first(); !plan.eof(); plan.next())
-        steps += plan.text("detail") + "; ";
+    const QString steps = planOf(s.sql(), s.params);
     EXPECT_TRUE(steps.contains("ix_xjx_xyb_pypx_bmrq")) << steps.toStdString();
     EXPECT_FALSE(steps.contains("TEMP B-TREE")) << steps.toStdString();
 }

@@ -302,12 +302,20 @@ TEST(Schema, OpeningAnOlderFileAddsTheMissingIndexes)
     p.exec(QStringLiteral("create index ix_xjx_xyb_xyxm_bmrq on xjx_xyb(xyxm,bmrq)"));
     p.exec(QStringLiteral("drop index ix_x_hkb_qkdh_djrq_hkje"));
     p.exec(QStringLiteral("create index ix_x_hkb_qkdh on x_hkb(qkdh)"));
+    p.exec(QStringLiteral("drop index ix_xjx_xyb_passed"));
+    p.exec(QStringLiteral("drop index ix_xjx_xyb_flags"));
+    p.exec(QStringLiteral("create index ix_xjx_xyb_criteria on xjx_xyb(bkcx,xb,sfwd,km1yyksjgf,km2yyksjgf)"));
+    p.exec(QStringLiteral("insert into xjx_xyb(sfzh,km1yyksjgf,km2bkksjgf4) values('A','否','是')"));
     p.dbh().openConnection();
     EXPECT_EQ(p.scalar(QStringLiteral("select count(*) from sqlite_master where type='index' and name in "
                                       "('ix_x_hkb_khmc_lxdh_sfzh','ix_jx_fyb_djrq_djh','ix_xjx_xyb_pypx_bmrq',"
-                                      "'ix_x_hkb_qkdh_djrq_hkje')")),
-              QStringLiteral("4"));
+                                      "'ix_x_hkb_qkdh_djrq_hkje','ix_xjx_xyb_passed','ix_xjx_xyb_flags')")),
+              QStringLiteral("6"));
     EXPECT_EQ(p.scalar(QStringLiteral("select count(*) from sqlite_master where type='index' and name in "
-                                      "('ix_xjx_xyb_xyxm_bmrq','ix_x_hkb_qkdh')")),
+                                      "('ix_xjx_xyb_xyxm_bmrq','ix_x_hkb_qkdh','ix_xjx_xyb_criteria')")),
               QStringLiteral("0"));
+    // the passed index holds the rows written before it was made
+    EXPECT_EQ(p.scalar(QStringLiteral("select sfzh from xjx_xyb indexed by ix_xjx_xyb_passed where ") + Schema::subjectPassed(1)
+                       + QStringLiteral(" = 0 and ") + Schema::subjectPassed(2) + QStringLiteral(" = 1")),
+              QStringLiteral("A"));
 }

@@ -165,17 +165,10 @@ int main(int argc, char **argv)
         QString error;
         RegisterQuery::criterionStatement(RegisterQuery::criterionIndex(QStringLiteral("科目2未通过")), QStringLiteral("C"),
                                           &crit, &error);
-        crit = RegisterQuery::listed(crit, RegisterQuery::count(house.adoacccon, crit));
+        int n = 0;
+        crit = RegisterQuery::toShow(house.adoacccon, crit, &n);
     }
-    const double tCritList = BenchRaw::medianMs(runs, [&] {
-        db::Query &q = house.qcxxyx;
-        q.close();
-        q.clearParams();
-        q.setSql(crit.sql());
-        for (auto it = crit.params.begin(); it != crit.params.end(); ++it)
-            q.setParam(it.key(), it.value());
-        q.open();
-    });
+    const double tCritList = BenchRaw::medianMs(runs, [&] { RegisterQuery::open(house.qcxxyx, crit); });
     const double rCritList = BenchRaw::medianMs(runs, [&] { BenchRaw::run(raw, crit.sql(), crit.params, 64); });
     const double tCritCount = BenchRaw::medianMs(runs, [&] { RegisterQuery::count(house.adoacccon, crit); });
     const double rCritCount = BenchRaw::medianMs(runs, [&] { BenchRaw::run(raw, crit.countSql(), crit.params); });
@@ -344,10 +337,12 @@ int main(int argc, char **argv)
             RegisterQuery::Statement st;
             QString error;
             RegisterQuery::criterionStatement(item, s.value, &st, &error);
-            const int n = RegisterQuery::count(house.adoacccon, st);
-            const RegisterQuery::Statement shown = RegisterQuery::listed(st, n);
+            int n = 0;
+            const RegisterQuery::Statement shown = RegisterQuery::toShow(house.adoacccon, st, &n);
             const double rawMs = BenchRaw::medianMs(7, [&] {
-                BenchRaw::run(raw, st.countSql(), st.params);
+                const QString ids = st.idsSql(RegisterQuery::ScreenRows + 1);
+                if (ids.isEmpty() || BenchRaw::run(raw, ids, st.params) > RegisterQuery::ScreenRows)
+                    BenchRaw::run(raw, st.countSql(), st.params);
                 BenchRaw::run(raw, shown.sql(), shown.params, QueryModel::ChunkSize);
             });
             figures.append({QString::fromUtf8(s.criterion) + QLatin1Char(' ') + (s.value.isEmpty() ? QStringLiteral("(空)") : s.value),
