@@ -159,15 +159,12 @@ const IndexDef Indexes[] = {
     {"yhqxb", "loginuser"},     {"scd", "ownerename"},
 };
 
-// Subjects 1 and 4 have two retake slots, 2 and 3 have four.
-const int RetakeSlots[] = {2, 4, 4, 2};
-
 // km1bkksrq1 ... one column of each retake slot.
 QString retakeColumns(const char *stem, const char *kind)
 {
     QStringList words;
     for (int k = 1; k <= 4; ++k)
-        for (int n = 1; n <= RetakeSlots[k - 1]; ++n)
+        for (int n = 1; n <= Schema::retakeSlots(k); ++n)
             words << QStringLiteral("km%1%2%3:%4").arg(k).arg(QLatin1String(stem)).arg(n).arg(QLatin1String(kind));
     return words.join(QLatin1Char(' '));
 }
@@ -352,10 +349,16 @@ QStringList Schema::tableNames()
     return names;
 }
 
+int Schema::retakeSlots(int subject)
+{
+    static const int slots[] = {2, 4, 4, 2};
+    return slots[subject - 1];
+}
+
 QString Schema::subjectPassed(int subject)
 {
     QStringList results{QStringLiteral("coalesce(km%1yyksjgf,'')").arg(subject)};
-    for (int n = 1; n <= RetakeSlots[subject - 1]; ++n)
+    for (int n = 1; n <= retakeSlots(subject); ++n)
         results << QStringLiteral("coalesce(km%1bkksjgf%2,'')").arg(subject).arg(n);
     return QStringLiteral("('是' in (%1))").arg(results.join(QLatin1Char(',')));
 }

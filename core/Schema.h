@@ -14,6 +14,9 @@ QString defaultAdminPassword();
 QStringList tableNames();
 void createTables(db::Connection &c);
 void writeShippedRows(db::Connection &c);
+// Retake slots of subject 1..4 (km1bkksjgf1, km1bkksjgf2, ...): subjects 1
+// and 4 have two, 2 and 3 have four.
+int retakeSlots(int subject);
 // Whether the student passed subject 1..4: a "是" in any of its result
 // columns; a missing or empty result counts as not passed. Never Null, so
 // "= 1" and "= 0" split the students; written this way a condition finds them

@@ -226,15 +226,14 @@ QString Statement::idsSql(int limit) const
     return QStringLiteral("select iid from xjx_xyb where %1 limit %2").arg(w).arg(limit);
 }
 
-Statement Statement::throughIds(bool walk) const
+Statement Statement::throughIds() const
 {
     Statement t = *this;
     t.countWhere = countWhere.isEmpty() ? where : countWhere;
     if (t.countWhere.isEmpty())
         return *this;
     // "+" keeps the engine from fetching the rows by their ids and sorting them
-    t.where = QStringLiteral("%1iid in (select iid from xjx_xyb where %2)")
-                  .arg(walk ? QStringLiteral("+") : QString(), t.countWhere);
+    t.where = QStringLiteral("+iid in (select iid from xjx_xyb where %1)").arg(t.countWhere);
     return t;
 }
 
@@ -569,9 +568,7 @@ bool reopenOnIdPrefix(db::Query &list, const QString &idPrefix)
 
 Statement listed(const Statement &s, int count)
 {
-    if (count <= ScreenRows)
-        return s.throughIds(false);
-    return count <= FewRows ? s.throughIds(true) : s;
+    return count <= FewRows ? s.throughIds() : s;
 }
 
 Statement toShow(db::Connection &c, const Statement &s, int *count)

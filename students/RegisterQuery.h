@@ -56,10 +56,10 @@ struct Statement {
     // select iid ... of the rows it lists, up to limit; empty for every student
     QString idsSql(int limit) const;
     // The same list with its rows' ids found first through countWhere (or
-    // where) from an index: then the rows are fetched by id and sorted, or,
-    // with walk, the order's index is walked taking only those ids. For a few
-    // rows among many, cheaper than walking the order reading every row.
-    Statement throughIds(bool walk) const;
+    // where) from an index, then the order's index walked taking only those
+    // ids. For a few rows among many, cheaper than walking the order reading
+    // every row.
+    Statement throughIds() const;
 };
 
 // Up to a screen of rows are found in one pass, then fetched by their ids and
@@ -79,8 +79,8 @@ bool criterionStatement(int item, const QString &v, Statement *out, QString *err
 // The advanced query: fileNo empty and licenceClass "所有" add no condition.
 Statement dateRange(const QDate &from, const QDate &to, const QString &fileNo, const QString &licenceClass);
 
-// Closes the list, gives it the statement (in a form of throughIds when it
-// lists at most FewRows students, by the ids of a screenful or fewer) and
+// Closes the list, gives it the statement (by the ids of a screenful or
+// fewer, in the form of throughIds when it lists at most FewRows students) and
 // opens it; returns the number of students the statement lists. The list's
 // re-reads and re-opens below find the students again from s.
 int run(db::Query &list, const Statement &s);
@@ -91,7 +91,7 @@ void open(db::Query &list, const Statement &s);
 // counted by one pass of idsSql), or listed() after the count statement.
 Statement toShow(db::Connection &c, const Statement &s, int *count);
 // The statement run() gives the list for s when s lists count students,
-// more than a screenful.
+// more than a screenful: throughIds() up to FewRows, else s.
 Statement listed(const Statement &s, int count);
 // Re-opens the list on the statement run() gave it last, on the row of the
 // student with this ID, or on its last row when the statement does not list

@@ -2,6 +2,7 @@
 
 #include "core/AppPaths.h"
 #include "core/Database.h"
+#include "core/Schema.h"
 #include "core/helpers/Jpeg.h"
 #include "core/StudentNameOrder.h"
 #include "core/helpers/Money.h"
@@ -132,10 +133,9 @@ const Field *fieldByControl(const QString &control)
 
 QVector<Slot> slotsOf(int subject)
 {
-    static const int retakes[] = {2, 4, 4, 2};
     QVector<Slot> out;
     out.append({QStringLiteral("km%1yyksjgf").arg(subject), QStringLiteral("km%1yyksrq").arg(subject)});
-    for (int n = 1; n <= retakes[subject - 1]; ++n)
+    for (int n = 1; n <= Schema::retakeSlots(subject); ++n)
         out.append({QStringLiteral("km%1bkksjgf%2").arg(subject).arg(n),
                     QStringLiteral("km%1bkksrq%2").arg(subject).arg(n)});
     return out;
