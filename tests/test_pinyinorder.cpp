@@ -29,6 +29,18 @@ QStringList ordered(TempProgram &tp, const QString &sql)
     return out;
 }
 
+// The register's default list after the program opens the file.
+QStringList listedAfterOpen(TempProgram &tp)
+{
+    tp.dbh().openConnection();
+    db::Query &list = tp.dbh().qcxxyx;
+    RegisterQuery::run(list, RegisterQuery::defaultList());
+    QStringList listed;
+    for (list.first(); !list.eof(); list.next())
+        listed << list.text(QStringLiteral("xyxm"));
+    return listed;
+}
+
 const QStringList Shuffled = {u"张三"_qs, u"乙"_qs, u"zhou"_qs, u"王五"_qs, u"甲"_qs, u"Li Ming"_qs,
                               u"赵六"_qs, u"李四"_qs, u"abc"_qs, u"张"_qs, u"ABD"_qs, u"12"_qs};
 const QStringList InPinyinOrder = {u"12"_qs, u"abc"_qs, u"ABD"_qs, u"Li Ming"_qs, u"zhou"_qs, u"甲"_qs,
@@ -120,12 +132,36 @@ TEST(PinyinOrder, TheRegisterListsNamesInPinyinOrderThroughTheirKeys)
                 {{QStringLiteral("n"), shuffled[i]},
                  {QStringLiteral("s"), QStringLiteral("S%1").arg(i)},
                  {QStringLiteral("d"), QDate::currentDate()}});
-    tp.dbh().openConnection();
-    db::Query &list = tp.dbh().qcxxyx;
-    RegisterQuery::run(list, RegisterQuery::defaultList());
-    QStringList listed;
-    for (list.first(); !list.eof(); list.next())
-        listed << list.text(QStringLiteral("xyxm"));
-    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(listedAfterOpen(tp), expected);
     EXPECT_EQ(pinyinSorted(shuffled), expected);
+}
+
+// Dictionary order, which is also the order of GB2312: a ü syllable (lü, lüe,
+// nü, nüe) comes right after the u syllable it differs from by the dots, not
+// after every syllable that starts with lu or nu. Keys a file holds in another
+// order are rewritten at the next open.
+TEST(PinyinOrder, UmlautSyllablesComeRightAfterTheirU)
+{
+    const QStringList expected = {u"路"_qs, u"吕"_qs,   u"吕布"_qs, u"乱"_qs, u"略"_qs, u"论"_qs, u"罗"_qs,
+                                  u"骆子勇"_qs, u"马晨"_qs, u"怒"_qs, u"女"_qs,   u"暖"_qs, u"虐"_qs, u"诺"_qs};
+    for (int i = 1; i < expected.size(); ++i) {
+        SCOPED_TRACE((expected[i - 1] + u" / "_qs + expected[i]).toStdString());
+        EXPECT_LT(ComparePinyin(expected[i - 1], expected[i]), 0);
+        EXPECT_LT(PinyinSortKey(expected[i - 1]).compare(PinyinSortKey(expected[i])), 0);
+    }
+    QStringList reversed = expected;
+    std::reverse(reversed.begin(), reversed.end());
+    EXPECT_EQ(pinyinSorted(reversed), expected);
+
+    TempProgram tp;
+    // keys in the order an earlier version gave them (every ü after every u),
+    // under that version's number
+    for (int i = 0; i < reversed.size(); ++i)
+        tp.exec(QStringLiteral("insert into xjx_xyb(xyxm,sfzh,bmrq,pypx) values(:n,:s,:d,:k)"),
+                {{QStringLiteral("n"), reversed[i]},
+                 {QStringLiteral("s"), QStringLiteral("S%1").arg(i)},
+                 {QStringLiteral("d"), QDate::currentDate()},
+                 {QStringLiteral("k"), QByteArray(1, char('a' + i))}});
+    tp.exec(QStringLiteral("pragma user_version = 1"));
+    EXPECT_EQ(listedAfterOpen(tp), expected);
 }

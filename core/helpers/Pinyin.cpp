@@ -5,6 +5,7 @@
 #include <QList>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string_view>
@@ -163,6 +164,7 @@ class PinyinKeys {
 public:
     PinyinKeys()
     {
+        const QList<quint16> rank = syllableRanks();
         QStringDecoder dec("GBK");
         for (int lead = 0x81; lead <= 0xFE; ++lead) {
             for (int trail = 0x40; trail <= 0xFE; ++trail) {
@@ -175,7 +177,7 @@ public:
                     continue;
                 quint32 &k = m_han[u.at(0).unicode()];
                 if (k == 0)
-                    k = HanWithReading | quint32(syllable) << 16 | quint32(lead << 8 | trail);
+                    k = HanWithReading | quint32(rank[syllable]) << 16 | quint32(lead << 8 | trail);
             }
         }
     }
@@ -190,6 +192,24 @@ public:
     }
 
 private:
+    // Dictionary order, which GB2312 follows too: ü (written v) sorts as u and
+    // right after it where only the two differ, so lu lü luan lüe lun luo.
+    static QList<quint16> syllableRanks()
+    {
+        QList<int> order;
+        for (int n = 1; n <= PinyinSyllableCount; ++n)
+            order.append(n);
+        const auto asU = [](int n) { return QByteArray(PinyinSyllables[n]).replace('v', 'u'); };
+        std::sort(order.begin(), order.end(), [&](int a, int b) {
+            const int byU = asU(a).compare(asU(b));
+            return byU != 0 ? byU < 0 : qstrcmp(PinyinSyllables[a], PinyinSyllables[b]) < 0;
+        });
+        QList<quint16> rank(PinyinSyllableCount + 1, 0);
+        for (int i = 0; i < order.size(); ++i)
+            rank[order[i]] = quint16(i + 1);
+        return rank;
+    }
+
     static constexpr quint32 HanWithReading = 1u << 30;
     static constexpr quint32 HanWithoutReading = 1u << 31;
     std::array<quint32, 0x10000> m_han {};
@@ -332,8 +352,8 @@ QByteArray PinyinSortKey(QStringView text)
 qint32 PinyinSortKeyVersion()
 {
     static const qint32 version = [] {
-        // the key's layout; raise it when PinyinSortKey itself changes
-        const quint32 layout = 1;
+        // the key's layout and the syllables' order; raise it when either changes
+        const quint32 layout = 2;
         quint32 h = fnv1a(2166136261u, &layout, sizeof layout);
         h = fnv1a(h, PinyinIndex, sizeof PinyinIndex);
         h = fnv1a(h, PinyinSyllables, size_t(PinyinSyllableCount + 1) * sizeof PinyinSyllables[0]);

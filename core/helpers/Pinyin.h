@@ -27,7 +27,8 @@ QString GetPinyinInitials(const QString &text);
 
 // Order of texts as a Chinese office sorts names: Latin letters, digits and
 // other signs first (letters without regard to case), then Chinese characters
-// by their pinyin, characters of one reading in GBK order. <0, 0 or >0.
+// by their pinyin in dictionary order (lu lü luan lüe lun luo), characters of
+// one reading in GBK order. <0, 0 or >0.
 // Statements may order by it at run time (collation PINYIN); nothing kept in a
 // database file uses the collation, so the file stays readable by any tool.
 int ComparePinyin(QStringView a, QStringView b);
