@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 
 namespace {
@@ -235,63 +236,139 @@ QStringList expandColumns(const QString &line)
     return out;
 }
 
-QString indexSql(const IndexDef &i)
-{
-    const QString cols = QString::fromLatin1(i.columns);
-    const QString name = i.name ? QString::fromLatin1(i.name)
-                                : QStringLiteral("ix_%1_%2").arg(QString::fromLatin1(i.table),
-                                                                 QString(cols).replace(u',', u'_').replace(u' ', u'_'));
-    return QStringLiteral("create index if not exists %1 on %2 (%3)").arg(name, QString::fromLatin1(i.table), cols);
-}
+// Indexes that newer ones replace: (djrq,djh) serves every look-up the date
+// index served, and left beside it the engine may take the narrower one and
+// read each receipt for its number; the lists order names by pinyin, which a
+// name index in the column's own order cannot give; the repayments' index grew
+// the columns the arrears statistics read; the register's results index grew
+// the other columns its criteria test, then gave the results to an index that
+// seeks them.
+const char *const RetiredIndexes[] = {
+    "ix_jx_fyb_djrq", "ix_xjx_xyb_xyxm_bmrq", "ix_x_hkb_qkdh", "ix_xjx_xyb_criteria",
+    "ix_xjx_xyb_bkcx_km1yyksjgf_km1bkksjgf1_km1bkksjgf2_km2yyksjgf_km2bkksjgf1_km2bkksjgf2_"
+    "km2bkksjgf3_km2bkksjgf4_km3yyksjgf_km3bkksjgf1_km3bkksjgf2_km3bkksjgf3_km3bkksjgf4_"
+    "km4yyksjgf_km4bkksjgf1_km4bkksjgf2"};
 
 struct IndexStatement {
     QString table;
+    QString name;
     QString sql;
 };
+
+IndexStatement indexStatement(const IndexDef &i)
+{
+    const QString cols = QString::fromLatin1(i.columns);
+    const QString table = QString::fromLatin1(i.table);
+    const QString name = i.name ? QString::fromLatin1(i.name)
+                                : QStringLiteral("ix_%1_%2").arg(table, QString(cols).replace(u',', u'_').replace(u' ', u'_'));
+    return {table, name, QStringLiteral("create index if not exists %1 on %2 (%3)").arg(name, table, cols)};
+}
 
 // The statements that make every index.
 QVector<IndexStatement> indexStatements()
 {
     QVector<IndexStatement> out;
     for (const IndexDef &i : Indexes)
-        out.append({QString::fromLatin1(i.table), indexSql(i)});
+        out.append(indexStatement(i));
     // the register's passed/not-passed criteria, by subject, then the class
     QStringList passed;
     for (int k = 1; k <= 4; ++k)
         passed << Schema::subjectPassed(k);
-    out.append({QStringLiteral("xjx_xyb"), QStringLiteral("create index if not exists ix_xjx_xyb_passed on xjx_xyb (%1,bkcx)")
-                                               .arg(passed.join(QLatin1Char(',')))});
+    out.append({QStringLiteral("xjx_xyb"), QStringLiteral("ix_xjx_xyb_passed"),
+                QStringLiteral("create index if not exists ix_xjx_xyb_passed on xjx_xyb (%1,bkcx)")
+                    .arg(passed.join(QLatin1Char(',')))});
+    return out;
+}
+
+// An index this program makes or made: ensureIndexes makes it, or drops it.
+bool isOurIndex(const QString &name)
+{
+    for (const char *gone : RetiredIndexes)
+        if (name.compare(QLatin1String(gone), Qt::CaseInsensitive) == 0)
+            return true;
+    for (const IndexStatement &i : indexStatements())
+        if (name.compare(i.name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// Names of the file's tables and indexes, lower case.
+QSet<QString> namesOf(db::Connection &c, const char *type)
+{
+    db::Query q(&c);
+    q.setSql(QStringLiteral("select name from sqlite_master where type = :t"));
+    q.setParam(QStringLiteral("t"), QString::fromLatin1(type));
+    q.open();
+    QSet<QString> names;
+    for (q.first(); !q.eof(); q.next())
+        names.insert(q.text(QStringLiteral("name")).toLower());
+    return names;
+}
+
+const TableDef &registerTable()
+{
+    for (const TableDef &t : Tables)
+        if (qstrcmp(t.name, "xjx_xyb") == 0)
+            return t;
+    Q_UNREACHABLE();
+}
+
+struct ColumnsInFile {
+    QStringList have, types; // the file's, empty when it lacks the table
+    QStringList defs, names; // this release's
+    bool inOrder() const
+    {
+        bool same = have.size() >= names.size();
+        for (int i = 0; same && i < names.size(); ++i)
+            same = have[i].compare(names[i], Qt::CaseInsensitive) == 0;
+        return same;
+    }
+};
+
+ColumnsInFile columnsInFile(db::Connection &c, const TableDef &t)
+{
+    ColumnsInFile out;
+    db::Query q(&c);
+    q.setSql(QStringLiteral("pragma table_info(%1)").arg(QString::fromLatin1(t.name)));
+    q.open();
+    for (q.first(); !q.eof(); q.next()) {
+        out.have << q.text(QStringLiteral("name"));
+        out.types << q.text(QStringLiteral("type"));
+    }
+    out.defs = expandColumns(QString::fromUtf8(t.columns));
+    for (const QString &d : std::as_const(out.defs))
+        out.names << d.section(QLatin1Char(' '), 0, 0);
     return out;
 }
 
 // A table made by an earlier version with its columns in another order is made
 // anew in this order: every row, every column (those it has beyond these at
-// its end) and its counter kept. Its indexes go with it; ensureIndexes makes
-// them again.
+// its end) and its counter kept. Its indexes and triggers go with it:
+// ensureIndexes makes ours again, and those of other tools are made again here
+// from the file's own text.
 void putColumnsInOrder(db::Connection &c, const TableDef &t)
 {
     const QString table = QString::fromLatin1(t.name);
-    QStringList have, types;
+    ColumnsInFile cols = columnsInFile(c, t);
+    if (cols.have.isEmpty() || cols.inOrder())
+        return;
+    const QStringList &have = cols.have, &types = cols.types, &names = cols.names;
+    QStringList &defs = cols.defs;
+    QStringList others;
     {
         db::Query q(&c);
-        q.setSql(QStringLiteral("pragma table_info(%1)").arg(table));
+        q.setSql(QStringLiteral("select type, name, sql from sqlite_master where tbl_name = :t collate nocase "
+                                "and type in ('index','trigger') and sql is not null order by type, rowid"));
+        q.setParam(QStringLiteral("t"), table);
         q.open();
         for (q.first(); !q.eof(); q.next()) {
-            have << q.text(QStringLiteral("name"));
-            types << q.text(QStringLiteral("type"));
+            const QString sql = q.text(QStringLiteral("sql"));
+            const bool ours = q.text(QStringLiteral("type")) == QLatin1String("index")
+                           && (isOurIndex(q.text(QStringLiteral("name"))) || StudentNameOrder::isCollationIndex(sql));
+            if (!ours)
+                others << sql;
         }
     }
-    if (have.isEmpty())
-        return;
-    QStringList defs = expandColumns(QString::fromUtf8(t.columns));
-    QStringList names;
-    for (const QString &d : std::as_const(defs))
-        names << d.section(QLatin1Char(' '), 0, 0);
-    bool inOrder = have.size() >= names.size();
-    for (int i = 0; inOrder && i < names.size(); ++i)
-        inOrder = have[i].compare(names[i], Qt::CaseInsensitive) == 0;
-    if (inOrder)
-        return;
     QStringList kept;
     for (int i = 0; i < have.size(); ++i) {
         bool known = false;
@@ -302,26 +379,43 @@ void putColumnsInOrder(db::Connection &c, const TableDef &t)
         kept << QStringLiteral("\"%1\"").arg(have[i]);
     }
     const QString fresh = table + QStringLiteral("_in_order");
-    c.exec(QStringLiteral("create table %1 (%2)").arg(fresh, defs.join(QStringLiteral(", "))));
-    c.exec(QStringLiteral("insert into %1 (%2) select %2 from %3").arg(fresh, kept.join(QLatin1Char(',')), table));
-    QVariant counter;
-    {
-        db::Query q(&c);
-        q.setSql(QStringLiteral("select seq from sqlite_sequence where name = :t"));
-        q.setParam(QStringLiteral("t"), table);
-        q.open();
-        if (!q.isEmpty())
-            counter = q.value(QStringLiteral("seq"));
-    }
-    c.exec(QStringLiteral("drop table %1").arg(table));
-    c.exec(QStringLiteral("alter table %1 rename to %2").arg(fresh, table));
-    if (!counter.isNull()) {
-        // a counter is never handed out twice, not even one of rows deleted since
-        db::Query q(&c);
-        q.setSql(QStringLiteral("update sqlite_sequence set seq = max(seq, :seq) where name = :t"));
-        q.setParam(QStringLiteral("seq"), counter);
-        q.setParam(QStringLiteral("t"), table);
-        q.execSql();
+    c.exec(QStringLiteral("savepoint column_order"));
+    try {
+        c.exec(QStringLiteral("create table %1 (%2)").arg(fresh, defs.join(QStringLiteral(", "))));
+        c.exec(QStringLiteral("insert into %1 (%2) select %2 from %3").arg(fresh, kept.join(QLatin1Char(',')), table));
+        QVariant counter;
+        {
+            db::Query q(&c);
+            q.setSql(QStringLiteral("select seq from sqlite_sequence where name = :t"));
+            q.setParam(QStringLiteral("t"), table);
+            q.open();
+            if (!q.isEmpty())
+                counter = q.value(QStringLiteral("seq"));
+        }
+        c.exec(QStringLiteral("drop table %1").arg(table));
+        // newer engines check every view at a rename, and a view over the
+        // table names it by the name it is about to get back
+        c.exec(QStringLiteral("pragma legacy_alter_table = on"));
+        c.exec(QStringLiteral("alter table %1 rename to %2").arg(fresh, table));
+        c.exec(QStringLiteral("pragma legacy_alter_table = off"));
+        if (!counter.isNull()) {
+            // a counter is never handed out twice, not even one of rows deleted since
+            db::Query q(&c);
+            q.setSql(QStringLiteral("update sqlite_sequence set seq = max(seq, :seq) where name = :t"));
+            q.setParam(QStringLiteral("seq"), counter);
+            q.setParam(QStringLiteral("t"), table);
+            q.execSql();
+        }
+        for (const QString &sql : std::as_const(others))
+            c.exec(sql);
+        c.exec(QStringLiteral("release column_order"));
+    } catch (const db::DbError &) {
+        // Something of another tool that cannot be made again here (an index
+        // over a collation only that tool has): the table stays as it was,
+        // with everything on it; its column order only costs speed.
+        c.exec(QStringLiteral("pragma legacy_alter_table = off"));
+        c.exec(QStringLiteral("rollback to column_order"));
+        c.exec(QStringLiteral("release column_order"));
     }
 }
 
@@ -377,27 +471,29 @@ void Schema::createTables(db::Connection &c)
 void Schema::upgrade(db::Connection &c)
 {
     db::Transaction tx(c);
-    for (const TableDef &t : Tables)
-        if (qstrcmp(t.name, "xjx_xyb") == 0)
-            putColumnsInOrder(c, t);
+    putColumnsInOrder(c, registerTable());
     StudentNameOrder::bringUpToDate(c);
     ensureIndexes(c);
     tx.commit();
 }
 
+bool Schema::conversionNeeded(db::Connection &c)
+{
+    const QSet<QString> tables = namesOf(c, "table");
+    if (!tables.contains(QStringLiteral("xjx_xyb")))
+        return false;
+    if (!columnsInFile(c, registerTable()).inOrder() || StudentNameOrder::needsRewrite(c))
+        return true;
+    const QSet<QString> indexes = namesOf(c, "index");
+    for (const IndexStatement &i : indexStatements())
+        if (tables.contains(i.table.toLower()) && !indexes.contains(i.name.toLower()))
+            return true;
+    return false;
+}
+
 void Schema::ensureIndexes(db::Connection &c)
 {
-    // Indexes that newer ones replace: (djrq,djh) serves every look-up the date
-    // index served, and left beside it the engine may take the narrower one and
-    // read each receipt for its number; the lists order names by pinyin, which
-    // a name index in the column's own order cannot give; the repayments'
-    // index grew the columns the arrears statistics read; the register's
-    // results index grew the other columns its criteria test, then gave the
-    // results to an index that seeks them.
-    for (const char *gone : {"ix_jx_fyb_djrq", "ix_xjx_xyb_xyxm_bmrq", "ix_x_hkb_qkdh", "ix_xjx_xyb_criteria",
-                             "ix_xjx_xyb_bkcx_km1yyksjgf_km1bkksjgf1_km1bkksjgf2_km2yyksjgf_km2bkksjgf1_km2bkksjgf2_"
-                             "km2bkksjgf3_km2bkksjgf4_km3yyksjgf_km3bkksjgf1_km3bkksjgf2_km3bkksjgf3_km3bkksjgf4_"
-                             "km4yyksjgf_km4bkksjgf1_km4bkksjgf2"}) {
+    for (const char *gone : RetiredIndexes) {
         try {
             c.exec(QStringLiteral("drop index if exists %1").arg(QLatin1String(gone)));
         } catch (const db::DbError &) {

@@ -26,8 +26,12 @@ QString subjectPassed(int subject);
 void ensureIndexes(db::Connection &c);
 // Run at open: brings a file made by an earlier version (or written by another
 // tool) up to this one in one transaction: the register's columns in their
-// order, its name keys, then the indexes.
+// order, its name keys, then the indexes. Indexes, views and triggers of other
+// tools stay as they are.
 void upgrade(db::Connection &c);
+// Whether upgrade has more to do than check the name keys: the first open of
+// an earlier version's file, which can take seconds.
+bool conversionNeeded(db::Connection &c);
 // The tables and columns ("table" or "table.column") of this release's schema
 // that the open file lacks; empty for a whole database of ours.
 QStringList missingParts(db::Connection &c);

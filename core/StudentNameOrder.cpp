@@ -3,6 +3,7 @@
 #include "core/Database.h"
 #include "core/helpers/Pinyin.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace StudentNameOrder {
@@ -51,25 +52,50 @@ bool hasColumn(db::Connection &c, const QString &table, const QString &name)
     return false;
 }
 
+// The indexes over the collation PINYIN, by name.
+QStringList collationIndexes(db::Connection &c)
+{
+    db::Query q(&c);
+    q.setSql(QStringLiteral("select name, sql from sqlite_master where type = 'index' and sql is not null"));
+    q.open();
+    QStringList names;
+    for (q.first(); !q.eof(); q.next())
+        if (isCollationIndex(q.text(QStringLiteral("sql"))))
+            names << q.text(QStringLiteral("name"));
+    return names;
+}
+
+bool keysOfTheseTables(db::Connection &c)
+{
+    db::Query v(&c);
+    v.setSql(QStringLiteral("pragma user_version"));
+    v.open();
+    return v.integer(QStringLiteral("user_version")) == PinyinSortKeyVersion();
+}
+
 } // namespace
+
+bool isCollationIndex(const QString &sql)
+{
+    static const QRegularExpression collatePinyin(QStringLiteral("\\bcollate\\s+[\"'`\\[]?pinyin\\b"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+    return collatePinyin.match(sql).hasMatch();
+}
+
+bool needsRewrite(db::Connection &c)
+{
+    return hasTable(c, QStringLiteral("xjx_xyb"))
+        && (!hasColumn(c, QStringLiteral("xjx_xyb"), column()) || !keysOfTheseTables(c) || !collationIndexes(c).isEmpty());
+}
 
 int bringUpToDate(db::Connection &c)
 {
     // Earlier versions kept the order in an index over the collation PINYIN,
     // which only this program knows: other tools could not check, write,
-    // vacuum or dump such a file.
-    {
-        db::Query q(&c);
-        q.setSql(QStringLiteral("select type, name from sqlite_master where type in ('index','view','trigger') "
-                                "and sql like '%pinyin%'"));
-        q.open();
-        QStringList drops;
-        for (q.first(); !q.eof(); q.next())
-            drops << QStringLiteral("drop %1 if exists \"%2\"").arg(q.text(QStringLiteral("type")), q.text(QStringLiteral("name")));
-        q.close();
-        for (const QString &d : std::as_const(drops))
-            c.exec(d);
-    }
+    // vacuum or dump such a file. Whatever else of other tools the file holds
+    // stays, even when its name or text says pinyin.
+    for (const QString &name : collationIndexes(c))
+        c.exec(QStringLiteral("drop index if exists \"%1\"").arg(QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\""))));
     if (!hasTable(c, QStringLiteral("xjx_xyb")))
         return 0;
     if (!hasColumn(c, QStringLiteral("xjx_xyb"), column()))
@@ -77,13 +103,7 @@ int bringUpToDate(db::Connection &c)
 
     // Keys made with other reading tables are all rewritten; otherwise each
     // is compared with the key of its name as it stands now.
-    bool sameTables = false;
-    {
-        db::Query v(&c);
-        v.setSql(QStringLiteral("pragma user_version"));
-        v.open();
-        sameTables = v.integer(QStringLiteral("user_version")) == PinyinSortKeyVersion();
-    }
+    const bool sameTables = keysOfTheseTables(c);
     db::Query rows(&c);
     rows.setSql(QStringLiteral("select iid, xyxm, %1 as k from xjx_xyb").arg(column()));
     rows.open();

@@ -23,9 +23,15 @@ bool isHidden(const QString &field);
 QVariant keyOf(const QVariant &name);
 // Adds the key of the row's xyxm to a row about to be written.
 void addKey(QVariantHash &row);
+// Whether an index's SQL names the collation PINYIN, as the one earlier
+// releases kept the order in did.
+bool isCollationIndex(const QString &sql);
+// Whether the next bringUpToDate rewrites every key or changes the file's
+// form: no key column yet, keys of other pinyin tables, or a collation index.
+bool needsRewrite(db::Connection &c);
 // Run at open, inside the caller's transaction: adds the key column to a file
-// made before it, drops what needs the collation PINYIN, rewrites every key
-// that does not belong to its name (a name changed by another tool, a row
+// made before it, drops the indexes over the collation PINYIN, rewrites every
+// key that does not belong to its name (a name changed by another tool, a row
 // written without one, or keys of other pinyin tables) and records the
 // tables' version in the file. Returns the number of keys rewritten.
 int bringUpToDate(db::Connection &c);

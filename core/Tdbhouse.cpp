@@ -4,6 +4,8 @@
 #include "core/DatabaseKey.h"
 #include "core/Schema.h"
 
+#include <QScopeGuard>
+
 Tdbhouse::Tdbhouse(QObject *parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("dbhouse"));
@@ -44,6 +46,12 @@ void Tdbhouse::openConnection()
 {
     adoacccon.close();
     DatabaseKey::openDatabase(adoacccon, AppPaths::databaseFile());
+    if (!Schema::conversionNeeded(adoacccon)) {
+        Schema::upgrade(adoacccon);
+        return;
+    }
+    Q_EMIT conversionStarted();
+    const auto finished = qScopeGuard([this] { Q_EMIT conversionFinished(); });
     Schema::upgrade(adoacccon);
 }
 

@@ -47,6 +47,12 @@ public:
     // The report datasets read fixed statements; printing closes and reopens them.
     void openReportDataset(db::Query &q);
 
+Q_SIGNALS:
+    // Around the first open of an earlier version's file, which converts it
+    // for seconds: the login tells the operator to wait.
+    void conversionStarted();
+    void conversionFinished();
+
 private:
     QHash<QString, db::Query *> m_byName;
 };

@@ -39,6 +39,9 @@ Tloginfm::Tloginfm(QWidget *parent)
     Label3 = new QLabel(QStringLiteral("提示：初始用户代码为 admin，口令为 %1").arg(Schema::defaultAdminPassword()),
                         this);
     Label3->setObjectName(QStringLiteral("Label3"));
+    Label4 = new QLabel(QStringLiteral("正在转换早期版本的数据库，请稍候……"), this);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    Label4->hide();
     BitBtn1 = new QPushButton(QStringLiteral("登录"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn2 = new QPushButton(QStringLiteral("退出"), this);
@@ -63,6 +66,7 @@ Tloginfm::Tloginfm(QWidget *parent)
     root->setContentsMargins(24, 20, 24, 16);
     root->addLayout(grid);
     root->addWidget(Label3);
+    root->addWidget(Label4);
     root->addLayout(buttons);
     // fixed, as a login box is, but at the size its texts need
     root->setSizeConstraint(QLayout::SetFixedSize);
@@ -75,6 +79,10 @@ Tloginfm::Tloginfm(QWidget *parent)
     connect(Edit2, &QLineEdit::returnPressed, this, &Tloginfm::passwordReturnPressed);
     connect(BitBtn1, &QPushButton::clicked, this, &Tloginfm::attemptLogin);
     connect(BitBtn2, &QPushButton::clicked, this, &Tloginfm::exitClicked);
+    if (dbhouse) {
+        connect(dbhouse, &Tdbhouse::conversionStarted, this, &Tloginfm::conversionStarted);
+        connect(dbhouse, &Tdbhouse::conversionFinished, this, &Tloginfm::conversionFinished);
+    }
 }
 
 Tloginfm::~Tloginfm()
@@ -116,6 +124,21 @@ void Tloginfm::exitClicked()
 {
     LoginSucceeded = false;
     reject();
+}
+
+void Tloginfm::conversionStarted()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Label4->show();
+    // the conversion holds this thread: the line is on screen before it starts
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    repaint();
+}
+
+void Tloginfm::conversionFinished()
+{
+    Label4->hide();
+    QApplication::restoreOverrideCursor();
 }
 
 void Tloginfm::done(int r)

@@ -33,10 +33,13 @@ private:
     void codeReturnPressed();
     void passwordReturnPressed();
     void exitClicked();
+    void conversionStarted();
+    void conversionFinished();
 
     QLabel *Label1;
     QLabel *Label2;
     QLabel *Label3;
+    QLabel *Label4; // shown while an earlier version's database is converted
     QLineEdit *Edit1;
     QLineEdit *Edit2;
     QPushButton *BitBtn1;

@@ -6,15 +6,24 @@
 
 #include "core/AppPaths.h"
 #include "core/DatabaseKey.h"
+#include "core/LoginState.h"
+#include "core/Msg.h"
 #include "core/Schema.h"
 #include "core/StudentNameOrder.h"
+#include "core/Tloginfm.h"
 #include "core/helpers/Pinyin.h"
 #include "students/RegisterQuery.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
+#include <QTest>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -70,6 +79,26 @@ QStringList listedNames(TempProgram &p)
     for (list.first(); !list.eof(); list.next())
         names << (list.isNull(QStringLiteral("xyxm")) ? QStringLiteral("<null>") : list.text(QStringLiteral("xyxm")));
     return names;
+}
+
+// The register as an earlier version made it: its columns in another order,
+// without the key column.
+void makeEarlierRegister(TempProgram &p)
+{
+    p.exec(QStringLiteral("drop table xjx_xyb"));
+    p.exec(QStringLiteral("create table xjx_xyb (%1)").arg(fixture::registerColumns()));
+    p.exec(QStringLiteral("create index ix_xjx_xyb_sfzh on xjx_xyb(sfzh)"));
+}
+
+QStringList registerColumnOrder(TempProgram &p)
+{
+    db::Query info(&p.conn());
+    info.setSql(QStringLiteral("pragma table_info(xjx_xyb)"));
+    info.open();
+    QStringList order;
+    for (info.first(); !info.eof(); info.next())
+        order << info.text(QStringLiteral("name"));
+    return order;
 }
 
 void addStudent(TempProgram &p, const QString &sfzh, const QVariant &name)
@@ -148,9 +177,7 @@ TEST(PlainFile, AFileOfAnEarlierVersionIsConvertedWhenOpenedWithNothingLost)
     for (const bool collationIndex : {true, false}) {
         SCOPED_TRACE(collationIndex ? "with the collation index" : "without it");
         TempProgram p;
-        p.exec(QStringLiteral("drop table xjx_xyb"));
-        p.exec(QStringLiteral("create table xjx_xyb (%1)").arg(fixture::registerColumns()));
-        p.exec(QStringLiteral("create index ix_xjx_xyb_sfzh on xjx_xyb(sfzh)"));
+        makeEarlierRegister(p);
         if (collationIndex)
             p.exec(QStringLiteral("create index ix_xjx_xyb_xyxm_collate_PINYIN_bmrq on xjx_xyb (xyxm collate PINYIN,bmrq)"));
         const QStringList names = {QStringLiteral("张三"), QStringLiteral("李四"), QString(), QStringLiteral("Wang"),
@@ -174,12 +201,7 @@ TEST(PlainFile, AFileOfAnEarlierVersionIsConvertedWhenOpenedWithNothingLost)
         EXPECT_EQ(p.count(QStringLiteral("xjx_xyb")), names.size());
         EXPECT_EQ(p.scalar(QStringLiteral("select seq from sqlite_sequence where name = 'xjx_xyb'")), counter);
         // the columns the criteria test come before the 64th, where indexes can serve them
-        db::Query info(&p.conn());
-        info.setSql(QStringLiteral("pragma table_info(xjx_xyb)"));
-        info.open();
-        QStringList order;
-        for (info.first(); !info.eof(); info.next())
-            order << info.text(QStringLiteral("name"));
+        const QStringList order = registerColumnOrder(p);
         EXPECT_LT(order.indexOf(QStringLiteral("sftx")), 63);
         EXPECT_LT(order.indexOf(QStringLiteral("km4bkksjgf2")), 63);
         EXPECT_EQ(order.size(), columns.size() + 1);
@@ -239,4 +261,129 @@ TEST(PlainFile, KeysThatDoNotBelongToTheirNamesAreRewrittenAtOpen)
     p.dbh().openConnection();
     EXPECT_EQ(p.scalar(QStringLiteral("pragma user_version")), QString::number(PinyinSortKeyVersion()));
     EXPECT_EQ(listedNames(p), QStringList({QStringLiteral("阿三"), QStringLiteral("李四"), QStringLiteral("王五")}));
+}
+
+// The file is shared with other tools: their indexes, views and triggers stay,
+// whether or not their names or statements say pinyin, through an open of a
+// file of this version and through the conversion that rebuilds the register
+// of an earlier one. Only the index over the collation PINYIN goes.
+TEST(PlainFile, OtherToolsIndexesViewsAndTriggersOutliveEveryOpen)
+{
+    const QStringList objects = {
+        QStringLiteral("create table mytool_audit (sfzh text, xyxm text, pinyin text)"),
+        QStringLiteral("create index ix_mytool_pinyin_initials on xjx_xyb (pyzjh, xyxm)"),
+        QStringLiteral("create index ix_mytool_phone on xjx_xyb (lxdh)"),
+        QStringLiteral("create index ix_mytool_audit on mytool_audit (PINYIN)"),
+        QStringLiteral("create view v_student_pinyin as select xyxm, pyzjh as pinyin from xjx_xyb"),
+        QStringLiteral("create view v_students as select xyxm, sfzh from xjx_xyb"),
+        QStringLiteral("create trigger trg_pinyin_audit after update of xyxm on xjx_xyb "
+                       "begin insert into mytool_audit values (new.sfzh, new.xyxm, new.pyzjh); end"),
+        QStringLiteral("create trigger trg_audit after insert on xjx_xyb "
+                       "begin insert into mytool_audit (sfzh, xyxm) values (new.sfzh, 'new'); end"),
+    };
+    const QString theirs = QStringLiteral("select type || ' ' || name || ': ' || sql from sqlite_master "
+                                          "where name like '%mytool%' or name like 'v\\_%' escape '\\' "
+                                          "or name like 'trg\\_%' escape '\\' order by name");
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "a file of an earlier version" : "a file of this version");
+        TempProgram p;
+        if (earlier)
+            makeEarlierRegister(p);
+        p.exec(QStringLiteral("create index ix_xjx_xyb_xyxm_collate_PINYIN_bmrq on xjx_xyb (xyxm collate PINYIN,bmrq)"));
+        for (const QString &sql : objects)
+            p.exec(sql);
+        addStudent(p, QStringLiteral("S1"), QStringLiteral("张三"));
+        const QStringList before = p.rows(theirs);
+        ASSERT_EQ(before.size(), objects.size());
+        EXPECT_TRUE(Schema::conversionNeeded(p.conn()));
+
+        p.dbh().openConnection();
+
+        EXPECT_EQ(p.rows(theirs), before);
+        EXPECT_EQ(p.scalar(QStringLiteral("select count(*) from sqlite_master where name like '%collate%'")),
+                  QStringLiteral("0"));
+        EXPECT_LT(registerColumnOrder(p).indexOf(QStringLiteral("sftx")), 63);
+        // the views read, the triggers fire, the indexes serve
+        p.exec(QStringLiteral("update xjx_xyb set xyxm = '李四', pyzjh = 'ls' where sfzh = 'S1'"));
+        addStudent(p, QStringLiteral("S2"), QStringLiteral("王五"));
+        EXPECT_EQ(p.rows(QStringLiteral("select sfzh, xyxm, pinyin from mytool_audit order by rowid")),
+                  QStringList({QStringLiteral("S1|new|"), QStringLiteral("S1|李四|ls"), QStringLiteral("S2|new|")}));
+        EXPECT_EQ(p.rows(QStringLiteral("select xyxm, pinyin from v_student_pinyin order by pinyin")),
+                  QStringList({QStringLiteral("李四|ls"), QStringLiteral("王五|ww")}));
+        EXPECT_EQ(p.scalar(QStringLiteral("select count(*) from v_students")), QStringLiteral("2"));
+        EXPECT_EQ(p.scalar(QStringLiteral("select xyxm from xjx_xyb indexed by ix_mytool_pinyin_initials where pyzjh = 'ww'")),
+                  QStringLiteral("王五"));
+        EXPECT_EQ(p.scalar(QStringLiteral("pragma integrity_check")), QStringLiteral("ok"));
+        EXPECT_FALSE(Schema::conversionNeeded(p.conn()));
+    }
+}
+
+namespace {
+int reversedOrder(void *, int lenA, const void *a, int lenB, const void *b)
+{
+    return -QByteArray::fromRawData(static_cast<const char *>(a), lenA)
+                .compare(QByteArray::fromRawData(static_cast<const char *>(b), lenB));
+}
+} // namespace
+
+// An index over a collation only its tool has cannot be made again by this
+// program: the register of the earlier version then keeps its column order,
+// and everything on it, and the file still opens.
+TEST(PlainFile, AnIndexThatCannotBeMadeAgainKeepsTheRegisterAsItWas)
+{
+    TempProgram p;
+    makeEarlierRegister(p);
+    sqlite3_create_collation(p.conn().handle(), "MYTOOL_REVERSED", SQLITE_UTF8, nullptr, reversedOrder);
+    p.exec(QStringLiteral("create index ix_mytool_reversed on xjx_xyb (xyxm collate MYTOOL_REVERSED)"));
+    addStudent(p, QStringLiteral("S1"), QStringLiteral("张三"));
+    addStudent(p, QStringLiteral("S2"), QStringLiteral("李四"));
+    const QStringList order = registerColumnOrder(p);
+    const QString index = p.scalar(QStringLiteral("select sql from sqlite_master where name = 'ix_mytool_reversed'"));
+
+    p.dbh().openConnection(); // a connection without the collation
+
+    EXPECT_EQ(registerColumnOrder(p), order + QStringList{StudentNameOrder::column()});
+    EXPECT_EQ(p.scalar(QStringLiteral("select sql from sqlite_master where name = 'ix_mytool_reversed'")), index);
+    EXPECT_EQ(listedNames(p), QStringList({QStringLiteral("李四"), QStringLiteral("张三")}));
+}
+
+// The first open of an earlier version's file converts it, which takes
+// seconds for a large register: the login shows a wait cursor and says so
+// while it runs, and only then.
+TEST(PlainFile, TheLoginSaysSoWhileAnEarlierFileIsConverted)
+{
+    TempProgram p;
+    makeEarlierRegister(p);
+    addStudent(p, QStringLiteral("S1"), QStringLiteral("张三"));
+    Msg::setAnswerer([](const Msg::Shown &) { return true; });
+    int conversions = 0;
+    for (int login = 0; login < 2; ++login) {
+        SCOPED_TRACE(login == 0 ? "first login" : "second login");
+        LoginSucceeded = false;
+        Tloginfm dlg;
+        dlg.show();
+        auto *line = dlg.findChild<QLabel *>(QStringLiteral("Label4"));
+        ASSERT_NE(line, nullptr);
+        EXPECT_FALSE(line->isVisible());
+        bool shownWhileConverting = false;
+        // connected after the dialog: runs once the dialog has reacted
+        const auto watch = QObject::connect(&p.dbh(), &Tdbhouse::conversionStarted, [&] {
+            ++conversions;
+            shownWhileConverting = line->isVisible() && line->text().contains(QStringLiteral("转换"))
+                                && QApplication::overrideCursor()
+                                && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        });
+        dlg.findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(QStringLiteral("admin"));
+        dlg.findChild<QLineEdit *>(QStringLiteral("Edit2"))->setText(Schema::defaultAdminPassword());
+        QTest::mouseClick(dlg.findChild<QPushButton *>(QStringLiteral("BitBtn1")), Qt::LeftButton);
+        QObject::disconnect(watch);
+        EXPECT_TRUE(LoginSucceeded);
+        EXPECT_EQ(conversions, 1);
+        if (login == 0)
+            EXPECT_TRUE(shownWhileConverting);
+        EXPECT_FALSE(line->isVisible());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+    Msg::setAnswerer(nullptr);
+    EXPECT_EQ(p.scalar(QStringLiteral("select count(*) from xjx_xyb where pypx is not null")), QStringLiteral("1"));
 }
