@@ -2,8 +2,10 @@
 # Installs what is missing, builds, installs the program into a program folder
 # (default ~/devadurudu), creates its database when there is none, and starts it.
 set -euo pipefail
-cd "$(dirname "$0")/.."
 prefix="${1:-$HOME/devadurudu}"
+# a relative folder is meant from where the command was typed
+case "$prefix" in /*) ;; *) prefix="$PWD/$prefix" ;; esac
+cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 cmake --build build-release
