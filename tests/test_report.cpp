@@ -1209,9 +1209,13 @@ TEST(ReportOutput, EveryShippedTemplateFitsLongDataInItsBoxes)
 
 TEST(PreparedReportFile, BlanksAtEitherEndOfATextSurviveTheFiles)
 {
+    // Chinese signature lines and indents use the ideographic and the no-break space
     const QStringList texts = {QStringLiteral("  张三"), QStringLiteral("备注  "), QStringLiteral(" "),
                                QStringLiteral("   "), QStringLiteral("\t制表 "), QStringLiteral("a\\sb \\"),
-                               QStringLiteral("  第一行\n  第二行  ")};
+                               QStringLiteral("  第一行\n  第二行  "),
+                               QStringLiteral("\u3000\u3000经办人签字：\u3000\u3000\u3000\u3000"),
+                               QStringLiteral("\u00a0张三\u00a0"), QStringLiteral("\u3000"),
+                               QStringLiteral("\u3000 \u00a0混合 \u3000"), QStringLiteral("a\\u3000b\\u12")};
     ReportTemplate t;
     ReportBand title = band(BandKind::Title, 100);
     for (int i = 0; i < texts.size(); ++i)
