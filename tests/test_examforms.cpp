@@ -471,3 +471,40 @@ TEST(ExamFormsDispatch, MenuItemsOpenTheWindows)
 }
 
 } // namespace
+
+// Uyghur names written in Chinese characters run to 11 and 16 characters:
+// both forms print them whole and at a size that can be read.
+TEST_F(ExamFormsWindowTest, LongNamesPrintWholeAndReadableOnBothForms)
+{
+    installTemplates();
+    const QStringList names = {QStringLiteral("阿卜杜热合曼·买买提明"), QStringLiteral("阿卜杜热合曼·买买提艾力·吐尔逊")};
+    addStudent(names[0], "abdrhm", kId18, "2024-03-01");
+    addStudent(names[1], "abdrhm", QStringLiteral("110101199001019999"), "2024-03-02");
+    w->spSkinButton1->click();
+    ASSERT_EQ(w->StatusBar1->text(1), "2");
+    for (QAction *form : {w->N7, w->N3}) { // certificate, application
+        for (int row = 0; row < 2; ++row) {
+            w->DBGrid1->setCurrentRow(row);
+            report::PreparedReport shown;
+            whenModal([&](QWidget *d) {
+                if (auto *pv = qobject_cast<report::ReportPreview *>(d))
+                    shown = pv->report();
+                d->close();
+            });
+            form->trigger();
+            ASSERT_EQ(shown.pages.size(), 1) << form->objectName().toStdString();
+            const QString name = dbhouse->qcxxyx.text("xyxm");
+            int seen = 0;
+            for (const report::ReportObject &o : shown.pages[0].items) {
+                if (o.text != name)
+                    continue;
+                ++seen;
+                const double dpmm = 600 / 25.4;
+                const report::FittedText fit = report::fitText(o, dpmm, QString());
+                EXPECT_EQ(fit.text, name) << form->objectName().toStdString();
+                EXPECT_GE(fit.font.pixelSize() / dpmm / 25.4 * 72, report::kReadablePt - 0.1) << name.toStdString();
+            }
+            EXPECT_EQ(seen, 1) << form->objectName().toStdString() << " " << name.toStdString();
+        }
+    }
+}

@@ -538,6 +538,7 @@ TEST(ReportWindows, PreviewPagesAndSavesPdf)
     w.findChild<QPushButton *>(QStringLiteral("btnFirst"))->click();
     EXPECT_EQ(w.currentPage(), 0);
     auto *view = w.findChild<QLabel *>(QStringLiteral("pageView"));
+    w.setZoom(1.0); // it opens at the page's width
     const int width100 = view->width();
     w.setZoom(2.0);
     EXPECT_NEAR(view->width(), 2 * width100, 2);
@@ -710,7 +711,8 @@ TEST(ReportWindows, FindGoesThroughThePagesAndMarksTheText)
     // the found text is marked on the page shown
     const QImage shown = w.findChild<QLabel *>(QStringLiteral("pageView"))->pixmap().toImage();
     const QRectF r = w.report().pages[1].items[hit.item].rect;
-    const QColor mark = shown.pixelColor(QPoint(int((r.x() + 0.3) / 25.4 * 96), int((r.y() + 0.3) / 25.4 * 96)));
+    const double px = 96 / 25.4 * w.zoom(); // it opens at the page's width
+    const QColor mark = shown.pixelColor(QPoint(int((r.x() + 0.3) * px), int((r.y() + 0.3) * px)));
     EXPECT_GT(mark.red(), 200);
     EXPECT_LT(mark.blue(), 200) << "no mark where the text is";
     EXPECT_NE(shown, before);
@@ -747,14 +749,7 @@ TEST(ReportWindows, PageSetupLaysTheReportOutAnewAndPrintsThatWay)
     e.setTemplate(t);
     ASSERT_TRUE(e.prepare());
     ReportPreview w(e.prepared());
-    w.setRelayout([&e](const PageSetup &s, PreparedReport *r, QString *error) {
-        if (!e.relayout(s)) {
-            *error = e.errorText();
-            return false;
-        }
-        *r = e.prepared();
-        return true;
-    });
+    w.relayoutWith(e);
     EXPECT_EQ(w.pageCount(), 1);
 
     const struct {
@@ -1104,51 +1099,89 @@ QStringList templateFields(const ReportTemplate &t)
 bool fitsAt(const ReportObject &o, double dpi, QString *why)
 {
     const double dpmm = dpi / 25.4;
-    const QFont f = fittedFont(o, dpmm, QString());
+    const FittedText fit = fitText(o, dpmm, QString());
     const QRectF box = textBox(o, dpmm);
-    const QRectF need = QFontMetricsF(f).boundingRect(box, textFlags(o), o.text);
+    const QRectF need = QFontMetricsF(fit.font).boundingRect(box, fit.flags, fit.text);
     *why = QStringLiteral("“%1” at %2 dpi needs %3×%4 px, its box is %5×%6 px (font %7 px)")
-               .arg(o.text)
+               .arg(fit.text)
                .arg(dpi)
                .arg(need.width())
                .arg(need.height())
                .arg(box.width())
                .arg(box.height())
-               .arg(f.pixelSize());
+               .arg(fit.font.pixelSize());
     return need.width() <= box.width() + 0.01 && need.height() <= box.height() + 0.01;
+}
+
+double pointsOf(const QFont &f, double dpmm)
+{
+    return f.pixelSize() / dpmm / 25.4 * 72.0;
 }
 
 } // namespace
 
-TEST(ReportOutput, ShrinkAndWrapKeepATextInsideItsBox)
+TEST(ReportOutput, ATextTooLongForItsBoxWrapsThenShrinksToAReadableSize)
 {
-    const QString text = QStringLiteral("广西壮族自治区桂林市临桂区两江镇四塘村");
+    const QString address = QStringLiteral("广西壮族自治区桂林市临桂区两江镇四塘村");
+    enum Size { Full, Smaller, Smallest };
     const struct {
+        QRectF box;
+        QString text;
         bool wrap, shrink;
-        bool smaller; // than the template's size
+        Size size;
+        bool lines; // more than one
+        bool whole;
         bool fits;
     } cases[] = {
-        {false, false, false, false}, // as before: cut at the box's edge
-        {false, true, true, true},    // one line, smaller
-        {true, false, false, true},   // two lines of the full size fit the 12 mm box
-        {true, true, false, true},
+        {{0, 0, 40, 12}, address, false, false, Full, false, true, false}, // as set: cut at the box's edge
+        {{0, 0, 40, 12}, address, false, true, Full, true, true, true},    // two lines before a smaller size
+        {{0, 0, 40, 12}, address, true, false, Full, true, true, true},
+        {{0, 0, 40, 12}, address, true, true, Full, true, true, true},
+        {{0, 0, 40, 7}, address, false, true, Smaller, true, true, true},  // two lines of a smaller size
+        {{0, 0, 28, 7}, QStringLiteral("44030119900101123X"), false, true, Smaller, false, true, true}, // no break in a number
+        // not even the smallest readable size holds it: as much as fits, and "…"
+        {{0, 0, 20, 7}, address, true, true, Smallest, true, false, true},
+        {{0, 0, 16, 7}, address + address, false, true, Smallest, true, false, true},
     };
     for (const auto &c : cases) {
-        ReportObject o = textObject(QRectF(0, 0, 40, 12), text);
+        ReportObject o = textObject(c.box, c.text);
+        o.fontSize = 10.5;
         o.wrap = c.wrap;
         o.shrink = c.shrink;
-        const double dpmm = 600 / 25.4;
-        const int full = int(std::lround(o.fontSize / 72.0 * 25.4 * dpmm));
-        EXPECT_EQ(fittedFont(o, dpmm, QString()).pixelSize() < full, c.smaller) << c.wrap << c.shrink;
-        QString why;
-        EXPECT_EQ(fitsAt(o, 600, &why), c.fits) << why.toStdString();
+        const std::string at = c.text.toStdString() + " in " + std::to_string(c.box.width()) + "x"
+                             + std::to_string(c.box.height()) + (c.wrap ? " wrap" : "") + (c.shrink ? " shrink" : "");
+        for (double dpi : {600.0, 96.0}) {
+            const double dpmm = dpi / 25.4;
+            const FittedText fit = fitText(o, dpmm, QString());
+            const int full = int(std::lround(o.fontSize / 72.0 * 25.4 * dpmm));
+            const int smallest = int(std::lround(kReadablePt / 72.0 * 25.4 * dpmm));
+            switch (c.size) {
+            case Full: EXPECT_EQ(fit.font.pixelSize(), full) << at; break;
+            case Smaller: // whole, so the readable size or more
+                EXPECT_LT(fit.font.pixelSize(), full) << at;
+                EXPECT_GE(fit.font.pixelSize(), smallest) << at;
+                break;
+            case Smallest: EXPECT_EQ(fit.font.pixelSize(), smallest) << at; break;
+            }
+            EXPECT_GE(pointsOf(fit.font, dpmm), c.shrink ? kReadablePt - 0.1 : o.fontSize - 0.1) << at;
+            const QRectF need = QFontMetricsF(fit.font).boundingRect(textBox(o, dpmm), fit.flags, fit.text);
+            EXPECT_EQ(need.height() > QFontMetricsF(fit.font).lineSpacing() * 1.5, c.lines) << at << " at " << dpi;
+            if (c.whole) {
+                EXPECT_EQ(fit.text, c.text) << at;
+            } else {
+                EXPECT_TRUE(fit.text.endsWith(QStringLiteral("…"))) << at;
+                EXPECT_TRUE(c.text.startsWith(fit.text.chopped(1))) << at;
+                EXPECT_GT(fit.text.size(), 5) << at;
+            }
+            QString why;
+            EXPECT_EQ(fitsAt(o, dpi, &why), c.fits) << at << ": " << why.toStdString();
+        }
     }
-    // wrapped into a box too low for its lines, it shrinks until they fit
-    ReportObject low = textObject(QRectF(0, 0, 20, 7), text);
-    low.wrap = low.shrink = true;
-    QString why;
-    EXPECT_TRUE(fitsAt(low, 600, &why)) << why.toStdString();
-    EXPECT_TRUE(fitsAt(low, 96, &why)) << why.toStdString();
+    // a text set smaller than the readable size is never made larger
+    ReportObject tiny = textObject(QRectF(0, 0, 10, 3), address);
+    tiny.fontSize = 5;
+    tiny.shrink = true;
+    EXPECT_LE(pointsOf(fitText(tiny, 600 / 25.4, QString()).font, 600 / 25.4), 5.05);
 }
 
 TEST(ReportOutput, EveryShippedTemplateFitsLongDataInItsBoxes)
@@ -1209,9 +1242,13 @@ TEST(ReportOutput, EveryShippedTemplateFitsLongDataInItsBoxes)
 
 TEST(PreparedReportFile, BlanksAtEitherEndOfATextSurviveTheFiles)
 {
+    // Chinese signature lines and indents use the ideographic and the no-break space
     const QStringList texts = {QStringLiteral("  张三"), QStringLiteral("备注  "), QStringLiteral(" "),
                                QStringLiteral("   "), QStringLiteral("\t制表 "), QStringLiteral("a\\sb \\"),
-                               QStringLiteral("  第一行\n  第二行  ")};
+                               QStringLiteral("  第一行\n  第二行  "),
+                               QStringLiteral("\u3000\u3000经办人签字：\u3000\u3000\u3000\u3000"),
+                               QStringLiteral("\u00a0张三\u00a0"), QStringLiteral("\u3000"),
+                               QStringLiteral("\u3000 \u00a0混合 \u3000"), QStringLiteral("a\\u3000b\\u12")};
     ReportTemplate t;
     ReportBand title = band(BandKind::Title, 100);
     for (int i = 0; i < texts.size(); ++i)
@@ -1447,4 +1484,235 @@ TEST(ReportWindows, OpeningAFileThatIsNoSavedReportSaysSo)
     ASSERT_EQ(Msg::log().size(), 1);
     EXPECT_EQ(Msg::log()[0].text, QStringLiteral("这个文件不是保存的报表文件（*.rmp），无法打开。\n") + file);
     EXPECT_EQ(pageTexts(w.report().pages[0]).first(), QStringLiteral("原来的"));
+}
+
+namespace {
+
+// A dataset of rows of text values, one column per field.
+std::unique_ptr<db::Query> rowsQuery(TempProgram &p, const QStringList &fields, const QVector<QStringList> &rows)
+{
+    auto q = std::make_unique<db::Query>(&p.conn());
+    QStringList selects;
+    for (int r = 0; r < rows.size(); ++r) {
+        QStringList columns;
+        for (int c = 0; c < fields.size(); ++c)
+            columns << QStringLiteral(":r%1c%2 as %3").arg(r).arg(c).arg(fields[c]);
+        selects << QStringLiteral("select ") + columns.join(QStringLiteral(", "));
+    }
+    q->setSql(selects.join(QStringLiteral(" union all ")));
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < fields.size(); ++c)
+            q->setParam(QStringLiteral("r%1c%2").arg(r).arg(c), rows[r].value(c));
+    return q;
+}
+
+// The texts of every page but the page numbers.
+QSet<QString> reportTexts(const PreparedReport &r)
+{
+    QSet<QString> out;
+    static const QRegularExpression pageNo(QStringLiteral("^第\\d+页"));
+    for (const ReportPage &page : r.pages)
+        for (const QString &t : pageTexts(page))
+            if (!pageNo.match(t).hasMatch())
+                out.insert(t);
+    return out;
+}
+
+} // namespace
+
+TEST(ReportOutput, LongNamesOnTheRegisterListStayWholeAndReadable)
+{
+    TempProgram p;
+    ReportTemplate t;
+    QString error;
+    ASSERT_TRUE(t.load(sourceFile(QStringLiteral("report/xydjb.rmf")), &error)) << error.toStdString();
+    // Uyghur names written in Chinese characters run to 11 and 16 characters
+    const QStringList names = {QStringLiteral("阿卜杜热合曼·买买提明"), QStringLiteral("阿卜杜热合曼·买买提艾力·吐尔逊")};
+    ASSERT_EQ(names[0].size(), 11);
+    ASSERT_EQ(names[1].size(), 16);
+    const QString id = QStringLiteral("65010219900101123X");
+    const QStringList fields = {"xh", "xyxm", "xb", "sfzh", "lxdh", "bkcx", "jlcph", "jlxm", "sfwd",
+                                "km1slrq", "km1jnzrq", "km1pbrq", "km3yyksrq", "km3pxrq", "bzsm"};
+    QVector<QStringList> rows;
+    for (int i = 0; i < names.size(); ++i)
+        rows << QStringList{QString::number(i + 1), names[i], QStringLiteral("男"), id, QStringLiteral("13899887766"),
+                            QStringLiteral("C1"), QStringLiteral("新A1234学"), names[1 - i], QStringLiteral("否"),
+                            QStringLiteral("2024-03-01"), QStringLiteral("2024-03-02"), QStringLiteral("2024-03-03"),
+                            QStringLiteral("2024-04-01"), QStringLiteral("2024-03-20"), QString()};
+    auto qxdy = rowsQuery(p, fields, rows);
+    ReportEngine e;
+    e.setTemplate(t);
+    e.setResolver([&](const QString &name) {
+        return name.compare(QLatin1String("qxdy"), Qt::CaseInsensitive) == 0 ? qxdy.get() : nullptr;
+    });
+    ASSERT_TRUE(e.prepare()) << e.errorText().toStdString();
+    ASSERT_EQ(e.prepared().pages.size(), 1);
+
+    int seen = 0, ids = 0;
+    for (const ReportObject &o : e.prepared().pages[0].items) {
+        if (o.kind != ObjectKind::Text)
+            continue;
+        for (double dpi : {600.0, 96.0}) { // on paper, and in the preview at 100 %
+            const double dpmm = dpi / 25.4;
+            const FittedText fit = fitText(o, dpmm, QString());
+            const std::string what = o.text.toStdString() + " at " + std::to_string(int(dpi)) + " dpi";
+            QString why;
+            if (names.contains(o.text)) { // as student and as coach
+                seen += dpi == 600.0;
+                EXPECT_EQ(fit.text, o.text) << what;
+                EXPECT_GE(pointsOf(fit.font, dpmm), kReadablePt - 0.1) << what;
+                EXPECT_TRUE(fitsAt(o, dpi, &why)) << why.toStdString();
+            } else if (o.text == id) {
+                // the ID column gave the name what it did not need, no more
+                ids += dpi == 600.0;
+                EXPECT_EQ(fit.text, id) << what;
+                EXPECT_NEAR(pointsOf(fit.font, dpmm), o.fontSize, 0.1) << what;
+            }
+        }
+    }
+    EXPECT_EQ(seen, 4);
+    EXPECT_EQ(ids, 2);
+}
+
+TEST(ReportWindows, PageSetupOnASmallerPaperAsksAndFitsTheFormToIt)
+{
+    TempProgram p;
+    const struct {
+        const char *file;
+        PageSetup smaller;
+    } cases[] = {
+        {"xydjb.rmf", {QStringLiteral("A4"), false, QMarginsF(10, 10, 10, 10)}}, // the register list is landscape
+        {"bzdja4.rmf", {QStringLiteral("A5"), false, QMarginsF(10, 8, 10, 8)}},  // the receipt half an A4 across
+    };
+    for (const auto &c : cases) {
+        const std::string name = c.file;
+        ReportTemplate t;
+        QString error;
+        ASSERT_TRUE(t.load(sourceFile(QStringLiteral("report/") + QLatin1String(c.file)), &error)) << error.toStdString();
+        const QStringList fields = templateFields(t);
+        QVector<QStringList> rows(3);
+        for (QStringList &row : rows)
+            for (const QString &f : fields)
+                row << longValue(f);
+        std::map<QString, std::unique_ptr<db::Query>> queries;
+        ReportEngine e;
+        e.setTemplate(t);
+        e.setResolver([&](const QString &dataset) {
+            auto &q = queries[dataset.toLower()];
+            if (!q)
+                q = rowsQuery(p, fields, rows);
+            return q.get();
+        });
+        ASSERT_TRUE(e.prepare()) << e.errorText().toStdString();
+        ReportPreview w(e.prepared());
+        w.relayoutWith(e);
+        const PreparedReport before = w.report();
+        const QSet<QString> texts = reportTexts(before);
+
+        {
+            Answering no(false);
+            EXPECT_FALSE(w.choosePageSetup(c.smaller)) << name;
+            ASSERT_EQ(Msg::log().size(), 1) << name;
+            EXPECT_TRUE(Msg::log()[0].yesNo);
+            EXPECT_TRUE(Msg::log()[0].text.contains(QStringLiteral("是否把报表缩小到"))) << Msg::log()[0].text.toStdString();
+            EXPECT_EQ(w.report().paperMm, before.paperMm) << name; // nothing changed
+            EXPECT_EQ(w.report().scale, 1);
+        }
+        {
+            Answering yes(true);
+            EXPECT_TRUE(w.choosePageSetup(c.smaller)) << name;
+            EXPECT_EQ(Msg::log().size(), 1) << name;
+        }
+        const PreparedReport &fitted = w.report();
+        EXPECT_EQ(fitted.paperMm, QSizeF(before.paperMm.height(), before.paperMm.width())) << name;
+        EXPECT_LT(fitted.scale, 0.8) << name;
+        EXPECT_GT(fitted.scale, 0.6) << name;
+        const QRectF printable(c.smaller.margins.left(), c.smaller.margins.top(),
+                               fitted.paperMm.width() - c.smaller.margins.left() - c.smaller.margins.right(),
+                               fitted.paperMm.height() - c.smaller.margins.top() - c.smaller.margins.bottom());
+        const QRectF room = printable.adjusted(-0.01, -0.01, 0.01, 0.01);
+        for (const ReportPage &page : fitted.pages)
+            for (const ReportObject &o : page.items) // lines have no width or no height
+                EXPECT_TRUE(room.contains(o.rect.topLeft()) && room.contains(o.rect.bottomRight()))
+                    << name << ": " << o.text.toStdString() << " at " << o.rect.x() << "," << o.rect.y() << " "
+                    << o.rect.width() << "x" << o.rect.height();
+        EXPECT_EQ(reportTexts(fitted), texts) << name; // the whole form, smaller
+        EXPECT_EQ(e.reportTemplate().paper, c.smaller.paper);
+
+        // saved and reopened it prints the same
+        QTemporaryDir dir;
+        const QString rmp = dir.filePath(QStringLiteral("r.rmp"));
+        ASSERT_TRUE(w.saveReport(rmp, &error)) << error.toStdString();
+        ReportPreview again(pagesOf({QStringLiteral("甲")}));
+        ASSERT_TRUE(again.openReport(rmp, &error)) << error.toStdString();
+        EXPECT_DOUBLE_EQ(again.report().scale, fitted.scale);
+        EXPECT_EQ(renderPage(again.report(), 0, 100), renderPage(fitted, 0, 100)) << name;
+
+        // back on its own paper it is its own size again, and nothing is asked
+        {
+            Answering yes(true);
+            EXPECT_TRUE(w.choosePageSetup(pageSetupOf(before)));
+            EXPECT_TRUE(Msg::log().isEmpty()) << name;
+        }
+        EXPECT_DOUBLE_EQ(w.report().scale, 1);
+        EXPECT_EQ(renderPage(w.report(), 0, 100), renderPage(before, 0, 100)) << name;
+    }
+}
+
+// CTest runs it on the screens of tests/data: 1366×768, 1024×768 and 1366×768 at 125 %.
+TEST(ReportScreens, PreviewAndDesignerOpenInsideTheScreen)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_GE(area.width(), 1024) << "run through CTest, on a screen of tests/data";
+    const std::string screen = QStringLiteral(" on a screen of %1x%2").arg(area.width()).arg(area.height()).toStdString();
+    auto outside = [&](QWidget *w) {
+        QStringList out;
+        if (!area.contains(w->frameGeometry()))
+            out << QStringLiteral("the window at %1,%2 %3x%4")
+                       .arg(w->frameGeometry().x()).arg(w->frameGeometry().y())
+                       .arg(w->frameGeometry().width()).arg(w->frameGeometry().height());
+        for (QPushButton *b : w->findChildren<QPushButton *>())
+            if (!b->isVisible() || !area.contains(QRect(b->mapToGlobal(QPoint(0, 0)), b->size())))
+                out << b->text();
+        return out.join(QStringLiteral(", ")).toStdString();
+    };
+    // landscape and portrait A4, the receipt's half sheet
+    for (const char *file : {"xydjb.rmf", "stzm.rmf", "bzdja4.rmf"}) {
+        const std::string name = file + screen;
+        ReportTemplate t;
+        QString error;
+        ASSERT_TRUE(t.load(sourceFile(QStringLiteral("report/") + QLatin1String(file)), &error)) << error.toStdString();
+        PreparedReport r;
+        r.paper = t.paper;
+        r.landscape = t.landscape;
+        r.pageSize = t.pageSize();
+        r.paperMm = t.paperSizeMm();
+        r.margins = t.margins;
+        ReportPage page;
+        page.items << textObject(QRectF(r.paperMm.width() - t.margins.right() - 30, t.margins.top(), 30, 8),
+                                 QStringLiteral("右边"));
+        r.pages << page;
+        {
+            ReportPreview w(r);
+            w.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+            QApplication::processEvents();
+            EXPECT_EQ(outside(&w), std::string()) << "preview of " << name;
+            // at the page's width: all of it across, as large as the window allows
+            auto *scroll = w.findChild<QScrollArea *>();
+            auto *view = w.findChild<QLabel *>(QStringLiteral("pageView"));
+            EXPECT_TRUE(w.fitsPageWidth());
+            EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << name;
+            EXPECT_LE(view->width(), scroll->viewport()->width()) << name;
+            EXPECT_GE(view->width(), scroll->viewport()->width() - 40) << name;
+        }
+        {
+            ReportDesigner d;
+            ASSERT_TRUE(d.openFile(sourceFile(QStringLiteral("report/") + QLatin1String(file)))) << d.errorText().toStdString();
+            d.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+            QApplication::processEvents();
+            EXPECT_EQ(outside(&d), std::string()) << "designer of " << name;
+        }
+    }
 }

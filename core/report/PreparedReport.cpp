@@ -3,12 +3,13 @@
 
 #include <QDir>
 #include <QStringList>
+#include <cmath>
 
 namespace report {
 
 PageSetup pageSetupOf(const PreparedReport &r)
 {
-    return PageSetup{r.paper, r.landscape, r.margins};
+    return PageSetup{r.paper, r.landscape, r.margins, r.scale};
 }
 
 void applyPageSetup(ReportTemplate &t, const PageSetup &s)
@@ -18,18 +19,90 @@ void applyPageSetup(ReportTemplate &t, const PageSetup &s)
     t.margins = s.margins;
 }
 
+void scaleObject(ReportObject &o, double factor, const QPointF &from, const QPointF &to)
+{
+    o.rect = QRectF(to + (o.rect.topLeft() - from) * factor, o.rect.size() * factor);
+    o.fontSize *= factor;
+    o.lineWidth *= factor;
+}
+
 void applyPageSetup(PreparedReport &r, const PageSetup &s)
 {
-    const QPointF shift(s.margins.left() - r.margins.left(), s.margins.top() - r.margins.top());
+    const double factor = s.scale / r.scale;
+    const QPointF from(r.margins.left(), r.margins.top()), to(s.margins.left(), s.margins.top());
     for (ReportPage &p : r.pages)
         for (ReportObject &o : p.items)
-            o.rect.translate(shift);
+            scaleObject(o, factor, from, to);
     r.paper = s.paper;
     r.landscape = s.landscape;
     r.margins = s.margins;
+    r.scale = s.scale;
     r.pageSize = pageSizeOf(s.paper);
     const QSizeF mm = r.pageSize.size(QPageSize::Millimeter);
     r.paperMm = s.landscape ? mm.transposed() : mm;
+}
+
+static QRectF extentOf(const ReportObject &o)
+{
+    return o.rect.normalized(); // a line may run up or left
+}
+
+QSizeF formSize(const ReportTemplate &t)
+{
+    double fullWidth = 0, dataWidth = 0, tallest = 0, frame = 0;
+    for (const ReportBand &b : t.bands) {
+        double right = 0, bottom = b.height;
+        for (const ReportObject &o : b.objects) {
+            right = qMax(right, extentOf(o).right());
+            bottom = qMax(bottom, extentOf(o).bottom());
+        }
+        const bool data = b.kind == BandKind::Master || b.kind == BandKind::Detail
+                       || b.kind == BandKind::GroupHeader || b.kind == BandKind::GroupFooter;
+        if (data)
+            dataWidth = qMax(dataWidth, right);
+        else
+            fullWidth = qMax(fullWidth, right);
+        // the page header and footer are on every page, beside the band that goes there
+        if (b.kind == BandKind::PageHeader || b.kind == BandKind::PageFooter)
+            frame += bottom;
+        else
+            tallest = qMax(tallest, bottom);
+    }
+    if (t.columns > 1)
+        dataWidth = t.columns * dataWidth + (t.columns - 1) * t.columnGap;
+    return QSizeF(qMax(fullWidth, dataWidth), frame + tallest);
+}
+
+QSizeF formSize(const PreparedReport &r)
+{
+    double right = 0, bottom = 0;
+    for (const ReportPage &p : r.pages)
+        for (const ReportObject &o : p.items) {
+            right = qMax(right, extentOf(o).right() - r.margins.left());
+            bottom = qMax(bottom, extentOf(o).bottom() - r.margins.top());
+        }
+    return QSizeF(right, bottom) / r.scale;
+}
+
+QSizeF printableSize(const PageSetup &s)
+{
+    QSizeF paper = pageSizeOf(s.paper).size(QPageSize::Millimeter);
+    if (s.landscape)
+        paper.transpose();
+    return QSizeF(paper.width() - s.margins.left() - s.margins.right(),
+                  paper.height() - s.margins.top() - s.margins.bottom());
+}
+
+double fitScale(const QSizeF &formMm, const PageSetup &s)
+{
+    const QSizeF room = printableSize(s);
+    double scale = 1;
+    if (formMm.width() > room.width() + kFitTolerance)
+        scale = qMin(scale, room.width() / formMm.width());
+    if (formMm.height() > room.height() + kFitTolerance)
+        scale = qMin(scale, room.height() / formMm.height());
+    // rounded down, so the fitted form is never a hair too large
+    return scale < 1 ? qMax(0.01, std::floor(scale * 1000) / 1000) : 1.0;
 }
 
 namespace {
@@ -61,6 +134,8 @@ QString preparedToText(const PreparedReport &r)
     out << QStringLiteral("margins=%1,%2,%3,%4")
                .arg(numberText(r.margins.left()), numberText(r.margins.top()), numberText(r.margins.right()),
                     numberText(r.margins.bottom()));
+    if (r.scale != 1)
+        out << QStringLiteral("scale=") + numberText(r.scale);
     for (const ReportPage &p : r.pages) {
         out << QString() << QStringLiteral("[page]");
         for (const ReportObject &o : p.items)
@@ -115,13 +190,22 @@ bool preparedFromText(const QString &text, PreparedReport *result, QString *erro
                 return false;
             }
             setup.margins = QMarginsF(n[0], n[1], n[2], n[3]);
+        } else if (key == QLatin1String("scale")) {
+            bool ok = false;
+            setup.scale = value.toDouble(&ok);
+            if (!ok || setup.scale <= 0) {
+                *why = QStringLiteral("scale 应为正数");
+                return false;
+            }
         }
         return true;
     };
     if (!readSections(text, onSection, onKey, QStringLiteral("报表文件"), error))
         return false;
     r.margins = setup.margins; // the objects stay where they were laid out
+    r.scale = setup.scale;
     applyPageSetup(r, setup);
+    r.formMm = formSize(r);
     *result = r;
     return true;
 }

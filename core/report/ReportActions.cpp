@@ -42,14 +42,7 @@ bool previewReport(const QString &templateFile, const QHash<QString, QString> &v
 void showPreview(ReportEngine &e, QWidget *parent)
 {
     ReportPreview dlg(e.prepared(), parent);
-    dlg.setRelayout([&e](const PageSetup &s, PreparedReport *r, QString *error) {
-        if (!e.relayout(s)) {
-            *error = e.errorText();
-            return false;
-        }
-        *r = e.prepared();
-        return true;
-    });
+    dlg.relayoutWith(e);
     dlg.exec();
 }
 

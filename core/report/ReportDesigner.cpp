@@ -15,12 +15,15 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
 #include <QStyleOptionGraphicsItem>
 #include <QVBoxLayout>
 #include <cmath>
 
 #include "core/Database.h"
 #include "core/Msg.h"
+#include "core/report/ReportPreview.h"
 
 namespace report {
 
@@ -149,10 +152,12 @@ ReportDesigner::ReportDesigner(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("ReportDesigner"));
     setWindowTitle(QStringLiteral("报表设计"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
-    resize(1200, 800);
     m_resolver = dbhouseResolver();
 
-    auto *bar = new QHBoxLayout;
+    // two rows, so the bar fits a 1024-pixel screen
+    auto *fileBar = new QHBoxLayout;
+    auto *objectBar = new QHBoxLayout;
+    QHBoxLayout *bar = fileBar;
     auto button = [&](const char *name, const QString &caption) {
         auto *b = new QPushButton(caption, this);
         b->setObjectName(QLatin1String(name));
@@ -169,6 +174,19 @@ ReportDesigner::ReportDesigner(QWidget *parent) : QDialog(parent)
     m_undoButton->setShortcut(QKeySequence::Undo); // a focused edit keeps its own undo
     connect(m_undoButton, &QPushButton::clicked, this, &ReportDesigner::undo);
     bar->addSpacing(12);
+    m_bandKind = new QComboBox(this);
+    m_bandKind->setObjectName(QStringLiteral("cbBandKind"));
+    for (BandKind k : {BandKind::Title, BandKind::PageHeader, BandKind::Master, BandKind::Detail,
+                       BandKind::GroupHeader, BandKind::GroupFooter, BandKind::Summary, BandKind::PageFooter})
+        m_bandKind->addItem(bandKindCaption(k), int(k));
+    bar->addWidget(m_bandKind);
+    connect(button("btnAddBand", QStringLiteral("新增带区")), &QPushButton::clicked, this,
+            [this] { addBand(BandKind(m_bandKind->currentData().toInt())); });
+    connect(button("btnDeleteBand", QStringLiteral("删除带区")), &QPushButton::clicked, this,
+            &ReportDesigner::onDeleteBand);
+    bar->addStretch();
+    connect(button("btnClose", QStringLiteral("关闭")), &QPushButton::clicked, this, &ReportDesigner::reject);
+    bar = objectBar;
     connect(button("btnAddText", QStringLiteral("新增文本")), &QPushButton::clicked, this,
             [this] { addObject(ObjectKind::Text); });
     m_field = new QComboBox(this);
@@ -185,19 +203,7 @@ ReportDesigner::ReportDesigner(QWidget *parent) : QDialog(parent)
     QPushButton *del = button("btnDelete", QStringLiteral("删除对象"));
     del->setShortcut(QKeySequence::Delete);
     connect(del, &QPushButton::clicked, this, &ReportDesigner::deleteSelected);
-    bar->addSpacing(12);
-    m_bandKind = new QComboBox(this);
-    m_bandKind->setObjectName(QStringLiteral("cbBandKind"));
-    for (BandKind k : {BandKind::Title, BandKind::PageHeader, BandKind::Master, BandKind::Detail,
-                       BandKind::GroupHeader, BandKind::GroupFooter, BandKind::Summary, BandKind::PageFooter})
-        m_bandKind->addItem(bandKindCaption(k), int(k));
-    bar->addWidget(m_bandKind);
-    connect(button("btnAddBand", QStringLiteral("新增带区")), &QPushButton::clicked, this,
-            [this] { addBand(BandKind(m_bandKind->currentData().toInt())); });
-    connect(button("btnDeleteBand", QStringLiteral("删除带区")), &QPushButton::clicked, this,
-            &ReportDesigner::onDeleteBand);
     bar->addStretch();
-    connect(button("btnClose", QStringLiteral("关闭")), &QPushButton::clicked, this, &ReportDesigner::reject);
 
     m_scene = new QGraphicsScene(this);
     m_view = new QGraphicsView(m_scene, this);
@@ -297,17 +303,28 @@ ReportDesigner::ReportDesigner(QWidget *parent) : QDialog(parent)
     bf->addRow(QStringLiteral("数据集"), m_dataset);
     bf->addRow(QStringLiteral("主从字段"), m_link);
     bf->addRow(QStringLiteral("分组字段"), m_group);
-    auto *side = new QVBoxLayout;
+    // the panel scrolls on a low screen rather than push the window past it
+    auto *panel = new QWidget;
+    auto *side = new QVBoxLayout(panel);
+    side->setContentsMargins(0, 0, 0, 0);
     side->addWidget(objBox);
     side->addWidget(bandBox);
-    side->addWidget(new QLabel(QStringLiteral("字段写作 [字段名]，变量写作 [#变量名]，\n如 [djh]、[#jxmc]、第[#page]页。"), this));
+    side->addWidget(new QLabel(QStringLiteral("字段写作 [字段名]，变量写作 [#变量名]，\n如 [djh]、[#jxmc]、第[#page]页。"), panel));
     side->addStretch();
+    m_panel = new QScrollArea(this);
+    m_panel->setObjectName(QStringLiteral("panelScroll"));
+    m_panel->setWidget(panel);
+    m_panel->setWidgetResizable(true);
+    m_panel->setFrameShape(QFrame::NoFrame);
+    m_panel->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_panel->setMinimumWidth(panel->sizeHint().width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
 
     auto *body = new QHBoxLayout;
     body->addWidget(m_view, 1);
-    body->addLayout(side);
+    body->addWidget(m_panel);
     auto *lay = new QVBoxLayout(this);
-    lay->addLayout(bar);
+    lay->addLayout(fileBar);
+    lay->addLayout(objectBar);
     lay->addLayout(body, 1);
     loadPanel();
 }
@@ -688,6 +705,17 @@ void ReportDesigner::preview()
         return;
     }
     showPreview(e, this);
+}
+
+void ReportDesigner::setVisible(bool visible)
+{
+    if (visible && !m_placed && !testAttribute(Qt::WA_Resized)) {
+        // the page at its real size beside the panel, where the screen has room
+        const int page = int(std::ceil((m_t.paperSizeMm().width() + 20) * kPx));
+        placeOnScreen(this, QSize(page + m_panel->minimumWidth() + 40, 800));
+    }
+    m_placed = m_placed || visible;
+    QDialog::setVisible(visible);
 }
 
 void ReportDesigner::reject()

@@ -17,6 +17,7 @@ class QGraphicsView;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 
 namespace report {
 
@@ -56,6 +57,8 @@ public:
     bool canUndo() const { return !m_undo.isEmpty(); }
     void undo();
 
+    void setVisible(bool visible) override;
+
 protected:
     void reject() override;
 
@@ -87,6 +90,8 @@ private:
 
     QGraphicsScene *m_scene = nullptr;
     QGraphicsView *m_view = nullptr;
+    QScrollArea *m_panel = nullptr;
+    bool m_placed = false;
     QLabel *m_selLabel = nullptr;
     QDoubleSpinBox *m_x = nullptr, *m_y = nullptr, *m_w = nullptr, *m_h = nullptr;
     QLineEdit *m_text = nullptr, *m_format = nullptr;

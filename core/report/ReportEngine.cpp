@@ -466,7 +466,19 @@ bool ReportEngine::prepare()
         }
         data.insert(name, ds);
     }
-    Layout layout(m_template, data, m_vars);
+    // a form fitted to a smaller paper is laid out at its smaller size
+    ReportTemplate scaled = m_template;
+    if (m_scale != 1) {
+        for (ReportBand &b : scaled.bands) {
+            b.height *= m_scale;
+            for (ReportObject &o : b.objects)
+                scaleObject(o, m_scale);
+        }
+        scaled.columnGap *= m_scale;
+    }
+    Layout layout(scaled, data, m_vars);
+    m_prepared.scale = m_scale;
+    m_prepared.formMm = formSize(m_template);
     m_prepared.paper = m_template.paper;
     m_prepared.margins = m_template.margins;
     m_prepared.pageSize = m_template.pageSize();
@@ -479,6 +491,7 @@ bool ReportEngine::prepare()
 bool ReportEngine::relayout(const PageSetup &s)
 {
     applyPageSetup(m_template, s);
+    m_scale = s.scale;
     return prepare();
 }
 
@@ -517,38 +530,66 @@ QRectF textBox(const ReportObject &o, double dpmm, const QPointF &originMm)
                   o.rect.width() * dpmm - 2 * pad, o.rect.height() * dpmm);
 }
 
-QFont fittedFont(const ReportObject &o, double dpmm, const QString &defaultFamily)
+static int pixelsOf(double pt, double dpmm)
 {
-    QFont f(o.fontFamily.isEmpty() ? defaultFamily : o.fontFamily);
-    // a pixel size from the device's own resolution: nothing scales it a second time
-    const int full = qMax(1, int(std::lround(o.fontSize / 72.0 * 25.4 * dpmm)));
-    f.setPixelSize(full);
-    f.setBold(o.bold);
-    if (!o.shrink || o.text.isEmpty())
-        return f;
-    // measured on the device's own pixels, so what fits here fits on the paper
-    const QRectF box = textBox(o, dpmm);
-    const int flags = textFlags(o);
-    auto fits = [&](int px) {
-        f.setPixelSize(px);
-        const QRectF need = QFontMetricsF(f).boundingRect(box, flags, o.text);
-        return need.width() <= box.width() + 1e-6 && need.height() <= box.height() + 1e-6;
-    };
-    if (fits(full))
-        return f;
-    int lo = 1, hi = full - 1; // the largest size that fits; 1 pixel when none does
-    while (lo < hi) {
-        const int mid = (lo + hi + 1) / 2;
-        if (fits(mid))
-            lo = mid;
-        else
-            hi = mid - 1;
-    }
-    f.setPixelSize(lo);
-    return f;
+    return qMax(1, int(std::lround(pt / 72.0 * 25.4 * dpmm)));
 }
 
-void paintObject(QPainter &p, const ReportObject &o, double dpmm, const QString &defaultFamily, const QPointF &originMm)
+FittedText fitText(const ReportObject &o, double dpmm, const QString &defaultFamily, double formScale)
+{
+    FittedText out;
+    out.font = QFont(o.fontFamily.isEmpty() ? defaultFamily : o.fontFamily);
+    // a pixel size from the device's own resolution: nothing scales it a second time
+    const int full = pixelsOf(o.fontSize, dpmm);
+    out.font.setPixelSize(full);
+    out.font.setBold(o.bold);
+    out.text = o.text;
+    out.flags = textFlags(o);
+    if (!o.shrink || o.text.isEmpty())
+        return out;
+    // measured on the device's own pixels, so what fits here fits on the paper
+    const QRectF box = textBox(o, dpmm);
+    auto fits = [&](int px, int flags, const QString &text) {
+        out.font.setPixelSize(px);
+        const QRectF need = QFontMetricsF(out.font).boundingRect(box, flags, text);
+        return need.width() <= box.width() + 1e-6 && need.height() <= box.height() + 1e-6;
+    };
+    if (fits(full, out.flags, o.text))
+        return out;
+    // more lines before a smaller size, and never smaller than can be read
+    out.flags = int(o.align) | Qt::TextWordWrap;
+    if (fits(full, out.flags, o.text))
+        return out;
+    const int smallest = qMin(full, pixelsOf(qMin(o.fontSize, kReadablePt * formScale), dpmm));
+    int lo = smallest, hi = full - 1;
+    if (lo <= hi && fits(lo, out.flags, o.text)) {
+        while (lo < hi) {
+            const int mid = (lo + hi + 1) / 2;
+            if (fits(mid, out.flags, o.text))
+                lo = mid;
+            else
+                hi = mid - 1;
+        }
+        out.font.setPixelSize(lo);
+        return out;
+    }
+    // still too long: as much as the box holds, and "…" to say the rest is missing
+    const QString more = QStringLiteral("…");
+    int keep = 0, top = int(o.text.size()) - 1;
+    while (keep < top) {
+        const int mid = (keep + top + 1) / 2;
+        if (fits(smallest, out.flags, o.text.left(mid) + more))
+            keep = mid;
+        else
+            top = mid - 1;
+    }
+    out.font.setPixelSize(smallest);
+    out.text = o.text.left(keep) + more;
+    return out;
+}
+
+void paintObject(QPainter &p, const ReportObject &o, double dpmm, const QString &defaultFamily, const QPointF &originMm,
+                 double formScale)
 {
     const QRectF r((o.rect.x() + originMm.x()) * dpmm, (o.rect.y() + originMm.y()) * dpmm, o.rect.width() * dpmm,
                    o.rect.height() * dpmm);
@@ -576,17 +617,18 @@ void paintObject(QPainter &p, const ReportObject &o, double dpmm, const QString 
         p.drawLine(r.bottomLeft(), r.bottomRight());
     if (o.text.isEmpty())
         return;
-    p.setFont(fittedFont(o, dpmm, defaultFamily));
-    p.drawText(textBox(o, dpmm, originMm), textFlags(o), o.text);
+    const FittedText fit = fitText(o, dpmm, defaultFamily, formScale);
+    p.setFont(fit.font);
+    p.drawText(textBox(o, dpmm, originMm), fit.flags, fit.text);
 }
 
-void paintPage(QPainter &p, const ReportPage &page, double dpmm)
+void paintPage(QPainter &p, const ReportPage &page, double dpmm, double formScale)
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     for (const ReportObject &o : page.items)
-        paintObject(p, o, dpmm, QString());
+        paintObject(p, o, dpmm, QString(), QPointF(), formScale);
     p.restore();
 }
 
@@ -599,7 +641,7 @@ QImage renderPage(const PreparedReport &r, int index, double dpi)
     img.setDotsPerMeterY(int(dpmm * 1000));
     if (index >= 0 && index < r.pages.size()) {
         QPainter p(&img);
-        paintPage(p, r.pages[index], dpmm);
+        paintPage(p, r.pages[index], dpmm, r.scale);
     }
     return img;
 }
@@ -625,7 +667,7 @@ bool writePdf(const PreparedReport &r, const QString &fileName, QString *error)
     for (int i = 0; i < r.pages.size(); ++i) {
         if (i > 0)
             w.newPage();
-        paintPage(p, r.pages[i], dpmm);
+        paintPage(p, r.pages[i], dpmm, r.scale);
     }
     return p.end();
 }
@@ -671,7 +713,7 @@ bool printPages(const PreparedReport &r, QPrinter &printer, QString *error)
     for (int i = 0; i < r.pages.size(); ++i) {
         if (i > 0)
             printer.newPage();
-        paintPage(p, r.pages[i], dpmm);
+        paintPage(p, r.pages[i], dpmm, r.scale);
     }
     return p.end();
 }

@@ -36,19 +36,35 @@ struct PreparedReport {
     QSizeF paperMm;
     QMarginsF margins{10, 10, 10, 10};
     QVector<ReportPage> pages;
+    double scale = 1; // of the form on this paper: below 1 when fitted to a smaller sheet
+    QSizeF formMm;    // what the form needs as designed: its width, and its tallest part a page cannot split
 };
 
-// Paper, orientation and margins chosen in the preview's page setup.
+// Paper, orientation and margins chosen in the preview's page setup, and the
+// scale the form is printed at.
 struct PageSetup {
     QString paper = QStringLiteral("A4");
     bool landscape = false;
     QMarginsF margins{10, 10, 10, 10};
+    double scale = 1;
 };
 PageSetup pageSetupOf(const PreparedReport &r);
 void applyPageSetup(ReportTemplate &t, const PageSetup &s);
 // A report without its template (reopened from a file): the new paper, and the
-// pages' objects moved by the change of the left and top margins.
+// pages' objects moved by the change of the left and top margins and scaled
+// to the new scale.
 void applyPageSetup(PreparedReport &r, const PageSetup &s);
+
+QSizeF formSize(const ReportTemplate &t);
+QSizeF formSize(const PreparedReport &r); // from the laid-out objects, as designed
+QSizeF printableSize(const PageSetup &s); // the paper inside its margins, mm
+// The largest scale, at most 1, at which a form of formMm fits the paper
+// inside its margins; a form larger by less than kFitTolerance mm fits.
+constexpr double kFitTolerance = 0.05;
+double fitScale(const QSizeF &formMm, const PageSetup &s);
+// Sizes, positions, fonts and lines times factor; positions taken from one
+// origin to another (the top-left corners of the printable areas).
+void scaleObject(ReportObject &o, double factor, const QPointF &from = QPointF(), const QPointF &to = QPointF());
 
 // The prepared pages in a file of our own, so a printed report can be reopened
 // later exactly as it was: the template's text form, one [page] before the
@@ -99,21 +115,32 @@ private:
     Resolver m_resolver;
     QHash<QString, QString> m_vars;
     PreparedReport m_prepared;
+    double m_scale = 1;
     QString m_error;
     bool m_hasTemplate = false;
 };
 
-// How a text object is put on a device of dpmm dots per millimetre: the font
-// (made smaller until the text fits when the object shrinks), the drawText
-// flags and the box inside its frame the text must keep to.
-QFont fittedFont(const ReportObject &o, double dotsPerMm, const QString &defaultFamily);
-int textFlags(const ReportObject &o);
+// The smallest size a shrinking text is printed at, in points (times the
+// form's scale when it was fitted to a smaller paper).
+constexpr double kReadablePt = 6.0;
+
+// How a text object is put on a device of dpmm dots per millimetre. A text
+// that shrinks and does not fit its box goes on in more lines first, then
+// smaller, down to the readable size; what still does not fit ends in "…".
+struct FittedText {
+    QFont font;
+    QString text;
+    int flags = 0; // for drawText
+};
+FittedText fitText(const ReportObject &o, double dotsPerMm, const QString &defaultFamily, double formScale = 1);
+int textFlags(const ReportObject &o); // as the object is set, before any fitting
+// The box inside its frame the text must keep to.
 QRectF textBox(const ReportObject &o, double dotsPerMm, const QPointF &originMm = QPointF());
 
 // Device output of prepared pages.
 void paintObject(QPainter &p, const ReportObject &o, double dotsPerMm, const QString &defaultFamily,
-                 const QPointF &originMm = QPointF());
-void paintPage(QPainter &p, const ReportPage &page, double dotsPerMm);
+                 const QPointF &originMm = QPointF(), double formScale = 1);
+void paintPage(QPainter &p, const ReportPage &page, double dotsPerMm, double formScale = 1);
 QImage renderPage(const PreparedReport &r, int index, double dpi);
 bool writePdf(const PreparedReport &r, const QString &fileName, QString *error);
 // One PNG per page: the name itself for a single page, else name-1.png, name-2.png, ...

@@ -5,6 +5,7 @@
 #include "core/report/ReportPageSetup.h"
 
 #include <QComboBox>
+#include <cmath>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,6 +16,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace report {
@@ -26,12 +29,31 @@ const QString kReportFilter = QStringLiteral("报表文件 (*.rmp)");
 const QString kOverwrite = QStringLiteral("文件“%1”已经存在，要覆盖吗？");
 } // namespace
 
+void placeOnScreen(QWidget *w, const QSize &wanted)
+{
+    QScreen *screen = w->screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    // a window manager adds its title bar and borders around the window
+    const QSize frame(16, 40);
+    const QSize size = wanted.expandedTo(w->minimumSizeHint());
+    if (size.width() + frame.width() <= area.width() && size.height() + frame.height() <= area.height()) {
+        w->resize(size);
+        w->move(area.center() - QPoint(size.width() + frame.width(), size.height() + frame.height()) / 2);
+        return;
+    }
+    // restored from maximised, it still stands inside the screen
+    w->resize(area.size() - frame);
+    w->move(area.topLeft());
+    w->setWindowState(w->windowState() | Qt::WindowMaximized);
+}
+
 ReportPreview::ReportPreview(const PreparedReport &r, QWidget *parent) : QDialog(parent), m_report(r)
 {
     setObjectName(QStringLiteral("ReportPreview"));
     setWindowTitle(QStringLiteral("打印预览"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
-    resize(1100, 760);
 
     // two rows, so the bar fits a 1280-pixel screen whatever the page count
     auto *fileBar = new QHBoxLayout;
@@ -66,7 +88,7 @@ ReportPreview::ReportPreview(const PreparedReport &r, QWidget *parent) : QDialog
     for (double z : kZooms)
         m_zoomBox->addItem(QStringLiteral("%1%").arg(int(z * 100)));
     m_zoomBox->addItem(QStringLiteral("页宽"));
-    m_zoomBox->setCurrentIndex(2);
+    m_zoomBox->setCurrentIndex(int(std::size(kZooms)));
     bar->addWidget(m_zoomBox);
     bar->addSpacing(12);
     m_findEdit = new QLineEdit(this);
@@ -112,6 +134,18 @@ ReportPreview::ReportPreview(const PreparedReport &r, QWidget *parent) : QDialog
     render();
 }
 
+void ReportPreview::relayoutWith(ReportEngine &e)
+{
+    m_relayout = [&e](const PageSetup &s, PreparedReport *r, QString *error) {
+        if (!e.relayout(s)) {
+            *error = e.errorText();
+            return false;
+        }
+        *r = e.prepared();
+        return true;
+    };
+}
+
 void ReportPreview::showPage(int index)
 {
     if (index < 0 || index >= pageCount() || index == m_page)
@@ -122,18 +156,62 @@ void ReportPreview::showPage(int index)
 
 void ReportPreview::setZoom(double zoom)
 {
+    m_fitWidth = false;
+    m_zoomBox->setCurrentIndex(-1);
+    for (int i = 0; i < int(std::size(kZooms)); ++i)
+        if (qFuzzyCompare(kZooms[i], zoom))
+            m_zoomBox->setCurrentIndex(i);
     m_zoom = qBound(0.1, zoom, 8.0);
+    render();
+}
+
+double ReportPreview::pageWidthPx() const
+{
+    return m_report.paperMm.width() / 25.4 * 96.0;
+}
+
+double ReportPreview::fitZoom() const
+{
+    // room for the vertical scroll bar whether it shows or not, so no sideways bar comes with it
+    const int room = m_scroll->width() - 2 * m_scroll->frameWidth()
+                   - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll) - 4;
+    return qBound(0.1, room / pageWidthPx(), 8.0);
+}
+
+void ReportPreview::fitPageWidth()
+{
+    m_fitWidth = true;
+    m_zoomBox->setCurrentIndex(int(std::size(kZooms)));
+    m_zoom = fitZoom();
     render();
 }
 
 void ReportPreview::onZoomChosen(int index)
 {
-    if (index < int(std::size(kZooms))) {
+    if (index < int(std::size(kZooms)))
         setZoom(kZooms[index]);
-        return;
+    else
+        fitPageWidth();
+}
+
+void ReportPreview::setVisible(bool visible)
+{
+    if (visible && !m_placed && !testAttribute(Qt::WA_Resized)) {
+        const int chrome = 2 * m_scroll->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent)
+                         + layout()->contentsMargins().left() + layout()->contentsMargins().right() + 8;
+        placeOnScreen(this, QSize(int(std::ceil(pageWidthPx())) + chrome, 760));
     }
-    const double pagePx = m_report.paperMm.width() / 25.4 * 96.0;
-    setZoom((m_scroll->viewport()->width() - 20) / pagePx);
+    m_placed = m_placed || visible;
+    QDialog::setVisible(visible);
+}
+
+void ReportPreview::resizeEvent(QResizeEvent *e)
+{
+    QDialog::resizeEvent(e);
+    if (m_fitWidth && !qFuzzyCompare(fitZoom(), m_zoom)) {
+        m_zoom = fitZoom();
+        render();
+    }
 }
 
 void ReportPreview::render()
@@ -219,18 +297,47 @@ bool ReportPreview::applyPageSetup(const PageSetup &s, QString *error)
     }
     resetFind();
     m_page = qBound(0, m_page, qMax(0, pageCount() - 1));
+    if (m_fitWidth) // the paper may be another
+        m_zoom = fitZoom();
     render();
+    return true;
+}
+
+bool ReportPreview::choosePageSetup(const PageSetup &chosen)
+{
+    PageSetup s = chosen;
+    s.scale = fitScale(m_report.formMm, s);
+    if (s.scale < 1) {
+        const QSizeF room = printableSize(s);
+        QStringList why;
+        if (m_report.formMm.width() > room.width() + kFitTolerance)
+            why << QStringLiteral("报表宽 %1 毫米，这种纸张去掉边距后只有 %2 毫米宽")
+                       .arg(qRound(m_report.formMm.width()))
+                       .arg(qMax(0, int(room.width())));
+        if (m_report.formMm.height() > room.height() + kFitTolerance)
+            why << QStringLiteral("报表的一页至少要 %1 毫米高，这种纸张去掉边距后只有 %2 毫米高")
+                       .arg(qRound(m_report.formMm.height()))
+                       .arg(qMax(0, int(room.height())));
+        const QString text = why.join(QStringLiteral("；"))
+                           + QStringLiteral("，按原大小会有一部分打印不出来。\n\n是否把报表缩小到 %1% 打印在这种纸张上？"
+                                            "\n（选“否”不改变页面设置。）")
+                                 .arg(int(s.scale * 100));
+        if (!Msg::ask(this, text))
+            return false;
+    }
+    QString error;
+    if (!applyPageSetup(s, &error)) {
+        Msg::warning(this, error, QStringLiteral("提示"));
+        return false;
+    }
     return true;
 }
 
 void ReportPreview::onPageSetup()
 {
     ReportPageSetup dlg(pageSetupOf(m_report), this);
-    if (dlg.exec() != QDialog::Accepted)
-        return;
-    QString error;
-    if (!applyPageSetup(dlg.setup(), &error))
-        Msg::warning(this, error, QStringLiteral("提示"));
+    if (dlg.exec() == QDialog::Accepted)
+        choosePageSetup(dlg.setup());
 }
 
 bool ReportPreview::saveReport(const QString &fileName, QString *error)
@@ -247,6 +354,8 @@ bool ReportPreview::openReport(const QString &fileName, QString *error)
     m_relayout = nullptr; // these pages have no template behind them
     m_page = 0;
     resetFind();
+    if (m_fitWidth)
+        m_zoom = fitZoom();
     render();
     return true;
 }

@@ -13,15 +13,19 @@ class QScrollArea;
 
 namespace report {
 
+// Before a report window is first shown: inside the available area of its
+// screen at the size it wants, maximised when that does not fit. A size the
+// caller set is kept.
+void placeOnScreen(QWidget *w, const QSize &wanted);
+
 class ReportPreview : public QDialog {
     Q_OBJECT
 public:
     explicit ReportPreview(const PreparedReport &r, QWidget *parent = nullptr);
 
-    // Lays the report out anew on another paper; without it (a report reopened
-    // from a file) page setup moves the laid-out pages instead.
-    using Relayout = std::function<bool(const PageSetup &, PreparedReport *, QString *)>;
-    void setRelayout(Relayout r) { m_relayout = std::move(r); }
+    // Page setup lays the engine's template out anew on the new paper; without
+    // it (a report reopened from a file) page setup moves the laid-out pages.
+    void relayoutWith(ReportEngine &e);
 
     const PreparedReport &report() const { return m_report; }
     int currentPage() const { return m_page; }
@@ -29,19 +33,31 @@ public:
     void showPage(int index);
     void setZoom(double zoom); // 1.0 = real size on a 96-dpi screen
     double zoom() const { return m_zoom; }
+    void fitPageWidth(); // the zoom that shows the whole width of the page, kept as the window is resized
+    bool fitsPageWidth() const { return m_fitWidth; }
 
     // Next (or previous) text object holding text, wrapping round; false when none does.
     bool find(const QString &text, bool forward = true);
     TextHit currentHit() const { return m_hit >= 0 ? m_hits[m_hit] : TextHit(); }
 
     bool applyPageSetup(const PageSetup &s, QString *error);
+    // Page setup as the operator chose it: on a paper too small for the form
+    // he is asked whether to shrink the form onto it; No changes nothing.
+    bool choosePageSetup(const PageSetup &s);
     bool saveReport(const QString &fileName, QString *error);
     bool openReport(const QString &fileName, QString *error);
     bool printWithDialog();
     bool saveAsPdf(const QString &fileName, QString *error);
     bool exportPng(const QString &fileName, QStringList *written, QString *error);
 
+    void setVisible(bool visible) override;
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+
 private:
+    double pageWidthPx() const; // at 100 %
+    double fitZoom() const;
     void render();
     void resetFind();
     void onZoomChosen(int index);
@@ -54,9 +70,11 @@ private:
     QString askFileName(bool save, const QString &caption, const QString &filter, const QString &suffix);
 
     PreparedReport m_report;
-    Relayout m_relayout;
+    std::function<bool(const PageSetup &, PreparedReport *, QString *)> m_relayout;
     int m_page = 0;
     double m_zoom = 1.0;
+    bool m_fitWidth = true;
+    bool m_placed = false;
     QString m_findText;
     QVector<TextHit> m_hits;
     int m_hit = -1;

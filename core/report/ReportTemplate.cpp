@@ -6,6 +6,8 @@
 #include <QLocale>
 #include <QSaveFile>
 #include <QStringList>
+#include <algorithm>
+#include <cctype>
 #include <functional>
 
 // the templates built into the program live in the core library's resources
@@ -43,18 +45,28 @@ const PaperName kPapers[] = {
     {"B5", QPageSize::B5}, {"Letter", QPageSize::Letter},
 };
 
+// A blank the reader would trim: \s for the ASCII one, \uXXXX for the others
+// (the ideographic space and the no-break space of Chinese forms).
+QString blankEscape(QChar c)
+{
+    if (c == QLatin1Char(' '))
+        return QStringLiteral("\\s");
+    return QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+}
+
 QString escapeValue(const QString &v)
 {
     QString out = v;
     out.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
     out.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
     out.replace(QLatin1Char('\t'), QStringLiteral("\\t"));
-    // the reader trims a value: a blank at either end is written as \s so it stays
-    if (out.startsWith(QLatin1Char(' ')))
-        out.replace(0, 1, QStringLiteral("\\s"));
-    if (out.endsWith(QLatin1Char(' '))) {
+    // the reader trims a value: a blank at either end is written as an escape so it stays
+    if (!out.isEmpty() && out.front().isSpace())
+        out.replace(0, 1, blankEscape(out.front()));
+    if (!out.isEmpty() && out.back().isSpace()) {
+        const QChar last = out.back();
         out.chop(1);
-        out += QStringLiteral("\\s");
+        out += blankEscape(last);
     }
     return out;
 }
@@ -66,6 +78,13 @@ QString unescapeValue(const QString &v)
     for (int i = 0; i < v.size(); ++i) {
         if (v[i] == QLatin1Char('\\') && i + 1 < v.size()) {
             const QChar n = v[++i];
+            const QString code = v.mid(i + 1, 4);
+            auto hex = [](QChar c) { return c.unicode() < 128 && std::isxdigit(c.unicode()); };
+            if (n == QLatin1Char('u') && code.size() == 4 && std::all_of(code.begin(), code.end(), hex)) {
+                out += QChar(code.toUShort(nullptr, 16));
+                i += 4;
+                continue;
+            }
             out += n == QLatin1Char('n') ? QChar(QLatin1Char('\n'))
                  : n == QLatin1Char('t') ? QChar(QLatin1Char('\t'))
                  : n == QLatin1Char('s') ? QChar(QLatin1Char(' '))
