@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <cstdio>
@@ -30,10 +29,12 @@ bool ProgramLock::acquire()
         return true;
     m_problem.clear();
     const QString file = lockFile();
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    // close-on-exec: a workbook reader started by the program must not keep
-    // the folder locked after the program itself has gone
-    const int fd = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // the folder a new database goes into; a program folder that is not there is not made
+    QDir(AppPaths::programDir()).mkdir(QStringLiteral("dat"));
+    // Read-only is enough for flock, and lets every user who may run the
+    // program open the file. Close-on-exec: a workbook reader started by the
+    // program must not keep the folder locked after the program has gone.
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
         m_problem = QStringLiteral("不能建立文件 %1（%2），本系统不能启动。")
                         .arg(QDir::toNativeSeparators(file), QString::fromLocal8Bit(std::strerror(errno)));

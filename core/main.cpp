@@ -21,7 +21,6 @@
 
 static int initDatabase()
 {
-    QDir().mkpath(AppPaths::programFile(QStringLiteral("dat")));
     QString err = Schema::initDatabase(AppPaths::databaseFile(), DatabaseKey::password());
     if (!err.isEmpty()) {
         std::fprintf(stderr, "%s\n", err.toLocal8Bit().constData());
@@ -83,6 +82,9 @@ int main(int argc, char *argv[])
     parser.process(app);
     if (parser.isSet(programDir))
         AppPaths::setProgramDir(parser.value(programDir));
+    // a new database may go into a program folder still to be made
+    if (parser.isSet(init))
+        QDir().mkpath(AppPaths::programFile(QStringLiteral("dat")));
     // held until the process ends: no second program and no second step on this folder
     ProgramLock lock;
     const bool windows = wantsWindows(argc, argv);
