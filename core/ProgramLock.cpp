@@ -36,8 +36,9 @@ bool ProgramLock::acquire()
     // program must not keep the folder locked after the program has gone.
     const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
+        const int err = errno;
         m_problem = QStringLiteral("不能建立文件 %1（%2），本系统不能启动。")
-                        .arg(QDir::toNativeSeparators(file), QString::fromLocal8Bit(std::strerror(errno)));
+                        .arg(QDir::toNativeSeparators(file), QString::fromLocal8Bit(std::strerror(err)));
         return false;
     }
     int rc;
