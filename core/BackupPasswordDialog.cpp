@@ -1,5 +1,6 @@
 #include "core/BackupPasswordDialog.h"
 
+#include "core/DatabaseKey.h"
 #include "core/FormKit.h"
 
 #include <QHBoxLayout>
@@ -13,7 +14,7 @@ BackupPasswordDialog::BackupPasswordDialog(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("BackupPasswordDialog"));
     setWindowTitle(QStringLiteral("备份文件的密码"));
     auto *lay = new QVBoxLayout(this);
-    lay->addWidget(FormKit::label(this, QStringLiteral("现在的数据库密码打不开这个备份文件。\n请输入做这个备份时的数据库密码：")));
+    lay->addWidget(FormKit::label(this, QStringLiteral("本系统知道的数据库密码都打不开这个备份文件。\n请输入做这个备份时的数据库密码：")));
     Edit1 = FormKit::passwordEdit(this, QStringLiteral("Edit1"));
     Edit1->setMinimumWidth(fontMetrics().averageCharWidth() * 30);
     lay->addWidget(Edit1);
@@ -34,7 +35,11 @@ std::optional<QString> BackupPasswordDialog::ask(QWidget *parent)
 {
     BackupPasswordDialog dlg(parent);
     dlg.Edit1->setFocus();
-    if (dlg.exec() != QDialog::Accepted || dlg.Edit1->text().isEmpty())
+    if (dlg.exec() != QDialog::Accepted)
         return std::nullopt;
-    return dlg.Edit1->text();
+    // read as the change of the password read it
+    const QString typed = DatabaseKey::typedPassword(dlg.Edit1->text());
+    if (typed.isEmpty())
+        return std::nullopt;
+    return typed;
 }

@@ -15,8 +15,15 @@ DbError::DbError(const QString &message, const QString &sql, int code)
 {
 }
 
+DbError DbError::notOurDatabase(const QString &message)
+{
+    return DbError(message, {}, SQLITE_NOTADB);
+}
+
 DbError::Cause DbError::cause() const
 {
+    if (m_code == SQLITE_READONLY_DBMOVED)
+        return Cause::Replaced;
     switch (m_code & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:

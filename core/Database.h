@@ -30,8 +30,12 @@ public:
     int code() const { return m_code; }
 
     // Why a statement failed, by what the operator can do about it.
-    enum class Cause { Other, Busy, ReadOnly, DiskFull, NotOurDatabase, Damaged };
+    // Replaced: the file was renamed over or deleted while open, so a write
+    // would go to a file nobody reads again.
+    enum class Cause { Other, Busy, ReadOnly, DiskFull, NotOurDatabase, Damaged, Replaced };
     Cause cause() const;
+    // A refusal of the layer itself whose cause is that the file is not ours.
+    static DbError notOurDatabase(const QString &message);
 
 private:
     QString m_message;

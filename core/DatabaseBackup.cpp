@@ -205,14 +205,26 @@ static Result prepareCopy(const QString &copy, const PasswordAsker &askPassword,
         return Result::NotOurs;
     const QString key = DatabaseKey::password();
     db::Connection c;
+    // Every key an open of the database would try, the built-in one included,
+    // before the operator is asked: a backup made before a change of the
+    // password has a key he has never seen.
+    bool opened = false;
     bool otherKey = false;
-    try {
-        c.open(copy, key);
-    } catch (const db::DbError &e) {
-        if (e.cause() != db::DbError::Cause::NotOurDatabase) {
-            *detail = e.message();
-            return Result::Damaged;
+    for (const QString &tried : DatabaseKey::keysToTry()) {
+        try {
+            c.open(copy, tried);
+        } catch (const db::DbError &e) {
+            if (e.cause() != db::DbError::Cause::NotOurDatabase) {
+                *detail = e.message();
+                return Result::Damaged;
+            }
+            continue;
         }
+        opened = true;
+        otherKey = tried != key;
+        break;
+    }
+    if (!opened) {
         if (!askPassword)
             return Result::WrongPassword;
         const std::optional<QString> given = askPassword();
@@ -220,14 +232,14 @@ static Result prepareCopy(const QString &copy, const PasswordAsker &askPassword,
             return Result::Cancelled;
         try {
             c.open(copy, *given);
-        } catch (const db::DbError &e2) {
-            if (e2.cause() != db::DbError::Cause::NotOurDatabase) {
-                *detail = e2.message();
+        } catch (const db::DbError &e) {
+            if (e.cause() != db::DbError::Cause::NotOurDatabase) {
+                *detail = e.message();
                 return Result::Damaged;
             }
             return Result::WrongPassword;
         }
-        otherKey = true;
+        otherKey = *given != key;
     }
     try {
         // a file of an earlier release is converted as an open would; what

@@ -21,14 +21,16 @@ enum class Result {
     NoSource,         // the backup file is not there
     SourceIsDatabase, // the database file itself was chosen
     NotOurs,          // not a whole database of this program
-    WrongPassword,    // opens neither with the database password nor with the one given
+    // opens under no key an open tries nor the one given: a wrong password,
+    // or a first page so damaged that it looks the same
+    WrongPassword,
     Damaged,          // opens, but its pages or its conversion fail
     Cancelled,        // the operator gave no password
     ReplaceFailed,    // the database could not be replaced or reopened
 };
 
-// Asked for the password a backup was made with when the current one does not
-// open it; nullopt when the operator cancels.
+// Asked for the password a backup was made with when no key an open of the
+// database tries opens it; nullopt when the operator cancels.
 using PasswordAsker = std::function<std::optional<QString>()>;
 
 QString fileName();       // redazaz.mdb

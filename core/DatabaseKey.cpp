@@ -5,8 +5,16 @@
 #include "core/Schema.h"
 #include "core/helpers/DurableFile.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QStringDecoder>
 #include <QStringList>
+
+#include <cerrno>
+#include <signal.h>
 
 namespace {
 
@@ -31,10 +39,85 @@ QString readKey(const QString &file)
     return QString::fromUtf8(f.readAll()).trimmed();
 }
 
-// The copy under the new key while a change writes it.
+// The copy under the new key while a change writes it, named after the
+// process that writes it: a run never takes another run's copy for its own.
+QString rekeyedCopyStem(const QString &path)
+{
+    return QFileInfo(path).fileName() + QStringLiteral(".rekey");
+}
+
 QString rekeyedCopy(const QString &path)
 {
-    return path + QStringLiteral(".rekey");
+    return path + QStringLiteral(".rekey-") + QString::number(QCoreApplication::applicationPid());
+}
+
+// Copies left by changes that were cut off: this process's own, and those of
+// processes that have ended.
+void removeLeftoverCopies(const QString &path)
+{
+    const QDir dir = QFileInfo(path).absoluteDir();
+    const QString stem = rekeyedCopyStem(path);
+    for (const QString &name : dir.entryList({stem + QLatin1Char('*')}, QDir::Files | QDir::Hidden)) {
+        bool numeric = false;
+        const qint64 pid = name.mid(stem.size() + 1).toLongLong(&numeric);
+        const bool ended = !numeric || pid == QCoreApplication::applicationPid()
+            || (::kill(pid_t(pid), 0) != 0 && errno == ESRCH);
+        if (ended)
+            QFile::remove(dir.filePath(name));
+    }
+}
+
+// A file without these is not a database of this program: the login, the
+// rights and the register read them from the first window on.
+const char *const CoreTables[] = {"userk", "yhqxb", "fcd", "scd", "xjx_xyb"};
+
+QString missingCoreTable(db::Connection &c)
+{
+    db::Query q(&c);
+    q.setSql(QStringLiteral("select count(*) as n from sqlite_master where type = 'table' and name = :t"));
+    for (const char *t : CoreTables) {
+        q.setParam(QStringLiteral("t"), QLatin1String(t));
+        q.open();
+        const bool present = q.integer(QStringLiteral("n")) > 0;
+        q.close();
+        if (!present)
+            return QLatin1String(t);
+    }
+    return QString();
+}
+
+// Rows of every table, sqlite_sequence included: the counters go with the rows.
+QMap<QString, qint64> rowCounts(db::Connection &c)
+{
+    QStringList tables;
+    {
+        db::Query q(&c);
+        q.setSql(QStringLiteral("select name from sqlite_master where type = 'table'"));
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            tables << q.text(QStringLiteral("name"));
+    }
+    QMap<QString, qint64> counts;
+    for (const QString &t : std::as_const(tables)) {
+        db::Query q(&c);
+        const QString quoted = QString(t).replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        q.setSql(QStringLiteral("select count(*) as n from \"%1\"").arg(quoted));
+        q.open();
+        counts.insert(t, q.value(QStringLiteral("n")).toLongLong());
+    }
+    return counts;
+}
+
+// Removes the file only while it still holds what this run wrote into it.
+void removeIfHolds(const QString &file, const QByteArray &content)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    const bool ours = f.readAll() == content;
+    f.close();
+    if (ours)
+        QFile::remove(file);
 }
 
 } // namespace
@@ -52,6 +135,26 @@ QString DatabaseKey::keyFile()
 QString DatabaseKey::pendingKeyFile()
 {
     return keyFile() + QStringLiteral(".new");
+}
+
+QString DatabaseKey::typedPassword(const QString &typed)
+{
+    return typed.trimmed();
+}
+
+std::optional<QString> DatabaseKey::passwordFromInput(QByteArray line, QString *problem)
+{
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(line);
+    if (utf8.hasError()) {
+        // a GBK terminal's 你好 would become replacement characters: another key than the one typed
+        if (problem)
+            *problem = QStringLiteral("the new password is not UTF-8 text (type it in a UTF-8 terminal); nothing was changed");
+        return std::nullopt;
+    }
+    return typedPassword(text);
 }
 
 QString DatabaseKey::password()
@@ -88,6 +191,13 @@ void DatabaseKey::openDatabase(db::Connection &c, const QString &path)
                 first = e;
             continue;
         }
+        // an empty file opens under any key: one without our tables is not
+        // ours, and is left unwritten
+        const QString missing = missingCoreTable(c);
+        if (!missing.isEmpty()) {
+            c.close();
+            throw db::DbError::notOurDatabase(QStringLiteral("%1 has no table %2").arg(path, missing));
+        }
         if (!environmentPassword().isEmpty())
             return;
         // A change cut off: the database took the pending key, so the change
@@ -98,7 +208,7 @@ void DatabaseKey::openDatabase(db::Connection &c, const QString &path)
         else if (QFile::exists(pendingKeyFile()))
             QFile::remove(pendingKeyFile());
         QFile::remove(pendingKeyFile() + QStringLiteral(".tmp")); // a pending key cut off while written
-        QFile::remove(rekeyedCopy(path));
+        removeLeftoverCopies(path);
         return;
     }
     throw first ? *first : db::DbError(QStringLiteral("no database password"));
@@ -109,8 +219,9 @@ void DatabaseKey::setChangeHook(std::function<void(ChangeStep)> hook)
     g_hook = std::move(hook);
 }
 
-QString DatabaseKey::changePassword(const QString &newPassword)
+QString DatabaseKey::changePassword(const QString &typed)
 {
+    const QString newPassword = typedPassword(typed);
     if (newPassword.isEmpty())
         return QStringLiteral("the new password is empty");
     // The variable would still win over the new key file, and the next start
@@ -120,17 +231,24 @@ QString DatabaseKey::changePassword(const QString &newPassword)
     const QString path = AppPaths::databaseFile();
     const QString copy = rekeyedCopy(path);
     db::Connection c;
+    QMap<QString, qint64> rows;
     try {
         openDatabase(c, path); // also settles a change cut off earlier
         // as every open does: the copy is made of a file in this release's form
         Schema::upgrade(c);
+        rows = rowCounts(c);
     } catch (const db::DbError &e) {
         return e.message();
     }
     // The new key is on the disk before any file has it: whatever moment the
     // change is cut off at, one of the keys tried at open opens the database.
-    if (!DurableFile::write(pendingKeyFile(), newPassword.toUtf8() + "\n"))
+    const QByteArray pending = newPassword.toUtf8() + "\n";
+    if (!DurableFile::write(pendingKeyFile(), pending))
         return QStringLiteral("%1 cannot be written").arg(pendingKeyFile());
+    const auto undo = [&] {
+        QFile::remove(copy);
+        removeIfHolds(pendingKeyFile(), pending);
+    };
     reached(ChangeStep::PendingKeyWritten);
     // The database is re-keyed as a copy, never in place: the file that is
     // opened holds one key, whole, at every moment.
@@ -162,20 +280,24 @@ QString DatabaseKey::changePassword(const QString &newPassword)
         c.close();
         if (!DurableFile::sync(copy))
             throw db::DbError(QStringLiteral("%1 cannot be written").arg(copy));
-        // the copy must open with the new key before it replaces anything
+        // the copy replaces nothing until a connection of its own finds it
+        // opens with the new key, holds our tables and every row
         db::Connection check;
         check.open(copy, newPassword);
+        const QStringList missing = Schema::missingParts(check);
+        if (!missing.isEmpty())
+            throw db::DbError(QStringLiteral("the re-keyed copy lacks %1").arg(missing.join(QStringLiteral(", "))));
+        if (rowCounts(check) != rows)
+            throw db::DbError(QStringLiteral("the re-keyed copy does not hold every row"));
         check.close();
     } catch (const db::DbError &e) {
         c.close();
-        QFile::remove(copy);
-        QFile::remove(pendingKeyFile());
+        undo();
         return e.message();
     }
     reached(ChangeStep::CopyWritten);
     if (!DurableFile::replace(copy, path)) {
-        QFile::remove(copy);
-        QFile::remove(pendingKeyFile());
+        undo();
         return QStringLiteral("%1 cannot be replaced").arg(path);
     }
     reached(ChangeStep::CopyInPlace);
@@ -185,5 +307,17 @@ QString DatabaseKey::changePassword(const QString &newPassword)
         return QStringLiteral("%1 cannot be written; the new password is kept in %2 until the next start")
             .arg(keyFile(), pendingKeyFile());
     reached(ChangeStep::KeyStored);
+    // the change is reported done only once the folder opens as the next
+    // start opens it: under the stored password, with every row
+    if (password() != newPassword)
+        return QStringLiteral("%1 does not hold the new password").arg(keyFile());
+    try {
+        db::Connection after;
+        after.open(path, newPassword);
+        if (rowCounts(after) != rows)
+            return QStringLiteral("%1 does not hold every row after the change").arg(path);
+    } catch (const db::DbError &e) {
+        return e.message();
+    }
     return QString();
 }

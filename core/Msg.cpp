@@ -125,6 +125,9 @@ QString databaseErrorText(const db::DbError &e)
     case db::DbError::Cause::Damaged:
         cause = QStringLiteral("数据库文件已损坏。");
         break;
+    case db::DbError::Cause::Replaced:
+        cause = QStringLiteral("数据库已被另一个程序改变，这次没有保存。请退出本系统，再重新启动。");
+        break;
     case db::DbError::Cause::Other:
         return e.message();
     }

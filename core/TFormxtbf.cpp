@@ -251,7 +251,8 @@ void TFormxtbf::restoreClick()
                       Title);
             return;
         case Result::WrongPassword:
-            Msg::info(this, QStringLiteral("备份文件的密码不对，不能恢复！"), Title);
+            // a first page damaged beyond reading looks like a wrong key
+            Msg::info(this, QStringLiteral("备份文件已损坏，或者密码不对，不能恢复！"), Title);
             return;
         case Result::Damaged:
             Msg::info(this, QStringLiteral("备份文件已损坏，不能恢复！") + withDetail, Title);

@@ -1,5 +1,6 @@
 #include "core/AppPaths.h"
 #include "core/DatabaseKey.h"
+#include "core/ProgramLock.h"
 #include "core/ProgramLook.h"
 #include "core/Schema.h"
 #include "core/TFormmainjx.h"
@@ -14,12 +15,12 @@
 #include <QTextStream>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <iostream>
 #include <string>
 
 static int initDatabase()
 {
-    QDir().mkpath(AppPaths::programFile(QStringLiteral("dat")));
     QString err = Schema::initDatabase(AppPaths::databaseFile(), DatabaseKey::password());
     if (!err.isEmpty()) {
         std::fprintf(stderr, "%s\n", err.toLocal8Bit().constData());
@@ -34,8 +35,10 @@ static int changeDatabasePassword()
 {
     std::string line;
     std::getline(std::cin, line);
-    QString pw = QString::fromStdString(line).trimmed();
-    QString err = DatabaseKey::changePassword(pw);
+    QString err;
+    const std::optional<QString> pw = DatabaseKey::passwordFromInput(QByteArray::fromStdString(line), &err);
+    if (pw)
+        err = DatabaseKey::changePassword(*pw);
     if (!err.isEmpty()) {
         std::fprintf(stderr, "%s\n", err.toLocal8Bit().constData());
         return 1;
@@ -79,12 +82,20 @@ int main(int argc, char *argv[])
     parser.process(app);
     if (parser.isSet(programDir))
         AppPaths::setProgramDir(parser.value(programDir));
+    // a new database may go into a program folder still to be made
+    if (parser.isSet(init))
+        QDir().mkpath(AppPaths::programFile(QStringLiteral("dat")));
+    // held until the process ends: no second program and no second step on this folder
+    ProgramLock lock;
+    const bool windows = wantsWindows(argc, argv);
+    if (windows)
+        PrepareApplication(static_cast<QApplication &>(app));
+    if (!lock.acquireOrSay(windows))
+        return 1;
     if (parser.isSet(init))
         return initDatabase();
     if (parser.isSet(rekey))
         return changeDatabasePassword();
-
-    PrepareApplication(static_cast<QApplication &>(app));
 
     GlobalSettings = new TGlobal();
     // The main window comes before the data module and must not touch the

@@ -269,13 +269,26 @@ TEST_F(BackupWindowTest, RestoreRefusalsSayWhatIsWrongAndLeaveTheDatabaseAsItWas
     const QString cut = prog.file(QStringLiteral("cut.mdb"));
     ASSERT_TRUE(QFile::copy(AppPaths::databaseFile(), cut));
     ASSERT_TRUE(QFile(cut).resize(QFileInfo(cut).size() / 2 / 1024 * 1024));
+    // a backup of ours whose first page was overwritten: no key opens it
+    const QString scrambled = prog.file(QStringLiteral("scrambled.mdb"));
+    ASSERT_TRUE(QFile::copy(AppPaths::databaseFile(), scrambled));
+    {
+        QFile f(scrambled);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray page = f.read(1024);
+        for (int i = 100; i < 300; ++i)
+            page[i] = char(page[i] ^ 0x5A);
+        f.seek(0);
+        f.write(page);
+    }
     // the database file under another name is still the database file
     const QString link = prog.file(QStringLiteral("link.mdb"));
     ASSERT_TRUE(QFile::link(AppPaths::databaseFile(), link));
 
     const QString sameFile = QStringLiteral("以前备份的路径或文件不对，不能备份！");
     const QString notOurs = QStringLiteral("所选文件不是本系统的数据库，不能恢复！");
-    const QString wrongPassword = QStringLiteral("备份文件的密码不对，不能恢复！");
+    // a first page damaged beyond reading and a wrong key cannot be told apart
+    const QString wrongPassword = QStringLiteral("备份文件已损坏，或者密码不对，不能恢复！");
     const QString damaged = QStringLiteral("备份文件已损坏，不能恢复！");
     struct Case {
         QString file;
@@ -292,6 +305,7 @@ TEST_F(BackupWindowTest, RestoreRefusalsSayWhatIsWrongAndLeaveTheDatabaseAsItWas
         {access, notOurs},
         {plain, notOurs},
         {foreign, wrongPassword, QStringLiteral("not-it")},
+        {scrambled, wrongPassword, DatabaseKey::defaultPassword()},
         {foreign, notOurs, QStringLiteral("another-key"), QStringLiteral("xjx_xyb")},
         {empty, notOurs, {}, QStringLiteral("xjx_xyb")},
         {strange, notOurs},
@@ -330,37 +344,57 @@ TEST_F(BackupWindowTest, RestoreRefusalsSayWhatIsWrongAndLeaveTheDatabaseAsItWas
 
 TEST_F(BackupWindowTest, ABackupUnderAnEarlierPasswordIsRestoredUnderTheCurrentOne)
 {
-    const QString folder = prog.file(QStringLiteral("saved"));
-    ASSERT_EQ(DatabaseBackup::backup(*dbhouse, folder), DatabaseBackup::Result::Ok);
-    const QString backup = folder + QStringLiteral("/redazaz.mdb");
-    prog.conn().close();
-    ASSERT_EQ(DatabaseKey::changePassword(QStringLiteral("n3w-Pass")), QString());
-    dbhouse->openConnection();
-    addStudent(QStringLiteral("李四"));
+    // made before any change of the password: under the built-in key, which
+    // the operator has never seen
+    // each era: a backup, then the password changed and one more student
+    const auto era = [&](const QString &folder, const QString &nextKey, const QString &student) {
+        EXPECT_EQ(DatabaseBackup::backup(*dbhouse, prog.file(folder)), DatabaseBackup::Result::Ok);
+        prog.conn().close();
+        EXPECT_EQ(DatabaseKey::changePassword(nextKey), QString());
+        dbhouse->openConnection();
+        addStudent(student);
+        return prog.file(folder);
+    };
+    const QString eraOne = era(QStringLiteral("era1"), QStringLiteral("first-Key"), QStringLiteral("李四"));
+    const QString eraTwo = era(QStringLiteral("era2"), QStringLiteral("n3w-Pass"), QStringLiteral("王五"));
     const QByteArray before = fileHash(AppPaths::databaseFile());
     open();
 
-    // cancelled: nothing said, nothing changed
+    // under a key no open tries any more: asked for; cancelled, nothing said or changed
     whenModal([](QWidget *dlg) { dlg->findChild<QPushButton *>(QStringLiteral("BitBtn2"))->click(); });
-    restoreFrom(backup);
+    restoreFrom(eraTwo + QStringLiteral("/redazaz.mdb"));
     EXPECT_EQ(Msg::log().size(), 1);
     EXPECT_EQ(fileHash(AppPaths::databaseFile()), before);
 
+    // typed with blanks around it, as the change of the password takes it
     QString shown;
     whenModal([&](QWidget *dlg) {
         auto *pw = dlg->findChild<QLineEdit *>(QStringLiteral("Edit1"));
         ASSERT_NE(pw, nullptr);
-        pw->setText(DatabaseKey::defaultPassword());
+        pw->setText(QStringLiteral(" first-Key  "));
         shown = pw->displayText();
         dlg->findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
     });
     Msg::log().clear();
-    restoreFrom(backup);
-    EXPECT_EQ(shown, QString(DatabaseKey::defaultPassword().size(), QLatin1Char('*')));
+    restoreFrom(eraTwo + QStringLiteral("/redazaz.mdb"));
+    EXPECT_EQ(shown, QString(12, QLatin1Char('*')));
     EXPECT_EQ(texts().last(), QStringLiteral("数据已经恢复!"));
     EXPECT_TRUE(windowClosed());
     ASSERT_TRUE(prog.conn().isOpen());
+    EXPECT_EQ(prog.count(QStringLiteral("xjx_xyb")), 2);
+
+    // the built-in key is tried as an open tries it: no question
+    bool asked = false;
+    const auto asker = [&] {
+        asked = true;
+        return std::optional<QString>();
+    };
+    EXPECT_EQ(DatabaseBackup::restore(*dbhouse, eraOne + QStringLiteral("/redazaz.mdb"), QStringLiteral("admin"), asker),
+              DatabaseBackup::Result::Ok);
+    EXPECT_FALSE(asked);
+    ASSERT_TRUE(prog.conn().isOpen());
     EXPECT_EQ(prog.count(QStringLiteral("xjx_xyb")), 1);
+
     // the restored database has the current password, not the backup's
     EXPECT_EQ(DatabaseKey::password(), QStringLiteral("n3w-Pass"));
     prog.conn().close();
@@ -368,8 +402,10 @@ TEST_F(BackupWindowTest, ABackupUnderAnEarlierPasswordIsRestoredUnderTheCurrentO
     EXPECT_THROW(c.open(AppPaths::databaseFile(), DatabaseKey::defaultPassword()), db::DbError);
     c.open(AppPaths::databaseFile(), QStringLiteral("n3w-Pass"));
     c.close();
-    // the backup itself is left as it was
-    EXPECT_THROW(c.open(backup, QStringLiteral("n3w-Pass")), db::DbError);
+    // the backups themselves are left as they were
+    EXPECT_THROW(c.open(eraOne + QStringLiteral("/redazaz.mdb"), QStringLiteral("n3w-Pass")), db::DbError);
+    c.open(eraOne + QStringLiteral("/redazaz.mdb"), DatabaseKey::defaultPassword());
+    c.close();
 }
 
 TEST_F(BackupWindowTest, ABackupOfAnEarlierReleaseIsRestoredAndConverted)

@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "core/AppPaths.h"
+#include "core/DatabaseKey.h"
 #include "core/LoginCheck.h"
 #include "core/LoginState.h"
 #include "core/MenuDefinition.h"
@@ -9,11 +11,14 @@
 #include "core/TFormmainjx.h"
 #include "core/Tloginfm.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -218,11 +223,12 @@ TEST_F(LoginTest, AttemptWritesStatusBarAndKeepsHelpAndExitUsable)
         EXPECT_TRUE(main.menuItem(n)->isEnabled()) << n;
 }
 
-TEST(LoginDataError, MissingDatabaseShowsDataErrorAndEnds)
+namespace {
+// admin's login: "data error", and the dialog closes without a login.
+void expectDataError()
 {
-    Msg::setAnswerer([](const Msg::Shown &) { return true; });
     LoginSucceeded = false;
-    TempProgram tp(false);
+    Msg::log().clear();
     Tloginfm dlg;
     dlg.show();
     dlg.findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(QStringLiteral("admin"));
@@ -232,6 +238,49 @@ TEST(LoginDataError, MissingDatabaseShowsDataErrorAndEnds)
     EXPECT_EQ(Msg::log()[0].text, QStringLiteral("data error"));
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_FALSE(LoginSucceeded);
+}
+} // namespace
+
+TEST(LoginDataError, MissingDatabaseShowsDataErrorAndEnds)
+{
+    Msg::setAnswerer([](const Msg::Shown &) { return true; });
+    TempProgram tp(false);
+    expectDataError();
+    Msg::setAnswerer(nullptr);
+}
+
+TEST(LoginDataError, ADatabaseWithoutOurTablesShowsDataErrorAndIsLeftUnwritten)
+{
+    Msg::setAnswerer([](const Msg::Shown &) { return true; });
+    TempProgram tp;
+    tp.conn().close();
+    struct Case {
+        const char *what;
+        std::function<void()> make;
+    };
+    const QVector<Case> cases = {
+        {"an empty file", [] { QFile f(AppPaths::databaseFile()); f.open(QIODevice::WriteOnly); }},
+        {"another program's database",
+         [] {
+             db::Connection c;
+             c.open(AppPaths::databaseFile(), DatabaseKey::password(), true);
+             c.exec(QStringLiteral("create table notes (a text)"));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(AppPaths::databaseFile());
+        c.make();
+        QFile f(AppPaths::databaseFile());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        expectDataError();
+        EXPECT_FALSE(tp.conn().isOpen());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before);
+        EXPECT_EQ(QDir(tp.file(QStringLiteral("dat"))).entryList(QDir::Files), QStringList{QStringLiteral("redazaz.mdb")});
+    }
     Msg::setAnswerer(nullptr);
 }
 

@@ -8,6 +8,7 @@
 #include "core/AppPaths.h"
 #include "core/DatabaseKey.h"
 #include "core/Msg.h"
+#include "core/helpers/DurableFile.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -21,6 +22,15 @@
 #include <thread>
 
 namespace {
+
+// Another program puts a copy of the database in its place, as a restore does.
+void replaceDatabaseFile(TempProgram &p)
+{
+    const QString copy = p.file(QStringLiteral("dat/other-copy.mdb"));
+    QFile::remove(copy);
+    ASSERT_TRUE(QFile::copy(AppPaths::databaseFile(), copy));
+    ASSERT_TRUE(DurableFile::replace(copy, AppPaths::databaseFile()));
+}
 
 struct CauseCase {
     const char *name;
@@ -56,6 +66,12 @@ TEST(SaveFailures, EachCauseIsNamedInChineseBeforeTheEnginesText)
              c.open(p.file(QStringLiteral("other.mdb")), DatabaseKey::password());
          },
          db::DbError::Cause::NotOurDatabase, QStringLiteral("数据库文件不是本系统的数据库")},
+        {"replaced under the program",
+         [](TempProgram &p, db::Connection &c) {
+             replaceDatabaseFile(p);
+             c.exec(QStringLiteral("insert into jx_bjb(bjmc) values('C1')"));
+         },
+         db::DbError::Cause::Replaced, QStringLiteral("数据库已被另一个程序改变，这次没有保存。请退出本系统，再重新启动。")},
     };
     for (const CauseCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,6 +174,9 @@ TEST_F(SaveWindowTest, AFailedSaveNamesTheCauseWritesNothingAndKeepsTheText)
         {"read-only", [&] { p.conn().exec(QStringLiteral("pragma query_only = 1")); },
          [&] { p.conn().exec(QStringLiteral("pragma query_only = 0")); }, QStringLiteral("数据库文件是只读的"),
          QStringLiteral("readonly")},
+        // a restart opens the file that took its place
+        {"replaced under the program", [&] { replaceDatabaseFile(p); }, [&] { p.dbh().openConnection(); },
+         QStringLiteral("数据库已被另一个程序改变"), QStringLiteral("readonly")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
