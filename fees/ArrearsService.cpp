@@ -3,6 +3,7 @@
 #include "core/Tdbhouse.h"
 #include "core/helpers/Money.h"
 #include "core/helpers/TypedText.h"
+#include "core/helpers/VoucherNo.h"
 
 namespace {
 
@@ -55,7 +56,8 @@ void ArrearsService::openRepayments(const QString &arrearsNo)
     q.clearParams();
     // the row id keeps one day's repayments in the order they were made,
     // whichever index the engine walks
-    q.setSql(QStringLiteral("select * from x_hkb where qkdh= :qkdh  order by djrq,rowid "));
+    // the row id names one repayment for its delete: two may share a number
+    q.setSql(QStringLiteral("select rowid as iid,* from x_hkb where qkdh= :qkdh  order by djrq,rowid "));
     q.setParam(QStringLiteral("qkdh"), arrearsNo);
     q.open();
 }
@@ -124,7 +126,8 @@ std::optional<ArrearsProblem> ArrearsService::checkEntry(const ArrearsEntryForm 
     return std::nullopt;
 }
 
-ArrearsService::SaveResult ArrearsService::saveEntry(const ArrearsEntryForm &f, const QString &operatorCode)
+ArrearsService::SaveResult ArrearsService::saveEntry(const ArrearsEntryForm &f, const QString &operatorCode,
+                                                     SaveMode mode)
 {
     SaveResult r;
     r.problem = checkEntry(f);
@@ -136,29 +139,21 @@ ArrearsService::SaveResult ArrearsService::saveEntry(const ArrearsEntryForm &f, 
 
     // The replaced entry only goes once its successor is stored.
     db::Transaction tx(m_dbh.adoacccon);
-    db::Query &cx = m_dbh.qcx;
-    cx.close();
-    cx.clearParams();
-    cx.setSql(QStringLiteral("select count(*) as expr1001 from x_khqkmxb where zddh= :zddh "));
-    cx.setParam(QStringLiteral("zddh"), f.number);
-    cx.open();
-    r.modified = cx.integer(QStringLiteral("expr1001")) > 0;
-    cx.close();
-    if (r.modified) {
-        db::Query &up = m_dbh.qup;
-        up.close();
-        up.clearParams();
-        up.setSql(QStringLiteral("delete from x_khqkmxb where zddh= :zddh "));
-        up.setParam(QStringLiteral("zddh"), f.number);
-        up.execSql();
+    // a new entry never takes over the stored entry of its number, nor its repayments
+    try {
+        r.number = ClaimVoucherNo(m_dbh.qup, VoucherKind::Arrears, f.number, mode);
+    } catch (const VoucherNoError &e) {
+        r.problem = ArrearsProblem{e.message()};
+        return r;
     }
+    r.modified = mode == SaveMode::Modify;
     db::Query &ins = m_dbh.qins;
     ins.close();
     ins.clearParams();
     ins.clearSql();
     ins.addSql(QStringLiteral("insert into x_khqkmxb(zddh,sddh,khmc,zy,qkje,yghrq,djrq,czy,lxdh,sfzh,whkje)"));
     ins.addSql(QStringLiteral(" values(:zddh,:sddh,:khmc,:zy,:qkje,:yghrq,:djrq,:czy,:lxdh,:sfzh,:whkje)"));
-    ins.setParam(QStringLiteral("zddh"), f.number);
+    ins.setParam(QStringLiteral("zddh"), r.number);
     ins.setParam(QStringLiteral("sddh"), f.manualNo);
     ins.setParam(QStringLiteral("khmc"), f.name);
     ins.setParam(QStringLiteral("zy"), f.memo);
@@ -171,7 +166,7 @@ ArrearsService::SaveResult ArrearsService::saveEntry(const ArrearsEntryForm &f, 
     ins.setParam(QStringLiteral("whkje"), amount);
     ins.execSql();
     // A replaced entry keeps whatever repayments point at its number.
-    recomputeEntry(f.number);
+    recomputeEntry(r.number);
     addMemoPhrase(f.memo);
     tx.commit();
     return r;
@@ -220,7 +215,8 @@ std::optional<ArrearsProblem> ArrearsService::checkRepayment(const RepaymentForm
     return std::nullopt;
 }
 
-std::optional<ArrearsProblem> ArrearsService::saveRepayment(const RepaymentForm &f, const QString &operatorCode)
+std::optional<ArrearsProblem> ArrearsService::saveRepayment(const RepaymentForm &f, const QString &operatorCode,
+                                                            QString *savedNumber)
 {
     if (auto p = checkRepayment(f))
         return p;
@@ -236,6 +232,12 @@ std::optional<ArrearsProblem> ArrearsService::saveRepayment(const RepaymentForm 
     if (ToCents(amount) > unpaid)
         return ArrearsProblem{QStringLiteral("还款金额不能大于未还款金额%1！").arg(CentsText(qMax<qint64>(unpaid, 0))),
                               ArrearsField::Amount};
+    QString number;
+    try {
+        number = ClaimVoucherNo(m_dbh.qup, VoucherKind::Repayment, f.number, SaveMode::New);
+    } catch (const VoucherNoError &e) {
+        return ArrearsProblem{e.message()};
+    }
 
     db::Query &ins = m_dbh.qins;
     ins.close();
@@ -243,7 +245,7 @@ std::optional<ArrearsProblem> ArrearsService::saveRepayment(const RepaymentForm 
     ins.clearSql();
     ins.addSql(QStringLiteral("insert into x_hkb(zddh,sddh,qkdh,zy,hkje,djrq,czy,lxdh,khmc,sfzh )"));
     ins.addSql(QStringLiteral(" values(:zddh,:sddh,:qkdh,:zy,:hkje,:djrq,:czy,:lxdh,:khmc,:sfzh)"));
-    ins.setParam(QStringLiteral("zddh"), f.number);
+    ins.setParam(QStringLiteral("zddh"), number);
     ins.setParam(QStringLiteral("sddh"), f.manualNo);
     ins.setParam(QStringLiteral("qkdh"), f.arrearsNo);
     ins.setParam(QStringLiteral("zy"), f.memo);
@@ -257,6 +259,8 @@ std::optional<ArrearsProblem> ArrearsService::saveRepayment(const RepaymentForm 
     recomputeEntry(f.arrearsNo);
     addMemoPhrase(f.memo);
     tx.commit();
+    if (savedNumber)
+        *savedNumber = number;
     return std::nullopt;
 }
 
@@ -292,14 +296,28 @@ void ArrearsService::recomputeEntry(const QString &arrearsNo)
     up.execSql();
 }
 
-void ArrearsService::deleteRepayment(const QString &repaymentNo, const QString &arrearsNo)
+void ArrearsService::deleteRepayment(qint64 row, const QString &repaymentNo)
 {
     db::Transaction tx(m_dbh.adoacccon);
+    // the entry it repaid, as stored
+    db::Query &cx = m_dbh.qcx;
+    cx.close();
+    cx.clearParams();
+    cx.setSql(QStringLiteral("select qkdh from x_hkb where rowid= :row and zddh= :zddh "));
+    cx.setParam(QStringLiteral("row"), row);
+    cx.setParam(QStringLiteral("zddh"), repaymentNo);
+    cx.open();
+    const bool stored = !cx.isEmpty();
+    const QString arrearsNo = stored ? cx.text(QStringLiteral("qkdh")) : QString();
+    cx.close();
+    if (!stored)
+        return;
     db::Query &up = m_dbh.qup;
     up.close();
     up.clearParams();
-    up.setSql(QStringLiteral("delete from x_hkb where zddh= :zddh "));
-    up.setParam(QStringLiteral("zddh"), repaymentNo);
+    // its own row only: another repayment may carry the same number
+    up.setSql(QStringLiteral("delete from x_hkb where rowid= :row "));
+    up.setParam(QStringLiteral("row"), row);
     up.execSql();
     recomputeEntry(arrearsNo);
     tx.commit();

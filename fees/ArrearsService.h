@@ -5,6 +5,7 @@
 
 #include "core/Database.h"
 #include "core/helpers/ConversionError.h"
+#include "core/helpers/VoucherNo.h"
 
 #include <QDate>
 #include <QString>
@@ -83,18 +84,23 @@ public:
     static std::optional<ArrearsProblem> checkEntry(const ArrearsEntryForm &f);
     struct SaveResult {
         std::optional<ArrearsProblem> problem;
-        bool modified = false; // an entry of the number was replaced
+        bool modified = false; // the entry of the number was replaced
+        QString number;        // the number it was stored under
     };
-    // Checks, converts, then replaces or inserts the entry and records its
-    // memo phrase, all in one transaction.
-    SaveResult saveEntry(const ArrearsEntryForm &f, const QString &operatorCode);
+    // Checks, converts, then in one transaction replaces the entry of the
+    // number (a modify) or inserts a new one, under the next free number when
+    // its own was taken meanwhile, and records its memo phrase.
+    SaveResult saveEntry(const ArrearsEntryForm &f, const QString &operatorCode, SaveMode mode);
 
     static std::optional<ArrearsProblem> checkRepayment(const RepaymentForm &f);
-    // Refuses 0, negatives and more than is unpaid; stores the repayment and
-    // the entry's recomputed amounts in one transaction.
-    std::optional<ArrearsProblem> saveRepayment(const RepaymentForm &f, const QString &operatorCode);
-    // Deletes the repayment and recomputes its entry.
-    void deleteRepayment(const QString &repaymentNo, const QString &arrearsNo);
+    // Refuses 0, negatives and more than is unpaid; stores the repayment (under
+    // the next free number when its own was taken meanwhile) and the entry's
+    // recomputed amounts in one transaction. *savedNumber: the number stored.
+    std::optional<ArrearsProblem> saveRepayment(const RepaymentForm &f, const QString &operatorCode,
+                                                QString *savedNumber = nullptr);
+    // Deletes the repayment of that row (the iid of the repayment list) when
+    // it still holds that number, and recomputes the entry it repaid.
+    void deleteRepayment(qint64 row, const QString &repaymentNo);
     // yhkje and whkje of an entry from its stored repayments, in cents.
     void recomputeEntry(const QString &arrearsNo);
 

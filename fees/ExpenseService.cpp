@@ -3,6 +3,7 @@
 #include "core/Tdbhouse.h"
 #include "core/helpers/TypedText.h"
 #include "core/helpers/Money.h"
+#include "core/helpers/VoucherNo.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ std::optional<ExpenseProblem> ExpenseService::check(const ExpenseForm &f)
     return std::nullopt;
 }
 
-ExpenseService::SaveResult ExpenseService::save(const ExpenseForm &f)
+ExpenseService::SaveResult ExpenseService::save(const ExpenseForm &f, SaveMode mode)
 {
     SaveResult r;
     r.problem = check(f);
@@ -130,22 +131,14 @@ ExpenseService::SaveResult ExpenseService::save(const ExpenseForm &f)
 
     // The replaced voucher only goes once its successor is stored.
     db::Transaction tx(m_dbh.adoacccon);
-    db::Query &cx = m_dbh.qcx;
-    cx.close();
-    cx.clearParams();
-    cx.setSql(QStringLiteral("select count(*) as expr1001 from jx_fybzc where djh= :djh "));
-    cx.setParam(QStringLiteral("djh"), f.number);
-    cx.open();
-    r.modified = cx.integer(QStringLiteral("expr1001")) > 0;
-    cx.close();
-    if (r.modified) {
-        db::Query &up = m_dbh.qup;
-        up.close();
-        up.clearParams();
-        up.setSql(QStringLiteral("delete from jx_fybzc where djh= :djh "));
-        up.setParam(QStringLiteral("djh"), f.number);
-        up.execSql();
+    // a new voucher never replaces the one stored under its number
+    try {
+        r.number = ClaimVoucherNo(m_dbh.qup, VoucherKind::Expense, f.number, mode);
+    } catch (const VoucherNoError &e) {
+        r.problem = ExpenseProblem{e.message()};
+        return r;
     }
+    r.modified = mode == SaveMode::Modify;
     db::Query &ins = m_dbh.qins;
     ins.close();
     ins.clearParams();
@@ -158,7 +151,7 @@ ExpenseService::SaveResult ExpenseService::save(const ExpenseForm &f)
     ins.setParam(QStringLiteral("je"), amount);
     ins.setParam(QStringLiteral("bzsm"), f.remark);
     ins.setParam(QStringLiteral("sfzf"), QStringLiteral("否"));
-    ins.setParam(QStringLiteral("djh"), f.number);
+    ins.setParam(QStringLiteral("djh"), r.number);
     ins.setParam(QStringLiteral("fybz"), QStringLiteral("支出"));
     ins.setParam(QStringLiteral("sfzh"), f.idNumber);
     ins.setParam(QStringLiteral("bkcx"), f.licenceClass);

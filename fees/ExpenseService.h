@@ -2,6 +2,8 @@
 // Expense vouchers without their windows: the list and its total, the
 // voucher's checks and save, the delete, and the print buffer tb_hzb.
 
+#include "core/helpers/VoucherNo.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -56,10 +58,13 @@ public:
     static std::optional<ExpenseProblem> check(const ExpenseForm &f);
     struct SaveResult {
         std::optional<ExpenseProblem> problem;
-        bool modified = false; // a voucher of the number was replaced
+        bool modified = false; // the voucher of the number was replaced
+        QString number;        // the number it was stored under
     };
-    // Checks, converts, then replaces or inserts the voucher in one transaction.
-    SaveResult save(const ExpenseForm &f);
+    // Checks, converts, then in one transaction replaces the voucher of the
+    // number (a modify) or inserts a new one, under the next free number when
+    // its own was taken meanwhile.
+    SaveResult save(const ExpenseForm &f, SaveMode mode);
     // Reopens qfyzc with its last statement, when it has one.
     void reopenList();
 

@@ -60,6 +60,8 @@ std::optional<ReceiptProblem> fillBuffers(Tdbhouse &dbh, ReceiptForm &f, Mode mo
     }
 
     // Convert everything before the buffers are touched.
+    if (auto problem = ReceiptMath::productProblem(f))
+        return problem;
     using TypedText::refusal;
     const QDate date = TypedText::tryDate(f.date);
     if (!date.isValid())

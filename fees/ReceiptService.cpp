@@ -8,6 +8,7 @@
 #include "core/helpers/Money.h"
 #include "core/helpers/Pinyin.h"
 #include "core/helpers/TypedText.h"
+#include "core/helpers/VoucherNo.h"
 
 #include <QLocale>
 #include <cmath>
@@ -33,8 +34,10 @@ TypedText::NumberRule priceRule()
 
 std::optional<qint64> printableCents(double amount)
 {
+    if (!(std::fabs(amount) < kAmountBound))
+        return std::nullopt;
     const qint64 cents = ToCents(amount);
-    if (!(std::fabs(amount) < kAmountBound) || cents < 0 || cents > kLargestPrintableCents)
+    if (cents < 0 || cents > kLargestPrintableCents)
         return std::nullopt;
     return cents;
 }
@@ -49,39 +52,110 @@ QString totalOutOfRange()
     return QStringLiteral("合计金额超出收据能打印的范围（0至999999.99）！");
 }
 
+namespace {
+// quantity × price of a line whose both fields hold a number other than 0
+std::optional<double> product(const ReceiptLine &l)
+{
+    if (l.quantity.isEmpty() || l.price.isEmpty())
+        return std::nullopt;
+    auto q = fieldNumber(l.quantity);
+    auto p = fieldNumber(l.price);
+    if (!q || !p || *q == 0 || *p == 0)
+        return std::nullopt;
+    return *q * *p;
+}
+} // namespace
+
+bool outOfRange(const ReceiptLine &l)
+{
+    const auto v = product(l);
+    return v && !printableCents(*v);
+}
+
+std::optional<ReceiptProblem> productProblem(const ReceiptForm &f)
+{
+    for (int i = 0; i < 6; ++i)
+        if (outOfRange(f.lines[i]))
+            return ReceiptProblem{lineOutOfRange(i), ReceiptField::LineQuantity, i};
+    return std::nullopt;
+}
+
 bool lineArithmetic(ReceiptForm &f)
 {
-    for (ReceiptLine &l : f.lines)
-        if (l.amount.isEmpty())
-            l.amount = QStringLiteral("0");
     if (f.total.isEmpty())
         f.total = QStringLiteral("0");
+    bool numbers = true;
     for (ReceiptLine &l : f.lines) {
+        if (!l.quantity.isEmpty() && !l.price.isEmpty() && (!fieldNumber(l.quantity) || !fieldNumber(l.price)))
+            numbers = false;
         // An empty or zero field is one the operator is still typing or has
         // cleared: the amount on the screen stays.
-        if (l.quantity.isEmpty() || l.price.isEmpty())
-            continue;
-        auto q = fieldNumber(l.quantity);
-        auto p = fieldNumber(l.price);
-        if (!q || !p)
-            return false;
-        if (*q == 0 || *p == 0)
-            continue;
-        const double product = *q * *p;
-        if (!(std::fabs(product) < kAmountBound))
-            return false;
-        // Rounded to cents here, so figures, boxes and capitals print one amount.
-        l.amount = AmountText(product);
+        const auto v = product(l);
+        if (!v) {
+            if (l.amount.isEmpty())
+                l.amount = QStringLiteral("0");
+        } else if (!printableCents(*v)) {
+            // no amount the paper cannot hold; the save refuses the line
+            l.amount.clear();
+        } else {
+            // Rounded to cents here, so figures, boxes and capitals print one amount.
+            l.amount = AmountText(*v);
+        }
     }
     qint64 sum = 0;
     for (const ReceiptLine &l : f.lines) {
+        if (l.amount.isEmpty())
+            continue;
         auto a = fieldNumber(l.amount);
         if (!a || !(std::fabs(*a) < kAmountBound))
             return false;
         sum += ToCents(*a);
     }
     f.total = CentsText(sum);
+    return numbers;
+}
+
+bool sameLines(const std::array<ReceiptLine, 6> &a, const std::array<ReceiptLine, 6> &b)
+{
+    auto used = [](const std::array<ReceiptLine, 6> &lines) {
+        QVector<const ReceiptLine *> out;
+        for (const ReceiptLine &l : lines)
+            if (l.used())
+                out << &l;
+        return out;
+    };
+    auto sameNumber = [](const QString &x, const QString &y) {
+        return fieldNumber(x).value_or(0) == fieldNumber(y).value_or(0);
+    };
+    const auto ua = used(a), ub = used(b);
+    if (ua.size() != ub.size())
+        return false;
+    for (int i = 0; i < ua.size(); ++i)
+        if (ua[i]->name != ub[i]->name || !sameNumber(ua[i]->quantity, ub[i]->quantity)
+            || !sameNumber(ua[i]->price, ub[i]->price) || !sameNumber(ua[i]->amount, ub[i]->amount))
+            return false;
     return true;
+}
+
+void settleTotal(ReceiptForm &f, const std::optional<std::array<ReceiptLine, 6>> &stored)
+{
+    // the operator may mean a total of his own where no line carries an amount,
+    // and a stored receipt keeps its total while its lines stay as they were
+    if (stored && sameLines(f.lines, *stored))
+        return;
+    qint64 sum = 0;
+    bool amounts = false;
+    for (const ReceiptLine &l : f.lines) {
+        if (!l.used() || l.amount.isEmpty())
+            continue;
+        auto a = fieldNumber(l.amount);
+        if (!a || !(std::fabs(*a) < kAmountBound))
+            return; // the save names the field
+        amounts = amounts || *a != 0;
+        sum += ToCents(*a);
+    }
+    if (amounts)
+        f.total = CentsText(sum);
 }
 
 void trimStudent(ReceiptForm &f)
@@ -175,6 +249,13 @@ std::optional<ReceiptProblem> convert(const ReceiptForm &f, Converted &c)
                                       p.field, i};
             p.value = *v;
         }
+    }
+    // quantity × price, not the amount field: an amount the paper cannot hold is never shown
+    if (auto p = ReceiptMath::productProblem(f))
+        return p;
+    for (int i = 0; i < 6; ++i) {
+        if (!f.lines[i].used())
+            continue;
         const std::optional<qint64> cents = ReceiptMath::printableCents(c.lines[i].amount);
         if (!cents)
             return ReceiptProblem{ReceiptMath::lineOutOfRange(i), ReceiptField::LineAmount, i};
@@ -203,8 +284,9 @@ int countOf(db::Query &q, const QString &sql, const QString &param, const QStrin
     return n;
 }
 
-// The student row a receipt creates for an ID number nobody has yet.
-void insertStudent(db::Query &q, const ReceiptForm &f, const Converted &c)
+// The student row a receipt creates for an ID number nobody has yet; his
+// tuition is the receipt's total only when the receipt is tuition.
+void insertStudent(db::Query &q, const ReceiptForm &f, const Converted &c, double tuition)
 {
     static const QStringList zeroColumns = {
         QStringLiteral("km2bkje1"), QStringLiteral("km2bkje2"), QStringLiteral("km2bkje3"), QStringLiteral("km2bkje4"),
@@ -244,7 +326,7 @@ void insertStudent(db::Query &q, const ReceiptForm &f, const Converted &c)
         {QStringLiteral("bmrq"), c.date},
         {QStringLiteral("sfzh"), f.idNumber},
         {QStringLiteral("lxdh"), f.phone},
-        {QStringLiteral("xfje"), c.total},
+        {QStringLiteral("xfje"), tuition},
         {QStringLiteral("bjmc"), f.classType},
         {QStringLiteral("czy"), CurrentOperatorCode},
         {QStringLiteral("sflq"), kNo},
@@ -292,52 +374,67 @@ std::optional<ReceiptProblem> ReceiptService::check(const ReceiptForm &f)
     return std::nullopt;
 }
 
-ReceiptService::SaveResult ReceiptService::save(ReceiptForm &f)
+ReceiptService::SaveResult ReceiptService::save(ReceiptForm &f, SaveMode mode)
 {
     SaveResult result;
     ReceiptMath::trimStudent(f);
     if ((result.problem = check(f)))
         return result;
     ReceiptMath::fillEmpty(f);
+
+    std::optional<std::array<ReceiptLine, 6>> storedLines;
+    if (mode == SaveMode::Modify) {
+        if (auto refusal = modifyRefusal(f.number)) {
+            result.problem = ReceiptProblem{*refusal};
+            return result;
+        }
+        if (auto stored = loadStored(f.number))
+            storedLines = stored->lines;
+    }
+    ReceiptMath::settleTotal(f, storedLines);
     Converted c;
     if ((result.problem = convert(f, c)))
         return result;
-
-    if (auto refusal = modifyRefusal(f.number)) {
-        result.problem = ReceiptProblem{*refusal};
-        return result;
-    }
 
     db::Transaction tx(m_dbh.adoacccon);
 
     if (countOf(m_dbh.q8, QStringLiteral("select count(*) as expr1001 from xjx_xyb where sfzh= :sfzh "),
                 QStringLiteral("sfzh"), f.idNumber) == 0) {
-        insertStudent(m_dbh.qin, f, c);
+        const double tuition = f.feeKind == kNo ? c.total : classTuition(f.classType);
+        insertStudent(m_dbh.qin, f, c, tuition);
         result.studentCreated = true;
     }
 
     // The totals the stored receipt counted towards must follow it when its
     // ID number or fee kind changes.
     QString formerId, formerKind;
-    db::Query &qcx = m_dbh.qcx;
-    qcx.close();
-    qcx.setSql(QStringLiteral("select sfzh,sfbk from jx_fyb where djh= :djh "));
-    qcx.setParam(QStringLiteral("djh"), f.number);
-    qcx.open();
-    if (!qcx.isEmpty()) {
-        result.replaced = true;
-        formerId = qcx.text(QStringLiteral("sfzh"));
-        formerKind = qcx.text(QStringLiteral("sfbk"));
-    }
-    qcx.close();
-    db::Query &qup = m_dbh.qup;
-    if (result.replaced) {
-        for (const char *sql : {"delete from jx_fyb where djh= :djh ", "delete from jx_fymxb where djh= :djh "}) {
-            qup.close();
-            qup.setSql(QString::fromLatin1(sql));
-            qup.setParam(QStringLiteral("djh"), f.number);
-            qup.execSql();
+    if (mode == SaveMode::Modify) {
+        db::Query &qcx = m_dbh.qcx;
+        qcx.close();
+        qcx.setSql(QStringLiteral("select sfzh,sfbk from jx_fyb where djh= :djh "));
+        qcx.setParam(QStringLiteral("djh"), f.number);
+        qcx.open();
+        if (!qcx.isEmpty()) {
+            result.replaced = true;
+            formerId = qcx.text(QStringLiteral("sfzh"));
+            formerKind = qcx.text(QStringLiteral("sfbk"));
         }
+        qcx.close();
+    }
+    // a new receipt never replaces the one stored under its number
+    db::Query &qup = m_dbh.qup;
+    QString number;
+    try {
+        number = ClaimVoucherNo(qup, VoucherKind::Fee, f.number, mode);
+    } catch (const VoucherNoError &e) {
+        result.problem = ReceiptProblem{e.message()};
+        return result;
+    }
+    if (mode == SaveMode::Modify) {
+        qup.close();
+        qup.setSql(QStringLiteral("delete from jx_fymxb where djh= :djh "));
+        qup.setParam(QStringLiteral("djh"), number);
+        qup.execSql();
     }
 
     db::Query &qins = m_dbh.qins;
@@ -353,7 +450,7 @@ ReceiptService::SaveResult ReceiptService::save(ReceiptForm &f)
     qins.setParam(QStringLiteral("je"), 0);
     qins.setParam(QStringLiteral("bz"), f.idNumber);
     qins.setParam(QStringLiteral("sfzf"), kNo);
-    qins.setParam(QStringLiteral("djh"), f.number);
+    qins.setParam(QStringLiteral("djh"), number);
     qins.setParam(QStringLiteral("fybz"), QStringLiteral("收入"));
     qins.setParam(QStringLiteral("sfzh"), f.idNumber);
     qins.setParam(QStringLiteral("bkcx"), f.licenceClass);
@@ -384,7 +481,7 @@ ReceiptService::SaveResult ReceiptService::save(ReceiptForm &f)
         qins.close();
         qins.setSql(QStringLiteral("insert into jx_fymxb(djh,xyxm,lxdh,cx,mc,dw,sl,dj,je,drq,bz,czy,sfzh,sfzf) "
                                    "values(:djh,:xyxm,:lxdh,:cx,:mc,:dw,:sl,:dj,:je,:drq,:bz,:czy,:sfzh,:sfzf)"));
-        qins.setParam(QStringLiteral("djh"), f.number);
+        qins.setParam(QStringLiteral("djh"), number);
         qins.setParam(QStringLiteral("xyxm"), f.name);
         qins.setParam(QStringLiteral("lxdh"), f.phone);
         qins.setParam(QStringLiteral("cx"), f.licenceClass);
@@ -402,12 +499,18 @@ ReceiptService::SaveResult ReceiptService::save(ReceiptForm &f)
     }
     qins.close();
 
-    recomputeTotals(f.idNumber, f.feeKind);
+    // A student the receipt created counts every receipt and opening balance
+    // already stored for his ID number, of every kind.
+    if (result.studentCreated)
+        RecomputeStudentBalances(m_dbh.adoacccon, f.idNumber);
+    else
+        recomputeTotals(f.idNumber, f.feeKind);
     if (result.replaced && (formerId.compare(f.idNumber, Qt::CaseInsensitive) != 0 || formerKind != f.feeKind))
         recomputeTotals(formerId, formerKind);
 
     tx.commit();
-    if (result.replaced)
+    f.number = number;
+    if (mode == SaveMode::Modify)
         ReceiptEditMode = true;
     return result;
 }
@@ -459,18 +562,23 @@ QStringList ReceiptService::classTypes()
     return names;
 }
 
-QString ReceiptService::tuitionOf(const QString &classType)
+double ReceiptService::classTuition(const QString &classType)
 {
     if (classType.isEmpty())
-        return QStringLiteral("0");
+        return 0;
     db::Query &q = m_dbh.qzh;
     q.close();
     q.setSql(QStringLiteral("select * from jx_bjb where bjmc= :bjmc "));
     q.setParam(QStringLiteral("bjmc"), classType);
     q.open();
-    QString t = q.isEmpty() ? QStringLiteral("0") : ShortestNumberText(q.number(QStringLiteral("dj")));
+    const double t = q.isEmpty() ? 0 : q.number(QStringLiteral("dj"));
     q.close();
     return t;
+}
+
+QString ReceiptService::tuitionOf(const QString &classType)
+{
+    return ShortestNumberText(classTuition(classType));
 }
 
 std::optional<ReceiptForm> ReceiptService::loadStored(const QString &number)

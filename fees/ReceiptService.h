@@ -3,6 +3,7 @@
 // them, the line arithmetic, the checks and the save in one transaction.
 
 #include "core/helpers/TypedText.h"
+#include "core/helpers/VoucherNo.h"
 
 #include <QDate>
 #include <QString>
@@ -12,7 +13,7 @@
 
 class Tdbhouse;
 
-// Set when the receipt being saved replaced a stored receipt of its number.
+// Set when the receipt being saved was a modify of a stored receipt.
 inline bool ReceiptEditMode = false;
 
 struct ReceiptLine {
@@ -73,10 +74,20 @@ TypedText::NumberRule priceRule();
 std::optional<qint64> printableCents(double amount);
 QString lineOutOfRange(int line); // line 0..5
 QString totalOutOfRange();
+// quantity × price of the line is more than the paper holds (or below 0).
+bool outOfRange(const ReceiptLine &l);
+// The first line whose quantity × price is out of range.
+std::optional<ReceiptProblem> productProblem(const ReceiptForm &f);
 // The amounts from quantity × price, rounded to cents, and the total as the
-// sum of the cent amounts. False when a text is not a number; what was
-// updated before that stays.
+// sum of the cent amounts. A line out of range shows no amount. False when a
+// text is not a number: that line keeps its amount.
 bool lineArithmetic(ReceiptForm &f);
+// The used lines alike in name, quantity, price and amount, in their order.
+bool sameLines(const std::array<ReceiptLine, 6> &a, const std::array<ReceiptLine, 6> &b);
+// The total a receipt is saved and printed with: the sum of its line amounts
+// when a line carries one, unless `stored` holds the lines of the stored
+// receipt being modified and they are unchanged; else the total as it stands.
+void settleTotal(ReceiptForm &f, const std::optional<std::array<ReceiptLine, 6>> &stored);
 // The student's name and ID number as checked and stored: trimmed.
 void trimStudent(ReceiptForm &f);
 // Puts "0" into the empty numeric fields before a save or a preview. The
@@ -93,12 +104,15 @@ public:
 
     struct SaveResult {
         std::optional<ReceiptProblem> problem; // set: nothing was written
-        bool replaced = false;                 // a stored receipt of the number was replaced
+        bool replaced = false;                 // a modify found its stored receipt and replaced it
         bool studentCreated = false;
     };
-    // Trims, checks, fills the empty fields (the form shows it), converts every
-    // date and number, then writes the receipt in one transaction.
-    SaveResult save(ReceiptForm &f);
+    // Trims, checks, fills the empty fields and settles the total (the form
+    // shows it), converts every date and number, then writes the receipt in
+    // one transaction. Only a modify replaces the stored receipt of the
+    // number; a new receipt whose number was taken meanwhile goes under the
+    // next free one, which f.number then holds.
+    SaveResult save(ReceiptForm &f, SaveMode mode);
 
     // T(kind) for one ID number, and the student's columns of that kind.
     double kindTotal(const QString &idNumber, const QString &kind);
@@ -112,8 +126,9 @@ public:
     // more lines than it holds); nullopt when it can or is not stored.
     std::optional<QString> modifyRefusal(const QString &number);
 
-    // The class types for the combo, and a class type's tuition as text ("0" when none).
+    // The class types for the combo, and a class type's tuition (0 when none).
     QStringList classTypes();
+    double classTuition(const QString &classType);
     QString tuitionOf(const QString &classType);
 
 private:

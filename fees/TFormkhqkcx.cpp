@@ -221,7 +221,7 @@ void TFormkhqkcx::modifyClick()
     if (!ready)
         return;
     TFormqkdj dlg(this);
-    dlg.writeForm({number, q.text(QStringLiteral("sddh")), q.text(QStringLiteral("khmc")),
+    dlg.loadEntry({number, q.text(QStringLiteral("sddh")), q.text(QStringLiteral("khmc")),
                    q.text(QStringLiteral("lxdh")), q.text(QStringLiteral("sfzh")), q.text(QStringLiteral("zy")),
                    ShortestNumberText(q.number(QStringLiteral("qkje"))), q.text(QStringLiteral("yghrq")),
                    q.text(QStringLiteral("djrq"))});
@@ -298,7 +298,7 @@ void TFormkhqkcx::deleteRepaymentClick()
             return;
         const QString number = r.text(QStringLiteral("zddh"));
         Msg::confirmDestructiveOrAbort(this, QStringLiteral("您确定要删除自动单号为：") + number + QStringLiteral("记录吗？"));
-        m_service.deleteRepayment(number, r.text(QStringLiteral("qkdh")));
+        m_service.deleteRepayment(r.value(QStringLiteral("iid")).toLongLong(), number);
         PickList::reopen(list());
         relocateEntry();
         PickList::reopen(r);

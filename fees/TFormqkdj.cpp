@@ -79,10 +79,17 @@ void TFormqkdj::writeForm(const ArrearsEntryForm &f)
     Edit9->setText(f.date);
 }
 
+void TFormqkdj::loadEntry(const ArrearsEntryForm &f)
+{
+    writeForm(f);
+    m_mode = SaveMode::Modify;
+}
+
 void TFormqkdj::saveClick()
 {
     Msg::guard(this, [this] {
-        const ArrearsService::SaveResult r = m_service.saveEntry(readForm(), CurrentOperatorCode);
+        const ArrearsEntryForm f = readForm();
+        const ArrearsService::SaveResult r = m_service.saveEntry(f, CurrentOperatorCode, m_mode);
         if (r.problem) {
             QWidget *focus = nullptr;
             switch (r.problem->field) {
@@ -103,13 +110,18 @@ void TFormqkdj::saveClick()
             accept();
             return;
         }
+        QStringList told;
+        if (r.number != f.number)
+            told << RenumberedNotice(f.number, r.number);
         QString noneLeft;
         Edit1->setText(NewNoOrEmpty(&NewArrearsNo, &noneLeft));
         for (QLineEdit *e : {Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8})
             e->clear();
         Edit9->setText(DateText(QDate::currentDate()));
         if (!noneLeft.isEmpty())
-            Msg::show(this, QStringLiteral("保存成功！\n") + noneLeft);
+            told << noneLeft;
+        if (!told.isEmpty())
+            Msg::show(this, QStringLiteral("保存成功！\n") + told.join(QLatin1Char('\n')));
         Edit2->setFocus();
     });
 }

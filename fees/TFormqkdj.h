@@ -29,6 +29,8 @@ public:
 
     ArrearsEntryForm readForm() const;
     void writeForm(const ArrearsEntryForm &f);
+    // The modify: a stored entry's fields; its save replaces that entry.
+    void loadEntry(const ArrearsEntryForm &f);
 
     void saveClick();
     void pickStudent();
@@ -36,6 +38,7 @@ public:
 
 private:
     ArrearsService m_service;
+    SaveMode m_mode = SaveMode::New;
 };
 
 // The memo pick list of both arrears dialogs: phrases starting with the

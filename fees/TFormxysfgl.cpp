@@ -149,12 +149,14 @@ TFormxysfgl::TFormxysfgl(QWidget *owner) : EntryDialog(owner), m_service(*dbhous
     for (QPushButton *b : {spSkinButton2, sp3, sp4, spSkinButton1})
         buttons->addWidget(b);
     buttons->addStretch();
-    // Enter goes on pressing the first of these buttons in the tab order (the
-    // student look-up), or the one that has the focus, as it always has.
-    for (QPushButton *b : {BitBtn2, spSkinButton2, sp3, sp4, spSkinButton1})
-        b->setAutoDefault(true);
+    // Enter moves on from field to field and never presses a button it does
+    // not stand on: only in 学员姓名 does it look the student up.
+    FormKit::enterMovesFocus({Edit1, Edit2, Edit3});
+    QVector<QWidget *> chain{Edit4, ComboBox4, Edit41, ComboBox31, Edit43, ComboBox1, ComboBox2};
     for (const Line &l : lines)
-        l.pick->setAutoDefault(true);
+        chain << l.name << l.unit << l.quantity << l.price << l.remark;
+    chain << Edit46 << spSkinButton2;
+    FormKit::enterMovesFocus(chain);
 
     auto *lay = new QVBoxLayout(this);
     lay->addLayout(head);
@@ -189,6 +191,7 @@ TFormxysfgl::TFormxysfgl(QWidget *owner) : EntryDialog(owner), m_service(*dbhous
     // Wiring.
     FormKit::focusAfterPick(Edit1, Edit2);
     connect(BitBtn2, &QPushButton::clicked, this, &TFormxysfgl::BitBtn2Click);
+    connect(Edit3, &QLineEdit::returnPressed, this, &TFormxysfgl::BitBtn2Click);
     connect(ComboBox31, &QComboBox::currentTextChanged, this, &TFormxysfgl::ComboBox31Change);
     for (int i = 0; i < 6; ++i) {
         connect(lines[i].pick, &QPushButton::clicked, this, [this, i] { pickFeeItem(i); });
@@ -285,13 +288,23 @@ void TFormxysfgl::writeForm(const ReceiptForm &f)
 void TFormxysfgl::com2Click()
 {
     ReceiptForm f = readForm();
-    ReceiptMath::lineArithmetic(f); // a text that is no number just stops it
+    ReceiptMath::lineArithmetic(f); // a text that is no number leaves its line as it is
     const bool quiet = m_quiet;
     m_quiet = true;
     for (int i = 0; i < 6; ++i)
         lines[i].amount->setText(f.lines[i].amount);
     Edit46->setText(f.total);
     m_quiet = quiet;
+    // told when a line goes out of range, not again at every further keystroke
+    QStringList told;
+    for (int i = 0; i < 6; ++i) {
+        const bool out = ReceiptMath::outOfRange(f.lines[i]);
+        if (out && !m_outOfRange[i])
+            told << ReceiptMath::lineOutOfRange(i);
+        m_outOfRange[i] = out;
+    }
+    for (const QString &t : told)
+        Msg::show(this, t);
 }
 
 void TFormxysfgl::comjeClick()
@@ -341,8 +354,17 @@ void TFormxysfgl::ComboBox31Change()
 void TFormxysfgl::fillFromStudentRow()
 {
     db::Query &q = dbhouse->qdcxy;
+    const QString id = q.text(QStringLiteral("sfzh"));
+    // an ID number the operator typed (or was handed) is his student: the
+    // receipt goes to another one only when he says so
+    const QString typed = Edit4->text().trimmed();
+    if (!typed.isEmpty() && typed.compare(id.trimmed(), Qt::CaseInsensitive) != 0 && typed != m_lookedUpId
+        && !Msg::askDestructive(this, QStringLiteral("已输入的身份证号%1与查到的学员%2的身份证号%3不同，确定要换成该学员吗？")
+                                          .arg(typed, q.text(QStringLiteral("xyxm")), id)))
+        return;
+    m_lookedUpId = id.trimmed();
     Edit3->setText(q.text(QStringLiteral("xyxm")));
-    Edit4->setText(q.text(QStringLiteral("sfzh")));
+    Edit4->setText(id);
     ComboBox1->setEditText(q.text(QStringLiteral("bkcx")));
     Edit41->setText(q.text(QStringLiteral("lxdh")));
     Edit43->setText(q.text(QStringLiteral("jtaddr")));
@@ -449,13 +471,17 @@ void TFormxysfgl::spSkinButton2Click()
 {
     Msg::guard(this, [this] {
         ReceiptForm f = readForm();
-        ReceiptService::SaveResult r = m_service.save(f);
+        const QString shown = f.number;
+        ReceiptService::SaveResult r = m_service.save(f, m_mode);
         writeForm(f);
         if (r.problem) {
             Msg::show(this, r.problem->message);
             focusField(*r.problem);
             return;
         }
+        // before the printing: the paper carries the number it went under
+        if (f.number != shown)
+            Msg::show(this, RenumberedNotice(shown, f.number));
         // The receipt is saved whatever becomes of its printing.
         if (Msg::ask(this, QStringLiteral("您确定要打印收款收据吗？")))
             BitBtn4->click();
@@ -486,6 +512,9 @@ bool TFormxysfgl::printReceipt(ReceiptPrint::Mode mode)
     bool done = false;
     Msg::guard(this, [&] {
         ReceiptForm f = readForm();
+        // the preview shows the total the save would store
+        if (mode == ReceiptPrint::Mode::Preview && !f.total.isEmpty())
+            ReceiptMath::settleTotal(f, m_storedLines);
         auto problem = ReceiptPrint::fillBuffers(*dbhouse, f, mode);
         writeForm(f);
         if (problem) {
@@ -538,6 +567,8 @@ bool TFormxysfgl::loadStoredReceipt(const QString &number)
         if (!stored)
             return;
         found = true;
+        m_mode = SaveMode::Modify;
+        m_storedLines = stored->lines;
         Edit2->setText(stored->drawer);
         iniClick();
         ReceiptForm f = readForm();

@@ -50,7 +50,8 @@ public:
     void presetNewNumber();
 
     // Fills the window with a stored receipt for a modify (after the drawer
-    // and the reset, as the receipt list does). False when the number is unknown.
+    // and the reset, as the receipt list does); its save replaces that
+    // receipt. False when the number is unknown.
     bool loadStoredReceipt(const QString &number);
 
     // The handlers, as the controls call them.
@@ -77,6 +78,11 @@ private:
 
     ReceiptService m_service;
     bool m_quiet = false; // writing fields from code: no arithmetic per field
+    // a stored receipt loaded for a modify, with its lines as stored; else new
+    SaveMode m_mode = SaveMode::New;
+    std::optional<std::array<ReceiptLine, 6>> m_storedLines;
+    std::array<bool, 6> m_outOfRange{};
+    QString m_lookedUpId; // the ID number the last look-up put in
 };
 
 // The receipt list of the last 360 days in qfycx, the window with a fresh

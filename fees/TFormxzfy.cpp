@@ -110,6 +110,7 @@ void TFormxzfy::prepareNew(const QStringList &applicants, const std::optional<QS
 
 void TFormxzfy::loadVoucher(const ExpenseForm &f)
 {
+    m_mode = SaveMode::Modify;
     Edit1->setText(f.number);
     ComboBox1->setEditText(f.applicant);
     ComboBox2->setEditText(f.type);
@@ -135,7 +136,8 @@ void TFormxzfy::focusField(const ExpenseProblem &p)
 void TFormxzfy::saveClick()
 {
     Msg::guard(this, [this] {
-        const ExpenseService::SaveResult r = m_service.save(readForm());
+        const ExpenseForm f = readForm();
+        const ExpenseService::SaveResult r = m_service.save(f, m_mode);
         if (r.problem) {
             Msg::show(this, r.problem->message);
             focusField(*r.problem);
@@ -147,9 +149,14 @@ void TFormxzfy::saveClick()
             accept();
             return;
         }
+        QStringList done{QStringLiteral("新增成功！")};
+        if (r.number != f.number)
+            done << RenumberedNotice(f.number, r.number);
         QString noneLeft;
         const QString next = NewNoOrEmpty(&NewExpenseNo, &noneLeft);
-        Msg::show(this, noneLeft.isEmpty() ? QStringLiteral("新增成功！") : QStringLiteral("新增成功！\n") + noneLeft);
+        if (!noneLeft.isEmpty())
+            done << noneLeft;
+        Msg::show(this, done.join(QLatin1Char('\n')));
         ComboBox1->setEditText(QString());
         ComboBox2->setEditText(QString());
         Edit4->clear();

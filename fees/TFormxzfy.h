@@ -34,7 +34,8 @@ public:
     // combos' items (types: nullopt keeps the built-in ones) and empty texts.
     // withNumber false: a modify, whose stored number replaces the preset one.
     void prepareNew(const QStringList &applicants, const std::optional<QStringList> &types, bool withNumber = true);
-    // The modify: the fields of a stored voucher over a prepared dialog.
+    // The modify: the fields of a stored voucher over a prepared dialog; its
+    // save replaces that voucher.
     void loadVoucher(const ExpenseForm &f);
 
     void saveClick();
@@ -44,4 +45,5 @@ private:
     void focusField(const ExpenseProblem &p);
 
     ExpenseService m_service;
+    SaveMode m_mode = SaveMode::New; // a loaded voucher is modified, anything else is new
 };

@@ -5,6 +5,7 @@
 #include "core/Msg.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/TypedText.h"
+#include "core/helpers/VoucherNo.h"
 #include "fees/TFormqkdj.h"
 
 #include <QGridLayout>
@@ -68,7 +69,9 @@ RepaymentForm TFormxzhk::readForm() const
 void TFormxzhk::saveClick()
 {
     Msg::guard(this, [this] {
-        if (auto problem = m_service.saveRepayment(readForm(), CurrentOperatorCode)) {
+        const RepaymentForm f = readForm();
+        QString saved;
+        if (auto problem = m_service.saveRepayment(f, CurrentOperatorCode, &saved)) {
             QWidget *focus = problem->field == ArrearsField::Amount ? Edit10
                              : problem->field == ArrearsField::Date ? Edit12 : nullptr;
             Msg::fail(this, problem->message, focus);
@@ -78,7 +81,8 @@ void TFormxzhk::saveClick()
             if (!q->sql().trimmed().isEmpty())
                 q->open();
         }
-        Msg::show(this, QStringLiteral("还款保存成功！"));
+        Msg::show(this, saved == f.number ? QStringLiteral("还款保存成功！")
+                                          : QStringLiteral("还款保存成功！\n") + RenumberedNotice(f.number, saved));
         accept();
     });
 }

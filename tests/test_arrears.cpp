@@ -62,9 +62,9 @@ protected:
     {
         ArrearsEntryForm f{NewArrearsNo(), QString(), name, phone, QStringLiteral("110101199001011234"), memo,
                            QString::number(amount), today(30), date};
-        auto r = service.saveEntry(f, CurrentOperatorCode);
+        auto r = service.saveEntry(f, CurrentOperatorCode, SaveMode::New);
         EXPECT_FALSE(r.problem.has_value());
-        return f.number;
+        return r.number;
     }
 
     // A repayment the way the ledger prepares it: total and repaid so far from the entry.
@@ -83,6 +83,12 @@ protected:
     {
         const auto problem = tryRepay(number, QString::number(amount), date);
         EXPECT_FALSE(problem.has_value()) << problem->message.toStdString();
+    }
+
+    // The row the ledger's repayment list names a repayment by.
+    qint64 rowOf(const QString &repaymentNo)
+    {
+        return p.scalar("select rowid from x_hkb where zddh=:z", {{"z", repaymentNo}}).toLongLong();
     }
 
     QString amounts(const QString &number)
@@ -116,12 +122,13 @@ TEST_F(ArrearsTest, RepaymentsMoveAnEntryAndDeletingOneGivesItsAmountBack)
     EXPECT_TRUE(listed(ArrearsState::PaidUp).isEmpty());
 
     const QString first = p.scalar("select zddh from x_hkb where hkje=300");
-    service.deleteRepayment(first, no);
+    const qint64 row = rowOf(first);
+    service.deleteRepayment(row, first);
     EXPECT_EQ(amounts(no), "200.0/800.0");
     EXPECT_EQ(p.count("x_hkb"), 1);
     EXPECT_EQ(listed(ArrearsState::Open), QStringList{no});
     // a repayment already gone gives nothing back a second time
-    service.deleteRepayment(first, no);
+    service.deleteRepayment(row, first);
     EXPECT_EQ(amounts(no), "200.0/800.0");
 }
 
@@ -134,7 +141,8 @@ TEST_F(ArrearsTest, AmountsAreRebuiltInCentsFromTheStoredRepayments)
     EXPECT_EQ(listed(ArrearsState::PaidUp), QStringList{no});
     // whatever the row held before, the stored repayments count
     p.exec("update x_khqkmxb set yhkje=12345, whkje=-1 where zddh=:z", {{"z", no}});
-    service.deleteRepayment(p.scalar("select zddh from x_hkb where hkje=899.3"), no);
+    const QString last = p.scalar("select zddh from x_hkb where hkje=899.3");
+    service.deleteRepayment(rowOf(last), last);
     EXPECT_EQ(amounts(no), "2000.6/899.3");
 }
 
@@ -201,7 +209,7 @@ TEST_F(ArrearsTest, EntryChecksInTheirOrder)
     };
     for (const Case &c : cases) {
         ArrearsEntryForm f{"QK1", "", c.name, "", "", "", c.amount, c.due, today()};
-        auto r = service.saveEntry(f, "qmr");
+        auto r = service.saveEntry(f, "qmr", SaveMode::New);
         ASSERT_TRUE(r.problem.has_value()) << c.message.toStdString();
         EXPECT_EQ(r.problem->message, c.message);
     }
@@ -219,7 +227,7 @@ TEST_F(ArrearsTest, TextsThatAreNoNumberOrDateStoreNothing)
                  {"100", "2024-01-01", "", QStringLiteral("登记日期：“”不是有效的日期！"), ArrearsField::Date}};
     for (const Case &c : cases) {
         ArrearsEntryForm f{no, "", QStringLiteral("改名"), "", "", "", c.amount, c.due, c.date};
-        auto r = service.saveEntry(f, "qmr");
+        auto r = service.saveEntry(f, "qmr", SaveMode::Modify);
         ASSERT_TRUE(r.problem.has_value());
         EXPECT_EQ(r.problem->message, c.message);
         EXPECT_EQ(r.problem->field, c.field);
@@ -228,16 +236,66 @@ TEST_F(ArrearsTest, TextsThatAreNoNumberOrDateStoreNothing)
     EXPECT_EQ(p.count("x_khqkmxb"), 1);
 }
 
-TEST_F(ArrearsTest, SavingAStoredNumberReplacesTheEntry)
+TEST_F(ArrearsTest, AModifyReplacesTheEntryOfTheNumber)
 {
     const QString no = entry(QStringLiteral("张三"), 100);
     ArrearsEntryForm f{no, "S1", QStringLiteral("张三"), "139", "", "", "250", "2025-01-31", "2024-12-01"};
-    auto r = service.saveEntry(f, "abc");
+    auto r = service.saveEntry(f, "abc", SaveMode::Modify);
     EXPECT_FALSE(r.problem.has_value());
     EXPECT_TRUE(r.modified);
+    EXPECT_EQ(r.number, no);
     EXPECT_EQ(p.count("x_khqkmxb"), 1);
     EXPECT_EQ(p.scalar("select sddh||'|'||lxdh||'|'||qkje||'|'||whkje||'|'||yghrq||'|'||djrq||'|'||czy from x_khqkmxb"),
               "S1|139|250.0|250.0|2025-01-31|2024-12-01|abc");
+}
+
+TEST_F(ArrearsTest, NewEntriesAndRepaymentsNeverTakeOverAStoredNumber)
+{
+    // the dialogs computed these numbers; another copy of the program stored them first
+    const QString taken = NewArrearsNo();
+    const QString stored = entry(QStringLiteral("张三"), 100);
+    ASSERT_EQ(stored, taken);
+    repay(stored, 30);
+    ArrearsEntryForm f{taken, "", QStringLiteral("李四"), "", "", "", "250", today(30), today()};
+    auto r = service.saveEntry(f, "qmr", SaveMode::New);
+    ASSERT_FALSE(r.problem.has_value());
+    EXPECT_FALSE(r.modified);
+    EXPECT_EQ(r.number, taken.left(11) + "00002"); // the next free number of the day
+    EXPECT_EQ(p.scalar("select khmc||'|'||qkje||'|'||whkje from x_khqkmxb where zddh=:z", {{"z", taken}}),
+              QStringLiteral("张三|100.0|70.0"));
+    EXPECT_EQ(p.scalar("select khmc||'|'||qkje||'|'||whkje from x_khqkmxb where zddh=:z", {{"z", r.number}}),
+              QStringLiteral("李四|250.0|250.0"));
+
+    const QString hk = p.scalar("select zddh from x_hkb");
+    RepaymentForm repayment{r.number, QStringLiteral("李四"), "250", "", "", "", hk, "", "50", "", today()};
+    QString saved;
+    ASSERT_FALSE(service.saveRepayment(repayment, "qmr", &saved).has_value());
+    EXPECT_EQ(saved, hk.left(11) + "00002");
+    EXPECT_EQ(p.scalar("select count(*) from x_hkb where zddh=:z", {{"z", hk}}), "1");
+    EXPECT_EQ(p.scalar("select qkdh||'|'||hkje from x_hkb where zddh=:z", {{"z", saved}}), r.number + "|50.0");
+    EXPECT_EQ(amounts(stored), "30.0/70.0");
+    EXPECT_EQ(amounts(r.number), "50.0/200.0");
+}
+
+TEST_F(ArrearsTest, DeletingOneOfTwoRepaymentsOfOneNumberLeavesTheOther)
+{
+    const QString no = entry(QStringLiteral("张三"), 1000);
+    // two copies of the program once handed out the same repayment number
+    for (double paid : {300.0, 200.0})
+        p.exec("insert into x_hkb(zddh,qkdh,hkje,djrq,khmc) values('HK1',:qk,:h,:d,'张三')",
+               {{"qk", no}, {"h", paid}, {"d", today()}});
+    service.recomputeEntry(no);
+    ASSERT_EQ(amounts(no), "500.0/500.0");
+    service.openRepayments(no);
+    db::Query &list = dbhouse->qhkmxcx;
+    ASSERT_TRUE(list.setRecNo(1));
+    ASSERT_EQ(list.text("hkje"), "200");
+    service.deleteRepayment(list.value("iid").toLongLong(), list.text("zddh"));
+    EXPECT_EQ(p.scalar("select group_concat(hkje) from x_hkb"), "300.0");
+    EXPECT_EQ(amounts(no), "300.0/700.0");
+    // a row that no longer holds the number is left alone
+    service.deleteRepayment(rowOf("HK1"), "HK2");
+    EXPECT_EQ(p.count("x_hkb"), 1);
 }
 
 TEST_F(ArrearsTest, AFailedInsertKeepsTheReplacedEntry)
@@ -245,7 +303,7 @@ TEST_F(ArrearsTest, AFailedInsertKeepsTheReplacedEntry)
     const QString no = entry(QStringLiteral("张三"), 100);
     p.exec("create trigger refuse before insert on x_khqkmxb begin select raise(abort, 'refused'); end");
     ArrearsEntryForm f{no, "", QStringLiteral("张三"), "", "", "", "250", "2025-01-31", "2024-12-01"};
-    EXPECT_THROW(service.saveEntry(f, "qmr"), db::DbError);
+    EXPECT_THROW(service.saveEntry(f, "qmr", SaveMode::Modify), db::DbError);
     EXPECT_EQ(p.scalar("select qkje || '' from x_khqkmxb where zddh=:z", {{"z", no}}), "100.0");
 }
 
@@ -406,6 +464,15 @@ TEST_F(ArrearsTest, StatisticsGiveTheSameRowsWhicheverIndexesTheEngineWalks)
 
 class ArrearsWindowTest : public ArrearsTest {
 protected:
+    // 张三 owes 800, due in 30 days; saved through the dialog
+    static void saveNewEntry(TFormqkdj *dlg, const QString &memo = QString())
+    {
+        dlg->Edit3->setText(QStringLiteral("张三"));
+        dlg->Edit6->setText(memo);
+        dlg->Edit7->setText("800");
+        dlg->Edit8->setText(today(30));
+        dlg->BitBtn5->click();
+    }
     TFormkhqkcx *openLedger()
     {
         auto *w = new TFormkhqkcx;
@@ -459,11 +526,7 @@ TEST_F(ArrearsWindowTest, NewEntriesOneAfterAnother)
         EXPECT_EQ(dlg->Edit9->text(), today());
         EXPECT_TRUE(dlg->Edit1->isReadOnly());
         firstNo = dlg->Edit1->text();
-        dlg->Edit3->setText(QStringLiteral("张三"));
-        dlg->Edit6->setText(QStringLiteral("借学费"));
-        dlg->Edit7->setText("800");
-        dlg->Edit8->setText(today(30));
-        dlg->BitBtn5->click();
+        saveNewEntry(dlg, QStringLiteral("借学费"));
         // a new entry stays open for the next one, without a message
         EXPECT_TRUE(Msg::log().isEmpty());
         secondNo = dlg->Edit1->text();
@@ -479,6 +542,27 @@ TEST_F(ArrearsWindowTest, NewEntriesOneAfterAnother)
               firstNo + QStringLiteral("|张三|800.0|800.0|qmr"));
     EXPECT_EQ(w->DBGrid1->model()->rowCount(), 1);
     EXPECT_EQ(p.scalar("select zymc from x_zyb"), QStringLiteral("借学费"));
+}
+
+TEST_F(ArrearsWindowTest, ANewEntryWhoseNumberWasTakenGoesUnderTheNextAndSaysSo)
+{
+    TFormkhqkcx *w = openLedger();
+    QString shown, next;
+    whenModal([&](QWidget *d) {
+        auto *dlg = qobject_cast<TFormqkdj *>(d);
+        ASSERT_NE(dlg, nullptr);
+        shown = dlg->Edit1->text();
+        p.exec("insert into x_khqkmxb(zddh,khmc,qkje,whkje,djrq) values(:z,'李四',90,90,:d)", {{"z", shown}, {"d", today()}});
+        saveNewEntry(dlg);
+        next = dlg->Edit1->text();
+        dlg->BitBtn6->click();
+    });
+    w->BitBtn2->click();
+    const QString saved = shown.left(11) + "00002";
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("保存成功！\n") + RenumberedNotice(shown, saved)});
+    EXPECT_EQ(next, shown.left(11) + "00003");
+    EXPECT_EQ(p.scalar("select khmc||qkje from x_khqkmxb where zddh=:z", {{"z", shown}}), QStringLiteral("李四90.0"));
+    EXPECT_EQ(p.scalar("select khmc||qkje from x_khqkmxb where zddh=:z", {{"z", saved}}), QStringLiteral("张三800.0"));
 }
 
 TEST_F(ArrearsWindowTest, ModifyFillsTheDialogAndReturnsToTheEntry)

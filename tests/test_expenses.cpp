@@ -5,6 +5,7 @@
 #include "core/FormKit.h"
 #include "core/LoginState.h"
 #include "core/MainDispatch.h"
+#include "core/helpers/VoucherNo.h"
 #include "core/Msg.h"
 #include "core/report/ReportEngine.h"
 #include "fees/ArrearsService.h"
@@ -208,12 +209,40 @@ TEST_F(ExpenseTest, ModifyReplacesTheVoucherOfTheNumber)
     EXPECT_EQ(list->DBGrid1->model()->rowCount(), 1);
 }
 
+TEST_F(ExpenseTest, ANewVoucherNeverReplacesTheStoredVoucherOfItsNumber)
+{
+    auto d = newDialog();
+    const QString shown = d->Edit1->text();
+    // another copy of the program stored a voucher under it meanwhile
+    voucher(shown, today(), QStringLiteral("李教练"), QStringLiteral("工资"), 3000);
+    fillValid(*d);
+    d->BitBtn1->click();
+    const QString saved = stem() + "002";
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("新增成功！\n") + RenumberedNotice(shown, saved)});
+    EXPECT_EQ(p.scalar("select sqr || je from jx_fybzc where djh=:d", {{"d", shown}}), QStringLiteral("李教练3000.0"));
+    EXPECT_EQ(p.scalar("select sqr || je from jx_fybzc where djh=:d", {{"d", saved}}), QStringLiteral("王教练120.5"));
+    EXPECT_EQ(d->Edit1->text(), stem() + "003");
+    EXPECT_TRUE(d->isVisible());
+
+    // through the service: only a modify replaces
+    ExpenseForm f{saved, today(), "qmr", QStringLiteral("王教练"), QStringLiteral("工资"), "10", "", "", ""};
+    auto r = service.save(f, SaveMode::New);
+    ASSERT_FALSE(r.problem.has_value());
+    EXPECT_FALSE(r.modified);
+    EXPECT_EQ(r.number, stem() + "003");
+    r = service.save(f, SaveMode::Modify);
+    EXPECT_TRUE(r.modified);
+    EXPECT_EQ(r.number, saved);
+    EXPECT_EQ(p.scalar("select group_concat(djh || '=' || je) from (select djh, je from jx_fybzc order by djh)"),
+              shown + "=3000.0," + saved + "=10.0," + stem() + "003=10.0");
+}
+
 TEST_F(ExpenseTest, AFailedInsertKeepsTheReplacedVoucher)
 {
     voucher("ZC240307007001", "2024-03-07", QStringLiteral("王教练"), QStringLiteral("工资"), 3000);
     p.exec("create trigger refuse before insert on jx_fybzc begin select raise(abort, 'refused'); end");
     ExpenseForm f{"ZC240307007001", "2024-03-08", "qmr", QStringLiteral("王教练"), QStringLiteral("工资"), "10", "", "", ""};
-    EXPECT_THROW(service.save(f), db::DbError);
+    EXPECT_THROW(service.save(f, SaveMode::Modify), db::DbError);
     EXPECT_EQ(p.scalar("select je || '' from jx_fybzc"), "3000.0");
 }
 

@@ -50,7 +50,10 @@ protected:
     {
         ReceiptEditMode = false;
     }
-    ReceiptService::SaveResult save(ReceiptForm f) { return ReceiptService(p.dbh()).save(f); }
+    ReceiptService::SaveResult save(ReceiptForm f, SaveMode mode = SaveMode::New)
+    {
+        return ReceiptService(p.dbh()).save(f, mode);
+    }
     double num(const QString &sql, const QVariantHash &params = {}) { return p.scalar(sql, params).toDouble(); }
     double student(const QString &col, const QString &id = kId)
     {
@@ -123,26 +126,21 @@ TEST_F(ReceiptTest, ConversionsAndUnnamedAmountsAreRefusedBeforeWriting)
          QStringLiteral("第2行的数量：“两”不是有效的数字！"), ReceiptField::LineQuantity, 1},
         {[](ReceiptForm &f) { f.lines[0].price = QStringLiteral("3000元"); },
          QStringLiteral("第1行的单价：“3000元”不是有效的数字！"), ReceiptField::LinePrice, 0},
+        // the typed total counts on a receipt without lines
         {[](ReceiptForm &f) {
-             for (ReceiptLine &l : f.lines)
-                 if (!l.used())
-                     l.quantity = l.price = QStringLiteral("0");
+             f.lines = {};
              f.total = QStringLiteral("abc");
          },
          QStringLiteral("合计金额：“abc”不是有效的金额！"),
          ReceiptField::Total, -1},
         // a typed total holds cents, no more
         {[](ReceiptForm &f) {
-             for (ReceiptLine &l : f.lines)
-                 if (!l.used())
-                     l.quantity = l.price = QStringLiteral("0");
+             f.lines = {};
              f.total = QStringLiteral("3500.005");
          },
          QStringLiteral("合计金额：“3500.005”不是有效的金额！"), ReceiptField::Total, -1},
         {[](ReceiptForm &f) {
-             for (ReceiptLine &l : f.lines)
-                 if (!l.used())
-                     l.quantity = l.price = QStringLiteral("0");
+             f.lines = {};
              f.total = QStringLiteral("1e3");
          },
          QStringLiteral("合计金额：“1e3”不是有效的金额！"), ReceiptField::Total, -1},
@@ -252,7 +250,90 @@ TEST_F(ReceiptTest, EachFeeKindRewritesOnlyItsOwnColumns)
     EXPECT_EQ(p.count("xjx_xyb"), 3);
 }
 
-TEST_F(ReceiptTest, SavingTheSameNumberReplacesTheReceipt)
+TEST_F(ReceiptTest, AStudentCreatedByAReceiptCountsEveryReceiptAndBalance)
+{
+    p.exec("insert into jx_bjb(bjmc,dj) values('普通班',2800)");
+    struct Case {
+        QString kind, classType;
+        bool balances; // 否 500, 是 100, 其它 40 stored before the first receipt
+        double xfje, yfkje, qkje, bkje, qtje;
+    };
+    // The receipt is 3500; only a tuition receipt is his tuition, else the class type's.
+    const Case cases[] = {
+        {QStringLiteral("是"), QStringLiteral("普通班"), false, 2800, 0, 2800, 3500, 0},
+        {QStringLiteral("是"), QStringLiteral("普通班"), true, 2800, 500, 2300, 3600, 40},
+        {QStringLiteral("其它"), QStringLiteral("普通班"), false, 2800, 0, 2800, 0, 3500},
+        {QStringLiteral("其它"), QStringLiteral("快班"), true, 0, 500, -500, 100, 3540},
+        {QStringLiteral("是"), QString(), true, 0, 500, -500, 3600, 40},
+        {QStringLiteral("否"), QStringLiteral("普通班"), true, 3500, 4000, -500, 100, 40},
+        {QStringLiteral("否"), QStringLiteral("普通班"), false, 3500, 3500, 0, 0, 0},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        const QString id = QStringLiteral("11010119900101%1").arg(1000 + n, 4);
+        if (c.balances)
+            for (auto [kind, amount] : {std::pair{"否", 500.0}, {"是", 100.0}, {"其它", 40.0}})
+                p.exec("insert into x_qcjeb(sfzh,xm,qcje,sfbk) values(:s,'张三',:q,:k)",
+                       {{"s", id}, {"q", amount}, {"k", QString::fromUtf8(kind)}});
+        ReceiptForm f = makeForm(QStringLiteral("CW24030500100%1").arg(++n));
+        f.idNumber = id;
+        f.feeKind = c.kind;
+        f.classType = c.classType;
+        const auto r = save(f);
+        ASSERT_FALSE(r.problem.has_value());
+        ASSERT_TRUE(r.studentCreated);
+        const std::string what = c.kind.toStdString() + (c.balances ? " with balances" : "");
+        EXPECT_DOUBLE_EQ(student("xfje", id), c.xfje) << what;
+        EXPECT_DOUBLE_EQ(student("yfkje", id), c.yfkje) << what;
+        EXPECT_DOUBLE_EQ(student("qkje", id), c.qkje) << what;
+        EXPECT_DOUBLE_EQ(student("bkje", id), c.bkje) << what;
+        EXPECT_DOUBLE_EQ(student("qtje", id), c.qtje) << what;
+        EXPECT_EQ(p.scalar("select count(*) from xjx_xyb where sfzh=:s and bkje is not null", {{"s", id}}), "1") << what;
+    }
+
+    // a tuition receipt after a retake-fee one: he owes his class's tuition less what he paid
+    const QString id = QStringLiteral("110101199001011000");
+    ReceiptForm tuition = makeForm(QStringLiteral("CW240305001099"));
+    tuition.idNumber = id;
+    tuition.lines[0].price = QStringLiteral("2000");
+    tuition.lines[1] = {};
+    ReceiptMath::lineArithmetic(tuition);
+    ASSERT_FALSE(save(tuition).problem.has_value());
+    EXPECT_DOUBLE_EQ(student("yfkje", id), 2000);
+    EXPECT_DOUBLE_EQ(student("qkje", id), 800);
+    EXPECT_DOUBLE_EQ(student("bkje", id), 3500);
+}
+
+TEST_F(ReceiptTest, ANewReceiptNeverReplacesTheStoredReceiptOfItsNumber)
+{
+    const QString operatorId = CurrentOperatorId;
+    CurrentOperatorId = QStringLiteral("001");
+    const QString today = QStringLiteral("CW") + QDate::currentDate().toString("yyMMdd") + "001";
+    ASSERT_FALSE(save(makeForm(today + "001")).problem.has_value());
+    p.exec("insert into jx_fyb(djh,zje,sfzh,sfbk) values(:d,1,'x','否')", {{"d", today + "004"}});
+    const QString other = QStringLiteral("110101199001019999");
+
+    // another copy of the program, an imported file or a clock set back took the number
+    ReceiptForm f = makeForm(today + "001");
+    f.idNumber = other;
+    f.lines[1] = {};
+    ReceiptMath::lineArithmetic(f);
+    ReceiptService s(p.dbh());
+    auto r = s.save(f, SaveMode::New);
+    ASSERT_FALSE(r.problem.has_value());
+    EXPECT_FALSE(r.replaced);
+    EXPECT_FALSE(ReceiptEditMode);
+    EXPECT_EQ(f.number, today + "005"); // the next free number of the day, which the window shows
+    EXPECT_EQ(p.scalar("select sfzh || '/' || zje from jx_fyb where djh=:d", {{"d", today + "001"}}), kId + "/3500.0");
+    EXPECT_EQ(p.scalar("select sfzh || '/' || zje from jx_fyb where djh=:d", {{"d", today + "005"}}), other + "/3000.0");
+    EXPECT_EQ(p.scalar("select count(*) from jx_fymxb where djh=:d", {{"d", today + "001"}}), "2");
+    EXPECT_EQ(p.scalar("select count(*) from jx_fymxb where djh=:d", {{"d", today + "005"}}), "1");
+    EXPECT_DOUBLE_EQ(student("yfkje"), 3500); // the first student keeps what he paid
+    EXPECT_DOUBLE_EQ(student("yfkje", other), 3000);
+    CurrentOperatorId = operatorId;
+}
+
+TEST_F(ReceiptTest, AModifyReplacesTheReceiptOfTheNumber)
 {
     ASSERT_FALSE(save(makeForm()).problem.has_value());
     EXPECT_FALSE(ReceiptEditMode);
@@ -261,7 +342,7 @@ TEST_F(ReceiptTest, SavingTheSameNumberReplacesTheReceipt)
     f.lines[1] = {};
     f.lines[4] = {QStringLiteral("照相费"), QStringLiteral("张"), QStringLiteral("2"), QStringLiteral("15"), QString(), QString()};
     ReceiptMath::lineArithmetic(f);
-    auto r = save(f);
+    auto r = save(f, SaveMode::Modify);
     ASSERT_FALSE(r.problem.has_value());
     EXPECT_TRUE(r.replaced);
     EXPECT_TRUE(ReceiptEditMode);
@@ -328,7 +409,7 @@ TEST_F(ReceiptTest, OneAmountOnPaperForAwkwardProducts)
         {{"0.375"}, {"3"}, "1.13", "1.13", "壹元壹角叁分", "     113"},
         {{"1.5"}, {"85.75"}, "128.63", "128.63", "壹佰贰拾捌元陆角叁分", "   12863"},
         {{"1", "1"}, {"0.1", "0.2"}, "0.1,0.2", "0.3", "叁角整", "     010"},
-        {{"-1.5"}, {"0.75"}, "-1.13", "-1.13", "", ""},
+        {{"-1.5"}, {"0.75"}, "", "0", "", ""}, // below 0: no amount the paper cannot hold
     };
     int n = 0;
     for (const Case &c : cases) {
@@ -386,7 +467,7 @@ TEST_F(ReceiptTest, WhatIsSavedIsWhatTheScreenShows)
     ReceiptMath::lineArithmetic(*stored);
     EXPECT_EQ(stored->lines[0].amount, QStringLiteral("500"));
     EXPECT_EQ(stored->total, QStringLiteral("500"));
-    ASSERT_FALSE(save(*stored).problem.has_value());
+    ASSERT_FALSE(save(*stored, SaveMode::Modify).problem.has_value());
     EXPECT_EQ(p.scalar("select zje from jx_fyb"), "500");
     EXPECT_EQ(p.scalar("select sl||'|'||je from jx_fymxb"), "0.0|500.0");
 }
@@ -402,7 +483,7 @@ TEST_F(ReceiptTest, AModifyLosesNothing)
     p.exec("update jx_fyb set pxfy=100, ksfy=2, bkfy=3, yzfwf=4, zlf=5, hpxfy=6, zxfy=7, zwfy=8, qtfy=9.5, bzsm='旧备注'");
     std::optional<ReceiptForm> stored = s.loadStored(number);
     ASSERT_TRUE(stored.has_value());
-    ASSERT_FALSE(save(*stored).problem.has_value());
+    ASSERT_FALSE(save(*stored, SaveMode::Modify).problem.has_value());
     EXPECT_EQ(p.scalar("select pxfy||','||ksfy||','||bkfy||','||yzfwf||','||zlf||','||hpxfy||','||zxfy||','||zwfy||','||qtfy||bzsm "
                        "from jx_fyb"),
               QStringLiteral("100.0,2.0,3.0,4.0,5.0,6.0,7.0,8.0,9.5旧备注"));
@@ -427,7 +508,7 @@ TEST_F(ReceiptTest, AModifyLosesNothing)
         p.exec(QString::fromUtf8(c.sql));
         const QString before = snapshot();
         ASSERT_EQ(s.modifyRefusal(number), c.refusal);
-        auto r = save(makeForm());
+        auto r = save(makeForm(), SaveMode::Modify);
         ASSERT_TRUE(r.problem.has_value());
         EXPECT_EQ(r.problem->message, c.refusal);
         EXPECT_EQ(snapshot(), before);
@@ -444,8 +525,52 @@ TEST_F(ReceiptTest, FillingTheEmptyFieldsKeepsATypedOverTotal)
     EXPECT_EQ(f.lines[5].price, QStringLiteral("0"));
     EXPECT_EQ(f.lines[5].amount, QStringLiteral("0"));
     EXPECT_EQ(f.lines[0].amount, makeForm().lines[0].amount);
-    ASSERT_FALSE(save(f).problem.has_value());
-    EXPECT_EQ(p.scalar("select zje from jx_fyb"), "3000");
+}
+
+TEST_F(ReceiptTest, TheTotalOnPaperIsTheTotalOfTheLines)
+{
+    struct Case {
+        const char *what;
+        SaveMode mode;
+        std::function<void(ReceiptForm &)> change; // on the stored receipt for a modify
+        QString typed, saved;
+    };
+    const Case cases[] = {
+        {"a new receipt", SaveMode::New, [](ReceiptForm &) {}, "200", "3500"},
+        {"a modify that changes a line", SaveMode::Modify,
+         [](ReceiptForm &f) {
+             f.lines[1].quantity = QStringLiteral("4");
+             ReceiptMath::lineArithmetic(f);
+         },
+         "200", "4000"},
+        {"a modify that drops a line", SaveMode::Modify, [](ReceiptForm &f) { f.lines[1] = {}; }, "3500", "3000"},
+        {"a receipt without lines", SaveMode::New, [](ReceiptForm &f) { f.lines = {}; }, "200", "200"},
+        {"lines without amounts", SaveMode::New,
+         [](ReceiptForm &f) {
+             f.lines = {};
+             f.lines[0].name = QStringLiteral("报名费");
+         },
+         "200", "200"},
+        // a stored total typed over the lines stays while they do
+        {"an unchanged stored receipt", SaveMode::Modify, [](ReceiptForm &f) { f.lines[1].remark = QStringLiteral("改"); },
+         "3000", "3000"},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        const QString number = QStringLiteral("CW24030500100%1").arg(++n);
+        ReceiptForm f = makeForm(number);
+        if (c.mode == SaveMode::Modify) {
+            ASSERT_FALSE(save(f).problem.has_value());
+            p.exec("update jx_fyb set zje=3000 where djh=:d", {{"d", number}});
+            f = *ReceiptService(p.dbh()).loadStored(number);
+        }
+        c.change(f);
+        f.total = c.typed;
+        ReceiptService s(p.dbh());
+        ASSERT_FALSE(s.save(f, c.mode).problem.has_value()) << c.what;
+        EXPECT_EQ(f.total, c.saved) << c.what; // the window shows it before the print question
+        EXPECT_EQ(p.scalar("select zje from jx_fyb where djh=:d", {{"d", number}}), c.saved) << c.what;
+    }
 }
 
 TEST_F(ReceiptTest, FailedModifyLeavesTheStoredReceiptAsItWas)
@@ -462,14 +587,14 @@ TEST_F(ReceiptTest, FailedModifyLeavesTheStoredReceiptAsItWas)
     ReceiptForm bad = makeForm();
     bad.lines[0].name = QStringLiteral("报名费");
     bad.date = QStringLiteral("2024-3-32");
-    EXPECT_TRUE(save(bad).problem.has_value());
+    EXPECT_TRUE(save(bad, SaveMode::Modify).problem.has_value());
     EXPECT_EQ(snapshot(), before);
 
     // A statement failing half-way rolls back the delete that preceded it.
     p.exec("create trigger refuse before insert on jx_fymxb when new.mc='坏' begin select raise(abort,'refused'); end");
     ReceiptForm failing = makeForm();
     failing.lines[1].name = QStringLiteral("坏");
-    EXPECT_THROW(save(failing), db::DbError);
+    EXPECT_THROW(save(failing, SaveMode::Modify), db::DbError);
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(p.count("xjx_xyb"), 1);
 }
@@ -481,7 +606,7 @@ TEST_F(ReceiptTest, ModifyRecomputesTheFormerKindAndId)
 
     ReceiptForm f = makeForm();
     f.feeKind = QStringLiteral("是");
-    ASSERT_FALSE(save(f).problem.has_value());
+    ASSERT_FALSE(save(f, SaveMode::Modify).problem.has_value());
     EXPECT_DOUBLE_EQ(student("yfkje"), 0);
     EXPECT_DOUBLE_EQ(student("qkje"), 3500);
     EXPECT_DOUBLE_EQ(student("bkje"), 3500);
@@ -489,7 +614,7 @@ TEST_F(ReceiptTest, ModifyRecomputesTheFormerKindAndId)
     const QString other = QStringLiteral("110101199001019999");
     addStudent(other, 100);
     f.idNumber = other;
-    ASSERT_FALSE(save(f).problem.has_value());
+    ASSERT_FALSE(save(f, SaveMode::Modify).problem.has_value());
     EXPECT_DOUBLE_EQ(student("bkje"), 0);
     EXPECT_DOUBLE_EQ(student("bkje", other), 3500);
     EXPECT_DOUBLE_EQ(student("yfkje", other), 11); // the other kinds stay
@@ -551,7 +676,7 @@ TEST_F(ReceiptBufferTest, HeaderAndUsedLinesInOrder)
     ReceiptForm f = printable();
     for (int i : {1, 4})
         f.lines[i].quantity = f.lines[i].price = QStringLiteral("0");
-    f.total = QStringLiteral("3500"); // typed over, kept: all twelve fields hold text
+    f.total = QStringLiteral("3500"); // the buffers print the total the form holds
     ASSERT_FALSE(ReceiptPrint::fillBuffers(p.dbh(), f, ReceiptPrint::Mode::Preview).has_value());
     EXPECT_EQ(p.count("tb_khb"), 1);
     EXPECT_EQ(p.scalar("select group_concat(gg, ',') from (select gg from tb_mxb order by rowid)"),

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "core/DbGrid.h"
+#include "core/FormKit.h"
 #include "core/LoginState.h"
 #include "core/MainDispatch.h"
 #include "core/Msg.h"
@@ -75,6 +76,20 @@ protected:
         field("Edit23")->setText(QStringLiteral("资料费"));
         field("Edit25")->setText(QStringLiteral("2"));
         field("Edit26")->setText(QStringLiteral("250"));
+    }
+
+    // Clicks 保存 and returns what the field shows when the print question
+    // comes; print answers it.
+    QString saveSeeing(QLineEdit *field, bool print)
+    {
+        auto seen = std::make_shared<QString>();
+        Msg::setAnswerer([seen, field, print](const Msg::Shown &m) {
+            if (m.yesNo)
+                *seen = field->text();
+            return m.yesNo ? print : true;
+        });
+        w->spSkinButton2->click();
+        return *seen;
     }
 
     // The shipped receipt template, beside the test program.
@@ -233,6 +248,23 @@ TEST_F(ReceiptWindowTest, NewSaveStaysOpenWithTheNextNumber)
     EXPECT_FALSE(ReceiptEditMode);
 }
 
+TEST_F(ReceiptWindowTest, ANewReceiptWhoseNumberWasTakenGoesUnderTheNextAndSaysSo)
+{
+    const QString shown = w->Edit5->text();
+    // another copy of the program saved a receipt under the number meanwhile
+    p.exec("insert into jx_fyb(djh,zje,sfzh,sfbk,sqr) values(:d,80,'430101199001010001','否','王五')", {{"d", shown}});
+    fillValid();
+    const QString atTheQuestion = saveSeeing(w->Edit5, false);
+    const QString saved = shown.left(11) + "002";
+    EXPECT_EQ(messages(), (QStringList{RenumberedNotice(shown, saved), "您确定要打印收款收据吗？", "新增保存成功！"}));
+    EXPECT_EQ(atTheQuestion, saved); // the paper would carry the number it went under
+    EXPECT_EQ(p.scalar("select sqr || '/' || zje from jx_fyb where djh=:d", {{"d", shown}}), QStringLiteral("王五/80.0"));
+    EXPECT_EQ(p.scalar("select sqr || '/' || zje from jx_fyb where djh=:d", {{"d", saved}}), QStringLiteral("张三/3500.0"));
+    EXPECT_EQ(w->Edit5->text(), shown.left(11) + "003");
+    EXPECT_FALSE(ReceiptEditMode);
+    EXPECT_TRUE(w->isVisible());
+}
+
 TEST_F(ReceiptWindowTest, NoNumberIsHandedOutTwiceAtTheDaysLastSerial)
 {
     const QString stem = QStringLiteral("CW") + QDate::currentDate().toString("yyMMdd") + "007";
@@ -387,8 +419,24 @@ TEST_F(ReceiptWindowTest, AmountsTheReceiptCannotPrintAreRefusedAtSave)
         {"a negative quantity set from outside", [&] { field("Edit19")->setText("-1"); }, "第1行的数量：“-1”不是有效的数字！"},
         {"a price of three decimals set from outside", [&] { field("Edit20")->setText("2.675"); },
          "第1行的单价：“2.675”不是有效的数字！"},
-        {"a negative total typed over", [&] { w->Edit46->setText("-500"); }, "合计金额超出收据能打印的范围（0至999999.99）！"},
-        {"a total of a million typed over", [&] { w->Edit46->setText("1000000"); },
+        // a typed total counts on a receipt without lines
+        {"a negative total typed over",
+         [&] {
+             w->ini->click();
+             w->Edit46->setText("-500");
+         },
+         "合计金额超出收据能打印的范围（0至999999.99）！"},
+        {"a total of a million typed over",
+         [&] {
+             w->ini->click();
+             w->Edit46->setText("1000000");
+         },
+         "合计金额超出收据能打印的范围（0至999999.99）！"},
+        {"lines summing past the paper",
+         [&] {
+             field("Edit20")->setText("999999");
+             field("Edit26")->setText("250");
+         },
          "合计金额超出收据能打印的范围（0至999999.99）！"},
         {"the largest amount the paper holds",
          [&] {
@@ -413,6 +461,126 @@ TEST_F(ReceiptWindowTest, AmountsTheReceiptCannotPrintAreRefusedAtSave)
             EXPECT_EQ(p.count("xjx_xyb"), 0) << c.what; // no student with a negative tuition
         }
     }
+}
+
+TEST_F(ReceiptWindowTest, AnAmountOutOfRangeIsToldAtOnceAndBlocksTheSave)
+{
+    fillValid(); // 1 × 3000 and 2 × 250
+    QLineEdit *qty = field("Edit19");
+    QApplication::clipboard()->setText(QStringLiteral("100000000"));
+    qty->setFocus();
+    qty->selectAll();
+    qty->paste();
+    ASSERT_EQ(qty->text(), "100000000");
+    EXPECT_EQ(messages(), QStringList{"第1行的金额超出收据能打印的范围（0至999999.99）！"});
+    EXPECT_TRUE(field("Edit21")->text().isEmpty()); // no stale 3000 on the screen
+    // the later lines and the total still follow, and the line is told once
+    QLineEdit *price2 = field("Edit26");
+    price2->clear();
+    price2->setFocus();
+    QTest::keyClicks(price2, "50");
+    qty->setText("1000000000");
+    EXPECT_EQ(field("Edit27")->text(), "100");
+    EXPECT_EQ(w->Edit46->text(), "100");
+    EXPECT_EQ(messages().size(), 1);
+
+    Msg::log().clear();
+    w->spSkinButton2->click();
+    EXPECT_EQ(messages(), QStringList{"第1行的金额超出收据能打印的范围（0至999999.99）！"});
+    EXPECT_EQ(w->focusWidget(), qty);
+    EXPECT_EQ(p.count("jx_fyb") + p.count("jx_fymxb") + p.count("xjx_xyb"), 0);
+
+    qty->setText("1");
+    EXPECT_EQ(field("Edit21")->text(), "3000");
+    EXPECT_EQ(w->Edit46->text(), "3100");
+    Msg::log().clear();
+    w->spSkinButton2->click();
+    EXPECT_EQ(messages().last(), QStringLiteral("新增保存成功！"));
+    EXPECT_EQ(p.scalar("select group_concat(x, ',') from (select sl||'x'||dj||'='||je as x from jx_fymxb order by iid)"),
+              "1.0x3000.0=3000.0,2.0x50.0=100.0");
+    EXPECT_EQ(p.scalar("select zje from jx_fyb"), "3100");
+
+    // a line back in range and out again is told again
+    field("Edit19")->setText("1");
+    field("Edit20")->setText("3000");
+    Msg::log().clear();
+    field("Edit20")->setText("3000000");
+    EXPECT_EQ(messages(), QStringList{"第1行的金额超出收据能打印的范围（0至999999.99）！"});
+}
+
+TEST_F(ReceiptWindowTest, TheOperatorSeesTheTotalOfTheLinesBeforeAnythingPrints)
+{
+    installTemplate();
+    fillValid(); // lines of 3000 and 500
+    w->Edit46->setText("200");
+    whenModal([](QWidget *d) { d->close(); });
+    w->sp3->click();
+    EXPECT_EQ(p.scalar("select zje || zjedx from tb_khb"), QStringLiteral("3500.00叁仟伍佰元整"));
+    EXPECT_EQ(w->Edit46->text(), "3500");
+
+    QFile::remove(p.file("report/bzdja4.rmf")); // the print after the save only fills the buffers
+    p.exec("delete from tb_khb");
+    w->Edit46->setText("200");
+    EXPECT_EQ(saveSeeing(w->Edit46, true), "3500");
+    EXPECT_EQ(p.scalar("select zje from jx_fyb"), "3500");
+    EXPECT_EQ(p.scalar("select zje || zjedx from tb_khb"), QStringLiteral("3500.00叁仟伍佰元整"));
+    EXPECT_DOUBLE_EQ(p.scalar("select yfkje from xjx_xyb").toDouble(), 3500);
+}
+
+TEST_F(ReceiptWindowTest, EnterNeverBooksTheReceiptToAnotherStudent)
+{
+    // a homonym is registered; the operator types the ID number of his own 张三
+    p.exec("insert into xjx_xyb(xyxm,pyzjh,sfzh,bkcx,lxdh,bjmc) "
+           "values('张三','zs','110101198001010011','B2','13999999999','VIP班')");
+    const QString typedId = QStringLiteral("510101199101010099");
+    fillValid();
+    w->Edit4->setText(typedId);
+    w->Edit41->setText("13800000000");
+    w->ComboBox31->setEditText(QStringLiteral("普通班"));
+
+    QVector<QWidget *> fields;
+    for (QWidget *c : FormKit::readingOrder(w.get()))
+        if (!qobject_cast<QPushButton *>(c))
+            fields << c;
+    ASSERT_GE(fields.size(), 40);
+    for (QWidget *f : fields) {
+        Msg::log().clear();
+        f->setFocus();
+        QTest::keyClick(f, Qt::Key_Return);
+        const QString name = f->objectName();
+        EXPECT_EQ(w->Edit4->text(), typedId) << name.toStdString();
+        EXPECT_EQ(w->Edit41->text(), "13800000000") << name.toStdString();
+        EXPECT_EQ(w->ComboBox31->currentText(), QStringLiteral("普通班")) << name.toStdString();
+        EXPECT_EQ(w->ComboBox1->currentText(), "C1") << name.toStdString();
+        if (f == w->Edit3) {
+            // the look-up runs here, and asks before it takes another student
+            ASSERT_EQ(messages().size(), 1);
+            EXPECT_TRUE(messages()[0].contains("110101198001010011")) << messages()[0].toStdString();
+            EXPECT_TRUE(Msg::log()[0].defaultNo);
+        } else {
+            EXPECT_TRUE(messages().isEmpty()) << name.toStdString() << ": " << messages().join("/").toStdString();
+        }
+    }
+    EXPECT_EQ(p.count("jx_fyb"), 0);
+
+    // Enter moves on as in the other entry dialogs
+    const struct {
+        QWidget *from, *to;
+    } moves[] = {{w->Edit1, w->Edit2}, {w->Edit2, w->Edit3}, {w->Edit4, w->ComboBox4},
+                 {field("Edit20"), field("Edit22")}, {w->Edit46, w->spSkinButton2}};
+    for (const auto &m : moves) {
+        m.from->setFocus();
+        QTest::keyClick(m.from, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), m.to) << m.from->objectName().toStdString();
+    }
+    EXPECT_EQ(p.count("jx_fyb"), 0);
+
+    // asked and answered Yes, the look-up takes the registered student
+    answerYes = true;
+    w->Edit3->setFocus();
+    QTest::keyClick(w->Edit3, Qt::Key_Return);
+    EXPECT_EQ(w->Edit4->text(), QStringLiteral("110101198001010011"));
+    EXPECT_EQ(w->ComboBox1->currentText(), QStringLiteral("B2"));
 }
 
 TEST_F(ReceiptWindowTest, StudentNameAndIdTrimmedThenChecked)

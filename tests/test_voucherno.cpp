@@ -126,3 +126,34 @@ TEST(VoucherNo, PublicFunctionsUseTodayAndTheLoggedInOperator)
     EXPECT_FALSE(dbhouse->qlsh.isOpen());
     CurrentOperatorId = QStringLiteral("001");
 }
+
+TEST(VoucherNo, ANewDocumentKeepsItsNumberUnlessARowHoldsIt)
+{
+    struct Case {
+        VoucherKind kind;
+        QStringList stored;
+        QString shown, expected; // expected empty: none is left
+    };
+    const Case cases[] = {
+        {VoucherKind::Fee, {}, "CW240307007001", "CW240307007001"},
+        {VoucherKind::Fee, {"CW240307007001"}, "CW240307007001", "CW240307007002"},
+        {VoucherKind::Fee, {"cw240307007001", "CW240307007006"}, "CW240307007001", "CW240307007007"},
+        // a number of another day taken: the next free number of today
+        {VoucherKind::Expense, {"ZC240306007004"}, "ZC240306007004", "ZC240307007001"},
+        {VoucherKind::Arrears, {"QK24030700700001"}, "QK24030700700001", "QK24030700700002"},
+        {VoucherKind::Repayment, {"HK24030700700003"}, "HK24030700700003", "HK24030700700004"},
+        {VoucherKind::Repayment, {"HK24030700700003"}, "HK24030700700002", "HK24030700700002"},
+        {VoucherKind::Fee, {"CW240307007999"}, "CW240307007999", ""},
+    };
+    for (const Case &c : cases) {
+        TempProgram p;
+        for (const QString &n : c.stored)
+            store(p, c.kind, n);
+        db::Query q(&p.conn());
+        if (c.expected.isEmpty()) {
+            EXPECT_THROW(FreeVoucherNo(q, c.kind, c.shown, Mar7, QStringLiteral("007")), VoucherNoError);
+            continue;
+        }
+        EXPECT_EQ(FreeVoucherNo(q, c.kind, c.shown, Mar7, QStringLiteral("007")), c.expected) << c.shown.toStdString();
+    }
+}

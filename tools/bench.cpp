@@ -306,6 +306,7 @@ int main(int argc, char **argv)
         ReceiptForm f;
         f.date = today.toString(QStringLiteral("yyyy-MM-dd"));
         // every other save replaces the receipt saved before it
+        const SaveMode mode = replace ? SaveMode::Modify : SaveMode::New;
         if (!replace)
             ++saveSerial;
         f.number = QStringLiteral("CW") + today.toString(QStringLiteral("yyMMdd")) + QStringLiteral("007") +
@@ -323,7 +324,7 @@ int main(int argc, char **argv)
         ReceiptMath::lineArithmetic(f);
         QElapsedTimer t;
         t.start();
-        const ReceiptService::SaveResult r = receipts.save(f);
+        const ReceiptService::SaveResult r = receipts.save(f, mode);
         const double ms = t.nsecsElapsed() / 1e6;
         if (r.problem) {
             fprintf(stderr, "receipt save refused: %s\n", qPrintable(r.problem->message));

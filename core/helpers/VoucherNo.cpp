@@ -8,25 +8,26 @@ namespace {
 struct KindDef {
     const char *prefix;
     const char *sql;
-    const char *param;
+    const char *column;
     int width;
+    const char *table;
 };
 
 KindDef kindDef(VoucherKind kind)
 {
     switch (kind) {
     case VoucherKind::Fee:
-        return {"CW", "select max(djh) as expr1000 from jx_fyb where djh like :pat escape '\\'", "djh", 3};
+        return {"CW", "select max(djh) as expr1000 from jx_fyb where djh like :pat escape '\\'", "djh", 3, "jx_fyb"};
     case VoucherKind::Expense:
-        return {"ZC", "select max(djh) as expr1000 from jx_fybzc where djh like :pat escape '\\'", "djh", 3};
+        return {"ZC", "select max(djh) as expr1000 from jx_fybzc where djh like :pat escape '\\'", "djh", 3, "jx_fybzc"};
     case VoucherKind::PassRate:
-        return {"HG", "select max(djh) as expr1000 from jx_hgtjb where djh like :pat escape '\\'", "djh", 3};
+        return {"HG", "select max(djh) as expr1000 from jx_hgtjb where djh like :pat escape '\\'", "djh", 3, "jx_hgtjb"};
     case VoucherKind::Arrears:
-        return {"QK", "select max(zddh) as expr1000 from x_khqkmxb where zddh like :pat escape '\\'", "zddh", 5};
+        return {"QK", "select max(zddh) as expr1000 from x_khqkmxb where zddh like :pat escape '\\'", "zddh", 5, "x_khqkmxb"};
     case VoucherKind::Repayment:
-        return {"HK", "select max(zddh) as expr1000 from x_hkb where zddh like :pat escape '\\'", "zddh", 5};
+        return {"HK", "select max(zddh) as expr1000 from x_hkb where zddh like :pat escape '\\'", "zddh", 5, "x_hkb"};
     case VoucherKind::Coach:
-        return {"JL", "select max(jlbh) as expr1000 from jx_jlb where jlbh like :pat escape '\\'", "jlbh", 5};
+        return {"JL", "select max(jlbh) as expr1000 from jx_jlb where jlbh like :pat escape '\\'", "jlbh", 5, "jx_jlb"};
     }
     throw VoucherNoError(QStringLiteral("未知的单据类型"));
 }
@@ -77,6 +78,48 @@ QString NextVoucherNo(db::Connection &c, VoucherKind kind, const QDate &today, c
 {
     db::Query q(&c);
     return NextVoucherNo(q, kind, today, operatorId);
+}
+
+bool VoucherNoTaken(db::Query &q, VoucherKind kind, const QString &number)
+{
+    const KindDef k = kindDef(kind);
+    q.close();
+    q.clearSql();
+    q.clearParams();
+    q.addSql(QStringLiteral("select count(*) as expr1001 from %1 where %2= :n ")
+                 .arg(QLatin1String(k.table), QLatin1String(k.column)));
+    q.setParam(QStringLiteral("n"), number);
+    q.open();
+    const bool taken = q.integer(QStringLiteral("expr1001")) > 0;
+    q.close();
+    return taken;
+}
+
+QString FreeVoucherNo(db::Query &q, VoucherKind kind, const QString &shown, const QDate &today,
+                      const QString &operatorId)
+{
+    if (!VoucherNoTaken(q, kind, shown))
+        return shown;
+    return NextVoucherNo(q, kind, today, operatorId);
+}
+
+QString ClaimVoucherNo(db::Query &q, VoucherKind kind, const QString &number, SaveMode mode)
+{
+    if (mode == SaveMode::New)
+        return FreeVoucherNo(q, kind, number, QDate::currentDate(), CurrentOperatorId);
+    const KindDef k = kindDef(kind);
+    q.close();
+    q.clearSql();
+    q.clearParams();
+    q.addSql(QStringLiteral("delete from %1 where %2= :n ").arg(QLatin1String(k.table), QLatin1String(k.column)));
+    q.setParam(QStringLiteral("n"), number);
+    q.execSql();
+    return number;
+}
+
+QString RenumberedNotice(const QString &taken, const QString &saved)
+{
+    return QStringLiteral("单据编号%1已被其他单据使用，本单据已改用新编号%2保存！").arg(taken, saved);
 }
 
 static QString nextOfToday(VoucherKind kind)

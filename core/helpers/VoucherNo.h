@@ -29,6 +29,24 @@ QString NewArrearsNo();
 QString NewRepaymentNo();
 QString NewCoachNo();
 
+// Only a modify may replace the stored document of its number.
+enum class SaveMode { New, Modify };
+
+bool VoucherNoTaken(db::Query &q, VoucherKind kind, const QString &number);
+// The number a new document is saved under: the one it shows while no row
+// holds it, else the next free number of today (another copy of the program,
+// an imported file or a clock set back may have taken it). Raises
+// VoucherNoError when none is left. Meant to run inside the save's transaction.
+QString FreeVoucherNo(db::Query &q, VoucherKind kind, const QString &shown, const QDate &today,
+                      const QString &operatorId);
+// Inside a save's transaction, the number the document is stored under: a
+// modify takes its own number back and deletes the document stored under it
+// (its successor takes the place); a new document gets FreeVoucherNo of
+// today and CurrentOperatorId.
+QString ClaimVoucherNo(db::Query &q, VoucherKind kind, const QString &number, SaveMode mode);
+// What the operator is told when his document went under another number.
+QString RenumberedNotice(const QString &taken, const QString &saved);
+
 // One of the functions above, or an empty text and *refusal set when no number
 // can be made: the window then shows an empty number and refuses to save.
 QString NewNoOrEmpty(QString (*newNo)(), QString *refusal);
