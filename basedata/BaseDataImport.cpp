@@ -73,7 +73,8 @@ QVector<Row> readRows(const Spreadsheet &sheet, Kind kind, int *emptyKeyRow)
     const int feeColumn = kind == Kind::ServiceTypes ? 3 : 2;
     QVector<Row> rows;
     *emptyKeyRow = 0;
-    for (int r = 2; r <= sheet.usedRows(); ++r) {
+    const int used = sheet.usedRows();
+    for (int r = 2; r <= used; ++r) {
         Row row;
         row.key = cell(sheet, r, 1);
         if (row.key.isEmpty()) {

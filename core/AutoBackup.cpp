@@ -1,5 +1,6 @@
 #include "core/AutoBackup.h"
 
+#include "core/DatabaseBackup.h"
 #include "core/helpers/DurableFile.h"
 
 #include <QDir>
@@ -12,13 +13,16 @@ QString AutoBackup::fileName(const QString &folder, const QDateTime &now)
     return folder + QLatin1Char('/') + stamp + QStringLiteral("redazaz.mdb");
 }
 
-QString AutoBackup::run(const QString &databaseFile, const QString &folder, const QDateTime &now, QString *problem,
+QString AutoBackup::run(const QString &databaseFile, const QString &setFolder, const QDateTime &now, QString *problem,
                         const CopyCheck &check)
 {
     QString ignored;
     if (!problem)
         problem = &ignored;
     problem->clear();
+    // a relative folder is the program's, as for the manual backup, not the
+    // folder the program happened to be started from
+    const QString folder = DatabaseBackup::resolveFolder(setFolder);
     if (folder.isEmpty() || !QFileInfo::exists(databaseFile))
         return QString();
     if (!QFileInfo(folder).isDir())

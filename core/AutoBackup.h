@@ -11,6 +11,7 @@ namespace AutoBackup {
 QString fileName(const QString &folder, const QDateTime &now);
 // Why a copy must not replace the hour's backup; empty when it may.
 using CopyCheck = std::function<QString(const QString &copy)>;
+// A relative folder is taken inside the program folder.
 // Creates the folder (one level) when missing and copies the database file
 // into it, replacing the file of that hour only with a copy that is whole and
 // passes check. Returns the file written, or an empty text when no backup was

@@ -1,6 +1,7 @@
 #include "core/FolderChooser.h"
 
 #include "core/DatabaseBackup.h"
+#include "core/IniFile.h"
 #include "core/Msg.h"
 
 #include <QDir>
@@ -100,6 +101,11 @@ void FolderChooser::newFolderClick()
 
 void FolderChooser::okClick()
 {
+    // the settings file keeps a folder on one line
+    if (IniFile::oneLine(m_current) != m_current) {
+        Msg::error(this, QStringLiteral("文件夹名中有换行符，不能用作备份目录，请另选一个文件夹！"), m_messageTitle);
+        return;
+    }
     if (!DatabaseBackup::isWritableFolder(m_current)) {
         Msg::error(this, QStringLiteral("软盘不可写，请检查软盘是否写保护!"), m_messageTitle);
         return;

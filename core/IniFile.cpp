@@ -101,8 +101,21 @@ QString IniFile::value(const QString &section, const QString &key, const QString
     return def;
 }
 
-void IniFile::setValue(const QString &section, const QString &key, const QString &value)
+QString IniFile::oneLine(const QString &text)
 {
+    QString t = text;
+    t.remove(QLatin1Char('\r'));
+    t.remove(QLatin1Char('\n'));
+    return t;
+}
+
+void IniFile::setValue(const QString &section, const QString &rawKey, const QString &rawValue)
+{
+    const QString key = oneLine(rawKey);
+    QString value = oneLine(rawValue);
+    // a value the read would trim or unquote is quoted, so it reads back as written
+    if (value != unquoted(value))
+        value = QLatin1Char('"') + value + QLatin1Char('"');
     int h = sectionLine(section);
     if (h < 0) {
         m_lines.append(QLatin1Char('[') + section + QLatin1Char(']'));

@@ -15,7 +15,13 @@ public:
 
     QString value(const QString &section, const QString &key, const QString &def) const;
     // Adds the section (under the given spelling) and the key when missing.
+    // Line breaks in the key or the value are left out: one would start a
+    // line of its own, a section header even, on the next read. A value the
+    // read would trim or unquote is written in quotes, so it reads back whole.
     void setValue(const QString &section, const QString &key, const QString &value);
+
+    // The text without its line breaks (CR, LF).
+    static QString oneLine(const QString &text);
 
     QStringList lines() const { return m_lines; }
 

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <new>
 
 namespace {
 Msg::Answerer g_answerer;
@@ -146,6 +147,9 @@ void guard(QWidget *parent, const std::function<void()> &body)
     } catch (const SilentAbort &) {
     } catch (const db::DbError &e) {
         databaseError(parent, e);
+    } catch (const std::bad_alloc &) {
+        // a step too big for the memory left ends that step, not the program
+        error(parent, QStringLiteral("内存不足，这一步没有完成。请关闭其他程序后再试。"));
     }
 }
 

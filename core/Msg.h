@@ -56,7 +56,8 @@ QString databaseErrorText(const db::DbError &e);
 void databaseError(QWidget *parent, const db::DbError &e);
 
 // Runs a handler body: a SilentAbort ends it quietly; a database error shows
-// databaseErrorText, the way a failed statement always surfaces.
+// databaseErrorText, the way a failed statement always surfaces; an
+// allocation failure says the memory ran out, and the program goes on.
 void guard(QWidget *parent, const std::function<void()> &body);
 
 // Tests: every box goes to the answerer instead of the screen; its result is

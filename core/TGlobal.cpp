@@ -50,7 +50,10 @@ bool TGlobal::SaveSettings()
 {
     IniFile ini;
     ini.load(SettingsFilePath);
-    for (const Key &k : Keys)
+    for (const Key &k : Keys) {
+        // what is kept in memory is what the next start reads
+        this->*k.field = IniFile::oneLine(this->*k.field);
         ini.setValue(SectionName, QString::fromUtf8(k.name), this->*k.field);
+    }
     return ini.save(SettingsFilePath);
 }

@@ -1,5 +1,6 @@
 #include "core/Tloginfm.h"
 
+#include "core/IniFile.h"
 #include "core/LoginCheck.h"
 #include "core/LoginState.h"
 #include "core/MenuRights.h"
@@ -157,7 +158,11 @@ void Tloginfm::runAttempt()
 {
     if (!dbhouse)
         return;
-    LoginCheckResult r = CheckLogin(*dbhouse, GlobalSettings, Edit1->text(), Edit2->text());
+    // a code pasted with its line break is the code without it, in the field and in the settings
+    const QString code = IniFile::oneLine(Edit1->text());
+    if (code != Edit1->text())
+        Edit1->setText(code);
+    LoginCheckResult r = CheckLogin(*dbhouse, GlobalSettings, code, Edit2->text());
     switch (r.outcome) {
     case LoginOutcome::DataError:
         Msg::show(this, QStringLiteral("data error"));

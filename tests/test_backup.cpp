@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
@@ -463,6 +464,25 @@ TEST_F(BackupWindowTest, TheHoursAutomaticBackupIsNotReplacedByAFileThatIsNotOur
     EXPECT_TRUE(problem.startsWith(QStringLiteral("数据库文件不是本系统完整的数据库"))) << problem.toStdString();
     EXPECT_EQ(fileHash(hour), good);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(hour).fileName()});
+}
+
+// A relative automatic-backup folder is inside the program folder, as for
+// the manual backup, whatever folder the program was started from.
+TEST_F(BackupWindowTest, RelativeAutomaticBackupFolderIsInsideTheProgramFolder)
+{
+    QTemporaryDir startedFrom;
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(startedFrom.path()));
+    prog.conn().close();
+    QString problem;
+    const QDateTime now(QDate(2024, 3, 5), QTime(10, 30));
+    const QString written = AutoBackup::run(AppPaths::databaseFile(), QStringLiteral("自动备份 "), now, &problem,
+                                            DatabaseBackup::wholeDatabaseProblem);
+    QDir::setCurrent(before);
+    EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+    EXPECT_EQ(written, prog.file(QStringLiteral("自动备份/2024030510redazaz.mdb")));
+    EXPECT_EQ(studentsIn(written), 1);
+    EXPECT_TRUE(QDir(startedFrom.path()).isEmpty());
 }
 
 TEST_F(BackupWindowTest, AFailedReplacementLeavesTheDatabaseUnchanged)

@@ -1,5 +1,6 @@
 #include "ModalHelper.h"
 #include "TestSupport.h"
+#include "XlsFixtures.h"
 
 #include "basedata/BaseDataImport.h"
 #include "basedata/TFormdyzl.h"
@@ -15,7 +16,9 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 inline void PrintTo(const QString &s, std::ostream *os)
 {
@@ -327,6 +330,50 @@ TEST_F(ImportWindowTest, WorkbooksThatCrashTheReaderGiveAnErrorMessage)
         EXPECT_EQ(w.pg1->value(), 0);
     }
     EXPECT_EQ(p.count("jx_fwlxb"), 0);
+
+    Msg::log().clear();
+    runImport(w, w.BitBtn1, QStringLiteral(TEST_DATA_DIR "/import-service-types.xls"));
+    EXPECT_EQ(messages().last(), QStringLiteral("导入成功！"));
+    EXPECT_EQ(p.count("jx_fwlxb"), 3);
+}
+
+// Two small workbooks that ask for far more memory than their size: one
+// 32,000-character text shared by 100,000 cells, and a cell in the last
+// column of every row. Each gives its message without the memory running
+// out, and the program goes on to import a good workbook.
+TEST_F(ImportWindowTest, WorkbooksThatAskForFarMoreMemoryThanTheirSizeGiveAMessage)
+{
+    const QString shared = p.file("excel/dygs/shared.xls");
+    ASSERT_TRUE(XlsFixtures::writeFile(shared, XlsFixtures::sharedTextWorkbook(400, 250, QString(32000, QChar(0x9A7E)))));
+    const QString wide = p.file("excel/dygs/wide.xls");
+    ASSERT_TRUE(XlsFixtures::writeWideWorkbook(wide, QStringLiteral("类型名称")));
+    const struct {
+        QString path;
+        QStringList messages; // the message starts with one of them
+    } cases[] = {
+        // the workbook library reads a text that runs on over several records
+        // only now and then: when it gives up, the file is told damaged
+        {shared, {QStringLiteral("Excel文件太大"), QStringLiteral("Excel文件已损坏")}},
+        // read whole in a few megabytes; its second title is missing
+        {wide, {QStringLiteral("第1行第2列的标题应为“服务标准”，而不是“”！")}},
+    };
+    TFormdyzl w;
+    w.show();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        Msg::log().clear();
+        runImport(w, w.BitBtn1, c.path);
+        ASSERT_EQ(messages().size(), 2);
+        EXPECT_TRUE(std::any_of(c.messages.begin(), c.messages.end(),
+                                [this](const QString &m) { return messages().last().startsWith(m); }))
+            << messages().last().toStdString();
+        EXPECT_EQ(Msg::log().last().icon, Msg::Icon::Error);
+        EXPECT_EQ(w.pg1->value(), 0);
+    }
+    EXPECT_EQ(p.count("jx_fwlxb"), 0);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    EXPECT_LT(usage.ru_maxrss, 512L * 1024) << "peak kB";
 
     Msg::log().clear();
     runImport(w, w.BitBtn1, QStringLiteral(TEST_DATA_DIR "/import-service-types.xls"));

@@ -1,11 +1,21 @@
+#include "TestSupport.h"
+
 #include "core/AppPaths.h"
+#include "core/LoginState.h"
+#include "core/Msg.h"
+#include "core/Schema.h"
+#include "core/TFormqdlj2.h"
 #include "core/TGlobal.h"
+#include "core/Tloginfm.h"
 #include "core/helpers/Gbk.h"
 
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -193,4 +203,99 @@ TEST(Settings, FileIsReadWhateverEditorSavedIt)
         EXPECT_EQ(again.str_tqs, QStringLiteral("15"));
         EXPECT_EQ(again.strgts, QStringLiteral("12"));
     }
+}
+
+// A line break pasted into any value would start a line of its own on the
+// next read ("[x]" a section, "strgts=99" a key): it is left out, in the
+// file and in memory alike, and every other key keeps its value.
+TEST(Settings, ALineBreakInAnyValueNeverBreaksTheFile)
+{
+    QTemporaryDir dir;
+    for (const TGlobal::Key &k : TGlobal::Keys) {
+        SCOPED_TRACE(k.name);
+        const QString path = dir.filePath(QString::fromUtf8(k.name) + QStringLiteral(".ini"));
+        TGlobal g(path);
+        g.strautopath = QStringLiteral("/srv/备份");
+        g.strgts = QStringLiteral("15");
+        g.*k.field = QStringLiteral("前\r\n[x]\nstrgts=99\r后");
+        ASSERT_TRUE(g.SaveSettings());
+        const QString oneLine = QStringLiteral("前[x]strgts=99后");
+        EXPECT_EQ(g.*k.field, oneLine);
+
+        TGlobal again(path);
+        EXPECT_EQ(again.*k.field, oneLine);
+        if (k.field != &TGlobal::strautopath)
+            EXPECT_EQ(again.strautopath, QStringLiteral("/srv/备份"));
+        if (k.field != &TGlobal::strgts)
+            EXPECT_EQ(again.strgts, QStringLiteral("15"));
+        const QStringList lines = readGbk(path).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        EXPECT_EQ(lines.size(), 17);
+        EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^\\s*\\["))), QStringList{QStringLiteral("[Judge]")});
+    }
+}
+
+// What the read would trim or unquote is written so that it reads back as set.
+TEST(Settings, EveryOneLineValueReadsBackAsWritten)
+{
+    const char *values[] = {" 红星驾校 ", "\"红星驾校\"", "'红星'", "\u3000红星驾校\u3000", "\"", "\"\"",
+                            "a=b;c #d", "", "\t/srv/备份\t"};
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("x.ini"));
+    for (const char *v : values) {
+        SCOPED_TRACE(v);
+        TGlobal g(path);
+        g.str_jxmc = QString::fromUtf8(v);
+        ASSERT_TRUE(g.SaveSettings());
+        EXPECT_EQ(TGlobal(path).str_jxmc, QString::fromUtf8(v));
+    }
+}
+
+namespace {
+class SettingsFieldsTest : public ::testing::Test {
+protected:
+    void SetUp() override { Msg::setAnswerer([](const Msg::Shown &) { return true; }); }
+    void TearDown() override { Msg::setAnswerer(nullptr); }
+    TempProgram prog;
+};
+} // namespace
+
+// The login's code field: a code pasted with its line break logs in as the
+// code and is offered next time without it.
+TEST_F(SettingsFieldsTest, OperatorCodeWithALineBreakIsTheCodeWithoutIt)
+{
+    Tloginfm dlg;
+    dlg.show();
+    auto *code = dlg.findChild<QLineEdit *>(QStringLiteral("Edit1"));
+    code->setText(QStringLiteral("admin\r\n[x]"));
+    dlg.findChild<QLineEdit *>(QStringLiteral("Edit2"))->setText(Schema::defaultAdminPassword());
+    QTest::mouseClick(dlg.findChild<QPushButton *>(QStringLiteral("BitBtn1")), Qt::LeftButton);
+    EXPECT_EQ(code->text(), QStringLiteral("admin[x]"));
+    const TGlobal reread(GlobalSettings->SettingsFilePath);
+    EXPECT_EQ(reread.strjczy, QStringLiteral("admin[x]"));
+    EXPECT_EQ(reread.strautopath, GlobalSettings->strautopath);
+
+    code->setText(QStringLiteral("admin\n"));
+    QTest::mouseClick(dlg.findChild<QPushButton *>(QStringLiteral("BitBtn1")), Qt::LeftButton);
+    EXPECT_TRUE(LoginSucceeded);
+    EXPECT_EQ(TGlobal(GlobalSettings->SettingsFilePath).strjczy, QStringLiteral("admin"));
+    LoginSucceeded = false;
+}
+
+// A folder whose name holds a line break cannot be kept on one line of the
+// settings file: the chooser refuses it and the setting stays.
+TEST_F(SettingsFieldsTest, BackupFolderWithALineBreakIsRefusedByTheChooser)
+{
+    const QString broken = prog.file(QStringLiteral("备份\n[x]"));
+    ASSERT_TRUE(QDir().mkdir(broken));
+    GlobalSettings->strautopath = prog.file(QStringLiteral("backup"));
+    ASSERT_TRUE(GlobalSettings->SaveSettings());
+    QLineEdit field;
+    TFormqdlj2 chooser(&field, nullptr);
+    chooser.setCurrentFolder(broken);
+    chooser.okClick();
+    ASSERT_EQ(Msg::log().size(), 1);
+    EXPECT_EQ(Msg::log()[0].icon, Msg::Icon::Error);
+    EXPECT_TRUE(Msg::log()[0].text.contains(QStringLiteral("换行")));
+    EXPECT_TRUE(field.text().isEmpty());
+    EXPECT_EQ(TGlobal(GlobalSettings->SettingsFilePath).strautopath, prog.file(QStringLiteral("backup")));
 }

@@ -139,6 +139,43 @@ TEST_F(SchoolDialogTest, NameWithACharacterGbkCannotHoldIsRefusedNamingIt)
     }
 }
 
+// A name pasted from two lines is saved on one line; "[x]" on a line of its
+// own would have become a section and cut the keys after it off.
+TEST_F(SchoolDialogTest, SchoolNameWithALineBreakIsSavedOnOneLine)
+{
+    const struct {
+        const char *typed;
+        const char *saved; // "" when refused as empty
+    } cases[] = {
+        {"红星驾校\r\n第二分校", "红星驾校第二分校"},
+        {"红星驾校\n[x]\nstrautopath=/tmp", "红星驾校[x]strautopath=/tmp"},
+        {"\r\n", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        GlobalSettings->str_jxmc = QStringLiteral("旧驾校");
+        GlobalSettings->strautopath = p.file(QStringLiteral("backup"));
+        GlobalSettings->strgts = QStringLiteral("15");
+        ASSERT_TRUE(GlobalSettings->SaveSettings());
+        Msg::log().clear();
+        TFormdwmcsz d;
+        d.show();
+        edit(&d, "Edit1")->setText(QString::fromUtf8(c.typed));
+        QTest::mouseClick(button(&d, "BitBtn1"), Qt::LeftButton);
+        ASSERT_EQ(Msg::log().size(), 1);
+        const TGlobal reread(GlobalSettings->SettingsFilePath);
+        if (*c.saved) {
+            EXPECT_EQ(Msg::log()[0].text, QStringLiteral("设置成功！"));
+            EXPECT_EQ(reread.str_jxmc, QString::fromUtf8(c.saved));
+        } else {
+            EXPECT_EQ(Msg::log()[0].text, QStringLiteral("单位名称不能为空！"));
+            EXPECT_EQ(reread.str_jxmc, QStringLiteral("旧驾校"));
+        }
+        EXPECT_EQ(reread.strautopath, p.file(QStringLiteral("backup")));
+        EXPECT_EQ(reread.strgts, QStringLiteral("15"));
+    }
+}
+
 TEST_F(SchoolDialogTest, UnwritableSettingsFileIsNotReportedAsSuccess)
 {
     const QString realPath = GlobalSettings->SettingsFilePath;

@@ -5,6 +5,8 @@
 #include "core/helpers/Spreadsheet.h"
 #include "core/helpers/XlsWriter.h"
 
+#include "XlsFixtures.h"
+
 #include <QApplication>
 #include <QBuffer>
 #include <QDesktopServices>
@@ -22,6 +24,7 @@
 #include <QtEndian>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <new>
 
 using db::Query;
 
@@ -770,6 +773,78 @@ TEST(Spreadsheet, RefusesFilesThatAreNotWorkbooksOrAreCutShort)
     EXPECT_FALSE(s.open(dir.filePath(QStringLiteral("absent.xls"))));
 }
 
+// A few bytes of a file can ask for gigabytes: one long text shared by a
+// hundred thousand cells, or more cells than a sheet of the import ever
+// needs. Each is refused before it can exhaust the memory.
+TEST(Spreadsheet, WorkbooksLargerThanAReaderTakesAreRefusedAsTooBig)
+{
+    QTemporaryDir dir;
+    const QString shared = dir.filePath(QStringLiteral("shared.xls"));
+    ASSERT_TRUE(XlsFixtures::writeFile(shared, XlsFixtures::sharedTextWorkbook(400, 250, QString(4100, QChar(0x9A7E)))));
+    const QString manyCells = dir.filePath(QStringLiteral("cells.xls"));
+    {
+        QFile *h = XlsBegin(manyCells);
+        ASSERT_TRUE(h);
+        const int columns = Spreadsheet::MaxReadCells / Xls::MaxRow + 1;
+        for (int r = 0; r <= Xls::MaxRow; ++r)
+            for (int c = 0; c < columns; ++c)
+                XlsWriteInteger(h, r, c, c);
+        ASSERT_TRUE(XlsEnd(h));
+    }
+    for (const QString &path : {shared, manyCells}) {
+        SCOPED_TRACE(path.toStdString());
+        const qint64 before = XlsFixtures::heapInUse();
+        Spreadsheet s;
+        s.setCellText(1, 1, QStringLiteral("stale"));
+        EXPECT_FALSE(s.open(path));
+        EXPECT_TRUE(s.errorString().startsWith(QStringLiteral("Excel文件太大"))) << s.errorString().toStdString();
+        EXPECT_EQ(s.usedRows(), 0);
+        EXPECT_LT(XlsFixtures::heapInUse() - before, qint64(16) << 20);
+    }
+}
+
+// Only the cells that hold something take memory: a cell in the last column
+// of every row costs that cell, not the row up to it.
+TEST(Spreadsheet, CellsFarApartTakeOnlyTheirOwnMemory)
+{
+    QTemporaryDir dir;
+    const QString wide = dir.filePath(QStringLiteral("wide.xls"));
+    ASSERT_TRUE(XlsFixtures::writeWideWorkbook(wide, QStringLiteral("类型名称")));
+    const qint64 before = XlsFixtures::heapInUse();
+    Spreadsheet s;
+    ASSERT_TRUE(s.open(wide)) << s.errorString().toStdString();
+    EXPECT_LT(XlsFixtures::heapInUse() - before, qint64(32) << 20);
+    EXPECT_EQ(s.usedRows(), Spreadsheet::MaxRows);
+    EXPECT_EQ(s.usedColumns(), Spreadsheet::MaxColumns);
+    EXPECT_EQ(s.cellText(1, 1), QStringLiteral("类型名称"));
+    EXPECT_EQ(s.cellText(2, 1), QString());
+    EXPECT_EQ(s.cellText(65536, 256), QStringLiteral("65535"));
+    EXPECT_EQ(s.cellText(65536, 255), QString());
+
+    // the compound workbook of the test above, small: every cell reads back
+    const QString small = dir.filePath(QStringLiteral("small.xls"));
+    ASSERT_TRUE(XlsFixtures::writeFile(small, XlsFixtures::sharedTextWorkbook(2, 3, QString(4100, QChar(0x9A7E)))));
+    Spreadsheet t;
+    ASSERT_TRUE(t.open(small)) << t.errorString().toStdString();
+    EXPECT_EQ(t.usedRows(), 2);
+    EXPECT_EQ(t.usedColumns(), 3);
+    EXPECT_EQ(t.cellText(2, 3), QString(4100, QChar(0x9A7E)));
+
+    // cells written out of order land in their columns and are saved there
+    Spreadsheet u;
+    for (int c : {5, 2, 3, 2, 1})
+        u.setCellText(1, c, QStringLiteral("列%1").arg(c));
+    u.setCellText(1, 3, QString());
+    const QString out = dir.filePath(QStringLiteral("order.xls"));
+    ASSERT_TRUE(u.saveAs(out));
+    Spreadsheet v;
+    ASSERT_TRUE(v.open(out));
+    EXPECT_EQ(v.usedColumns(), 5);
+    const QStringList expected{QStringLiteral("列1"), QStringLiteral("列2"), QString(), QString(), QStringLiteral("列5")};
+    for (int c = 1; c <= 5; ++c)
+        EXPECT_EQ(v.cellText(1, c), expected[c - 1]) << c;
+}
+
 TEST(Spreadsheet, PrintsTheSheetToPdfWithItsChineseText)
 {
     QTemporaryDir dir;
@@ -826,6 +901,10 @@ TEST(XlsWriter, ACellThatCannotHoldItsTextIsToldApart)
         {QStringLiteral("金한국"), true, QStringLiteral("金??")},                 // Hangul: no GBK code
         {QStringLiteral("张😀三"), true, QStringLiteral("张?三")},                  // one character, two UTF-16 units
         {QStringLiteral("ก"), true, QStringLiteral("?")},
+        // after texts GBK could not hold: a text it holds, question marks of its own
+        {QStringLiteral("张三?"), false, QStringLiteral("张三?")},
+        {QStringLiteral("李？四"), false, QStringLiteral("李？四")},
+        {QStringLiteral("?金한"), true, QStringLiteral("?金?")},
         {QString(256, QLatin1Char('x')), true, QString(255, QLatin1Char('x'))},
         {han, true, QString(127, QChar(0x5F20))},
     };
@@ -842,6 +921,23 @@ TEST(XlsWriter, ACellThatCannotHoldItsTextIsToldApart)
         EXPECT_EQ(iconvGbk(text), c.stored) << c.text.toStdString();
         EXPECT_FALSE(text.contains('\x1a')); // no control byte for a character GBK lacks
     }
+}
+
+// An allocation failure inside a guarded step (a save, a read, an export)
+// is told and ends that step, not the program.
+TEST(GuardedStep, AnAllocationFailureEndsTheStepWithAMessage)
+{
+    Msg::setAnswerer([](const Msg::Shown &) { return true; });
+    bool reached = false;
+    Msg::guard(nullptr, [&reached] {
+        reached = true;
+        throw std::bad_alloc();
+    });
+    EXPECT_TRUE(reached);
+    ASSERT_EQ(Msg::log().size(), 1);
+    EXPECT_EQ(Msg::log()[0].text, QStringLiteral("内存不足，这一步没有完成。请关闭其他程序后再试。"));
+    EXPECT_EQ(Msg::log()[0].icon, Msg::Icon::Error);
+    Msg::setAnswerer(nullptr);
 }
 
 TEST_F(GridExportTest, ChangedCellsAreToldAndTheFileCarriesItsCodePage)

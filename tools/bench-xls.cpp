@@ -1,5 +1,7 @@
 // Times the .xls export of 65,535 records of 20 columns: once straight
-// through the record writer, once from a query the way a grid export runs.
+// through the record writer, once from a query the way a grid export runs,
+// and once more with a character GBK lacks in every text (each such cell
+// counted for the operator's report).
 // Usage: bench-xls [output.xls]   (the file is kept when a name is given)
 
 #include "core/Database.h"
@@ -49,7 +51,7 @@ int main(int argc, char **argv)
     QVector<ExportColumn> columns;
     for (int i = 0; i < cols; ++i) {
         create += QStringLiteral("%1f%2 %3").arg(i ? "," : "").arg(i).arg(QLatin1String(types[i % 4]));
-        select += QStringLiteral("%1%2").arg(i ? "," : "").arg(QLatin1String(exprs[i % 4]));
+        select += QStringLiteral("%1%2").arg(i ? "," : "").arg(QString::fromUtf8(exprs[i % 4]));
         columns.append({i, i, QStringLiteral("列%1").arg(i)});
     }
     c.exec(create + QStringLiteral(")"));
@@ -72,6 +74,20 @@ int main(int argc, char **argv)
                 static_cast<long long>(QFile(out).size()));
     t.restart();
     r = WriteQueryToXls(out, q, columns);
-    std::printf("again, rows already read: %lld ms\n", static_cast<long long>(t.elapsed()));
-    return r.ok ? 0 : 1;
+    std::printf("again, rows already read: %lld ms, %d cells changed\n", static_cast<long long>(t.elapsed()),
+                r.changed.count);
+
+    QString lacking = QStringLiteral("select ");
+    for (int i = 0; i < cols; ++i)
+        lacking += QLatin1String(i ? "," : "") + QString::fromUtf8(i % 4 ? "" : "'𠮷' || ")
+                   + QStringLiteral("f%1 as f%1").arg(i);
+    db::Query q2(&c);
+    q2.setSql(lacking + QStringLiteral(" from t"));
+    q2.open();
+    q2.recordCount();
+    t.restart();
+    const XlsExportResult lacked = WriteQueryToXls(out, q2, columns);
+    std::printf("every text lacking in GBK, rows already read: %lld ms, %d cells changed\n",
+                static_cast<long long>(t.elapsed()), lacked.changed.count);
+    return r.ok && lacked.ok ? 0 : 1;
 }

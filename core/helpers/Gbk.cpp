@@ -5,9 +5,46 @@
 #include <QStringEncoder>
 #include <optional>
 
+namespace {
+
+// Opening the converter costs more than encoding a short text: one per thread
+// serves every call. Its error flag stays raised once set (Qt 6.4), so it is
+// never asked; see lackedByQuestionMarks.
+QStringEncoder &sharedEncoder()
+{
+    thread_local QStringEncoder enc("GBK");
+    enc.resetState();
+    return enc;
+}
+
+bool isAscii(const QString &text)
+{
+    for (QChar ch : text)
+        if (ch.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+// The converter writes "?" for a character GBK lacks, and no two-byte GBK
+// character has a "?" byte (trail bytes start at 0x40): the "?" bytes beyond
+// the text's own count what GBK lacked. Checked once against the converter.
+bool lackedByQuestionMarks()
+{
+    static const bool yes = [] {
+        QStringEncoder enc("GBK");
+        return enc.isValid() && enc.encode(QString::fromUtf8("a\xF0\xA0\xAE\xB7\xED\x95\x9C\xE5\xAD\xA6"))
+                                    == QByteArray("a??\xD1\xA7");
+    }();
+    return yes;
+}
+
+} // namespace
+
 QByteArray Gbk::encode(const QString &text)
 {
-    QStringEncoder enc("GBK");
+    if (isAscii(text))
+        return text.toLatin1();
+    QStringEncoder &enc = sharedEncoder();
     if (!enc.isValid())
         return text.toLocal8Bit();
     return enc.encode(text);
@@ -71,20 +108,32 @@ bool looksLikeUtf8(const QByteArray &bytes, QString *text)
     return true;
 }
 
-// The text in GBK with replacement for every character GBK lacks (the
-// encoder's own substitute is a control byte); *lacked when there was one.
+// The text in GBK with replacement for every character GBK lacks; *lacked
+// when there was one.
 QByteArray encodeWith(const QString &text, const QByteArray &replacement, bool *lacked)
 {
     if (lacked)
         *lacked = false;
-    QStringEncoder enc("GBK");
-    if (!enc.isValid())
-        return text.toLocal8Bit();
-    QByteArray all = enc.encode(text);
-    if (!enc.hasError())
-        return all;
-    if (lacked)
-        *lacked = true;
+    if (isAscii(text))
+        return text.toLatin1();
+    QByteArray all = Gbk::encode(text);
+    if (lackedByQuestionMarks()) {
+        if (all.count('?') == text.count(QLatin1Char('?')))
+            return all;
+        if (lacked)
+            *lacked = true;
+        if (replacement == "?")
+            return all;
+    } else {
+        QStringEncoder enc("GBK"); // a fresh one: its error flag is this text's
+        if (!enc.isValid())
+            return text.toLocal8Bit();
+        all = enc.encode(text);
+        if (!enc.hasError())
+            return all;
+        if (lacked)
+            *lacked = true;
+    }
     QByteArray out;
     eachCharacter(text, [&](QStringView, const std::optional<QByteArray> &b) {
         out += b ? *b : replacement;

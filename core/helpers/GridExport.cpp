@@ -282,14 +282,21 @@ static void exportToXls(QTableView *grid, bool skipFirst)
     QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
 }
 
+// A failed read of the list or a file too big for the memory left is told,
+// whichever window asked for the export.
+static void guarded(QTableView *grid, const std::function<void()> &exportBody)
+{
+    Msg::guard(grid ? grid->window() : nullptr, exportBody);
+}
+
 void ExportGridToXls(QTableView *grid)
 {
-    exportToXls(grid, false);
+    guarded(grid, [grid] { exportToXls(grid, false); });
 }
 
 void ExportGridToXlsSkipFirst(QTableView *grid)
 {
-    exportToXls(grid, true);
+    guarded(grid, [grid] { exportToXls(grid, true); });
 }
 
 static void exportToExcel(QTableView *grid, bool asText)
@@ -334,10 +341,10 @@ static void exportToExcel(QTableView *grid, bool asText)
 
 void ExportGridToExcel(QTableView *grid)
 {
-    exportToExcel(grid, false);
+    guarded(grid, [grid] { exportToExcel(grid, false); });
 }
 
 void ExportGridToExcelAsText(QTableView *grid)
 {
-    exportToExcel(grid, true);
+    guarded(grid, [grid] { exportToExcel(grid, true); });
 }

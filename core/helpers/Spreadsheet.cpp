@@ -4,6 +4,7 @@
 #include "core/helpers/XlsWriter.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFontMetrics>
@@ -13,9 +14,12 @@
 #include <QProcess>
 #include <QUrl>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <freexl.h>
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
@@ -27,6 +31,18 @@ const QByteArray kCompoundMagic = QByteArray::fromHex("d0cf11e0a1b11ae1");
 const QByteArray kTextFormat = QByteArrayLiteral("@");
 const QString kDamaged = QStringLiteral("Excel文件已损坏");
 
+QString tooBigText()
+{
+    return QStringLiteral("Excel文件太大：一个工作表最多读取%1个单元格、%2MB文字")
+        .arg(Spreadsheet::MaxReadCells)
+        .arg(Spreadsheet::MaxReadTextBytes >> 20);
+}
+
+bool isBiff2Head(const QByteArray &head)
+{
+    return head.size() >= 4 && quint8(head[0]) == 0x09 && head[1] == 0 && quint8(head[2]) == 4 && head[3] == 0;
+}
+
 QString numberText(double d)
 {
     if (d == 0)
@@ -36,6 +52,14 @@ QString numberText(double d)
 
 } // namespace
 
+namespace {
+template <class Row>
+auto findColumn(Row &r, int column)
+{
+    return std::lower_bound(r.begin(), r.end(), column, [](const auto &c, int col) { return c.column < col; });
+}
+} // namespace
+
 Spreadsheet::Cell *Spreadsheet::cellFor(int row, int column)
 {
     if (row < 1 || row > MaxRows || column < 1 || column > MaxColumns)
@@ -43,16 +67,27 @@ Spreadsheet::Cell *Spreadsheet::cellFor(int row, int column)
     if (m_rows.size() < row)
         m_rows.resize(row);
     QVector<Cell> &r = m_rows[row - 1];
-    if (r.size() < column)
-        r.resize(column);
-    return &r[column - 1];
+    // cells mostly arrive left to right
+    if (r.isEmpty() || r.last().column < column) {
+        r.append(Cell{});
+        r.last().column = quint16(column);
+        return &r.last();
+    }
+    auto it = findColumn(r, column);
+    if (it == r.end() || it->column != column) {
+        it = r.insert(it, Cell{});
+        it->column = quint16(column);
+    }
+    return &*it;
 }
 
 const Spreadsheet::Cell *Spreadsheet::cellAt(int row, int column) const
 {
-    if (row < 1 || row > m_rows.size() || column < 1 || column > m_rows[row - 1].size())
+    if (row < 1 || row > m_rows.size())
         return nullptr;
-    return &m_rows[row - 1][column - 1];
+    const QVector<Cell> &r = m_rows[row - 1];
+    const auto it = findColumn(r, column);
+    return it != r.end() && it->column == column ? &*it : nullptr;
 }
 
 void Spreadsheet::close()
@@ -74,9 +109,9 @@ int Spreadsheet::usedColumns() const
 {
     int used = 0;
     for (const QVector<Cell> &r : m_rows)
-        for (int c = r.size(); c > used; --c)
-            if (r[c - 1].kind != 0) {
-                used = c;
+        for (auto c = r.crbegin(); c != r.crend() && c->column > used; ++c)
+            if (c->kind != 0) {
+                used = c->column;
                 break;
             }
     return used;
@@ -165,85 +200,32 @@ bool Spreadsheet::open(const QString &path)
         m_error = f.errorString();
         return false;
     }
-    QByteArray head = f.peek(8);
-    if (head == kCompoundMagic) {
-        f.close();
-        return openCompound(path);
-    }
-    if (head.size() >= 4 && quint8(head[0]) == 0x09 && head[1] == 0 && quint8(head[2]) == 4 && head[3] == 0)
-        return openBiff2(f.readAll());
-    m_error = QStringLiteral("不是Excel工作簿文件");
-    return false;
-}
-
-// The plain record stream: BOF, FORMAT records and the cell records our
-// writer makes (LABEL, INTEGER, NUMBER), up to EOF.
-bool Spreadsheet::openBiff2(const QByteArray &data)
-{
-    const auto *p = reinterpret_cast<const uchar *>(data.constData());
-    const qsizetype n = data.size();
-    QVector<QByteArray> formats;
-    qsizetype pos = 0;
-    auto bad = [this] {
-        close();
-        m_error = kDamaged;
+    const QByteArray head = f.peek(8);
+    f.close();
+    if (head != kCompoundMagic && !isBiff2Head(head)) {
+        m_error = QStringLiteral("不是Excel工作簿文件");
         return false;
-    };
-    while (pos + 4 <= n) {
-        quint16 id = qFromLittleEndian<quint16>(p + pos);
-        quint16 len = qFromLittleEndian<quint16>(p + pos + 2);
-        const uchar *d = p + pos + 4;
-        if (pos + 4 + len > n)
-            return bad();
-        pos += 4 + len;
-        if (id == 0x000A)
-            return true;
-        if (id == 0x001E) {
-            if (len < 1 || 1 + d[0] > len)
-                return bad();
-            formats.append(QByteArray(reinterpret_cast<const char *>(d + 1), d[0]));
-            continue;
-        }
-        if (id != 0x0002 && id != 0x0003 && id != 0x0004)
-            continue;
-        if (len < 7)
-            return bad();
-        int row = qFromLittleEndian<quint16>(d) + 1;
-        int col = qFromLittleEndian<quint16>(d + 2) + 1;
-        int format = d[5] & 0x3F;
-        Cell *c = cellFor(row, col);
-        if (!c)
-            continue; // beyond what a sheet holds
-        c->textFormat = formats.value(format) == kTextFormat;
-        if (id == 0x0002) {
-            if (len < 9)
-                return bad();
-            c->kind = 2;
-            c->number = qFromLittleEndian<quint16>(d + 7);
-        } else if (id == 0x0003) {
-            if (len < 15)
-                return bad();
-            quint64 bits = qFromLittleEndian<quint64>(d + 7);
-            std::memcpy(&c->number, &bits, 8);
-            c->kind = 2;
-        } else {
-            if (len < 8 || 8 + d[7] > len)
-                return bad();
-            c->text = Gbk::decode(QByteArray(reinterpret_cast<const char *>(d + 8), d[7]));
-            c->kind = c->text.isEmpty() ? 0 : 1;
-        }
     }
-    return bad(); // no EOF: the file was cut short
+    try {
+        return openInReader(path);
+    } catch (const std::bad_alloc &) {
+        close();
+        m_error = tooBigText();
+        return false;
+    }
 }
 
 // The reader's answer on its standard output: the magic line, then one record
-// per cell ('N' row col number, 'T' row col length UTF-8 bytes), and 'Z' at
-// the end; 'E' code when the library refused the file, 'W' when the sheet
-// could not be read. Anything else, or no 'Z', means the reader died.
+// per cell, row and column from 0 ('N' row col number; 'T' row col length
+// UTF-8 bytes; 'G' the same with GBK bytes; 'F' row col, the cell is marked
+// as text), and at the end 'Z' when the sheet was read whole, 'E' code when
+// the library refused the file, 'W' when the sheet could not be read, 'D'
+// when the file is damaged, 'B' when the sheet holds more than a reader
+// takes. Anything else, or no end, means the reader died.
 namespace {
 
 const char kReaderArgument[] = "--read-workbook";
-const QByteArray kReaderMagic = QByteArrayLiteral("devadurudu-workbook-1\n");
+const QByteArray kReaderMagic = QByteArrayLiteral("devadurudu-workbook-2\n");
 const QString kSheetUnreadable = QStringLiteral("无法读取Excel文件的工作表");
 
 void put(std::FILE *out, const void *data, size_t n)
@@ -258,22 +240,76 @@ void putValue(std::FILE *out, T v)
     put(out, &v, sizeof v);
 }
 
-void putCell(std::FILE *out, char kind, unsigned int row, unsigned short col)
-{
-    put(out, &kind, 1);
-    putValue<quint32>(out, row);
-    putValue<quint16>(out, col);
-}
+// The cells of one sheet on their way out, counted against what a reader takes.
+class CellWriter {
+public:
+    explicit CellWriter(std::FILE *out) : m_out(out) {}
 
-int readCompoundTo(const char *path, std::FILE *out)
+    bool number(unsigned row, unsigned col, double d)
+    {
+        if (!room(0))
+            return false;
+        start('N', row, col);
+        putValue<double>(m_out, d);
+        return true;
+    }
+    bool text(char kind, unsigned row, unsigned col, const char *bytes, size_t n)
+    {
+        if (!room(n))
+            return false;
+        start(kind, row, col);
+        putValue<quint32>(m_out, quint32(n));
+        put(m_out, bytes, n);
+        return true;
+    }
+    bool markText(unsigned row, unsigned col)
+    {
+        if (!room(0))
+            return false;
+        start('F', row, col);
+        return true;
+    }
+    void end(char kind) { put(m_out, &kind, 1); }
+    void refused(qint32 code)
+    {
+        end('E');
+        putValue<qint32>(m_out, code);
+    }
+
+private:
+    bool room(size_t textBytes)
+    {
+        m_textBytes += qint64(textBytes);
+        return ++m_cells <= Spreadsheet::MaxReadCells && m_textBytes <= Spreadsheet::MaxReadTextBytes;
+    }
+    void start(char kind, unsigned row, unsigned col)
+    {
+        put(m_out, &kind, 1);
+        putValue<quint32>(m_out, row);
+        putValue<quint16>(m_out, quint16(col));
+    }
+    std::FILE *m_out;
+    qint64 m_cells = 0;
+    qint64 m_textBytes = 0;
+};
+
+void readCompound(const char *path, CellWriter &w)
 {
-    put(out, kReaderMagic.constData(), size_t(kReaderMagic.size()));
     const void *h = nullptr;
     const int rc = freexl_open(path, &h);
+    if (rc == FREEXL_INSUFFICIENT_MEMORY) {
+        w.end('B');
+        return;
+    }
     if (rc != FREEXL_OK) {
-        put(out, "E", 1);
-        putValue<qint32>(out, rc);
-        return 0;
+        w.refused(rc);
+        return;
+    }
+    if (!h) {
+        // the library gave up on the file but said nothing (seen with long
+        // texts that run on in CONTINUE records)
+        w.end('D');
+        return;
     }
     unsigned int sheets = 0, rows = 0;
     unsigned short cols = 0;
@@ -281,34 +317,29 @@ int readCompoundTo(const char *path, std::FILE *out)
         || freexl_select_active_worksheet(h, 0) != FREEXL_OK
         || freexl_worksheet_dimensions(h, &rows, &cols) != FREEXL_OK) {
         freexl_close(h);
-        put(out, "W", 1);
-        return 0;
+        w.end('W');
+        return;
     }
-    for (unsigned int r = 0; r < rows && r < unsigned(Spreadsheet::MaxRows); ++r) {
-        for (unsigned short c = 0; c < cols && c < Spreadsheet::MaxColumns; ++c) {
+    bool fits = true;
+    for (unsigned int r = 0; fits && r < rows && r < unsigned(Spreadsheet::MaxRows); ++r) {
+        for (unsigned short c = 0; fits && c < cols && c < Spreadsheet::MaxColumns; ++c) {
             FreeXL_CellValue v;
             if (freexl_get_cell_value(h, r, c, &v) != FREEXL_OK)
                 continue;
             switch (v.type) {
             case FREEXL_CELL_INT:
-                putCell(out, 'N', r, c);
-                putValue<double>(out, v.value.int_value);
+                fits = w.number(r, c, v.value.int_value);
                 break;
             case FREEXL_CELL_DOUBLE:
-                putCell(out, 'N', r, c);
-                putValue<double>(out, v.value.double_value);
+                fits = w.number(r, c, v.value.double_value);
                 break;
             case FREEXL_CELL_TEXT:
             case FREEXL_CELL_SST_TEXT:
             case FREEXL_CELL_DATE:
             case FREEXL_CELL_DATETIME:
             case FREEXL_CELL_TIME:
-                if (v.value.text_value && *v.value.text_value) {
-                    const size_t n = std::strlen(v.value.text_value);
-                    putCell(out, 'T', r, c);
-                    putValue<quint32>(out, quint32(n));
-                    put(out, v.value.text_value, n);
-                }
+                if (v.value.text_value && *v.value.text_value)
+                    fits = w.text('T', r, c, v.value.text_value, std::strlen(v.value.text_value));
                 break;
             default:
                 break;
@@ -316,7 +347,88 @@ int readCompoundTo(const char *path, std::FILE *out)
         }
     }
     freexl_close(h);
-    put(out, "Z", 1);
+    w.end(fits ? 'Z' : 'B');
+}
+
+// The plain record stream: BOF, FORMAT records and the cell records our
+// writer makes (LABEL, INTEGER, NUMBER), up to EOF; read a record at a time.
+void readBiff2(std::FILE *in, CellWriter &w)
+{
+    // a cell names its format in six bits: only the first 64 formats count
+    bool textFormat[64] = {};
+    int formats = 0;
+    static uchar d[0xFFFF];
+    for (;;) {
+        uchar head[4];
+        if (std::fread(head, 1, 4, in) != 4)
+            return w.end('D'); // no EOF: the file was cut short
+        const quint16 id = qFromLittleEndian<quint16>(head);
+        const quint16 len = qFromLittleEndian<quint16>(head + 2);
+        if (std::fread(d, 1, len, in) != len)
+            return w.end('D');
+        if (id == 0x000A)
+            return w.end('Z');
+        if (id == 0x001E) {
+            if (len < 1 || 1 + d[0] > len)
+                return w.end('D');
+            if (formats < 64)
+                textFormat[formats] = d[0] == 1 && d[1] == '@';
+            ++formats;
+            continue;
+        }
+        if (id != 0x0002 && id != 0x0003 && id != 0x0004)
+            continue;
+        if (len < 7)
+            return w.end('D');
+        const unsigned row = qFromLittleEndian<quint16>(d);
+        const unsigned col = qFromLittleEndian<quint16>(d + 2);
+        if (col >= unsigned(Spreadsheet::MaxColumns))
+            continue; // beyond what a sheet holds
+        bool fits = !textFormat[d[5] & 0x3F] || w.markText(row, col);
+        if (id == 0x0002) {
+            if (len < 9)
+                return w.end('D');
+            fits = fits && w.number(row, col, qFromLittleEndian<quint16>(d + 7));
+        } else if (id == 0x0003) {
+            if (len < 15)
+                return w.end('D');
+            const quint64 bits = qFromLittleEndian<quint64>(d + 7);
+            double v;
+            std::memcpy(&v, &bits, 8);
+            fits = fits && w.number(row, col, v);
+        } else {
+            if (len < 8 || 8 + d[7] > len)
+                return w.end('D');
+            fits = fits && w.text('G', row, col, reinterpret_cast<const char *>(d + 8), d[7]);
+        }
+        if (!fits)
+            return w.end('B');
+    }
+}
+
+int readWorkbookTo(const char *path, std::FILE *out)
+{
+    put(out, kReaderMagic.constData(), size_t(kReaderMagic.size()));
+    CellWriter w(out);
+    std::FILE *in = std::fopen(path, "rb");
+    if (!in) {
+        w.end('D');
+        return 0;
+    }
+    char head[8] = {};
+    const size_t got = std::fread(head, 1, 8, in);
+    try {
+        if (got == 8 && QByteArray(head, 8) == kCompoundMagic) {
+            std::fclose(in);
+            readCompound(path, w);
+            return 0;
+        }
+        std::rewind(in);
+        readBiff2(in, w);
+    } catch (const std::bad_alloc &) {
+        w.end('B');
+    }
+    std::fclose(in);
     return 0;
 }
 
@@ -327,11 +439,11 @@ int Spreadsheet::serveReader(int argc, char **argv)
     if (argc != 3 || std::strcmp(argv[1], kReaderArgument) != 0)
         return -1;
     std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
-    const int rc = readCompoundTo(argv[2], stdout);
+    const int rc = readWorkbookTo(argv[2], stdout);
     return std::fflush(stdout) == 0 ? rc : 1;
 }
 
-bool Spreadsheet::openCompound(const QString &path)
+bool Spreadsheet::openInReader(const QString &path)
 {
     const QString program = QCoreApplication::applicationFilePath();
     if (program.isEmpty()) {
@@ -358,23 +470,38 @@ bool Spreadsheet::openCompound(const QString &path)
         m_error = QStringLiteral("无法读取Excel文件：") + reader.errorString();
         return false;
     }
-    if (!reader.waitForFinished(ReaderTimeoutMs)) {
+    auto stop = [&reader, this](const QString &why) {
         reader.kill();
         reader.waitForFinished();
-        m_error = kDamaged;
+        m_error = why;
         return false;
+    };
+    // taken as it comes, so that no answer can grow past what a sheet may hold
+    const qint64 most = kReaderMagic.size() + qint64(MaxReadCells) * 15 + MaxReadTextBytes + 16;
+    const QDeadlineTimer deadline(ReaderTimeoutMs);
+    QByteArray stream;
+    for (;;) {
+        const bool ended = reader.state() == QProcess::NotRunning;
+        stream += reader.readAllStandardOutput();
+        if (stream.size() > most)
+            return stop(tooBigText());
+        if (ended)
+            break;
+        if (deadline.hasExpired())
+            return stop(kDamaged);
+        reader.waitForReadyRead(200);
     }
-    const QByteArray stream = reader.readAllStandardOutput();
-    if (reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0 || !readCells(stream)) {
+    // walked once before any cell is made: a refused sheet costs no memory
+    if (reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0 || !readCells(stream, false)) {
         const QString why = m_error.isEmpty() ? kDamaged : m_error;
         close();
         m_error = why;
         return false;
     }
-    return true;
+    return readCells(stream, true);
 }
 
-bool Spreadsheet::readCells(const QByteArray &stream)
+bool Spreadsheet::readCells(const QByteArray &stream, bool build)
 {
     if (!stream.startsWith(kReaderMagic))
         return false;
@@ -383,28 +510,56 @@ bool Spreadsheet::readCells(const QByteArray &stream)
     qsizetype pos = kReaderMagic.size();
     while (pos < n) {
         const char kind = char(p[pos++]);
-        if (kind == 'Z')
+        switch (kind) {
+        case 'Z':
             return pos == n;
-        if (kind == 'E' && pos + 4 == n) {
+        case 'E':
+            if (pos + 4 != n)
+                return false;
             m_error = QStringLiteral("无法读取Excel文件（错误 %1）").arg(qFromLittleEndian<qint32>(p + pos));
             return false;
-        }
-        if (kind == 'W' && pos == n) {
-            m_error = kSheetUnreadable;
+        case 'W':
+            if (pos == n)
+                m_error = kSheetUnreadable;
+            return false;
+        case 'D':
+            if (pos == n)
+                m_error = kDamaged;
+            return false;
+        case 'B':
+            if (pos == n)
+                m_error = tooBigText();
+            return false;
+        case 'N':
+        case 'T':
+        case 'G':
+        case 'F':
+            break;
+        default:
             return false;
         }
-        if ((kind != 'N' && kind != 'T') || pos + 6 > n)
+        if (pos + 6 > n)
             return false;
         const int row = int(qFromLittleEndian<quint32>(p + pos)) + 1;
         const int col = qFromLittleEndian<quint16>(p + pos + 4) + 1;
         pos += 6;
+        Cell *cell = build ? cellFor(row, col) : nullptr;
+        if (build && !cell)
+            return false;
+        if (kind == 'F') {
+            if (cell)
+                cell->textFormat = true;
+            continue;
+        }
         if (kind == 'N') {
             if (pos + 8 > n)
                 return false;
-            const double d = qFromLittleEndian<double>(p + pos);
+            if (cell) {
+                cell->kind = 2;
+                cell->number = qFromLittleEndian<double>(p + pos);
+                cell->text.clear();
+            }
             pos += 8;
-            if (!setCellNumber(row, col, d))
-                return false;
             continue;
         }
         if (pos + 4 > n)
@@ -413,11 +568,11 @@ bool Spreadsheet::readCells(const QByteArray &stream)
         pos += 4;
         if (len > quint64(n - pos))
             return false;
-        Cell *cell = cellFor(row, col);
-        if (!cell)
-            return false;
-        cell->kind = 1;
-        cell->text = QString::fromUtf8(stream.constData() + pos, qsizetype(len));
+        if (cell) {
+            const QByteArray bytes = QByteArray::fromRawData(stream.constData() + pos, qsizetype(len));
+            cell->text = kind == 'T' ? QString::fromUtf8(bytes) : Gbk::decode(bytes);
+            cell->kind = cell->text.isEmpty() ? 0 : 1;
+        }
         pos += len;
     }
     return false; // cut short
@@ -427,34 +582,43 @@ bool Spreadsheet::saveAs(const QString &path)
 {
     m_error.clear();
     m_changed = Xls::ChangedCells();
-    QFile *h = XlsBegin(path, &m_error);
+    // closed (and the partial file left behind) whatever happens on the way
+    std::unique_ptr<QFile, void (*)(QFile *)> h(XlsBegin(path, &m_error), [](QFile *f) {
+        if (f)
+            XlsEnd(f);
+    });
     if (!h)
         return false;
-    // One more format, "@", for the cells marked as text.
-    XlsWriteFormat(h, kTextFormat);
-    XlsWriteCodepage(h);
-    const int textFormatIndex = Xls::BuiltinFormatCount;
-    const int rows = qMin(int(m_rows.size()), Xls::MaxRow + 1);
-    for (int r = 0; r < rows; ++r) {
-        const QVector<Cell> &row = m_rows[r];
-        for (int c = 0; c < row.size(); ++c) {
-            const Cell &cell = row[c];
-            if (cell.kind == 0)
-                continue;
-            XlsSetCellFontFormat(0, cell.textFormat ? textFormatIndex : 0);
-            if (cell.kind == 1) {
-                bool changed = false;
-                XlsWriteLabel(h, r, c, cell.text, &changed);
-                m_changed.note(changed, r, c);
+    try {
+        // One more format, "@", for the cells marked as text.
+        XlsWriteFormat(h.get(), kTextFormat);
+        XlsWriteCodepage(h.get());
+        const int textFormatIndex = Xls::BuiltinFormatCount;
+        const int rows = qMin(int(m_rows.size()), Xls::MaxRow + 1);
+        for (int r = 0; r < rows; ++r) {
+            for (const Cell &cell : m_rows[r]) {
+                if (cell.kind == 0)
+                    continue;
+                const int c = cell.column - 1;
+                XlsSetCellFontFormat(0, cell.textFormat ? textFormatIndex : 0);
+                if (cell.kind == 1) {
+                    bool changed = false;
+                    XlsWriteLabel(h.get(), r, c, cell.text, &changed);
+                    m_changed.note(changed, r, c);
+                } else if (cell.number >= 0 && cell.number <= 0xFFFF && cell.number == std::floor(cell.number)) {
+                    XlsWriteInteger(h.get(), r, c, qint64(cell.number));
+                } else {
+                    XlsWriteNumber(h.get(), r, c, cell.number);
+                }
             }
-            else if (cell.number >= 0 && cell.number <= 0xFFFF && cell.number == std::floor(cell.number))
-                XlsWriteInteger(h, r, c, qint64(cell.number));
-            else
-                XlsWriteNumber(h, r, c, cell.number);
         }
+    } catch (const std::bad_alloc &) {
+        XlsSetCellFontFormat(0, 0);
+        m_error = QStringLiteral("内存不足，文件没有写完");
+        return false;
     }
     XlsSetCellFontFormat(0, 0);
-    return XlsEnd(h, &m_error);
+    return XlsEnd(h.release(), &m_error);
 }
 
 bool Spreadsheet::print(QPrinter *printer) const

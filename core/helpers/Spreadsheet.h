@@ -1,9 +1,10 @@
 #pragma once
 // The program's own spreadsheet: one worksheet in memory that is opened from
-// an .xls file (compound-document BIFF5/BIFF8 through libfreexl in a child
-// process, or the plain BIFF2 record stream our own writer makes), read and
-// written cell by cell, saved as .xls and printed. Rows and columns count
-// from 1, as the callers address cells.
+// an .xls file (compound-document BIFF5/BIFF8 through libfreexl, or the plain
+// BIFF2 record stream our own writer makes, both read by a child process),
+// read and written cell by cell, saved as .xls and printed. Rows and columns
+// count from 1, as the callers address cells. Only the cells that hold
+// something take memory.
 
 #include "core/helpers/XlsWriter.h"
 
@@ -16,6 +17,11 @@ class Spreadsheet {
 public:
     static constexpr int MaxRows = 65536;
     static constexpr int MaxColumns = 256;
+    // What open() takes from one worksheet; a larger one is refused as too
+    // big before it can exhaust the memory (a few bytes of a file can name a
+    // long text for a hundred thousand cells).
+    static constexpr int MaxReadCells = 1 << 20;
+    static constexpr qint64 MaxReadTextBytes = qint64(32) << 20; // UTF-8
 
     Spreadsheet() = default;
 
@@ -53,11 +59,12 @@ public:
     // desktop without one is no error.
     static void showInDesktop(const QString &path);
 
-    // Compound-document workbooks are read by the program itself started as a
-    // child with a hidden argument: the library that reads them crashes on
-    // some malformed files, and that must end only the child. Every program
-    // that opens workbooks calls this first thing in main(); it returns the
-    // exit code when the process was started as that reader, otherwise -1.
+    // Workbooks are read by the program itself started as a child with a
+    // hidden argument: the library that reads them crashes on some malformed
+    // files, and that, like a file that asks for more memory than there is,
+    // must end only the child. Every program that opens workbooks calls this
+    // first thing in main(); it returns the exit code when the process was
+    // started as that reader, otherwise -1.
     static int serveReader(int argc, char **argv);
     // How long a reader may take before it is killed as hung.
     static constexpr int ReaderTimeoutMs = 60000;
@@ -66,16 +73,16 @@ private:
     struct Cell {
         QString text;
         double number = 0;
-        quint8 kind = 0; // 0 empty, 1 text, 2 number
+        quint16 column = 0; // from 1
+        quint8 kind = 0;    // 0 empty, 1 text, 2 number
         bool textFormat = false;
     };
     Cell *cellFor(int row, int column);
     const Cell *cellAt(int row, int column) const;
-    bool openBiff2(const QByteArray &data);
-    bool openCompound(const QString &path);
-    bool readCells(const QByteArray &stream);
+    bool openInReader(const QString &path);
+    bool readCells(const QByteArray &stream, bool build);
 
-    QVector<QVector<Cell>> m_rows; // m_rows[row-1][column-1]
+    QVector<QVector<Cell>> m_rows; // m_rows[row-1]: the row's cells by column
     QString m_error;
     Xls::ChangedCells m_changed;
 };

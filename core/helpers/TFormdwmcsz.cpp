@@ -2,6 +2,7 @@
 
 #include "core/DbGrid.h"
 #include "core/FormKit.h"
+#include "core/IniFile.h"
 #include "core/Msg.h"
 #include "core/TGlobal.h"
 #include "core/Tdbhouse.h"
@@ -85,14 +86,18 @@ void TFormdwmcsz::showEvent(QShowEvent *e)
 
 void TFormdwmcsz::saveSchoolName()
 {
-    const QString refusal = SchoolSettings::schoolNameRefusal(m_name->text());
+    // a name pasted from two lines is one name: the settings file holds one line
+    const QString name = IniFile::oneLine(m_name->text());
+    if (name != m_name->text())
+        m_name->setText(name);
+    const QString refusal = SchoolSettings::schoolNameRefusal(name);
     if (!refusal.isEmpty()) {
         Msg::show(this, refusal);
         m_name->setFocus();
         return;
     }
     // never report success for a settings file that was not written
-    if (!SchoolSettings::saveSchoolName(m_name->text())) {
+    if (!SchoolSettings::saveSchoolName(name)) {
         Msg::error(this, QStringLiteral("设置文件无法写入：") + GlobalSettings->SettingsFilePath);
         return;
     }

@@ -3,7 +3,6 @@
 #include "core/helpers/Gbk.h"
 
 #include <QFile>
-#include <QStringEncoder>
 #include <QtEndian>
 #include <cstring>
 
@@ -52,28 +51,6 @@ void fillCellStart(char *buf, quint16 id, quint16 length, int row, int column)
     std::memcpy(buf + 8, g_attr, 3);
 }
 
-QByteArray encodeGbk(const QString &text, bool *replaced = nullptr)
-{
-    if (replaced)
-        *replaced = false;
-    bool ascii = true;
-    for (QChar ch : text)
-        if (ch.unicode() >= 0x80) {
-            ascii = false;
-            break;
-        }
-    if (ascii)
-        return text.toLatin1();
-    static QStringEncoder enc("GBK"); // opening the converter per cell is the slow part
-    if (!enc.isValid())
-        return Gbk::encodeReplacing(text, replaced);
-    enc.resetState();
-    QByteArray out = enc.encode(text);
-    if (enc.hasError()) // rare: the slow way, with "?" for what GBK lacks
-        return Gbk::encodeReplacing(text, replaced);
-    return out;
-}
-
 // Cuts a GBK byte string to at most max bytes without splitting a two-byte character.
 QByteArray cutGbk(const QByteArray &bytes, int max)
 {
@@ -111,7 +88,7 @@ QString Xls::changedCellsText(const ChangedCells &c, const QString &columnTitle)
 QByteArray Xls::labelBytes(const QString &text, bool *changed)
 {
     bool replaced = false;
-    const QByteArray all = encodeGbk(text, &replaced);
+    const QByteArray all = Gbk::encodeReplacing(text, &replaced);
     if (changed)
         *changed = replaced || all.size() > MaxTextBytes;
     return cutGbk(all, MaxTextBytes);
@@ -177,7 +154,7 @@ void XlsWriteFormat(QIODevice *h, const QByteArray &text)
 
 void XlsWriteFormat(QIODevice *h, const QString &text)
 {
-    XlsWriteFormat(h, encodeGbk(text));
+    XlsWriteFormat(h, Gbk::encodeReplacing(text));
 }
 
 void XlsWriteCodepage(QIODevice *h, quint16 codepage)
