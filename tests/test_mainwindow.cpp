@@ -1,3 +1,4 @@
+#include "ModalHelper.h"
 #include "TestSupport.h"
 
 #include "core/AutoBackup.h"
@@ -496,6 +497,7 @@ TEST_F(MainWindowTest, DispatchTableNamesEveryItemAndButton)
 TEST_F(MainWindowTest, MenuItemOpensItsChildWindowOnce)
 {
     showMain();
+    ASSERT_TRUE(login(QStringLiteral("admin"), QStringLiteral("1")));
     OpenChildWindow(testChild);
     main->menuItem("N4")->trigger();
     ASSERT_NE(Formzxbz, nullptr);
@@ -557,4 +559,66 @@ TEST_F(MainWindowTest, Screenshot)
     }
     EXPECT_FALSE(shot.isNull());
     EXPECT_TRUE(shot.save(target));
+}
+
+namespace {
+// Lets deferred deletes and the caption's update run.
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+} // namespace
+
+TEST_F(MainWindowTest, NothingOpensBeforeTheLogin)
+{
+    showMain();
+    QStringList modals;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            modals << QString::fromLatin1(w->metaObject()->className());
+            w->close();
+            if (auto *d = qobject_cast<QDialog *>(w))
+                d->reject();
+        }
+    });
+    closer.start(10);
+    auto nothingOpened = [&](const QString &what) {
+        settle();
+        EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty()) << what.toStdString();
+        EXPECT_TRUE(modals.isEmpty()) << what.toStdString() << ": " << modals.join(',').toStdString();
+        EXPECT_TRUE(Msg::log().isEmpty()) << what.toStdString() << ": " << Msg::log().value(0).text.toStdString();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            EXPECT_FALSE(w != main && w->isVisible() && !w->inherits("QMenu"))
+                << what.toStdString() << " showed " << w->metaObject()->className();
+        EXPECT_TRUE(main->isVisible()) << what.toStdString();
+        modals.clear();
+    };
+    for (const TopMenuDef &top : MainMenuDefinition())
+        for (const MenuItemDef &item : top.items) {
+            if (item.name == QLatin1String("s_tc"))
+                continue; // ends the program, opens nothing
+            main->menuItem(QString::fromLatin1(item.name))->trigger();
+            nothingOpened(QString::fromLatin1(item.name));
+        }
+    for (QAbstractButton *b : main->findChildren<QAbstractButton *>())
+        if (FindDispatchEntry(b->objectName())) {
+            b->click();
+            nothingOpened(b->objectName());
+        }
+    Q_EMIT main->popupNotice()->clicked();
+    nothingOpened(QStringLiteral("the reminder notice"));
+    ASSERT_TRUE(showActive(main));
+    QTest::keyClick(main, Qt::Key_F1);
+    nothingOpened(QStringLiteral("F1"));
+
+    // after the login the same item opens its window
+    ASSERT_TRUE(login(QStringLiteral("admin"), QStringLiteral("1")));
+    main->toolButton("spSkinSpeedButton7")->click();
+    settle();
+    EXPECT_EQ(main->mdiArea()->subWindowList().size(), 1);
+    closer.stop();
 }
