@@ -13,8 +13,10 @@
 #include "core/TFormmainjx.h"
 #include "core/Tloginfm.h"
 #include "core/helpers/TFormzxbz.h"
+#include "students/TFormlnts.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -29,6 +31,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -621,4 +624,70 @@ TEST_F(MainWindowTest, NothingOpensBeforeTheLogin)
     settle();
     EXPECT_EQ(main->mdiArea()->subWindowList().size(), 1);
     closer.stop();
+}
+
+TEST_F(MainWindowTest, ReminderNoticeNeverStandsOverAModalDialog)
+{
+    showMain();
+    ASSERT_TRUE(login(QStringLiteral("admin"), QStringLiteral("1")));
+    main->reminderTimer()->stop();
+    addStudent(QStringLiteral("王五"), QStringLiteral("否"), QDate::currentDate().addDays(-1200));
+    PopupNotice *p = main->popupNotice();
+    auto waitFor = [](const std::function<bool()> &ok) {
+        for (int i = 0; i < 100 && !ok(); ++i)
+            QTest::qWait(10);
+        return ok();
+    };
+
+    // the reminder falls due while the student editor is open: the notice
+    // waits until it is closed
+    Dispatch(QStringLiteral("spSkinSpeedButton12"));
+    ASSERT_NE(Formlnts, nullptr);
+    QString editorClass;
+    bool hiddenWhileOpen = false, pendingWhileOpen = false;
+    whenModal([&](QWidget *w) {
+        editorClass = QString::fromLatin1(w->metaObject()->className());
+        main->runReminder();
+        QTest::qWait(50);
+        hiddenWhileOpen = !p->isVisible();
+        pendingWhileOpen = p->isPending();
+        w->close();
+    });
+    Formlnts->spSkinButton4->click(); // 详细信息
+    EXPECT_EQ(editorClass, QStringLiteral("TFormxzxyqk"));
+    EXPECT_TRUE(hiddenWhileOpen);
+    EXPECT_TRUE(pendingWhileOpen);
+    EXPECT_TRUE(waitFor([p] { return p->isVisible(); }));
+    const QRect where = p->geometry();
+
+    // a modal dialog opened while it shows: it steps aside and comes back
+    QDialog editor(main);
+    bool hiddenLater = false;
+    whenModal([&](QWidget *) {
+        hiddenLater = waitFor([p] { return !p->isVisible(); });
+        editor.reject();
+    });
+    editor.exec();
+    EXPECT_TRUE(hiddenLater);
+    EXPECT_TRUE(waitFor([p] { return p->isVisible(); }));
+    EXPECT_EQ(p->geometry().topLeft(), where.topLeft());
+
+    // Esc closes it from the main window, for good
+    ASSERT_TRUE(showActive(main));
+    QTest::keyClick(main, Qt::Key_Escape);
+    EXPECT_FALSE(p->isVisible());
+    EXPECT_FALSE(p->isPending());
+    QTest::qWait(300);
+    EXPECT_FALSE(p->isVisible());
+
+    // and so does its close button, without opening anything
+    CloseChildForms();
+    settle();
+    main->runReminder();
+    ASSERT_TRUE(p->isVisible());
+    QTest::mouseClick(p->findChild<QToolButton *>(QStringLiteral("PopupClose")), Qt::LeftButton);
+    EXPECT_FALSE(p->isVisible());
+    EXPECT_FALSE(p->isPending());
+    settle();
+    EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
 }
