@@ -48,6 +48,8 @@
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QUrl>
 
 namespace {
@@ -61,7 +63,11 @@ void clickMenuItem(const char *name)
 
 void openHelpFolder()
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(AppPaths::programFile(QStringLiteral("帮助说明"))));
+    const QString folder = AppPaths::programFile(QStringLiteral("帮助说明"));
+    if (!QFileInfo(folder).isDir())
+        Msg::show(Formmainjx, QStringLiteral("找不到帮助文件夹：") + QDir::toNativeSeparators(folder));
+    else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+        Msg::show(Formmainjx, QStringLiteral("不能打开帮助文件夹：") + QDir::toNativeSeparators(folder));
 }
 
 void openBookingWindow() { OpenChildWindow(Formyycx); }

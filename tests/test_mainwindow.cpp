@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -624,6 +625,81 @@ TEST_F(MainWindowTest, NothingOpensBeforeTheLogin)
     settle();
     EXPECT_EQ(main->mdiArea()->subWindowList().size(), 1);
     closer.stop();
+}
+
+TEST_F(MainWindowTest, F1WithoutTheHelpFolderSaysSo)
+{
+    showMain();
+    ASSERT_TRUE(login(QStringLiteral("admin"), QStringLiteral("1")));
+    ASSERT_TRUE(showActive(main));
+    Msg::log().clear();
+    QTest::keyClick(main, Qt::Key_F1);
+    ASSERT_EQ(Msg::log().size(), 1);
+    EXPECT_EQ(Msg::log()[0].title, QStringLiteral("提示"));
+    EXPECT_TRUE(Msg::log()[0].text.contains(QStringLiteral("帮助文件夹"))) << Msg::log()[0].text.toStdString();
+    EXPECT_TRUE(Msg::log()[0].text.contains(QDir::toNativeSeparators(tp.file(QStringLiteral("帮助说明")))))
+        << Msg::log()[0].text.toStdString();
+}
+
+TEST_F(MainWindowTest, CaptionNamesTheWindowThatFillsTheWorkspace)
+{
+    GlobalSettings->str_jxmc = QStringLiteral("平安驾校");
+    showMain();
+    ASSERT_TRUE(login(QStringLiteral("admin"), QStringLiteral("1")));
+    main->reminderTimer()->stop();
+    // each opens maximised and replaces the one before, but 教练(职工)登记, which opens at its own size
+    for (const char *item : {"s_xtbmsz", "s_fwlxsz", "N19", "s_xydj", "s_jldj", "s_xtbmsz"}) {
+        SCOPED_TRACE(item);
+        Dispatch(QString::fromLatin1(item));
+        settle();
+        ASSERT_EQ(main->mdiArea()->subWindowList().size(), 1);
+        QMdiSubWindow *sub = main->mdiArea()->subWindowList().first();
+        const QString expected = sub->isMaximized()
+            ? QStringLiteral("平安驾校 - [%1]").arg(sub->widget()->windowTitle())
+            : QStringLiteral("平安驾校");
+        EXPECT_EQ(item == QLatin1String("s_jldj"), !sub->isMaximized());
+        EXPECT_FALSE(sub->widget()->windowTitle().isEmpty());
+        EXPECT_EQ(main->windowTitle().toStdString(), expected.toStdString());
+    }
+    CloseChildForms();
+    settle();
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("平安驾校"));
+}
+
+TEST_F(MainWindowTest, MessageBoxesShowTheirTitleWhole)
+{
+    Msg::setAnswerer(nullptr);
+    struct Case {
+        const char *what;
+        std::function<void()> show;
+        QString title;
+    };
+    const Case cases[] = {
+        {"a short message", [] { Msg::show(nullptr, QStringLiteral("好")); }, QStringLiteral("提示")},
+        {"a short question", [this] { Msg::ask(main, QStringLiteral("删除？")); }, QStringLiteral("询问")},
+        {"a long title", [] { Msg::warning(nullptr, QStringLiteral("好"), QStringLiteral("退出时的自动备份没有完成")); },
+         QStringLiteral("退出时的自动备份没有完成")},
+        {"a long text", [] { Msg::show(nullptr, QString(60, QChar(0x5b57))); }, QStringLiteral("提示")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QString title;
+        int width = 0, textWidth = 0, titleWidth = 0;
+        whenModal([&](QWidget *w) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            ASSERT_NE(box, nullptr);
+            title = box->windowTitle();
+            width = box->width();
+            titleWidth = box->fontMetrics().horizontalAdvance(title);
+            textWidth = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))->sizeHint().width();
+            box->close();
+        });
+        c.show();
+        EXPECT_EQ(title, c.title);
+        // room for the window's icon and close button beside the title, as a title bar has
+        EXPECT_GE(width, titleWidth + 150);
+        EXPECT_GE(width, qMin(textWidth, 500)); // the text keeps its room
+    }
 }
 
 TEST_F(MainWindowTest, ReminderNoticeNeverStandsOverAModalDialog)
