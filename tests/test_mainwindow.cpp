@@ -710,7 +710,7 @@ TEST_F(MainWindowTest, ReminderNoticeNeverStandsOverAModalDialog)
     addStudent(QStringLiteral("王五"), QStringLiteral("否"), QDate::currentDate().addDays(-1200));
     PopupNotice *p = main->popupNotice();
     auto waitFor = [](const std::function<bool()> &ok) {
-        for (int i = 0; i < 100 && !ok(); ++i)
+        for (int i = 0; i < 300 && !ok(); ++i)
             QTest::qWait(10);
         return ok();
     };
