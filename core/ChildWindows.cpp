@@ -125,6 +125,9 @@ void CloseChildForms()
         Qt::WindowType type = w->windowType();
         if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop)
             continue;
+        // a notice is no working window: it stays until the operator closes it
+        if (w->inherits("PopupNotice"))
+            continue;
         forms.append(w);
     }
     for (const QPointer<QWidget> &w : forms)

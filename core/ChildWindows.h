@@ -20,7 +20,8 @@ inline int ChildFormLeft = 1;
 // Read by the inspection windows: true annual inspection, false annual review.
 inline bool InspectionMode = false;
 
-// Closes every window but the main window: MDI children and other top-level windows.
+// Closes every window but the main window: MDI children and other top-level
+// windows; a notice (PopupNotice) stays.
 void CloseChildForms();
 
 // A list window fills the main window: maximises its MDI frame, which then

@@ -13,6 +13,7 @@
 #include "basedata/TFormxxcx.h"
 #include "core/AppPaths.h"
 #include "core/ChildWindows.h"
+#include "core/LoginState.h"
 #include "core/MenuRights.h"
 #include "core/Msg.h"
 #include "core/TFormcsh.h"
@@ -47,6 +48,8 @@
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QUrl>
 
 namespace {
@@ -60,7 +63,11 @@ void clickMenuItem(const char *name)
 
 void openHelpFolder()
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(AppPaths::programFile(QStringLiteral("帮助说明"))));
+    const QString folder = AppPaths::programFile(QStringLiteral("帮助说明"));
+    if (!QFileInfo(folder).isDir())
+        Msg::show(Formmainjx, QStringLiteral("找不到帮助文件夹：") + QDir::toNativeSeparators(folder));
+    else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+        Msg::show(Formmainjx, QStringLiteral("不能打开帮助文件夹：") + QDir::toNativeSeparators(folder));
 }
 
 void openBookingWindow() { OpenChildWindow(Formyycx); }
@@ -123,15 +130,15 @@ const QVector<DispatchEntry> &MainDispatchTable()
         // 退出管理
         {"s_tc", nullptr, exitProgram},
         // tool buttons
-        {"spSkinSpeedButton1", nullptr, OpenCoachGallery},
+        {"spSkinSpeedButton1", "s_jldj", OpenCoachGallery},
         {"spSkinSpeedButton4", nullptr, [] { clickMenuItem("s_xydj"); }},
         {"spSkinSpeedButton2", nullptr, [] { clickMenuItem("s_fycxtj"); }},
         {"spSkinSpeedButton6", "s_fpjl", openExamResultsWindow},
-        {"spSkinSpeedButton7", nullptr, openAttemptCountWindow},
+        {"spSkinSpeedButton7", "s_fpjl", openAttemptCountWindow},
         {"spSkinSpeedButton8", "s_dyjz", [] { ShowModalDialog<TFormdyzl>(); }},
         // the reminder pop-up's click runs this entry too
-        {"spSkinSpeedButton12", nullptr, OpenExpiryReminderWindow},
-        {"spSkinSpeedButton5", nullptr, [] { ShowModalDialog<TFormdwmcsz>(); }},
+        {"spSkinSpeedButton12", "s_xydj", OpenExpiryReminderWindow},
+        {"spSkinSpeedButton5", "N6", [] { ShowModalDialog<TFormdwmcsz>(); }},
         {"spSkinSpeedButton3", "s_zlsl", [] { OpenChildWindow(Formxyzlsl); }},
         {"BitBtn1", nullptr, [] { OpenChildWindow(Formxyzlx); }},
     };
@@ -160,6 +167,10 @@ void Dispatch(const QString &name)
 {
     const DispatchEntry *e = FindDispatchEntry(name);
     if (!e)
+        return;
+    // Until an operator has logged in his rights are unknown: a window opened
+    // now would outlive the login whoever logs in. Only 退出 may run.
+    if (!LoginSucceeded && e->open != exitProgram)
         return;
     if (e->right && !CheckRight(QString::fromLatin1(e->right)))
         return;

@@ -20,6 +20,7 @@ const DispatchEntry *FindDispatchEntry(const QString &name);
 
 // Runs the handler of a menu item or tool button: the rights test, then the
 // opener; a failing opener shows the error, as any failed handler does.
+// Before a login has succeeded nothing runs but 退出.
 void Dispatch(const QString &name);
 
 // The refusal of a handler whose menu item the rights disabled; false when refused.

@@ -4,11 +4,46 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <new>
 
 namespace {
 Msg::Answerer g_answerer;
 QVector<Msg::Shown> g_log;
+
+// The least width of a box whose title bar shows the title whole: the window
+// icon and the caption buttons stand beside it, as window managers draw them.
+int titleBarWidth(const QString &title, const QFont &boxFont)
+{
+    constexpr int iconAndButtons = 160;
+    const int text = qMax(QFontMetrics(boxFont).horizontalAdvance(title),
+                          QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(title));
+    return text + iconAndButtons;
+}
+
+// The toolkit sizes a box by its text; a short text leaves the title bar too
+// narrow for the window icon, the caption buttons and the title itself.
+class Box : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    bool event(QEvent *e) override
+    {
+        const bool done = QMessageBox::event(e);
+        // the toolkit fixes the size again on each layout request
+        if (isVisible() && (e->type() == QEvent::Show || e->type() == QEvent::LayoutRequest)) {
+            int want = titleBarWidth(windowTitle(), font());
+            if (QScreen *s = screen())
+                want = qMin(want, s->availableGeometry().width());
+            if (width() < want) {
+                move(x() - (want - width()) / 2, y()); // stays centred where it was placed
+                setFixedWidth(want);
+            }
+        }
+        return done;
+    }
+};
 
 bool present(QWidget *parent, const Msg::Shown &s)
 {
@@ -16,7 +51,7 @@ bool present(QWidget *parent, const Msg::Shown &s)
         g_log.append(s);
         return g_answerer(s);
     }
-    QMessageBox box(parent);
+    Box box(parent);
     box.setWindowTitle(s.title);
     box.setText(s.text);
     switch (s.icon) {

@@ -1,13 +1,15 @@
 #include "core/PopupNotice.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -16,6 +18,13 @@
 namespace {
 constexpr int ScrollSpeed = 40; // pixels per 10 ms step of the slide
 constexpr int Margin = 2;
+constexpr int ModalCheckMs = 250;
+
+bool modalDialogOpen(const QWidget *notice)
+{
+    QWidget *m = QApplication::activeModalWidget();
+    return m && m != notice;
+}
 } // namespace
 
 PopupNotice::PopupNotice(QWidget *parent)
@@ -46,7 +55,12 @@ PopupNotice::PopupNotice(QWidget *parent)
     m_close->setObjectName(QStringLiteral("PopupClose"));
     m_close->setAutoRaise(true);
     m_close->setText(QStringLiteral("×"));
+    m_close->setToolTip(QStringLiteral("关闭(Esc)"));
     connect(m_close, &QToolButton::clicked, this, &PopupNotice::closeNotice);
+    // the notice never takes the keyboard, so its key works from any window of the program
+    m_escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &PopupNotice::closeNotice,
+                             Qt::ApplicationShortcut);
+    connect(m_escape, &QShortcut::activatedAmbiguously, this, &PopupNotice::closeNotice);
 
     // the icon at (8, 8), the title beside it, the close button in the corner, the text below
     auto *icon = new QLabel(this);
@@ -70,6 +84,9 @@ PopupNotice::PopupNotice(QWidget *parent)
     m_hideTimer = new QTimer(this);
     m_hideTimer->setSingleShot(true);
     connect(m_hideTimer, &QTimer::timeout, this, &PopupNotice::closeNotice);
+    m_watch = new QTimer(this);
+    m_watch->setInterval(ModalCheckMs);
+    connect(m_watch, &QTimer::timeout, this, &PopupNotice::followModals);
 }
 
 void PopupNotice::setTitle(const QString &title) { m_title->setText(title); }
@@ -83,27 +100,65 @@ void PopupNotice::slideIn()
 {
     QScreen *screen = QGuiApplication::primaryScreen();
     QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    QPoint end(area.right() - width() - Margin + 1, area.bottom() - height() - Margin + 1);
-    QPoint start(end.x(), area.bottom() + 1);
+    m_end = QPoint(area.right() - width() - Margin + 1, area.bottom() - height() - Margin + 1);
+    QPoint start(m_end.x(), area.bottom() + 1);
     m_slide->stop();
+    m_wanted = true;
+    m_watch->start();
+    m_hideTimer->stop();
+    if (m_timeout > 0 && m_timeout <= std::numeric_limits<int>::max())
+        m_hideTimer->start(int(m_timeout));
+    if (modalDialogOpen(this)) {
+        hide();
+        return;
+    }
     m_slide->setStartValue(start);
-    m_slide->setEndValue(end);
-    m_slide->setDuration(qMax(1, (start.y() - end.y()) * 10 / ScrollSpeed));
+    m_slide->setEndValue(m_end);
+    m_slide->setDuration(qMax(1, (start.y() - m_end.y()) * 10 / ScrollSpeed));
     move(start);
     show();
     raise();
     m_slide->start();
-    m_hideTimer->stop();
-    if (m_timeout > 0 && m_timeout <= std::numeric_limits<int>::max())
-        m_hideTimer->start(int(m_timeout));
 }
 
 void PopupNotice::closeNotice()
 {
+    m_wanted = false;
+    m_watch->stop();
     m_slide->stop();
     m_hideTimer->stop();
     setHovered(false);
     hide();
+}
+
+void PopupNotice::followModals()
+{
+    if (!m_wanted)
+        return;
+    if (modalDialogOpen(this)) {
+        if (isVisible()) {
+            m_slide->stop();
+            hide();
+        }
+    } else if (!isVisible()) {
+        move(m_end);
+        show();
+        raise();
+    }
+}
+
+void PopupNotice::closeEvent(QCloseEvent *e)
+{
+    closeNotice();
+    e->accept();
+}
+
+bool PopupNotice::event(QEvent *e)
+{
+    // a modal dialog opening or closing: step aside or come back at once
+    if (e->type() == QEvent::WindowBlocked || e->type() == QEvent::WindowUnblocked)
+        QMetaObject::invokeMethod(this, &PopupNotice::followModals, Qt::QueuedConnection);
+    return QWidget::event(e);
 }
 
 void PopupNotice::paintEvent(QPaintEvent *)

@@ -20,6 +20,7 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -38,6 +39,8 @@ TFormmainjx::TFormmainjx(QWidget *parent) : QMainWindow(parent)
     m_mdi = new Backdrop(this);
     m_mdi->setObjectName(QStringLiteral("MDIClient"));
     setCentralWidget(m_mdi);
+    m_mdi->viewport()->installEventFilter(this);
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, &TFormmainjx::captionLater);
 
     buildMenu();
     buildToolPanel();
@@ -61,6 +64,11 @@ TFormmainjx::TFormmainjx(QWidget *parent) : QMainWindow(parent)
 
 TFormmainjx::~TFormmainjx()
 {
+    // the working windows go after this destructor; they must not reach it
+    m_mdi->disconnect(this);
+    m_mdi->viewport()->removeEventFilter(this);
+    for (QMdiSubWindow *sub : m_mdi->subWindowList())
+        sub->removeEventFilter(this);
     if (Formmainjx == this)
         Formmainjx = nullptr;
 }
@@ -217,7 +225,8 @@ void TFormmainjx::firstShowing()
         if (GlobalSettings->strautopath.isEmpty())
             GlobalSettings->strautopath = AppPaths::programFile(QStringLiteral("backup"));
         GlobalSettings->SaveSettings();
-        setWindowTitle(GlobalSettings->str_jxmc);
+        m_schoolName = GlobalSettings->str_jxmc;
+        updateCaption();
     }
     m_loginTimer->start();
 }
@@ -259,6 +268,65 @@ void TFormmainjx::popupClicked()
 {
     m_popup->closeNotice();
     Dispatch(QStringLiteral("spSkinSpeedButton12"));
+}
+
+bool TFormmainjx::eventFilter(QObject *obj, QEvent *e)
+{
+    if (obj == m_mdi->viewport()) {
+        if (e->type() == QEvent::ChildAdded)
+            if (auto *sub = qobject_cast<QMdiSubWindow *>(static_cast<QChildEvent *>(e)->child()))
+                sub->installEventFilter(this);
+        if (e->type() == QEvent::ChildAdded || e->type() == QEvent::ChildRemoved)
+            captionLater();
+    } else if (qobject_cast<QMdiSubWindow *>(obj)) {
+        switch (e->type()) {
+        case QEvent::WindowStateChange:
+        case QEvent::WindowTitleChange:
+        case QEvent::Show:
+        case QEvent::Hide:
+            captionLater();
+            break;
+        default:
+            break;
+        }
+    }
+    return QMainWindow::eventFilter(obj, e);
+}
+
+void TFormmainjx::changeEvent(QEvent *e)
+{
+    // the toolkit writes the caption too; ours is the last word
+    if (e->type() == QEvent::WindowTitleChange)
+        captionLater();
+    QMainWindow::changeEvent(e);
+}
+
+void TFormmainjx::captionLater()
+{
+    if (m_captionPending)
+        return;
+    m_captionPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_captionPending = false;
+        updateCaption();
+    });
+}
+
+void TFormmainjx::updateCaption()
+{
+    QString caption = m_schoolName;
+    const QList<QMdiSubWindow *> subs = m_mdi->subWindowList(QMdiArea::StackingOrder);
+    for (auto it = subs.crbegin(); it != subs.crend(); ++it) {
+        QMdiSubWindow *sub = *it;
+        if (!sub->isVisible())
+            continue;
+        const QString child = sub->windowTitle();
+        if (sub->isMaximized() && !child.isEmpty())
+            caption = m_schoolName.isEmpty() ? child : QMdiSubWindow::tr("%1 - [%2]").arg(m_schoolName, child);
+        break;
+    }
+    if (windowTitle() != caption)
+        setWindowTitle(caption);
 }
 
 void TFormmainjx::closeEvent(QCloseEvent *e)

@@ -43,6 +43,8 @@ public:
 protected:
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
+    void changeEvent(QEvent *e) override;
+    bool eventFilter(QObject *obj, QEvent *e) override;
 
 private:
     void buildMenu();
@@ -50,6 +52,11 @@ private:
     void buildStatusBar();
     void firstShowing();
     void popupClicked();
+    // The caption: the school's name, and the working window when it fills
+    // the workspace. Worked out after the MDI area has settled, since the
+    // toolkit's own caption logic loses track when one window replaces another.
+    void captionLater();
+    void updateCaption();
 
     QMdiArea *m_mdi;
     QTimer *m_loginTimer;
@@ -59,6 +66,8 @@ private:
     QHash<QString, QMenu *> m_menus;
     QHash<QString, QAbstractButton *> m_buttons;
     QLabel *m_panels[4] = {};
+    QString m_schoolName;
+    bool m_captionPending = false;
     bool m_shown = false;
     bool m_closed = false;
 };

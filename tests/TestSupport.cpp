@@ -2,6 +2,7 @@
 
 #include "core/AppPaths.h"
 #include "core/DatabaseKey.h"
+#include "core/LoginState.h"
 #include "core/Schema.h"
 
 #include <QDir>
@@ -20,12 +21,17 @@ TempProgram::TempProgram(bool withDatabase)
     GlobalSettings = m_settings.get();
     m_dbhouse = std::make_unique<Tdbhouse>();
     dbhouse = m_dbhouse.get();
-    if (withDatabase)
+    if (withDatabase) {
         m_dbhouse->openConnection();
+        // the windows a test drives are those of a logged-in operator; the
+        // login's own tests set the state they start from
+        LoginSucceeded = true;
+    }
 }
 
 TempProgram::~TempProgram()
 {
+    LoginSucceeded = false;
     if (dbhouse == m_dbhouse.get())
         dbhouse = nullptr;
     if (GlobalSettings == m_settings.get())

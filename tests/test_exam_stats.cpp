@@ -349,7 +349,7 @@ TEST_F(AttemptWindowTest, OpenersOfTheStatisticsWindows)
     EXPECT_STREQ(six->right, "s_fpjl");
     const DispatchEntry *seven = FindDispatchEntry("spSkinSpeedButton7");
     ASSERT_NE(seven, nullptr);
-    EXPECT_EQ(seven->right, nullptr);
+    EXPECT_STREQ(seven->right, "s_fpjl"); // the attempt counts are the same records as the results
     const DispatchEntry *menu = FindDispatchEntry("s_fpjl");
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->open, six->open);

@@ -1,3 +1,4 @@
+#include "ModalHelper.h"
 #include "TestSupport.h"
 
 #include "core/AutoBackup.h"
@@ -12,8 +13,11 @@
 #include "core/TFormmainjx.h"
 #include "core/Tloginfm.h"
 #include "core/helpers/TFormzxbz.h"
+#include "students/TFormlnts.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,6 +32,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -496,6 +501,7 @@ TEST_F(MainWindowTest, DispatchTableNamesEveryItemAndButton)
 TEST_F(MainWindowTest, MenuItemOpensItsChildWindowOnce)
 {
     showMain();
+    ASSERT_TRUE(login(QStringLiteral("admin"), QStringLiteral("1")));
     OpenChildWindow(testChild);
     main->menuItem("N4")->trigger();
     ASSERT_NE(Formzxbz, nullptr);
@@ -557,4 +563,207 @@ TEST_F(MainWindowTest, Screenshot)
     }
     EXPECT_FALSE(shot.isNull());
     EXPECT_TRUE(shot.save(target));
+}
+
+namespace {
+// Lets deferred deletes and the caption's update run.
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+} // namespace
+
+TEST_F(MainWindowTest, NothingOpensBeforeTheLogin)
+{
+    showMain();
+    QStringList modals;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            modals << QString::fromLatin1(w->metaObject()->className());
+            w->close();
+            if (auto *d = qobject_cast<QDialog *>(w))
+                d->reject();
+        }
+    });
+    closer.start(10);
+    auto nothingOpened = [&](const QString &what) {
+        settle();
+        EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty()) << what.toStdString();
+        EXPECT_TRUE(modals.isEmpty()) << what.toStdString() << ": " << modals.join(',').toStdString();
+        EXPECT_TRUE(Msg::log().isEmpty()) << what.toStdString() << ": " << Msg::log().value(0).text.toStdString();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            EXPECT_FALSE(w != main && w->isVisible() && !w->inherits("QMenu"))
+                << what.toStdString() << " showed " << w->metaObject()->className();
+        EXPECT_TRUE(main->isVisible()) << what.toStdString();
+        modals.clear();
+    };
+    for (const TopMenuDef &top : MainMenuDefinition())
+        for (const MenuItemDef &item : top.items) {
+            if (item.name == QLatin1String("s_tc"))
+                continue; // ends the program, opens nothing
+            main->menuItem(QString::fromLatin1(item.name))->trigger();
+            nothingOpened(QString::fromLatin1(item.name));
+        }
+    for (QAbstractButton *b : main->findChildren<QAbstractButton *>())
+        if (FindDispatchEntry(b->objectName())) {
+            b->click();
+            nothingOpened(b->objectName());
+        }
+    Q_EMIT main->popupNotice()->clicked();
+    nothingOpened(QStringLiteral("the reminder notice"));
+    ASSERT_TRUE(showActive(main));
+    QTest::keyClick(main, Qt::Key_F1);
+    nothingOpened(QStringLiteral("F1"));
+
+    // after the login the same item opens its window
+    ASSERT_TRUE(login(QStringLiteral("admin"), QStringLiteral("1")));
+    main->toolButton("spSkinSpeedButton7")->click();
+    settle();
+    EXPECT_EQ(main->mdiArea()->subWindowList().size(), 1);
+    closer.stop();
+}
+
+TEST_F(MainWindowTest, F1WithoutTheHelpFolderSaysSo)
+{
+    showMain();
+    ASSERT_TRUE(login(QStringLiteral("admin"), QStringLiteral("1")));
+    ASSERT_TRUE(showActive(main));
+    Msg::log().clear();
+    QTest::keyClick(main, Qt::Key_F1);
+    ASSERT_EQ(Msg::log().size(), 1);
+    EXPECT_EQ(Msg::log()[0].title, QStringLiteral("提示"));
+    EXPECT_TRUE(Msg::log()[0].text.contains(QStringLiteral("帮助文件夹"))) << Msg::log()[0].text.toStdString();
+    EXPECT_TRUE(Msg::log()[0].text.contains(QDir::toNativeSeparators(tp.file(QStringLiteral("帮助说明")))))
+        << Msg::log()[0].text.toStdString();
+}
+
+TEST_F(MainWindowTest, CaptionNamesTheWindowThatFillsTheWorkspace)
+{
+    GlobalSettings->str_jxmc = QStringLiteral("平安驾校");
+    showMain();
+    ASSERT_TRUE(login(QStringLiteral("admin"), QStringLiteral("1")));
+    main->reminderTimer()->stop();
+    // each opens maximised and replaces the one before, but 教练(职工)登记, which opens at its own size
+    for (const char *item : {"s_xtbmsz", "s_fwlxsz", "N19", "s_xydj", "s_jldj", "s_xtbmsz"}) {
+        SCOPED_TRACE(item);
+        Dispatch(QString::fromLatin1(item));
+        settle();
+        ASSERT_EQ(main->mdiArea()->subWindowList().size(), 1);
+        QMdiSubWindow *sub = main->mdiArea()->subWindowList().first();
+        const QString expected = sub->isMaximized()
+            ? QStringLiteral("平安驾校 - [%1]").arg(sub->widget()->windowTitle())
+            : QStringLiteral("平安驾校");
+        EXPECT_EQ(item == QLatin1String("s_jldj"), !sub->isMaximized());
+        EXPECT_FALSE(sub->widget()->windowTitle().isEmpty());
+        EXPECT_EQ(main->windowTitle().toStdString(), expected.toStdString());
+    }
+    CloseChildForms();
+    settle();
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("平安驾校"));
+}
+
+TEST_F(MainWindowTest, MessageBoxesShowTheirTitleWhole)
+{
+    Msg::setAnswerer(nullptr);
+    struct Case {
+        const char *what;
+        std::function<void()> show;
+        QString title;
+    };
+    const Case cases[] = {
+        {"a short message", [] { Msg::show(nullptr, QStringLiteral("好")); }, QStringLiteral("提示")},
+        {"a short question", [this] { Msg::ask(main, QStringLiteral("删除？")); }, QStringLiteral("询问")},
+        {"a long title", [] { Msg::warning(nullptr, QStringLiteral("好"), QStringLiteral("退出时的自动备份没有完成")); },
+         QStringLiteral("退出时的自动备份没有完成")},
+        {"a long text", [] { Msg::show(nullptr, QString(60, QChar(0x5b57))); }, QStringLiteral("提示")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QString title;
+        int width = 0, textWidth = 0, titleWidth = 0;
+        whenModal([&](QWidget *w) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            ASSERT_NE(box, nullptr);
+            title = box->windowTitle();
+            width = box->width();
+            titleWidth = box->fontMetrics().horizontalAdvance(title);
+            textWidth = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))->sizeHint().width();
+            box->close();
+        });
+        c.show();
+        EXPECT_EQ(title, c.title);
+        // room for the window's icon and close button beside the title, as a title bar has
+        EXPECT_GE(width, titleWidth + 150);
+        EXPECT_GE(width, qMin(textWidth, 500)); // the text keeps its room
+    }
+}
+
+TEST_F(MainWindowTest, ReminderNoticeNeverStandsOverAModalDialog)
+{
+    showMain();
+    ASSERT_TRUE(login(QStringLiteral("admin"), QStringLiteral("1")));
+    main->reminderTimer()->stop();
+    addStudent(QStringLiteral("王五"), QStringLiteral("否"), QDate::currentDate().addDays(-1200));
+    PopupNotice *p = main->popupNotice();
+    auto waitFor = [](const std::function<bool()> &ok) {
+        for (int i = 0; i < 300 && !ok(); ++i)
+            QTest::qWait(10);
+        return ok();
+    };
+
+    // the reminder falls due while the student editor is open: the notice
+    // waits until it is closed
+    Dispatch(QStringLiteral("spSkinSpeedButton12"));
+    ASSERT_NE(Formlnts, nullptr);
+    QString editorClass;
+    bool hiddenWhileOpen = false, pendingWhileOpen = false;
+    whenModal([&](QWidget *w) {
+        editorClass = QString::fromLatin1(w->metaObject()->className());
+        main->runReminder();
+        QTest::qWait(50);
+        hiddenWhileOpen = !p->isVisible();
+        pendingWhileOpen = p->isPending();
+        w->close();
+    });
+    Formlnts->spSkinButton4->click(); // 详细信息
+    EXPECT_EQ(editorClass, QStringLiteral("TFormxzxyqk"));
+    EXPECT_TRUE(hiddenWhileOpen);
+    EXPECT_TRUE(pendingWhileOpen);
+    EXPECT_TRUE(waitFor([p] { return p->isVisible(); }));
+    const QRect where = p->geometry();
+
+    // a modal dialog opened while it shows: it steps aside and comes back
+    QDialog editor(main);
+    bool hiddenLater = false;
+    whenModal([&](QWidget *) {
+        hiddenLater = waitFor([p] { return !p->isVisible(); });
+        editor.reject();
+    });
+    editor.exec();
+    EXPECT_TRUE(hiddenLater);
+    EXPECT_TRUE(waitFor([p] { return p->isVisible(); }));
+    EXPECT_EQ(p->geometry().topLeft(), where.topLeft());
+
+    // Esc closes it from the main window, for good
+    ASSERT_TRUE(showActive(main));
+    QTest::keyClick(main, Qt::Key_Escape);
+    EXPECT_FALSE(p->isVisible());
+    EXPECT_FALSE(p->isPending());
+    QTest::qWait(300);
+    EXPECT_FALSE(p->isVisible());
+
+    // and so does its close button, without opening anything
+    CloseChildForms();
+    settle();
+    main->runReminder();
+    ASSERT_TRUE(p->isVisible());
+    QTest::mouseClick(p->findChild<QToolButton *>(QStringLiteral("PopupClose")), Qt::LeftButton);
+    EXPECT_FALSE(p->isVisible());
+    EXPECT_FALSE(p->isPending());
+    settle();
+    EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
 }

@@ -1,5 +1,7 @@
 #include "AdminFixture.h"
+#include "core/ChildWindows.h"
 #include "core/DbGrid.h"
+#include "core/MainDispatch.h"
 #include "core/OperatorRights.h"
 #include "core/LoginState.h"
 #include "core/MenuDefinition.h"
@@ -12,6 +14,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -266,4 +270,88 @@ TEST_F(RightsWindowTest, EveryListShowsTheLongestCaptionWhole)
     for (DbGrid *list : {w->Look1, w->look3, w->Look2})
         EXPECT_GE(list->viewport()->width() - list->verticalScrollBar()->sizeHint().width(), longest)
             << list->objectName().toStdString();
+}
+
+// The tool buttons that open records follow the right of the menu item for
+// the same records; admin, without rows, has them all.
+TEST(ToolButtonRights, EachNeedsTheRightOfItsMenuItem)
+{
+    TempProgram prog;
+    prog.exec(QStringLiteral("insert into userk(dm,loginuser,userid,pd) values('bob','王五','002','7')"));
+    Msg::setAnswerer([](const Msg::Shown &) { return true; });
+    struct Case {
+        const char *button;
+        const char *right;
+        const char *opens;
+    };
+    const Case cases[] = {
+        {"spSkinSpeedButton12", "s_xydj", "TFormlnts"},   // 3年快到期查询 opens the student editor
+        {"spSkinSpeedButton1", "s_jldj", "TFormftgl"},    // 教练信息图
+        {"spSkinSpeedButton7", "s_fpjl", "TFormxycscx"},  // 学员考试次数统计
+        {"spSkinSpeedButton5", "N6", "TFormdwmcsz"},      // 使用本软件单位设置
+    };
+    const QString refusal = QStringLiteral("您没有此使用权限，请和管理员联系！");
+    auto shown = [] {
+        QStringList t;
+        for (const Msg::Shown &s : Msg::log())
+            t << s.text;
+        return t;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.button);
+        struct Phase {
+            const char *who;
+            const char *code;
+            const char *password;
+            const char *granted; // bob's one row
+            bool opens;
+        };
+        const Phase phases[] = {
+            {"bob without the right", "bob", "7", "s_xtbmsz", false},
+            {"bob with the right", "bob", "7", c.right, true},
+            {"admin", "admin", "1", nullptr, true},
+        };
+        for (const Phase &ph : phases) {
+            SCOPED_TRACE(ph.who);
+            prog.exec(QStringLiteral("delete from yhqxb"));
+            if (ph.granted)
+                prog.exec(QStringLiteral("insert into yhqxb(loginuser,funcename) values('bob',:f)"),
+                          {{QStringLiteral("f"), QString::fromLatin1(ph.granted)}});
+            TFormmainjx main;
+            main.loginTimer()->stop();
+            {
+                Tloginfm dlg(&main);
+                dlg.show();
+                dlg.findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(QString::fromLatin1(ph.code));
+                dlg.findChild<QLineEdit *>(QStringLiteral("Edit2"))->setText(QString::fromLatin1(ph.password));
+                QTest::mouseClick(dlg.findChild<QPushButton *>(QStringLiteral("BitBtn1")), Qt::LeftButton);
+            }
+            ASSERT_TRUE(LoginSucceeded);
+            QString opened;
+            QTimer closer;
+            QObject::connect(&closer, &QTimer::timeout, [&] {
+                if (QWidget *w = QApplication::activeModalWidget()) {
+                    opened = QString::fromLatin1(w->metaObject()->className());
+                    w->close();
+                }
+            });
+            closer.start(10);
+            Msg::log().clear();
+            main.toolButton(QString::fromLatin1(c.button))->click();
+            closer.stop();
+            if (!main.mdiArea()->subWindowList().isEmpty())
+                opened = QString::fromLatin1(main.mdiArea()->subWindowList().first()->widget()->metaObject()->className());
+            if (ph.opens) {
+                EXPECT_EQ(opened, QString::fromLatin1(c.opens));
+                EXPECT_TRUE(shown().isEmpty()) << shown().join(',').toStdString();
+            } else {
+                EXPECT_TRUE(opened.isEmpty()) << opened.toStdString();
+                EXPECT_EQ(shown(), QStringList{refusal});
+            }
+            CloseChildForms();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    CurrentOperatorCode = QStringLiteral("qmr");
+    Msg::setAnswerer(nullptr);
 }
