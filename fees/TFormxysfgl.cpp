@@ -456,6 +456,7 @@ void TFormxysfgl::spSkinButton2Click()
             focusField(*r.problem);
             return;
         }
+        markSaved();
         // The receipt is saved whatever becomes of its printing.
         if (Msg::ask(this, QStringLiteral("您确定要打印收款收据吗？")))
             BitBtn4->click();

@@ -56,6 +56,7 @@ void TFormxztk::spSkinButton2Click()
         if (const auto problem = LegacyRefunds::checkAmount(Edit3->text(), sfbz))
             Msg::fail(this, *problem, Edit3);
         LegacyRefunds::record(*dbhouse, q.value(QStringLiteral("iid")), sfbz, Edit3->text(), Edit4->text());
+        markSaved();
         q.close();
         q.open();
         Msg::show(this, QStringLiteral("退款成功！"));
