@@ -29,6 +29,7 @@ void TFormxgfwlx::okClick()
     Msg::guard(this, [this] {
         validate(false);
         ServiceTypes::update(dbhouse->adoacccon, m_iid, entry());
+        markSaved();
         dbhouse->qfwcx.open();
         listReopened();
         Msg::show(this, QStringLiteral("修改成功！"));

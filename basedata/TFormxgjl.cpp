@@ -42,6 +42,7 @@ void TFormxgjl::saveClick()
         if (const QString m = Coaches::photoKeyProblem(*dbhouse, m_iid, f, photo.store); !m.isEmpty())
             failWith({m, CoachField::Licence});
         Coaches::update(*dbhouse, m_iid, f, photo);
+        markSaved();
         reopenList();
         Msg::show(this, QStringLiteral("修改成功！"));
         close();

@@ -79,6 +79,7 @@ void TFormxzcx::okClick()
         TypedText::inField(this, Edit2, [&e](const QString &) { return LearnerVehicleTypes::fee(e); });
         TypedText::inField(this, Edit4, [&e](const QString &) { return LearnerVehicleTypes::cap(e); });
         LearnerVehicleTypes::insert(dbhouse->adoacccon, e);
+        markSaved();
         LearnerVehicleTypes::openAll(dbhouse->qxxcx);
         if (auto *owner = qobject_cast<ListWindow *>(parentWidget()))
             owner->listReopened();

@@ -39,6 +39,7 @@ void TFormxzfwlx::okClick()
     Msg::guard(this, [this] {
         validate(true);
         ServiceTypes::insert(dbhouse->adoacccon, entry());
+        markSaved();
         dbhouse->qfwcx.open();
         listReopened();
         clearFields();

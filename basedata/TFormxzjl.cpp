@@ -86,6 +86,7 @@ void TFormxzjl::saveClick()
         if (const QString m = Coaches::photoKeyProblem(*dbhouse, 0, f, photo.store); !m.isEmpty())
             failWith({m, CoachField::Licence});
         Coaches::insert(*dbhouse, f, photo);
+        markSaved();
         prepareNext();
         reopenList();
     });

@@ -87,6 +87,7 @@ void TFormxzxtbm::okClick()
         case SystemCodes::Check::Ok: break;
         }
         SystemCodes::insert(dbhouse->adoacccon, e);
+        markSaved();
         SystemCodes::openAll(dbhouse->qbmcx);
         if (auto *owner = qobject_cast<ListWindow *>(parentWidget()))
             owner->listReopened();

@@ -30,7 +30,10 @@ VehicleRecordDialog::VehicleRecordDialog(const QString &objectName, const QStrin
 
 void VehicleRecordDialog::saveClick()
 {
-    Msg::guard(this, [this] { save(); });
+    Msg::guard(this, [this] {
+        save(); // a refusal ends the handler here
+        markSaved();
+    });
 }
 
 void VehicleRecordDialog::notifyListReopened()

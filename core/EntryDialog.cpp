@@ -1,21 +1,56 @@
 #include "core/EntryDialog.h"
 
 #include "core/Msg.h"
-#include "core/Tdbhouse.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QTextEdit>
+
+// Watches the application's input for the first act of the operator on the
+// dialog, not on a box or preview it opened: the form the save left behind
+// is the clean one.
+class EntryDialog::InputWatch : public QObject {
+public:
+    explicit InputWatch(EntryDialog *dialog) : m_dialog(dialog) { qApp->installEventFilter(this); }
+    ~InputWatch() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride:
+        case QEvent::InputMethod:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+        case QEvent::TabletPress:
+        case QEvent::Drop:
+            if (watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == m_dialog)
+                m_dialog->markClean(); // deletes this watch
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    EntryDialog *m_dialog;
+};
 
 EntryDialog::EntryDialog(QWidget *parent) : QDialog(parent) {}
 
-QStringList EntryDialog::state() const
+EntryDialog::~EntryDialog() = default;
+
+EntryDialog::State EntryDialog::state() const
 {
-    QStringList out;
+    State out;
     // what the operator can type into: hidden and read-only fields are the program's
     for (QWidget *w : findChildren<QWidget *>()) {
         if (!w->isVisibleTo(this) || !w->isEnabled())
@@ -44,33 +79,38 @@ QStringList EntryDialog::state() const
         } else {
             continue;
         }
-        out << w->objectName() + QLatin1Char('=') + value;
+        out.insert(w, value);
     }
-    out << unshownState();
+    out.insert(this, unshownState());
     return out;
-}
-
-quint64 EntryDialog::written() const
-{
-    return dbhouse && dbhouse->adoacccon.isOpen() ? dbhouse->adoacccon.changeCount() : 0;
 }
 
 void EntryDialog::markClean()
 {
+    m_savedPending.reset();
     m_clean = state();
-    m_cleanAt = written();
     m_tracking = true;
+}
+
+void EntryDialog::markSaved()
+{
+    if (!m_savedPending)
+        m_savedPending = std::make_unique<InputWatch>(this);
 }
 
 bool EntryDialog::isDirty() const
 {
+    // nothing was typed since the save
+    if (m_savedPending)
+        return false;
     return m_tracking && state() != m_clean;
 }
 
 bool EntryDialog::mayDiscard()
 {
-    // a handler that saved and now closes the dialog has nothing left to lose
-    if (!isDirty() || written() != m_cleanAt)
+    if (m_savedPending)
+        markClean();
+    if (!isDirty())
         return true;
     return Msg::askDestructive(this, QStringLiteral("录入的内容还没有保存，确定要放弃吗？"));
 }
@@ -81,22 +121,13 @@ void EntryDialog::reject()
         QDialog::reject();
 }
 
-void EntryDialog::afterClick()
-{
-    if (m_tracking && written() != m_cleanAt)
-        markClean();
-}
-
 bool EntryDialog::event(QEvent *e)
 {
     // after the dialog's own show handlers: they may still fill the fields
     const bool done = QDialog::event(e);
-    if (e->type() == QEvent::Show && !m_hooked) {
-        m_hooked = true;
+    if (e->type() == QEvent::Show && !m_shown) {
+        m_shown = true;
         markClean();
-        // connected after the dialog's own handlers, so this runs after a save
-        for (QPushButton *b : findChildren<QPushButton *>())
-            connect(b, &QPushButton::clicked, this, &EntryDialog::afterClick);
     }
     return done;
 }

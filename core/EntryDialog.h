@@ -3,19 +3,26 @@
 // is first shown (the opener's presets, a loaded record) is clean; Escape, the
 // close button and every button wired to reject() ask before they drop a
 // change typed since, and the default answer keeps the operator in the dialog.
-// A click that wrote to the database (a save that keeps the dialog open for
-// the next entry) makes what the fields then hold clean again.
+// Only the save of the dialog's own record makes the fields clean again: each
+// dialog says so with markSaved(). A print, a preview, a print buffer or a
+// pick list's delete writes to the database but saves nothing typed.
 
 #include <QDialog>
-#include <QStringList>
+#include <QHash>
+#include <memory>
 
 class EntryDialog : public QDialog {
     Q_OBJECT
 public:
     explicit EntryDialog(QWidget *parent = nullptr);
+    ~EntryDialog() override;
 
     // What the fields hold now may be dropped without a question.
     void markClean();
+    // The dialog's own record was stored. The handler may still clear the
+    // form for the next entry: what the fields hold when the operator next
+    // acts on the dialog is clean.
+    void markSaved();
     // A field differs from what it held at the last clean point.
     bool isDirty() const;
     // True when nothing typed would be lost, or the operator agreed to drop it.
@@ -29,12 +36,13 @@ protected:
     virtual QString unshownState() const { return {}; }
 
 private:
-    QStringList state() const;
-    quint64 written() const;
-    void afterClick();
+    class InputWatch;
+    using State = QHash<const QObject *, QString>;
+    State state() const;
 
-    QStringList m_clean;
-    quint64 m_cleanAt = 0;
+    State m_clean;
     bool m_tracking = false;
-    bool m_hooked = false;
+    bool m_shown = false;
+    // set from a save until the operator next acts on the dialog
+    std::unique_ptr<InputWatch> m_savedPending;
 };

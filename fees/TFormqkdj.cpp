@@ -101,6 +101,7 @@ void TFormqkdj::saveClick()
             }
             Msg::fail(this, r.problem->message, focus);
         }
+        markSaved();
         db::Query &list = dbhouse->qqkmxcx;
         list.close();
         if (!list.sql().trimmed().isEmpty())

@@ -60,6 +60,7 @@ void TFormxgqcje::saveClick()
             Msg::fail(this, problem->message,
                       problem->field == OpeningBalanceField::Amount ? static_cast<QWidget *>(Edit3) : nullptr);
         }
+        markSaved();
         m_balances.reopenList();
         accept();
     });

@@ -482,6 +482,7 @@ void TFormxysfgl::spSkinButton2Click()
         // before the printing: the paper carries the number it went under
         if (f.number != shown)
             Msg::show(this, RenumberedNotice(shown, f.number));
+        markSaved();
         // The receipt is saved whatever becomes of its printing.
         if (Msg::ask(this, QStringLiteral("您确定要打印收款收据吗？")))
             BitBtn4->click();

@@ -143,6 +143,7 @@ void TFormxzfy::saveClick()
             focusField(*r.problem);
             return;
         }
+        markSaved();
         m_service.reopenList();
         if (r.modified) {
             Msg::show(this, QStringLiteral("修改成功！"));

@@ -76,6 +76,7 @@ void TFormxzhk::saveClick()
                              : problem->field == ArrearsField::Date ? Edit12 : nullptr;
             Msg::fail(this, problem->message, focus);
         }
+        markSaved();
         for (db::Query *q : {&dbhouse->qhkmxcx, &dbhouse->qqkmxcx}) {
             q->close();
             if (!q->sql().trimmed().isEmpty())

@@ -86,6 +86,7 @@ void TFormxzqcje::saveClick()
             Msg::fail(this, problem->message,
                       problem->field == OpeningBalanceField::Amount ? static_cast<QWidget *>(Edit3) : nullptr);
         }
+        markSaved();
         m_balances.reopenList();
         Edit1->clear();
         Edit2->clear();

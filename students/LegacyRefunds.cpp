@@ -73,7 +73,16 @@ std::optional<LegacyRefunds::ListTotals> LegacyRefunds::run(Tdbhouse &dbh, const
     return t;
 }
 
-std::optional<QString> LegacyRefunds::checkAmount(const QString &amount, double sfbz)
+std::optional<double> LegacyRefunds::feeStandard(const QVariant &sfbz)
+{
+    if (sfbz.isNull() || TypedText::isBlank(sfbz.toString()))
+        return std::nullopt;
+    bool ok = false;
+    const double v = sfbz.toDouble(&ok);
+    return ok ? std::optional<double>(v) : std::nullopt;
+}
+
+std::optional<QString> LegacyRefunds::checkAmount(const QString &amount, std::optional<double> sfbz)
 {
     if (TypedText::isBlank(amount))
         return QStringLiteral("退款金额不能为空！");
@@ -84,12 +93,12 @@ std::optional<QString> LegacyRefunds::checkAmount(const QString &amount, double 
         return QStringLiteral("退款金额不能为零！");
     if (*v < 0)
         return QStringLiteral("退款金额不能为负数！");
-    if (*v > sfbz)
-        return QStringLiteral("退款金额不能大于收费标准%1！").arg(db::Query::displayText(sfbz));
+    if (sfbz && *v > *sfbz)
+        return QStringLiteral("退款金额不能大于收费标准%1！").arg(db::Query::displayText(*sfbz));
     return std::nullopt;
 }
 
-void LegacyRefunds::record(Tdbhouse &dbh, const QVariant &iid, double sfbz, const QString &amount,
+void LegacyRefunds::record(Tdbhouse &dbh, const QVariant &iid, std::optional<double> sfbz, const QString &amount,
                            const QString &reason)
 {
     const double tkje = TypedText::money(amount, TypedText::Sign::Positive, QStringLiteral("退款金额"));
@@ -99,7 +108,7 @@ void LegacyRefunds::record(Tdbhouse &dbh, const QVariant &iid, double sfbz, cons
     up.clearParams();
     up.setSql(QStringLiteral("update jx_xyb set tkje= :tkje,ssje= :ssje,tkyy= :tkyy,sftf= :sftf where iid= :iid "));
     up.setParam(QStringLiteral("tkje"), tkje);
-    up.setParam(QStringLiteral("ssje"), sfbz - tkje);
+    up.setParam(QStringLiteral("ssje"), sfbz ? QVariant(*sfbz - tkje) : QVariant());
     up.setParam(QStringLiteral("tkyy"), reason);
     up.setParam(QStringLiteral("sftf"), QStringLiteral("是"));
     up.setParam(QStringLiteral("iid"), iid);

@@ -32,14 +32,20 @@ int openDefault(Tdbhouse &dbh, const QDate &today);
 // that is no date stops before anything runs, with its message in problem.
 std::optional<ListTotals> run(Tdbhouse &dbh, const Criteria &c, QString *problem);
 
-// The amount's checks: empty, not an amount, zero, negative, more than the
-// fee standard sfbz; the first failure's message.
-std::optional<QString> checkAmount(const QString &amount, double sfbz);
+// The fee standard sfbz of a row as stored: none when it is Null, blank or no
+// number (old rows were often entered without one).
+std::optional<double> feeStandard(const QVariant &sfbz);
 
-// Records the refund on the row iid: tkje, ssje = sfbz - tkje, the reason and
-// the refunded flag. The amount must have passed checkAmount. Unless exactly
+// The amount's checks: empty, not an amount, zero, negative, more than the
+// fee standard when there is one; the first failure's message.
+std::optional<QString> checkAmount(const QString &amount, std::optional<double> sfbz);
+
+// Records the refund on the row iid: tkje, ssje = sfbz - tkje (Null without a
+// fee standard: what the school keeps is then unknown), the reason and the
+// refunded flag. The amount must have passed checkAmount. Unless exactly
 // that one row changes, nothing is written and DbError says why (student
 // numbers of the old table are neither unique nor always filled in).
-void record(Tdbhouse &dbh, const QVariant &iid, double sfbz, const QString &amount, const QString &reason);
+void record(Tdbhouse &dbh, const QVariant &iid, std::optional<double> sfbz, const QString &amount,
+            const QString &reason);
 
 } // namespace LegacyRefunds

@@ -158,6 +158,7 @@ void TFormbjtx::BitBtn2Click()
         if (const auto problem = DropOuts::check(f))
             Msg::fail(this, problem->message, fieldOf(problem->field));
         const DropOuts::Saved saved = DropOuts::save(*dbhouse, f, CurrentOperatorName);
+        markSaved();
         DropOuts::reopenList(*dbhouse);
         if (m_listGrid)
             m_listGrid->refresh();

@@ -163,6 +163,7 @@ void TFormxzhgl::BitBtn2Click()
         if (Edit4->text().isEmpty())
             Edit4->setText(QStringLiteral("0"));
         const bool changed = PassRateRecords::save(*dbhouse, readRecord());
+        markSaved();
         db::Query &list = dbhouse->qhgtj;
         if (!list.sql().isEmpty()) {
             list.close();

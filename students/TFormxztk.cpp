@@ -52,10 +52,11 @@ void TFormxztk::spSkinButton2Click()
         db::Query &q = dbhouse->qtkcx;
         if (!q.isOpen() || q.recNo() < 0)
             return;
-        const double sfbz = q.number(QStringLiteral("sfbz"));
+        const std::optional<double> sfbz = LegacyRefunds::feeStandard(q.value(QStringLiteral("sfbz")));
         if (const auto problem = LegacyRefunds::checkAmount(Edit3->text(), sfbz))
             Msg::fail(this, *problem, Edit3);
         LegacyRefunds::record(*dbhouse, q.value(QStringLiteral("iid")), sfbz, Edit3->text(), Edit4->text());
+        markSaved();
         q.close();
         q.open();
         Msg::show(this, QStringLiteral("退款成功！"));

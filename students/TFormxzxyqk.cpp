@@ -464,6 +464,7 @@ void TFormxzxyqk::BitBtn16Click()
         if (!problem.ok())
             Msg::fail(this, problem.message, control(problem.control));
         const StudentBalances b = StudentRecord::write(c, prepared);
+        markSaved();
         showBalances(b);
 
         db::Query &list = this->list();

@@ -5,6 +5,8 @@
 #include "core/TGlobal.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -39,5 +41,16 @@ private:
 inline QString RepoFile(const QString &relative)
 {
     return QDir(QStringLiteral(TEST_DATA_DIR "/../..")).absoluteFilePath(relative);
+}
+
+// Copies the shipped report template (name with ".rmf") into the program's
+// report folder; false when it cannot.
+inline bool InstallReportTemplate(const TempProgram &p, const QString &name)
+{
+    const QString source = RepoFile(QStringLiteral("report/") + name);
+    const QString target = p.file(QStringLiteral("report/") + name);
+    QDir(p.dir()).mkpath(QStringLiteral("report"));
+    QFile::remove(target);
+    return QFileInfo::exists(source) && QFile::copy(source, target);
 }
 #endif

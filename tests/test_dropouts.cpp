@@ -79,14 +79,7 @@ protected:
             t << s.text;
         return t;
     }
-    void installTemplate()
-    {
-        const QString source = RepoFile("report/sttz.rmf");
-        ASSERT_TRUE(QFileInfo::exists(source));
-        QDir(p.dir()).mkpath("report");
-        QFile::remove(p.file("report/sttz.rmf"));
-        ASSERT_TRUE(QFile::copy(source, p.file("report/sttz.rmf")));
-    }
+    void installTemplate() { ASSERT_TRUE(InstallReportTemplate(p, QStringLiteral("sttz.rmf"))); }
 
     TempProgram p;
     bool answerYes = true;

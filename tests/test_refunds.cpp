@@ -204,6 +204,60 @@ TEST_F(RefundTest, RefundChangesOnlyTheChosenRowWhateverItsStudentNumber)
     QApplication::processEvents();
 }
 
+TEST_F(RefundTest, WithoutAFeeStandardOnlyTheCapIsLeftOut)
+{
+    struct Stored {
+        QVariant sfbz;
+        std::optional<double> standard;
+    } stored[] = {{QVariant(), std::nullopt},         {QString(""), std::nullopt}, {QString("  "), std::nullopt},
+                  {QString("无"), std::nullopt},       {0, 0.0},                     {2000, 2000.0},
+                  {QString("1500.5"), 1500.5}};
+    for (const Stored &s : stored)
+        EXPECT_EQ(LegacyRefunds::feeStandard(s.sfbz), s.standard) << s.sfbz.toString().toStdString();
+
+    // the other checks stay; a stored standard of 0 is a standard
+    struct Case {
+        const char *amount;
+        std::optional<double> standard;
+        const char *message;
+    } cases[] = {{"200", std::nullopt, ""},
+                 {"999999", std::nullopt, ""},
+                 {"", std::nullopt, "退款金额不能为空！"},
+                 {"0", std::nullopt, "退款金额不能为零！"},
+                 {"-5", std::nullopt, "退款金额不能为负数！"},
+                 {"200", 0.0, "退款金额不能大于收费标准0！"}};
+    for (const Case &c : cases)
+        EXPECT_EQ(LegacyRefunds::checkAmount(c.amount, c.standard).value_or(QString()), QString::fromUtf8(c.message))
+            << c.amount;
+
+    // through the list and its dialog: recorded, and what the school keeps is unknown
+    for (const QVariant &sfbz : {QVariant(), QVariant(QString(""))})
+        p.exec("insert into jx_xyb(xybh,xyxm,sfzh,bmrq,sfbz) values('L1','老学员','120',:b,:s)",
+               {{"b", QDate::currentDate()}, {"s", sfbz}});
+    auto *w = new TFormxytkglcx;
+    Formxytkglcx = w;
+    showActive(w);
+    w->Edit1->setText(QStringLiteral("老学员"));
+    w->spSkinButton1->click();
+    ASSERT_EQ(w->DBGrid1->model()->rowCount(), 2);
+    for (int row : {0, 1}) {
+        w->DBGrid1->setCurrentRow(row);
+        SelectedRowId = dbhouse->qtkcx.value("iid").toLongLong();
+        Msg::log().clear();
+        whenModal([](QWidget *d) {
+            auto *dlg = qobject_cast<TFormxztk *>(d);
+            dlg->Edit3->setText("200");
+            dlg->spSkinButton2Click();
+        });
+        w->spSkinButton9->click();
+        EXPECT_EQ(messages(), QStringList{QStringLiteral("退款成功！")});
+    }
+    EXPECT_EQ(p.rows("select tkje, ssje is null, sftf from jx_xyb where xybh='L1'"),
+              (QStringList{QStringLiteral("200|1|是"), QStringLiteral("200|1|是")}));
+    w->close();
+    QApplication::processEvents();
+}
+
 TEST_F(RefundTest, ListWindowRefundsTheCurrentStudent)
 {
     auto *w = new TFormxytkglcx;

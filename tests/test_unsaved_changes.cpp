@@ -1,6 +1,7 @@
 // A typed change is never dropped unasked: the student editor's steps and
 // 返回, and Escape or the close of every entry dialog, ask first when a field
-// was changed; the default answer keeps the operator in the dialog.
+// was changed; the default answer keeps the operator in the dialog. Only the
+// save of the dialog's own record makes the fields count as saved.
 
 #include "ModalHelper.h"
 #include "StudentFixture.h"
@@ -15,9 +16,12 @@
 #include "core/EntryDialog.h"
 #include "core/LoginState.h"
 #include "core/Msg.h"
+#include "core/helpers/PickListDialog.h"
+#include "core/helpers/TFormdwmcsz.h"
 #include "fees/TFormqkdj.h"
 #include "fees/TFormxzfy.h"
 #include "fees/TFormxzhk.h"
+#include "fees/TFormxysfgl.h"
 #include "fees/TFormxzqcje.h"
 #include "students/StudentEditorState.h"
 #include "students/TFormbjtx.h"
@@ -27,6 +31,7 @@
 #include "students/TFormxzxyqk.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -269,5 +274,195 @@ INSTANTIATE_TEST_SUITE_P(
                       DialogCase{"passRate", [] { return new TFormxzhgl; }, "Edit1"},
                       DialogCase{"refund", [] { return new TFormxztk; }, "Edit4"}),
     [](const ::testing::TestParamInfo<DialogCase> &i) { return std::string(i.param.name); });
+
+// ---- a print, a preview, a print buffer, a pick list's delete or another
+// window's save writes to the database but stores nothing typed here
+
+struct NotASaveCase {
+    const char *name;
+    std::function<EntryDialog *(TempProgram &)> open; // shown, with a change typed
+    std::function<void(EntryDialog *)> write;         // the write that is no save of the dialog's record
+    const char *written;                              // counts what that write left
+    const char *back;                                 // the dialog's 返回
+    const char *stored;                               // counts the typed record, which stays unstored
+};
+
+void PrintTo(const NotASaveCase &c, std::ostream *os) { *os << c.name; }
+
+class NotASaveTest : public UnsavedTest, public ::testing::WithParamInterface<NotASaveCase> {};
+
+TEST_P(NotASaveTest, TheTypedChangeIsStillAskedFor)
+{
+    const NotASaveCase &c = GetParam();
+    std::unique_ptr<EntryDialog> d(c.open(p));
+    QApplication::processEvents();
+    answer = true;
+    c.write(d.get());
+    ASSERT_NE(p.scalar(c.written), "0") << c.written;
+    ASSERT_TRUE(d->isVisible());
+
+    shown.clear();
+    answer = false;
+    QTest::keyClick(d.get(), Qt::Key_Escape);
+    expectOneQuestion();
+    EXPECT_TRUE(d->isVisible());
+    shown.clear();
+    QTest::mouseClick(d->findChild<QPushButton *>(QString::fromLatin1(c.back)), Qt::LeftButton);
+    expectOneQuestion();
+    EXPECT_TRUE(d->isVisible());
+    if (c.stored)
+        EXPECT_EQ(p.scalar(c.stored), "0");
+}
+
+void fillReceipt(TFormxysfgl *w)
+{
+    w->Edit3->setText(QStringLiteral("张三"));
+    w->Edit4->setText(QStringLiteral("110101199001014444"));
+    w->ComboBox1->setEditText(QStringLiteral("C1"));
+    w->ComboBox2->setCurrentIndex(0);
+    w->findChild<QLineEdit *>("Edit17")->setText(QStringLiteral("培训费"));
+    w->findChild<QLineEdit *>("Edit19")->setText(QStringLiteral("1"));
+    w->findChild<QLineEdit *>("Edit20")->setText(QStringLiteral("3000"));
+}
+
+TFormxysfgl *typedReceipt(TempProgram &p)
+{
+    EXPECT_TRUE(InstallReportTemplate(p, QStringLiteral("bzdja4.rmf")));
+    CurrentOperatorId = QStringLiteral("007");
+    TFormxysfgl *w = PrepareFeeReceiptWindow(nullptr);
+    w->show();
+    QApplication::processEvents();
+    fillReceipt(w);
+    return w;
+}
+
+TFormxzxyqk *typedNewStudent(TempProgram &)
+{
+    auto *e = new TFormxzxyqk;
+    StudentEditMode = false;
+    e->bitiniClick();
+    e->show();
+    QApplication::processEvents();
+    StudentRecord::Values v = fixture::student("110101199001015555");
+    v.set("jtaddr", QStringLiteral("新地址"));
+    e->setValues(v);
+    return e;
+}
+
+// Clicks the dialog's preview button and closes the preview it opens.
+std::function<void(EntryDialog *)> previewBy(const char *button)
+{
+    return [button](EntryDialog *d) {
+        whenModal([](QWidget *preview) { preview->close(); });
+        QTest::mouseClick(d->findChild<QPushButton *>(QString::fromLatin1(button)), Qt::LeftButton);
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKindOfWrite, NotASaveTest,
+    ::testing::Values(
+        NotASaveCase{"receiptPreview", [](TempProgram &p) -> EntryDialog * { return typedReceipt(p); },
+                     previewBy("sp3"),
+                     "select count(*) from tb_khb", "spSkinButton1", "select count(*) from jx_fyb"},
+        NotASaveCase{"dropOutPreview",
+                     [](TempProgram &) -> EntryDialog * {
+                         auto *d = new TFormbjtx;
+                         d->BitBtn1Click();
+                         d->show();
+                         QApplication::processEvents();
+                         d->Edit1->setText(QStringLiteral("王五"));
+                         d->Edit2->setText(QStringLiteral("430101199001010001"));
+                         d->Edit5->setText(QStringLiteral("500"));
+                         d->Memo1->setPlainText(QStringLiteral("搬家"));
+                         return d;
+                     },
+                     previewBy("BitBtn6"),
+                     "select count(*) from x_txbdy", "BitBtn3", "select count(*) from x_txb"},
+        NotASaveCase{"expensePrintBuffer",
+                     [](TempProgram &) -> EntryDialog * {
+                         auto *d = new TFormxzfy;
+                         d->prepareNew({}, QStringList{QStringLiteral("办公费用")});
+                         d->show();
+                         QApplication::processEvents();
+                         d->ComboBox1->setEditText(QStringLiteral("王教练"));
+                         d->ComboBox2->setEditText(QStringLiteral("办公费用"));
+                         d->Edit4->setText(QStringLiteral("120.5"));
+                         return d;
+                     },
+                     // no template: the buffer is filled, then the print is refused
+                     [](EntryDialog *d) { d->findChild<QPushButton *>("BitBtn3")->click(); },
+                     "select count(*) from tb_hzb", "BitBtn2", "select count(*) from jx_fybzc"},
+        NotASaveCase{"studentReasonDeleted",
+                     [](TempProgram &p) -> EntryDialog * {
+                         p.exec("insert into xjx_bkyyb(bkyy) values('紧张'),('迟到')");
+                         return typedNewStudent(p);
+                     },
+                     [](EntryDialog *d) {
+                         whenModal([](QWidget *w) {
+                             auto *pick = qobject_cast<PickListDialog *>(w);
+                             ASSERT_NE(pick, nullptr);
+                             pick->deleteRow();
+                             pick->reject();
+                         });
+                         QTest::mouseClick(d->findChild<QPushButton *>("BitBtn18"), Qt::LeftButton);
+                     },
+                     "select 2 - count(*) from xjx_bkyyb", "BitBtn19", "select count(*) from xjx_xyb"},
+        NotASaveCase{"studentReceiptHandedOff", typedNewStudent,
+                     [](EntryDialog *d) {
+                         whenModal([](QWidget *w) {
+                             auto *r = qobject_cast<TFormxysfgl *>(w);
+                             ASSERT_NE(r, nullptr);
+                             fillReceipt(r);
+                             r->spSkinButton2->click();
+                             r->reject(); // the fresh receipt after the save: nothing to ask
+                         });
+                         static_cast<TFormxzxyqk *>(d)->BitBtn44Click();
+                     },
+                     "select count(*) from jx_fyb", "BitBtn19", "select count(*) from xjx_xyb where jtaddr='新地址'"},
+        NotASaveCase{"schoolExpenseTypeAdded",
+                     [](TempProgram &) -> EntryDialog * {
+                         auto *d = new TFormdwmcsz;
+                         d->show();
+                         QApplication::processEvents();
+                         d->findChild<QLineEdit *>("Edit1")->setText(QStringLiteral("新名驾校"));
+                         return d;
+                     },
+                     [](EntryDialog *d) {
+                         d->findChild<QLineEdit *>("Edit2")->setText(QStringLiteral("油费"));
+                         QTest::mouseClick(d->findChild<QPushButton *>("BitBtn2"), Qt::LeftButton);
+                     },
+                     "select count(*) from jx_fylxb", "BitBtn4", nullptr}),
+    [](const ::testing::TestParamInfo<NotASaveCase> &i) { return std::string(i.param.name); });
+
+// ---- after a save the form the dialog prepared for the next entry is clean
+
+TEST_F(UnsavedTest, ReceiptSavedAndPrintedLeavesAFreshReceiptThatClosesUnasked)
+{
+    for (bool typedFirst : {false, true}) {
+        SCOPED_TRACE(typedFirst ? "typed into the fresh receipt, then erased" : "as the save left it");
+        std::unique_ptr<TFormxysfgl> w(typedReceipt(p));
+        ASSERT_TRUE(showActive(w.get()));
+        const int receipts = p.count("jx_fyb");
+        answer = true; // print it
+        QTest::mouseClick(w->spSkinButton2, Qt::LeftButton);
+        ASSERT_EQ(p.count("jx_fyb"), receipts + 1);
+        ASSERT_EQ(p.count("tb_khb"), 1);
+        ASSERT_TRUE(w->Edit3->text().isEmpty());
+        shown.clear();
+        answer = false;
+        if (typedFirst) {
+            QTest::keyClicks(w->Edit3, "zs");
+            QTest::keyClick(w->Edit3, Qt::Key_Escape);
+            expectOneQuestion();
+            EXPECT_TRUE(w->isVisible());
+            shown.clear();
+            QTest::keyClick(w->Edit3, Qt::Key_Backspace);
+            QTest::keyClick(w->Edit3, Qt::Key_Backspace);
+        }
+        QTest::keyClick(w->Edit3, Qt::Key_Escape);
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_TRUE(questions().isEmpty()) << questions().join('/').toStdString();
+    }
+}
 
 } // namespace

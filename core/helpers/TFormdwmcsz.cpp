@@ -101,6 +101,7 @@ void TFormdwmcsz::saveSchoolName()
         Msg::error(this, QStringLiteral("设置文件无法写入：") + GlobalSettings->SettingsFilePath);
         return;
     }
+    markSaved();
     Msg::show(this, QStringLiteral("设置成功！"));
     accept();
 }
