@@ -947,3 +947,46 @@ TEST(DbGrid, ColumnsShowCaptionsAndValuesWholeAndFillTheWidth)
     QCoreApplication::processEvents();
     EXPECT_EQ(grid->columnWidth(4), 500);
 }
+
+// ↓ in a combo that shows none of its items gives its first item, as a choice
+// does (what follows the change runs); a combo that shows an item steps on.
+TEST(FormKit, DownInAComboThatShowsNoItemGivesItsFirst)
+{
+    struct Case {
+        const char *what;
+        bool editable;
+        QStringList items;
+        std::function<void(QComboBox *)> prepare;
+        QString expected;
+    };
+    const QStringList sexes = {QStringLiteral("男"), QStringLiteral("女")};
+    const Case cases[] = {
+        {"emptied after its items were added", true, sexes, [](QComboBox *c) { c->setEditText(QString()); },
+         QStringLiteral("男")},
+        {"filled by the form kit", true, sexes, [&](QComboBox *c) { FormKit::fill(c, sexes); }, QStringLiteral("男")},
+        {"typed over", true, sexes, [](QComboBox *c) { c->setCurrentIndex(1); c->setEditText(QStringLiteral("x")); },
+         QStringLiteral("男")},
+        {"the one class type of a list", false, {QStringLiteral("普通班")}, [](QComboBox *c) { c->setCurrentIndex(-1); },
+         QStringLiteral("普通班")},
+        {"the one class type, emptied", true, {QStringLiteral("普通班")}, [](QComboBox *c) { c->setEditText(QString()); },
+         QStringLiteral("普通班")},
+        {"showing its first item", true, sexes, [](QComboBox *c) { c->setCurrentIndex(0); }, QStringLiteral("女")},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        QWidget w;
+        auto *lay = new QVBoxLayout(&w);
+        QComboBox *c = FormKit::combo(&w, QStringLiteral("ComboBox1"), k.editable);
+        lay->addWidget(c);
+        c->addItems(k.items);
+        k.prepare(c);
+        QString followed;
+        QObject::connect(c, &QComboBox::currentTextChanged, [&](const QString &t) { followed = t; });
+        ASSERT_TRUE(showActive(&w));
+        c->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        EXPECT_EQ(c->currentText(), k.expected);
+        EXPECT_EQ(c->currentIndex(), k.items.indexOf(k.expected));
+        EXPECT_EQ(followed, k.expected);
+    }
+}

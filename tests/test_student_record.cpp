@@ -712,7 +712,8 @@ TEST_F(EditorTest, FieldsShowTheirLongestValuesWhole)
         const char *field;
         QString value;
     } edits[] = {{"Edit4", "11010119900307451X"}, {"Edit3", "2024-12-28"}, {"Edit9", "2024-12-28"},
-                 {"Edit14", "2024-12-28"},        {"Edit50", "2024-12-28"}, {"Edit40", "2024-12-28"}};
+                 {"Edit14", "2024-12-28"},        {"Edit50", "2024-12-28"}, {"Edit40", "2024-12-28"},
+                 {"Edit2", "河南省郑州市金水区农业路东段16号院3号楼"}};
     for (const auto &c : edits) {
         SCOPED_TRACE(c.field);
         QLineEdit *w = edit(&e, c.field);
