@@ -500,6 +500,9 @@ void TFormxzxyqk::BitBtn16Click()
             if (list.recNo() >= 0)
                 m_listGrid->setCurrentRow(list.recNo());
         }
+        // ready for the next student
+        if (QWidget *first = FormKit::firstField(this))
+            first->setFocus(Qt::OtherFocusReason);
     });
 }
 
