@@ -250,26 +250,32 @@ QStringList columnFaults(QWidget *window)
     return faults;
 }
 
-// Tab and Shift+Tab in the window's list: the focus goes on to another control of the window.
-QString tabOutFault(QWidget *w)
+// Tab and Shift+Tab in each list of the window: the focus goes on to another
+// control of the window (under the arrears list, the buttons of its repayments).
+QStringList tabOutFaults(QWidget *w)
 {
-    QAbstractItemView *grid = mainList(w);
-    if (!grid)
-        return QString();
+    QStringList faults;
     w->window()->activateWindow();
     QTest::qWaitForWindowActive(w->window(), 1000);
-    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
-        grid->setFocus(Qt::TabFocusReason);
-        if (!grid->hasFocus())
-            return QStringLiteral("the list takes no focus");
-        QTest::keyClick(grid, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
-        QWidget *now = QApplication::focusWidget();
-        if (now == grid)
-            return QStringLiteral("%1 does not leave the list").arg(key == Qt::Key_Tab ? "Tab" : "Shift+Tab");
-        if (!now || !w->isAncestorOf(now))
-            return QStringLiteral("%1 leaves the window for %2").arg(key == Qt::Key_Tab ? "Tab" : "Shift+Tab", nameOf(now));
+    for (QAbstractItemView *grid : w->findChildren<QAbstractItemView *>()) {
+        if (!grid->isVisible() || grid->inherits("QHeaderView") || grid->parentWidget()->inherits("QComboBox"))
+            continue;
+        for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+            const QString keyName = key == Qt::Key_Tab ? QStringLiteral("Tab") : QStringLiteral("Shift+Tab");
+            grid->setFocus(Qt::TabFocusReason);
+            if (!grid->hasFocus()) {
+                faults << nameOf(grid) + QStringLiteral(" takes no focus");
+                break;
+            }
+            QTest::keyClick(grid, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+            QWidget *now = QApplication::focusWidget();
+            if (now == grid)
+                faults << QStringLiteral("%1 does not leave %2").arg(keyName, nameOf(grid));
+            else if (!now || !w->isAncestorOf(now))
+                faults << QStringLiteral("%1 leaves %2 for %3 outside the window").arg(keyName, nameOf(grid), nameOf(now));
+        }
     }
-    return QString();
+    return faults;
 }
 
 // Presses Tab from the control that has the focus until the focus comes back
@@ -539,8 +545,7 @@ TEST(AllWindows, EveryItemOpensItsWindowWithoutAnError)
                         faults << cls + QStringLiteral(": opens too narrow for the columns of ") + nameOf(v);
             note(cls, idFaults(w));
             note(cls, columnFaults(w));
-            if (layoutOf(cls))
-                note(cls, QStringList{tabOutFault(w)}.filter(QRegularExpression(QStringLiteral("."))));
+            note(cls, tabOutFaults(w));
             // the dialogs of its buttons
             for (QPushButton *b : w->findChildren<QPushButton *>())
                 for (const char *opener : {"新增", "修改", "新增还款", "退款", "详细信息"})
