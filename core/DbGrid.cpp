@@ -134,8 +134,9 @@ void DbGrid::fitColumns(int from)
             if (!usual.isEmpty())
                 w = qMax(w, textWidth(usual));
         }
-        for (int r = start; r < end; ++r) {
-            const QString t = m_model->data(m_model->index(r, c)).toString();
+        const int f = m_model->fieldOfColumn(c);
+        for (int r = start; f >= 0 && r < end; ++r) {
+            const QString t = m_model->cellText(r, c, f);
             if (!t.isEmpty())
                 w = qMax(w, qMin(textWidth(t), MaxMeasuredWidth));
         }
