@@ -250,6 +250,37 @@ QStringList columnFaults(QWidget *window)
     return faults;
 }
 
+// The width a field (an edit or a combo) has for its text.
+int textRoom(QWidget *f)
+{
+    if (auto *c = qobject_cast<QComboBox *>(f)) {
+        QStyleOptionComboBox opt;
+        opt.initFrom(c);
+        opt.editable = c->isEditable();
+        return c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c).width();
+    }
+    if (auto *e = qobject_cast<QLineEdit *>(f)) {
+        QStyleOptionFrame opt;
+        opt.initFrom(e);
+        // the edit keeps two pixels of margin on each side of its text
+        return e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e).width() - 4;
+    }
+    return f->width();
+}
+
+// Texts cut off in the fields: an edit narrower than what it holds (the dates
+// a window presets, a number it fills in).
+QStringList fieldTextFaults(QWidget *window)
+{
+    QStringList faults;
+    for (QLineEdit *e : window->findChildren<QLineEdit *>())
+        if (e->isVisible() && !e->text().isEmpty() && e->echoMode() == QLineEdit::Normal
+            && !e->parentWidget()->inherits("QComboBox") && !e->parentWidget()->inherits("QAbstractSpinBox")
+            && textRoom(e) < e->fontMetrics().horizontalAdvance(e->text()))
+            faults << QStringLiteral("field %1 cuts \"%2\"").arg(nameOf(e), e->text());
+    return faults;
+}
+
 // Tab and Shift+Tab in each list of the window: the focus goes on to another
 // control of the window (under the arrears list, the buttons of its repayments).
 QStringList tabOutFaults(QWidget *w)
@@ -401,6 +432,7 @@ QStringList dialogFaults(QWidget *d)
                           .arg(a->viewport()->width()).arg(a->viewport()->height()).arg(d->width()).arg(d->height());
     faults << idFaults(d);
     faults << columnFaults(d);
+    faults << fieldTextFaults(d);
     if (isEntryDialog(d)) {
         QWidget *first = topLeftField(d);
         if (QApplication::focusWidget() != first)
@@ -545,6 +577,7 @@ TEST(AllWindows, EveryItemOpensItsWindowWithoutAnError)
                         faults << cls + QStringLiteral(": opens too narrow for the columns of ") + nameOf(v);
             note(cls, idFaults(w));
             note(cls, columnFaults(w));
+            note(cls, fieldTextFaults(w));
             note(cls, tabOutFaults(w));
             // the dialogs of its buttons
             for (QPushButton *b : w->findChildren<QPushButton *>())
@@ -809,19 +842,7 @@ TEST(AllWindows, FieldsShowTheirLongestUsualValueWhole)
         QWidget *f = d->findChild<QWidget *>(QString::fromLatin1(k.field));
         ASSERT_NE(f, nullptr);
         ASSERT_TRUE(f->isVisible());
-        int room = 0;
-        if (auto *c = qobject_cast<QComboBox *>(f)) {
-            QStyleOptionComboBox opt;
-            opt.initFrom(c);
-            opt.editable = c->isEditable();
-            room = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c).width();
-        } else if (auto *e = qobject_cast<QLineEdit *>(f)) {
-            QStyleOptionFrame opt;
-            opt.initFrom(e);
-            // the edit keeps two pixels of margin on each side of its text
-            room = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e).width() - 4;
-        }
-        EXPECT_GE(room, f->fontMetrics().horizontalAdvance(k.value));
+        EXPECT_GE(textRoom(f), f->fontMetrics().horizontalAdvance(k.value));
         EXPECT_LE(d->frameGeometry().width(), QGuiApplication::primaryScreen()->availableGeometry().width());
     }
 }
