@@ -4,6 +4,7 @@
 #include "core/FormKit.h"
 #include "core/Msg.h"
 #include "core/Tdbhouse.h"
+#include "core/TypicalValues.h"
 #include "core/helpers/DateField.h"
 #include "core/helpers/Jpeg.h"
 #include "core/helpers/PickList.h"
@@ -62,6 +63,7 @@ CoachDialog::CoachDialog(QWidget *owner, const QString &objectName, const QStrin
     ComboBox3->addItems({QStringLiteral("在职"), QStringLiteral("离职")});
     ComboBox4 = combo(this, QStringLiteral("ComboBox4"));
     Edit5 = edit(this, QStringLiteral("Edit5"));
+    FormKit::fitText(Edit5, TypicalValues::of(QStringLiteral("Jzbh")));
     Edit6 = edit(this, QStringLiteral("Edit6"), 18);
     ComboBox5 = combo(this, QStringLiteral("ComboBox5"));
     ComboBox6 = combo(this, QStringLiteral("ComboBox6"));

@@ -1,5 +1,6 @@
 #include "basedata/ThumbnailView.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -169,4 +170,16 @@ void ThumbnailView::mouseDoubleClickEvent(QMouseEvent *e)
 {
     QListWidget::mouseDoubleClickEvent(e);
     Q_EMIT viewDoubleClicked();
+}
+
+void ThumbnailView::keyPressEvent(QKeyEvent *e)
+{
+    // Enter on the selected coach does what a double click does
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        e->accept();
+        Q_EMIT viewDoubleClicked();
+        return;
+    }
+    QListWidget::keyPressEvent(e);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A wall of picture thumbnails, each with a caption under it: the coach
 // gallery's view. Selecting a thumbnail with the mouse or the keys reports
-// imageSelected; a double click anywhere on the view reports viewDoubleClicked.
+// imageSelected; a double click anywhere on the view, or Enter, reports
+// viewDoubleClicked.
 
 #include <QImage>
 #include <QListWidget>
@@ -36,6 +37,7 @@ Q_SIGNALS:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     bool m_framed = false;

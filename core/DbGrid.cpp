@@ -1,6 +1,7 @@
 #include "core/DbGrid.h"
 
 #include "core/Msg.h"
+#include "core/TypicalValues.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -9,14 +10,29 @@
 #include <QStyle>
 #include <QWheelEvent>
 
+namespace {
+// The rows whose values widen their columns: about a screenful. A long remark
+// widens its column only so far; the rest shows when the operator widens it.
+constexpr int MeasuredRows = 40;
+constexpr int MaxMeasuredWidth = 480;
+} // namespace
+
 DbGrid::DbGrid(QWidget *parent) : QTableView(parent)
 {
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setAlternatingRowColors(true);
+    // Tab goes on to the window's next control; the arrows move inside the list
+    setTabKeyNavigation(false);
     verticalHeader()->setDefaultSectionSize(22);
     verticalHeader()->setVisible(false);
+    // a column the operator or the window sized keeps that width
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
+        if (m_sizing || size <= 0 || isColumnHidden(column) || column >= m_natural.size())
+            return;
+        m_natural[column] = size;
+    });
 }
 
 void DbGrid::setQuery(db::Query *query, const QVector<GridColumn> &columns)
@@ -26,11 +42,17 @@ void DbGrid::setQuery(db::Query *query, const QVector<GridColumn> &columns)
     m_model->setColumns(columns);
     setModel(m_model);
     delete old;
+    m_natural.clear();
+    m_natural.resize(columns.size());
     for (int i = 0; i < columns.size(); ++i) {
         setColumnHidden(i, !columns[i].visible);
-        if (columns[i].width > 0)
-            setColumnWidth(i, columns[i].width);
+        m_natural[i] = qMax(0, columns[i].width);
     }
+    // rows read as the view scrolls to them: the first screenful widens its columns
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int) {
+        if (first < measuredEnd())
+            fitColumns(first);
+    });
     refresh();
 }
 
@@ -41,6 +63,17 @@ int DbGrid::digitsWidth(int digits) const
     return fontMetrics().horizontalAdvance(QString(digits, QLatin1Char('8'))) + margin;
 }
 
+int DbGrid::textWidth(const QString &text) const
+{
+    return digitsWidth(0) + fontMetrics().horizontalAdvance(text);
+}
+
+int DbGrid::naturalWidth(int column) const
+{
+    const int w = m_natural.value(column);
+    return w > 0 ? w : columnWidth(column);
+}
+
 int DbGrid::columnsWidth() const
 {
     int w = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
@@ -48,7 +81,7 @@ int DbGrid::columnsWidth() const
         w += verticalHeader()->width();
     for (int c = 0; c < horizontalHeader()->count(); ++c)
         if (!isColumnHidden(c))
-            w += columnWidth(c);
+            w += naturalWidth(c);
     return w;
 }
 
@@ -57,24 +90,86 @@ void DbGrid::fitDigits(const QString &field, int digits)
     if (!m_model)
         return;
     const QVector<GridColumn> &columns = m_model->columns();
-    for (int c = 0; c < columns.size(); ++c)
+    for (int c = 0; c < columns.size() && c < m_natural.size(); ++c)
         if (columns[c].field == field)
-            setColumnWidth(c, digitsWidth(digits));
+            m_natural[c] = qMax(m_natural[c], digitsWidth(digits));
+    fillWidth();
 }
 
-void DbGrid::fitIdColumns()
+QString DbGrid::fieldOfColumn(int column) const
+{
+    if (!m_model)
+        return QString();
+    const QVector<GridColumn> &columns = m_model->columns();
+    if (!columns.isEmpty())
+        return column < columns.size() ? columns[column].field : QString();
+    const int f = m_model->fieldOfColumn(column);
+    return f >= 0 ? m_model->query()->fieldName(f) : QString();
+}
+
+void DbGrid::fitColumns(int from)
 {
     if (!m_model)
         return;
+    const int count = m_model->columnCount();
+    m_natural.resize(count);
     const QVector<GridColumn> &columns = m_model->columns();
+    // the rows read, never those ahead of a list opened deep in its result
     const db::Query *q = m_model->query();
-    const int width = digitsWidth(18);
-    for (int c = 0; c < m_model->columnCount(); ++c) {
-        const QString field = columns.isEmpty() ? (q ? q->fieldName(c) : QString()) : columns[c].field;
-        // an ID-card number is never cut off, in whatever list it shows
-        if (field.compare(QLatin1String("sfzh"), Qt::CaseInsensitive) == 0 && columnWidth(c) < width)
-            setColumnWidth(c, width);
+    const int start = qMax(from, q && q->isOpen() ? q->firstHeld() : 0);
+    const int end = measuredEnd();
+    for (int c = 0; c < count; ++c) {
+        if (isColumnHidden(c))
+            continue;
+        int w = m_natural[c];
+        if (from == 0) {
+            w = qMax(w, horizontalHeader()->sectionSizeHint(c));
+            const QString field = fieldOfColumn(c);
+            QString usual = TypicalValues::of(field);
+            if (usual.isEmpty() && c < columns.size() && columns[c].money)
+                usual = QStringLiteral("88888.88");
+            // a column without a field shows the row number: a register's tens of thousands
+            if (field.isEmpty())
+                usual = QString(qMax(5, int(QString::number(m_model->rowCount()).size())), QLatin1Char('8'));
+            if (!usual.isEmpty())
+                w = qMax(w, textWidth(usual));
+        }
+        const int f = m_model->fieldOfColumn(c);
+        for (int r = start; f >= 0 && r < end; ++r) {
+            const QString t = m_model->cellText(r, c, f);
+            if (!t.isEmpty())
+                w = qMax(w, qMin(textWidth(t), MaxMeasuredWidth));
+        }
+        m_natural[c] = w;
     }
+    fillWidth();
+}
+
+int DbGrid::measuredEnd() const
+{
+    const db::Query *q = m_model ? m_model->query() : nullptr;
+    const int first = q && q->isOpen() ? q->firstHeld() : 0;
+    return m_model ? qMin(m_model->rowCount(), first + MeasuredRows) : 0;
+}
+
+void DbGrid::fillWidth()
+{
+    if (!m_model)
+        return;
+    QHeaderView *h = horizontalHeader();
+    int last = -1, sum = 0;
+    for (int v = 0; v < h->count(); ++v) {
+        const int c = h->logicalIndex(v);
+        if (c < 0 || isColumnHidden(c))
+            continue;
+        sum += naturalWidth(c);
+        last = c;
+    }
+    m_sizing = true;
+    for (int c = 0; c < h->count(); ++c)
+        if (!isColumnHidden(c))
+            setColumnWidth(c, naturalWidth(c) + (c == last ? qMax(0, viewport()->width() - sum) : 0));
+    m_sizing = false;
 }
 
 void DbGrid::refresh()
@@ -82,7 +177,7 @@ void DbGrid::refresh()
     if (!m_model)
         return;
     m_model->refresh();
-    fitIdColumns();
+    fitColumns();
     db::Query *q = m_model->query();
     if (q && q->isOpen() && q->recNo() >= 0)
         setCurrentRow(q->recNo());
@@ -142,6 +237,7 @@ bool DbGrid::rereadIfStale()
     else
         q->reread(shown);
     m_model->refresh();
+    fitColumns();
     // the record among the rows read again (never reading further for it),
     // else the same place
     int row = -1;
@@ -192,6 +288,25 @@ void DbGrid::showEvent(QShowEvent *e)
                     });
             break;
         }
+}
+
+void DbGrid::resizeEvent(QResizeEvent *e)
+{
+    QTableView::resizeEvent(e);
+    fillWidth();
+}
+
+void DbGrid::keyPressEvent(QKeyEvent *e)
+{
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
+        // what a double click on the row does: open the record, pick the row
+        if (currentIndex().isValid())
+            Q_EMIT doubleClicked(currentIndex());
+        e->accept();
+        return;
+    }
+    QTableView::keyPressEvent(e);
 }
 
 void DbGrid::wheelEvent(QWheelEvent *e)

@@ -1,7 +1,10 @@
 #pragma once
 // The grid every list and pick list uses: read-only, whole-row selection, the
 // mouse wheel moves the current row like the arrow keys, and the current row
-// is the current record of the query behind it.
+// is the current record of the query behind it. In the keyboard chain the
+// arrows move inside it, Tab and Shift+Tab leave it, and Enter on a row does
+// what a double click does. A column is never narrower than its caption and
+// the values of its field; the columns fill the grid's width.
 
 #include "core/QueryModel.h"
 
@@ -21,13 +24,17 @@ public:
 
     // After the query was reopened: shows its rows and selects its current record.
     void refresh();
-    // The column of that field is wide enough for that many digits. Every
-    // column of an ID-card number (sfzh) fits its 18 digits by itself.
+    // The column of that field is wide enough for that many digits.
     void fitDigits(const QString &field, int digits);
     // The width of a column that shows that many digits.
     int digitsWidth(int digits) const;
+    // The width of a column that shows that text whole.
+    int textWidth(const QString &text) const;
     // The width the grid needs to show every visible column without scrolling.
     int columnsWidth() const;
+    // The width a column takes for its caption, its field's usual values and
+    // the first rows read; what the last column has beyond it fills the grid.
+    int naturalWidth(int column) const;
     // Makes a row current (fetching as far as needed) in grid and query.
     bool setCurrentRow(int row);
     int currentRow() const;
@@ -55,14 +62,26 @@ Q_SIGNALS:
 protected:
     bool event(QEvent *e) override;
     void showEvent(QShowEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
     void wheelEvent(QWheelEvent *e) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
     void rereadGuarded();
-    void fitIdColumns();
+    QString fieldOfColumn(int column) const;
+    // Widens the columns to their captions, usual values and the rows from
+    // `from` on among the first rows read; never narrows one.
+    void fitColumns(int from = 0);
+    // Past the last row whose values widen the columns: about a screenful of
+    // the rows read.
+    int measuredEnd() const;
+    // The columns at their natural widths, the last visible one taking the rest.
+    void fillWidth();
 
     QueryModel *m_model = nullptr;
+    QVector<int> m_natural;
+    bool m_sizing = false;
     QString m_rowIdField = QStringLiteral("iid");
     Reader m_reader;
     bool m_watchingFrame = false;

@@ -1,6 +1,7 @@
 #include "core/FormKit.h"
 
 #include "core/ProgressThrottle.h"
+#include "core/TypicalValues.h"
 #include "core/helpers/DateField.h"
 
 #include <QAbstractSpinBox>
@@ -23,7 +24,9 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QSignalBlocker>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -108,6 +111,28 @@ public:
         s.setWidth(qMax(80, s.width()));
         return s;
     }
+};
+
+// A combo never narrower than the usual value given it, while its longest
+// item still widens it as the items change.
+class KitCombo : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    void widenTo(int width)
+    {
+        m_usual = qMax(m_usual, width);
+        updateGeometry();
+    }
+    QSize sizeHint() const override { return widened(QComboBox::sizeHint()); }
+    QSize minimumSizeHint() const override { return widened(QComboBox::minimumSizeHint()); }
+
+private:
+    QSize widened(QSize s) const
+    {
+        s.setWidth(qMax(s.width(), m_usual));
+        return s;
+    }
+    int m_usual = 0;
 };
 
 class PhotoBox : public QLabel {
@@ -232,6 +257,13 @@ protected:
                 b->click();
                 return true;
             }
+            if (k->key() == Qt::Key_Down && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+                auto *c = qobject_cast<QComboBox *>(watched);
+                if (auto *e = qobject_cast<QLineEdit *>(watched))
+                    c = qobject_cast<QComboBox *>(e->parentWidget());
+                if (c && c->isEnabled() && FormKit::comboDownToFirst(c))
+                    return true;
+            }
         } else if (event->type() == QEvent::Show && watched->isWidgetType()) {
             auto *w = static_cast<QWidget *>(watched);
             if (!w->property("readingOrderSet").toBool() && isProgramWindow(w)) {
@@ -263,14 +295,41 @@ QLineEdit *edit(QWidget *parent, const QString &name, int fitDigits)
 {
     auto *e = new QLineEdit(parent);
     e->setObjectName(name);
-    if (fitDigits > 0) {
+    // a field named after its column shows that column's usual values whole
+    if (const QString usual = TypicalValues::of(name); !usual.isEmpty())
+        fitText(e, usual);
+    if (fitDigits > 0)
+        fitText(e, QString(fitDigits, QLatin1Char('8')));
+    return e;
+}
+
+void fitText(QWidget *field, const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    const QFontMetrics fm = field->fontMetrics();
+    const QSize contents(fm.horizontalAdvance(text) + 4, fm.height());
+    int width = 0;
+    if (auto *c = qobject_cast<QComboBox *>(field)) {
+        QStyleOptionComboBox opt;
+        opt.initFrom(c);
+        opt.editable = c->isEditable();
+        opt.frame = c->hasFrame();
+        width = c->style()->sizeFromContents(QStyle::CT_ComboBox, &opt, contents, c).width();
+        // a minimum width would stop the longest item from widening the combo
+        if (auto *k = dynamic_cast<KitCombo *>(c)) {
+            k->widenTo(width);
+            return;
+        }
+    } else if (auto *e = qobject_cast<QLineEdit *>(field)) {
         QStyleOptionFrame opt;
         opt.initFrom(e);
-        const QSize text(e->fontMetrics().horizontalAdvance(QString(fitDigits, QLatin1Char('8'))) + 8,
-                         e->fontMetrics().height());
-        e->setMinimumWidth(e->style()->sizeFromContents(QStyle::CT_LineEdit, &opt, text, e).width());
+        const QMargins m = e->textMargins();
+        width = e->style()->sizeFromContents(QStyle::CT_LineEdit, &opt,
+                                             contents + QSize(m.left() + m.right() + 4, 0), e).width();
     }
-    return e;
+    if (width > field->minimumWidth())
+        field->setMinimumWidth(width);
 }
 
 QLineEdit *passwordEdit(QWidget *parent, const QString &name, int maxLength)
@@ -284,12 +343,14 @@ QLineEdit *passwordEdit(QWidget *parent, const QString &name, int maxLength)
 
 QComboBox *combo(QWidget *parent, const QString &name, bool editable)
 {
-    auto *c = new QComboBox(parent);
+    auto *c = new KitCombo(parent);
     c->setObjectName(name);
     c->setEditable(editable);
     c->setInsertPolicy(QComboBox::NoInsert);
     // the longest entry decides the width, so no code is cut off
     c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    if (const QString usual = TypicalValues::of(name); !usual.isEmpty())
+        fitText(c, usual);
     return c;
 }
 
@@ -391,6 +452,23 @@ QWidget *firstField(QWidget *window)
 void installKeyboard(QApplication &app)
 {
     app.installEventFilter(new KeyboardRules(&app));
+}
+
+bool comboDownToFirst(QComboBox *combo)
+{
+    if (combo->count() == 0)
+        return false;
+    const int at = combo->currentIndex();
+    if (at >= 0 && combo->currentText() == combo->itemText(at))
+        return false;
+    // an empty combo still holding its first item's place: step there as a
+    // choice does, so that what follows a change (the tuition of a class type) runs
+    if (at == 0) {
+        const QSignalBlocker quiet(combo);
+        combo->setCurrentIndex(-1);
+    }
+    combo->setCurrentIndex(0);
+    return true;
 }
 
 std::function<void(int, int)> progressOf(QProgressBar *bar, bool pump)

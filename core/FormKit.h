@@ -33,6 +33,9 @@ namespace FormKit {
 QPushButton *button(QWidget *parent, const QString &name, const QString &caption);
 // fitDigits: the edit is never narrower than that many digits (18 for an ID-card number).
 QLineEdit *edit(QWidget *parent, const QString &name, int fitDigits = 0);
+// The field (an edit or a combo) is never narrower than that text shown whole:
+// the longest usual value of what it holds (TypicalValues).
+void fitText(QWidget *field, const QString &text);
 // A password edit: digits shown as "*", at most maxLength characters (0: no limit).
 QLineEdit *passwordEdit(QWidget *parent, const QString &name, int maxLength = 0);
 // Editable by default: a code list that still allows free text.
@@ -76,9 +79,13 @@ void setReadingOrder(QWidget *window);
 QWidget *firstField(QWidget *window);
 // For every window of the program (not Qt's own dialogs), once on the
 // application: the reading order and the first field's focus when the window
-// is first shown (unless the window put the focus on a field itself), and
-// Enter pressing the focused push button.
+// is first shown (unless the window put the focus on a field itself), Enter
+// pressing the focused push button, and ↓ in a combo that shows none of its
+// items (empty, or typed over) giving its first item.
 void installKeyboard(QApplication &app);
+// ↓ in that combo: its first item when it shows none of them; false when the
+// combo's own step applies.
+bool comboDownToFirst(QComboBox *combo);
 
 // A batch's progress callback (done, total): the range is set at step 0, the
 // value at most every 50 ms, and the bar goes back to its start after the last

@@ -83,10 +83,17 @@ QVariant QueryModel::data(const QModelIndex &index, int role) const
     int f = fieldOfColumn(index.column());
     if (f < 0)
         return QVariant();
-    const QVariant v = m_query->valueAt(index.row(), f);
-    if (role == Qt::TextAlignmentRole)
+    if (role == Qt::TextAlignmentRole) {
+        const QVariant v = m_query->valueAt(index.row(), f);
         return isNumeric(f, v) ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
-    if (!m_columns.isEmpty() && m_columns[index.column()].money && !v.isNull() && isNumeric(f, v))
+    }
+    return cellText(index.row(), index.column(), f);
+}
+
+QString QueryModel::cellText(int row, int column, int field) const
+{
+    const QVariant v = m_query->valueAt(row, field);
+    if (!m_columns.isEmpty() && m_columns[column].money && !v.isNull() && isNumeric(field, v))
         return AmountText(v.toDouble());
     return db::Query::displayText(v);
 }

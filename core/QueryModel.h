@@ -27,6 +27,8 @@ public:
     void refresh();
 
     int fieldOfColumn(int column) const; // index into the query's fields, -1 if absent
+    // The text a cell shows, its column's field already found.
+    QString cellText(int row, int column, int field) const;
     // Counts and amounts are right-aligned.
     bool isNumeric(int field, const QVariant &value) const;
     bool isColumnVisible(int column) const;

@@ -6,6 +6,7 @@
 #include "core/FormKit.h"
 #include "core/Msg.h"
 #include "core/Tdbhouse.h"
+#include "core/TypicalValues.h"
 #include "core/helpers/DateField.h"
 #include "core/helpers/Money.h"
 #include "core/helpers/TypedText.h"
@@ -41,6 +42,7 @@ struct Cell {
     Aid aid = Aid::None;
     const char *button = nullptr;
     const char *next = nullptr; // focus after a picked date
+    bool wholeRow = false;      // the field takes the rest of its own row
 };
 
 struct Section {
@@ -54,7 +56,8 @@ const QVector<Section> &sections()
     static const QVector<Section> s = {
         {"", 2,
          {{"Edit1", "姓名"}, {"ComboBox1", "性别"}, {"Edit16", "出生日期"}, {"ComboBox2", "报考车型"},
-          {"Edit2", "住址"}, {"Edit3", "报名日期", Aid::Date, "BitBtn20", "Edit4"}, {"Edit4", "身份证号"},
+          {"Edit2", "住址", Aid::None, nullptr, nullptr, true}, {"Edit3", "报名日期", Aid::Date, "BitBtn20", "Edit4"},
+          {"Edit4", "身份证号"},
           {"Edit5", "联系电话"}, {"Edit57", "固定电话"}, {"Edit58", "邮政编码"}, {"Edit53", "档案编号"}}},
         {"培训学习", 2,
          {{"ComboBox31", "班型"}, {"Edit8", "学费"},
@@ -201,15 +204,22 @@ TFormxzxyqk::TFormxzxyqk(QWidget *owner) : EntryDialog(owner)
         grid->setHorizontalSpacing(3);
         int i = 0;
         for (const Cell &c : s.cells) {
+            if (c.wholeRow && i % s.perRow)
+                i += s.perRow - i % s.perRow;
             const int row = i / s.perRow;
             const int col = (i % s.perRow) * 3;
-            ++i;
+            i += c.wholeRow ? s.perRow : 1;
             if (!c.control)
                 continue;
             QWidget *w = control(QLatin1String(c.control));
             if (QLatin1String(c.control) != QLatin1String("cblz"))
                 grid->addWidget(new QLabel(QString::fromUtf8(c.label), box), row, col);
-            grid->addWidget(w, row, col + 1);
+            grid->addWidget(w, row, col + 1, 1, c.wholeRow ? s.perRow * 3 - 1 : 1);
+            // a result box is never narrower than its caption, a field never than its usual value
+            if (qobject_cast<QComboBox *>(w))
+                FormKit::fitText(w, QString::fromUtf8(c.label));
+            else if (const StudentRecord::Field *f = StudentRecord::fieldByControl(QLatin1String(c.control)))
+                FormKit::fitText(w, TypicalValues::of(QLatin1String(f->column)));
             if (c.aid == Aid::None)
                 continue;
             QPushButton *b = DateField::makeButton(box, QLatin1String(c.button), DateField::AlwaysShown);
@@ -491,6 +501,9 @@ void TFormxzxyqk::BitBtn16Click()
             if (list.recNo() >= 0)
                 m_listGrid->setCurrentRow(list.recNo());
         }
+        // ready for the next student
+        if (QWidget *first = FormKit::firstField(this))
+            first->setFocus(Qt::OtherFocusReason);
     });
 }
 

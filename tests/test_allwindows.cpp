@@ -3,7 +3,8 @@
 // list window's grid fills the window. On a screen of 1366×768 every window
 // and every dialog its buttons open fits the workspace, shows an ID-card
 // number whole, starts on its first field, takes Tab in reading order and
-// presses a focused button on Enter.
+// presses a focused button on Enter; every list shows its captions and values
+// whole across its width, and Tab leaves it for the next control.
 #include "TestSupport.h"
 
 #include "core/ChildWindows.h"
@@ -17,6 +18,15 @@
 #include "core/Tdbhouse.h"
 #include "core/helpers/TFormdcxy.h"
 #include "core/helpers/Tformdcxyxx.h"
+#include "ModalHelper.h"
+#include "basedata/TFormxgbx.h"
+#include "basedata/TFormxgcl2.h"
+#include "basedata/TFormxgjl.h"
+#include "basedata/TFormxzbx.h"
+#include "basedata/TFormxzcl2.h"
+#include "basedata/TFormxzjl.h"
+#include "fees/TFormxyjftj.h"
+#include "students/TFormxzxyqk.h"
 
 #include <QAbstractItemView>
 #include <QRegularExpression>
@@ -38,6 +48,9 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QTableView>
 #include <QTest>
 #include <QTextEdit>
@@ -78,6 +91,17 @@ const Layout *layoutOf(const QString &className)
     return nullptr;
 }
 
+// The list of a window: its largest grid.
+QAbstractItemView *mainList(QWidget *w)
+{
+    QAbstractItemView *grid = nullptr;
+    for (QAbstractItemView *v : w->findChildren<QAbstractItemView *>())
+        if (v->isVisible() && !v->inherits("QHeaderView") && !v->parentWidget()->inherits("QComboBox")
+            && (!grid || v->width() * v->height() > grid->width() * grid->height()))
+            grid = v;
+    return grid;
+}
+
 // What is wrong with the window's layout; empty when nothing is. workspace:
 // the width the main window leaves its child windows.
 QString layoutFault(QWidget *w, const Layout &l, int workspace)
@@ -94,11 +118,7 @@ QString layoutFault(QWidget *w, const Layout &l, int workspace)
                  != (l.window == QLatin1String("TFormlnts")))
             faults << QStringLiteral("border icons wrong");
     }
-    QAbstractItemView *grid = nullptr;
-    for (QAbstractItemView *v : w->findChildren<QAbstractItemView *>())
-        if (v->isVisible() && !v->inherits("QHeaderView") && !v->parentWidget()->inherits("QComboBox")
-            && (!grid || v->width() * v->height() > grid->width() * grid->height()))
-            grid = v;
+    QAbstractItemView *grid = mainList(w);
     if (!grid)
         faults << QStringLiteral("no list shown");
     else if (!w->rect().contains(QRect(grid->mapTo(w, QPoint(0, 0)), grid->size())))
@@ -194,6 +214,97 @@ QStringList idFaults(QWidget *window)
         if (l->isVisible() && e && e->isVisible() && l->text().contains(QStringLiteral("身份证号"))
             && e->width() < idWidth(e) + 4)
             faults << QStringLiteral("field %1 is %2 wide").arg(nameOf(e)).arg(e->width());
+    }
+    return faults;
+}
+
+// Texts cut off in a list: a column narrower than its caption or than a value
+// it shows (the fixture's values are the usual long ones of each field), and
+// columns that leave part of the list empty.
+QStringList columnFaults(QWidget *window)
+{
+    QStringList faults;
+    for (QTableView *v : window->findChildren<QTableView *>()) {
+        if (!v->isVisible() || !v->model())
+            continue;
+        const QFontMetrics cell = v->fontMetrics();
+        const QFontMetrics head = v->horizontalHeader()->fontMetrics();
+        int sum = 0;
+        for (int c = 0; c < v->model()->columnCount(); ++c) {
+            if (v->isColumnHidden(c))
+                continue;
+            sum += v->columnWidth(c);
+            const QString caption = v->model()->headerData(c, Qt::Horizontal).toString();
+            if (v->columnWidth(c) < head.horizontalAdvance(caption) + 4)
+                faults << QStringLiteral("column \"%1\" of %2 is %3 wide").arg(caption, nameOf(v)).arg(v->columnWidth(c));
+            for (int r = 0; r < qMin(v->model()->rowCount(), 20); ++r) {
+                const QString text = v->model()->data(v->model()->index(r, c)).toString();
+                // a long remark may be cut; the usual values of a field never
+                if (cell.horizontalAdvance(text) < 400 && v->columnWidth(c) < cell.horizontalAdvance(text) + 4)
+                    faults << QStringLiteral("column \"%1\" of %2 cuts \"%3\"").arg(caption, nameOf(v), text);
+            }
+        }
+        if (!v->horizontalScrollBar()->isVisible() && sum < v->viewport()->width())
+            faults << QStringLiteral("the columns of %1 fill %2 of %3 pixels").arg(nameOf(v)).arg(sum).arg(v->viewport()->width());
+    }
+    return faults;
+}
+
+// The width a field (an edit or a combo) has for its text.
+int textRoom(QWidget *f)
+{
+    if (auto *c = qobject_cast<QComboBox *>(f)) {
+        QStyleOptionComboBox opt;
+        opt.initFrom(c);
+        opt.editable = c->isEditable();
+        return c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c).width();
+    }
+    if (auto *e = qobject_cast<QLineEdit *>(f)) {
+        QStyleOptionFrame opt;
+        opt.initFrom(e);
+        // the edit keeps two pixels of margin on each side of its text
+        return e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e).width() - 4;
+    }
+    return f->width();
+}
+
+// Texts cut off in the fields: an edit narrower than what it holds (the dates
+// a window presets, a number it fills in).
+QStringList fieldTextFaults(QWidget *window)
+{
+    QStringList faults;
+    for (QLineEdit *e : window->findChildren<QLineEdit *>())
+        if (e->isVisible() && !e->text().isEmpty() && e->echoMode() == QLineEdit::Normal
+            && !e->parentWidget()->inherits("QComboBox") && !e->parentWidget()->inherits("QAbstractSpinBox")
+            && textRoom(e) < e->fontMetrics().horizontalAdvance(e->text()))
+            faults << QStringLiteral("field %1 cuts \"%2\"").arg(nameOf(e), e->text());
+    return faults;
+}
+
+// Tab and Shift+Tab in each list of the window: the focus goes on to another
+// control of the window (under the arrears list, the buttons of its repayments).
+QStringList tabOutFaults(QWidget *w)
+{
+    QStringList faults;
+    w->window()->activateWindow();
+    QTest::qWaitForWindowActive(w->window(), 1000);
+    for (QAbstractItemView *grid : w->findChildren<QAbstractItemView *>()) {
+        if (!grid->isVisible() || grid->inherits("QHeaderView") || grid->parentWidget()->inherits("QComboBox"))
+            continue;
+        for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+            const QString keyName = key == Qt::Key_Tab ? QStringLiteral("Tab") : QStringLiteral("Shift+Tab");
+            grid->setFocus(Qt::TabFocusReason);
+            if (!grid->hasFocus()) {
+                faults << nameOf(grid) + QStringLiteral(" takes no focus");
+                break;
+            }
+            QTest::keyClick(grid, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+            QWidget *now = QApplication::focusWidget();
+            if (now == grid)
+                faults << QStringLiteral("%1 does not leave %2").arg(keyName, nameOf(grid));
+            else if (!now || !w->isAncestorOf(now))
+                faults << QStringLiteral("%1 leaves %2 for %3 outside the window").arg(keyName, nameOf(grid), nameOf(now));
+        }
     }
     return faults;
 }
@@ -320,6 +431,8 @@ QStringList dialogFaults(QWidget *d)
                           .arg(a->widget()->minimumSizeHint().width()).arg(a->widget()->minimumSizeHint().height())
                           .arg(a->viewport()->width()).arg(a->viewport()->height()).arg(d->width()).arg(d->height());
     faults << idFaults(d);
+    faults << columnFaults(d);
+    faults << fieldTextFaults(d);
     if (isEntryDialog(d)) {
         QWidget *first = topLeftField(d);
         if (QApplication::focusWidget() != first)
@@ -343,17 +456,22 @@ TEST(AllWindows, EveryItemOpensItsWindowWithoutAnError)
     CurrentOperatorCode = QStringLiteral("admin");
     CurrentOperatorId = QStringLiteral("001");
     // a row in each list, so that 修改 opens its dialog too
-    tp.exec(QStringLiteral("insert into xjx_xyb(xyxm,sfzh,xb,bkcx,bmrq,xfje,sflq) "
-                           "values('张三','110101199003074512','男','C1',:d,3800,'否')"),
+    // the usual long values of the fields: every list must show them whole
+    tp.exec(QStringLiteral("insert into xjx_xyb(xyxm,sfzh,xb,bkcx,bmrq,xfje,sflq,dabh,lxdh,gddh,jtaddr) "
+                           "values('张三','110101199003074512','男','C1',:d,3800,'否','410100123456','13803712345',"
+                           "'0371-66668888','河南省郑州市金水区农业路东段16号院3号楼')"),
             {{QStringLiteral("d"), QDate::currentDate().addYears(-4)}});
     const QVariantHash today{{QStringLiteral("d"), QDate::currentDate()}};
     for (const char *sql : {
-             "insert into jx_jlb(jlbh,Jlxm,Xb,Sgrq,Zzzt,Sfzh,Sfjl) values('JL1','李四','男',:d,'在职','110101198001011234','是')",
-             "insert into jx_clb(cphm,syr,Djrq) values('豫A1234','李四',:d)",
+             "insert into jx_jlb(jlbh,Jlxm,Xb,Sgrq,Zzzt,Jzbh,Sfzh,Sfjl) values('JL26062000100001','李四','男',:d,'在职',"
+             "'410105198812120035','110101198001011234','是')",
+             "insert into jx_clb(cphm,syr,Djrq,Cjh,Fdjh) values('豫A1234','李四',:d,'LSVAM4187C2184816','BJ4G15B12345678')",
+             "insert into jx_xtbmb(xtbm,bmmc,bz) values('01','中国人民财产保险股份有限公司郑州分公司','保险公司')",
              "insert into cl_yjjlb(fs,Cphm,Njh,Njrq,Dqrq) values('年检','豫A1234','NJ1',:d,:d)",
-             "insert into cl_bxjlb(Cphm,Bsdh,Tbrq,Bszl,Tbje,Dqrq) values('豫A1234','BX1',:d,'商业保险',100,:d)",
+             "insert into cl_bxjlb(Cphm,Bsdh,Tbrq,Bszl,Bsgsmc,Tbje,Dqrq) values('豫A1234','PDAA202341010000012345',:d,"
+             "'商业保险','中国人民财产保险股份有限公司郑州分公司',100,:d)",
              "insert into cl_wbjlb(Cphm,Xlcmc,Sxrq,sfje) values('豫A1234','修理厂',:d,50)",
-             "insert into x_khqkmxb(zddh,khmc,qkje,whkje,yghrq,djrq) values('QK1','张三',100,100,:d,:d)",
+             "insert into x_khqkmxb(zddh,khmc,qkje,whkje,yghrq,djrq) values('QK26062000100001','张三',100,100,:d,:d)",
              "insert into jx_fybzc(djh,djrq,sqr,fylx,je,zje) values('ZC1',:d,'李四','工资',10,10)",
              "insert into x_txb(sfzh,xyxm,drq,tkje) values('110101199003074512','张三',:d,10)",
              "insert into jx_hgtjb(djh,jlxm,kmmc,fdmc,zrs,hgrs,whgrs,hgl,drq) values('HG1','李四','科目2','本校',2,1,1,50,:d)"})
@@ -458,6 +576,9 @@ TEST(AllWindows, EveryItemOpensItsWindowWithoutAnError)
                         && frame->geometry().right() < workspace.width() - 2)
                         faults << cls + QStringLiteral(": opens too narrow for the columns of ") + nameOf(v);
             note(cls, idFaults(w));
+            note(cls, columnFaults(w));
+            note(cls, fieldTextFaults(w));
+            note(cls, tabOutFaults(w));
             // the dialogs of its buttons
             for (QPushButton *b : w->findChildren<QPushButton *>())
                 for (const char *opener : {"新增", "修改", "新增还款", "退款", "详细信息"})
@@ -554,4 +675,174 @@ TEST(AllWindows, Screenshots)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     Msg::setAnswerer(nullptr);
+}
+
+namespace {
+
+// The main window of the tests below, logged in on the 1366×768 screen.
+struct MainOnScreen {
+    TFormmainjx main;
+    MainOnScreen()
+    {
+        CurrentOperatorCode = QStringLiteral("admin");
+        CurrentOperatorId = QStringLiteral("001");
+        main.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+        main.show();
+        main.loginTimer()->stop();
+        main.activateWindow();
+        QTest::qWaitForWindowActive(&main);
+    }
+    ~MainOnScreen()
+    {
+        CloseChildForms();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Msg::setAnswerer(nullptr);
+    }
+    QWidget *child() const
+    {
+        const auto frames = main.mdiArea()->subWindowList();
+        return frames.isEmpty() ? nullptr : frames.first()->widget();
+    }
+};
+
+void addStudent(TempProgram &tp, const QString &name, const QString &id)
+{
+    tp.exec(QStringLiteral("insert into xjx_xyb(xyxm,sfzh,xb,bkcx,bmrq,xfje,sflq) values(:m,:s,'男','C1',:d,3800,'否')"),
+            {{QStringLiteral("m"), name}, {QStringLiteral("s"), id}, {QStringLiteral("d"), QDate::currentDate()}});
+}
+
+} // namespace
+
+// A student picked with the arrow keys in the register opens with Enter.
+TEST(AllWindows, EnterOnARegisterRowOpensTheEditorOnThatStudent)
+{
+    TempProgram tp;
+    addStudent(tp, QStringLiteral("李四"), QStringLiteral("110101199003074512"));
+    addStudent(tp, QStringLiteral("王五"), QStringLiteral("110101199003074539"));
+    StudentNameOrder::bringUpToDate(tp.conn());
+    MainOnScreen on;
+    Dispatch(QStringLiteral("s_xydj"));
+    QCoreApplication::processEvents();
+    QWidget *w = on.child();
+    ASSERT_NE(w, nullptr);
+    auto *grid = qobject_cast<QTableView *>(mainList(w));
+    ASSERT_NE(grid, nullptr);
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 1));
+    const QString first = grid->model()->data(grid->model()->index(0, 2)).toString();
+    QTest::keyClick(grid, Qt::Key_Down);
+    const QString second = grid->model()->data(grid->model()->index(1, 2)).toString();
+    ASSERT_NE(first, second);
+    QString opened;
+    whenModal([&](QWidget *d) {
+        if (auto *name = d->findChild<QLineEdit *>(QStringLiteral("Edit1")))
+            opened = name->text();
+        d->close();
+    });
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(opened, second);
+}
+
+// ↓ in an empty combo gives its first item: in the student editor, the receipt
+// and the pass-rate dialog; a school with one class type chooses it and the
+// tuition follows.
+TEST(AllWindows, DownInEveryEmptyComboGivesItsFirstItem)
+{
+    TempProgram tp;
+    tp.exec(QStringLiteral("insert into jx_bjb(bjmc,dj) values('普通班',3800)"));
+    tp.exec(QStringLiteral("insert into jx_hgtjb(djh,jlxm,kmmc,fdmc,zrs,hgrs,whgrs,hgl,drq) "
+                           "values('HG1','李四','科目2','本校',2,1,1,50,:d)"),
+            {{QStringLiteral("d"), QDate::currentDate()}});
+    MainOnScreen on;
+    Msg::setAnswerer([](const Msg::Shown &) { return true; });
+    struct Case {
+        const char *open;       // the menu item
+        const char *button;     // the button of its window that opens the dialog; empty: the item does
+        const char *dialog;
+        const char *tuition;    // the field the class type fills
+    };
+    const Case cases[] = {
+        {"s_xydj", "新增", "TFormxzxyqk", "Edit8"},
+        {"N13", "", "TFormxysfgl", "Edit42"},
+        {"N15", "新增", "TFormxzhgl", ""},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.dialog);
+        QStringList tried;
+        QStringList faults;
+        whenModal([&](QWidget *d) {
+            EXPECT_EQ(QString::fromLatin1(d->metaObject()->className()), QLatin1String(k.dialog));
+            d->activateWindow();
+            QTest::qWaitForWindowActive(d, 1000);
+            for (QComboBox *c : d->findChildren<QComboBox *>()) {
+                if (!c->isVisible() || !c->isEnabled() || c->count() == 0 || !c->currentText().isEmpty())
+                    continue;
+                tried << c->objectName();
+                c->setFocus();
+                QTest::keyClick(c, Qt::Key_Down);
+                if (c->currentText() != c->itemText(0))
+                    faults << QStringLiteral("%1 gives \"%2\"").arg(c->objectName(), c->currentText());
+                if (c->currentText() == QStringLiteral("普通班") && *k.tuition) {
+                    const QString fee = d->findChild<QLineEdit *>(QString::fromLatin1(k.tuition))->text();
+                    if (fee != QStringLiteral("3800"))
+                        faults << QStringLiteral("the tuition reads \"%1\"").arg(fee);
+                }
+            }
+            d->close();
+        });
+        Dispatch(QString::fromLatin1(k.open));
+        QCoreApplication::processEvents();
+        if (*k.button)
+            for (QPushButton *b : on.child()->findChildren<QPushButton *>())
+                if (b->isVisible() && b->text() == QString::fromUtf8(k.button)) {
+                    b->click();
+                    break;
+                }
+        EXPECT_FALSE(tried.isEmpty());
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        CloseChildForms();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The fields that hold long values show the longest usual one whole at 1366×768.
+TEST(AllWindows, FieldsShowTheirLongestUsualValueWhole)
+{
+    TempProgram tp;
+    const QString insurer = QStringLiteral("中国人民财产保险股份有限公司郑州分公司");
+    tp.exec(QStringLiteral("insert into jx_xtbmb(xtbm,bmmc,bz) values('01',:m,'保险公司')"), {{QStringLiteral("m"), insurer}});
+    tp.exec(QStringLiteral("insert into jx_jlb(jlbh,Jlxm,Sfjl) values('JL1','阿依古丽·买买提','是')"));
+    MainOnScreen on;
+    const QString day = QStringLiteral("2026-06-20");
+    const struct {
+        std::function<QDialog *()> make;
+        const char *field;
+        QString value;
+    } cases[] = {
+        {[] { return new TFormxzjl; }, "Edit5", QStringLiteral("410105198812120035")},
+        {[] { return new TFormxgjl; }, "Edit5", QStringLiteral("410105198812120035")},
+        {[] { return new TFormxzcl2; }, "Cjh", QStringLiteral("LSVAM4187C2184816")},
+        {[] { return new TFormxzcl2; }, "syr", QStringLiteral("阿依古丽·买买提")},
+        {[] { return new TFormxgcl2; }, "Cjh", QStringLiteral("LSVAM4187C2184816")},
+        {[] { return new TFormxgcl2; }, "syr", QStringLiteral("阿依古丽·买买提")},
+        {[] { return new TFormxzbx; }, "Bsgsmc", insurer},
+        {[] { return new TFormxgbx; }, "Bsgsmc", insurer},
+        {[] { return new TFormxzxyqk; }, "Edit2", QStringLiteral("河南省郑州市金水区农业路东段16号院3号楼")},
+        // a result box of 科目1 and 科目4 as wide as its caption, as those of 科目2 and 科目3
+        {[] { return new TFormxzxyqk; }, "ComboBox7", QStringLiteral("是否及格")},
+        {[] { return new TFormxzxyqk; }, "ComboBox16", QStringLiteral("是否及格")},
+        {[] { return new TFormxyjftj; }, "Edit2", day},
+        {[] { return new TFormxyjftj; }, "Edit3", day},
+    };
+    for (const auto &k : cases) {
+        std::unique_ptr<QDialog> d(k.make());
+        SCOPED_TRACE(std::string(d->metaObject()->className()) + " " + k.field);
+        d->show();
+        QCoreApplication::processEvents();
+        QWidget *f = d->findChild<QWidget *>(QString::fromLatin1(k.field));
+        ASSERT_NE(f, nullptr);
+        ASSERT_TRUE(f->isVisible());
+        EXPECT_GE(textRoom(f), f->fontMetrics().horizontalAdvance(k.value));
+        EXPECT_LE(d->frameGeometry().width(), QGuiApplication::primaryScreen()->availableGeometry().width());
+    }
 }

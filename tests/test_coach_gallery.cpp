@@ -190,7 +190,7 @@ TEST_F(GalleryTest, DetailsTakeTheCoachsOwnRowAndCountItsStudents)
     EXPECT_FALSE(p.dbh().qls.isOpen());
 }
 
-TEST_F(GalleryTest, SelectingShowsTheNoticeAndDoubleClickOpensTheStudents)
+TEST_F(GalleryTest, SelectingShowsTheNoticeAndDoubleClickOrEnterOpensTheStudents)
 {
     addCoach(QStringLiteral("张 三"), QStringLiteral("粤A1"), QStringLiteral("在职"), QStringLiteral("J1"));
     addCoach(QStringLiteral("张"), QStringLiteral("粤A2"), QStringLiteral("在职"), QStringLiteral("J2"));
@@ -217,13 +217,20 @@ TEST_F(GalleryTest, SelectingShowsTheNoticeAndDoubleClickOpensTheStudents)
     EXPECT_FALSE(w.MSNPopUp->isVisible());
     EXPECT_FALSE(p.dbh().qcxxyx.isOpen());
 
+    // the coach chosen with the keys opens with Enter
+    QTest::keyClick(v, Qt::Key_Right);
+    ASSERT_EQ(v->selectedImage(), 1);
+    QTest::keyClick(v, Qt::Key_Return);
+    EXPECT_EQ(opened.value(1), QStringLiteral("张"));
+
     // renamed since the gallery was built: still that coach; gone: an empty name
+    QTest::keyClick(v, Qt::Key_Left);
     p.exec("update jx_jlb set Jlxm='王五'");
     w.viewDoubleClick();
-    EXPECT_EQ(opened.value(1), QStringLiteral("王五"));
+    EXPECT_EQ(opened.value(2), QStringLiteral("王五"));
     p.exec("delete from jx_jlb");
     w.viewDoubleClick();
-    EXPECT_EQ(opened.value(2, QStringLiteral("none")), QString());
+    EXPECT_EQ(opened.value(3, QStringLiteral("none")), QString());
 
     // the notice goes when clicked
     QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualItemRect(v->item(1)).center());

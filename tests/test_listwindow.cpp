@@ -49,13 +49,16 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -807,4 +810,183 @@ TEST(FormKit, PanelsAndProgress)
     QLineEdit *pw = FormKit::passwordEdit(&w, QStringLiteral("Edit1"), 7);
     EXPECT_EQ(pw->echoMode(), QLineEdit::Password);
     EXPECT_EQ(pw->maxLength(), 7);
+}
+
+// In the keyboard chain a list is one control: the arrows move inside it, Tab
+// and Shift+Tab go on to the window's next and previous control, and Enter on
+// a row does what a double click does.
+TEST(DbGrid, TabLeavesTheListTheArrowsMoveInsideAndEnterOpensTheRow)
+{
+    TempProgram tp;
+    for (const char *name : {"汉族", "回族", "满族"})
+        tp.exec(QStringLiteral("insert into jx_xtbmb(xtbm,bmmc,bz) values('01',:m,'民族')"),
+                {{QStringLiteral("m"), QString::fromUtf8(name)}});
+    db::Query q(&tp.conn());
+    q.setSql(QStringLiteral("select * from jx_xtbmb order by iid"));
+    q.open();
+    QWidget w;
+    auto *lay = new QVBoxLayout(&w);
+    QLineEdit *before = FormKit::edit(&w, QStringLiteral("Edit1"));
+    auto *grid = new DbGrid(&w);
+    QPushButton *after = FormKit::button(&w, QStringLiteral("BitBtn1"), QStringLiteral("新增"));
+    lay->addWidget(before);
+    lay->addWidget(grid);
+    lay->addWidget(after);
+    grid->setQuery(&q, {{QStringLiteral("xtbm"), QStringLiteral("编码")}, {QStringLiteral("bmmc"), QStringLiteral("名称")}});
+    QList<int> opened;
+    QObject::connect(grid, &QAbstractItemView::doubleClicked, [&](const QModelIndex &i) { opened << i.row(); });
+    ASSERT_TRUE(showActive(&w));
+
+    grid->setFocus();
+    grid->setCurrentRow(0);
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_EQ(q.text(QStringLiteral("bmmc")), QStringLiteral("回族"));
+    QTest::keyClick(grid, Qt::Key_Right);
+    EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_TRUE(grid->hasFocus());
+
+    QTest::keyClick(grid, Qt::Key_Return);
+    QTest::keyClick(grid, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(opened, (QList<int>{1, 1}));
+
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_TRUE(after->hasFocus());
+    EXPECT_EQ(grid->currentRow(), 1);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(before->hasFocus());
+
+    // Enter on an empty list opens nothing
+    q.close();
+    q.setSql(QStringLiteral("select * from jx_xtbmb where 1=0"));
+    q.open();
+    grid->refresh();
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(opened.size(), 2);
+}
+
+// Ctrl+Tab in a list switches the main window's child windows, as it does elsewhere.
+TEST(DbGrid, CtrlTabInAListSwitchesChildWindows)
+{
+    Fixture f;
+    auto *second = new CodesList;
+    ChildWindows::attach(second, [] {});
+    QCoreApplication::processEvents();
+    QMdiArea *area = f.main.mdiArea();
+    ASSERT_EQ(area->subWindowList().size(), 2);
+    ASSERT_TRUE(showActive(&f.main));
+    area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(second->parentWidget()));
+    second->DBGrid1->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(second->DBGrid1->hasFocus());
+    QTest::keyPress(second->DBGrid1, Qt::Key_Control);
+    QTest::keyClick(second->DBGrid1, Qt::Key_Tab, Qt::ControlModifier);
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Control);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(area->activeSubWindow(), f.w->parentWidget());
+}
+
+// A column is as wide as its caption and the values of its field, the usual
+// long ones even before a row is listed; the columns fill the grid's width;
+// a width the operator gave a column is kept.
+TEST(DbGrid, ColumnsShowCaptionsAndValuesWholeAndFillTheWidth)
+{
+    TempProgram tp;
+    const QString licence = QStringLiteral("410105198812120035");
+    const QString address = QStringLiteral("新疆维吾尔自治区乌鲁木齐市天山区解放南路88号");
+    tp.exec(QStringLiteral("insert into jx_jlb(jlbh,Jlxm,Jzbh,Zsaddr,Sfjl) values('JL26062000100001','阿卜杜热合曼·买买提明',:j,:a,'是')"),
+            {{QStringLiteral("j"), licence}, {QStringLiteral("a"), address}});
+    db::Query q(&tp.conn());
+    q.setSql(QStringLiteral("select * from jx_jlb where 1=0"));
+    q.open();
+    QWidget w;
+    auto *lay = new QVBoxLayout(&w);
+    auto *grid = new DbGrid(&w);
+    lay->addWidget(grid);
+    // widths a window may state, too narrow for what the columns show
+    grid->setQuery(&q, {{QStringLiteral("jlbh"), QStringLiteral("教练编号"), 30},
+                        {QStringLiteral("Jlxm"), QStringLiteral("教练姓名"), 30},
+                        {QStringLiteral("Sfjl"), QStringLiteral("教练否"), 20, false},
+                        {QStringLiteral("Jzbh"), QStringLiteral("驾照编号"), 30},
+                        {QStringLiteral("Zsaddr"), QStringLiteral("住所地址"), 30},
+                        {QStringLiteral("Xb"), QStringLiteral("是否为本校在职教练员"), 10}});
+    w.resize(1800, 300);
+    w.show();
+    QCoreApplication::processEvents();
+    const QFontMetrics fm = grid->fontMetrics();
+    const QFontMetrics head = grid->horizontalHeader()->fontMetrics();
+    auto wide = [&](int column, const QString &text) {
+        return grid->columnWidth(column) >= fm.horizontalAdvance(text) + 4;
+    };
+    for (int c : {0, 1, 3, 4, 5})
+        EXPECT_GE(grid->columnWidth(c), head.horizontalAdvance(grid->model()->headerData(c, Qt::Horizontal).toString()) + 4)
+            << c;
+    EXPECT_TRUE(wide(3, licence)) << "an empty list still fits an 18-digit licence number";
+    EXPECT_TRUE(wide(0, QStringLiteral("JL26062000100001")));
+
+    q.close();
+    q.setSql(QStringLiteral("select * from jx_jlb order by iid"));
+    q.open();
+    grid->refresh();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(wide(1, QStringLiteral("阿卜杜热合曼·买买提明")));
+    EXPECT_TRUE(wide(3, licence));
+    EXPECT_TRUE(wide(4, address));
+    int sum = 0;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        sum += grid->isColumnHidden(c) ? 0 : grid->columnWidth(c);
+    EXPECT_EQ(sum, grid->viewport()->width()) << "the columns fill the list";
+    EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+    // the window's size follows what the columns need, not the filled width
+    EXPECT_LT(grid->columnsWidth(), grid->width());
+
+    grid->setColumnWidth(4, 500);
+    grid->refresh();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->columnWidth(4), 500);
+}
+
+// ↓ in a combo that shows none of its items gives its first item, as a choice
+// does (what follows the change runs); a combo that shows an item steps on.
+TEST(FormKit, DownInAComboThatShowsNoItemGivesItsFirst)
+{
+    struct Case {
+        const char *what;
+        bool editable;
+        QStringList items;
+        std::function<void(QComboBox *)> prepare;
+        QString expected;
+    };
+    const QStringList sexes = {QStringLiteral("男"), QStringLiteral("女")};
+    const Case cases[] = {
+        {"emptied after its items were added", true, sexes, [](QComboBox *c) { c->setEditText(QString()); },
+         QStringLiteral("男")},
+        {"filled by the form kit", true, sexes, [&](QComboBox *c) { FormKit::fill(c, sexes); }, QStringLiteral("男")},
+        {"typed over", true, sexes, [](QComboBox *c) { c->setCurrentIndex(1); c->setEditText(QStringLiteral("x")); },
+         QStringLiteral("男")},
+        {"the one class type of a list", false, {QStringLiteral("普通班")}, [](QComboBox *c) { c->setCurrentIndex(-1); },
+         QStringLiteral("普通班")},
+        {"the one class type, emptied", true, {QStringLiteral("普通班")}, [](QComboBox *c) { c->setEditText(QString()); },
+         QStringLiteral("普通班")},
+        {"showing its first item", true, sexes, [](QComboBox *c) { c->setCurrentIndex(0); }, QStringLiteral("女")},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        QWidget w;
+        auto *lay = new QVBoxLayout(&w);
+        QComboBox *c = FormKit::combo(&w, QStringLiteral("ComboBox1"), k.editable);
+        lay->addWidget(c);
+        c->addItems(k.items);
+        k.prepare(c);
+        QString followed;
+        QObject::connect(c, &QComboBox::currentTextChanged, [&](const QString &t) { followed = t; });
+        ASSERT_TRUE(showActive(&w));
+        c->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        EXPECT_EQ(c->currentText(), k.expected);
+        EXPECT_EQ(c->currentIndex(), k.items.indexOf(k.expected));
+        EXPECT_EQ(followed, k.expected);
+    }
 }

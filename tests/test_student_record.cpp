@@ -364,6 +364,7 @@ TEST(Jpeg, GarbageDecodesToNull)
 
 // ------------------------------------------------------------ the editor window
 
+#include "ModalHelper.h"
 #include "core/Msg.h"
 #include "core/Tdbhouse.h"
 #include "students/StudentEditorOpeners.h"
@@ -376,6 +377,7 @@ TEST(Jpeg, GarbageDecodesToNull)
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <utility>
@@ -685,6 +687,24 @@ TEST_F(EditorTest, SteppingPastTheListEndLeavesANewEntryNewAndAsking)
 
 // Laid out, no field of the editor cuts its value off: the 18-digit ID, the
 // longest class type, the dates and the yes/no choices.
+// After a new student is saved by the keyboard the editor stands on its first
+// field again, ready for the next one.
+TEST_F(EditorTest, NewSaveStartsOverOnTheFirstField)
+{
+    StudentEditMode = false;
+    TFormxzxyqk e;
+    e.bitiniClick();
+    ASSERT_TRUE(showActive(&e));
+    fill(e, "110101199001011234", "张三");
+    auto *save = e.findChild<QPushButton *>("BitBtn16");
+    save->setFocus();
+    QTest::keyClick(save, Qt::Key_Return);
+    EXPECT_EQ(p.count("xjx_xyb"), 1);
+    EXPECT_TRUE(e.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), edit(&e, "Edit1"));
+    EXPECT_EQ(edit(&e, "Edit1")->text(), "");
+}
+
 TEST_F(EditorTest, FieldsShowTheirLongestValuesWhole)
 {
     const QString longest = QStringLiteral("大型客车(A1)增驾小型汽车(C1)");
@@ -712,7 +732,8 @@ TEST_F(EditorTest, FieldsShowTheirLongestValuesWhole)
         const char *field;
         QString value;
     } edits[] = {{"Edit4", "11010119900307451X"}, {"Edit3", "2024-12-28"}, {"Edit9", "2024-12-28"},
-                 {"Edit14", "2024-12-28"},        {"Edit50", "2024-12-28"}, {"Edit40", "2024-12-28"}};
+                 {"Edit14", "2024-12-28"},        {"Edit50", "2024-12-28"}, {"Edit40", "2024-12-28"},
+                 {"Edit2", "河南省郑州市金水区农业路东段16号院3号楼"}};
     for (const auto &c : edits) {
         SCOPED_TRACE(c.field);
         QLineEdit *w = edit(&e, c.field);

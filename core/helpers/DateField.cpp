@@ -2,6 +2,7 @@
 #include "core/helpers/TypedText.h"
 
 #include "core/FormKit.h"
+#include "core/TypicalValues.h"
 #include "core/helpers/TBrDateForm.h"
 
 #include <QLineEdit>
@@ -11,6 +12,8 @@ DateField::DateField(QLineEdit *edit, QPushButton *button, Mode mode, QWidget *n
     : QObject(edit), m_edit(edit), m_button(button), m_mode(mode), m_next(next)
 {
     m_button->setVisible(mode == AlwaysShown);
+    // a date is never cut to "026-06-20", however the layout squeezes the row
+    FormKit::fitText(m_edit, TypicalValues::date());
     if (mode == ShowOnEnter)
         FormKit::showWhileFocused(m_edit, m_button);
     connect(m_button, &QPushButton::clicked, this, [this] { pick(); });
