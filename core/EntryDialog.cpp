@@ -106,6 +106,15 @@ bool EntryDialog::isDirty() const
     return m_tracking && state() != m_clean;
 }
 
+void EntryDialog::changeByProgram(const std::function<void()> &change)
+{
+    // right after a save the form is taken as clean at the operator's next act
+    const bool clean = !m_savedPending && !isDirty();
+    change();
+    if (clean && m_tracking)
+        markClean();
+}
+
 bool EntryDialog::mayDiscard()
 {
     if (m_savedPending)

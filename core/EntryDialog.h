@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <functional>
 #include <memory>
 
 class EntryDialog : public QDialog {
@@ -25,6 +26,9 @@ public:
     void markSaved();
     // A field differs from what it held at the last clean point.
     bool isDirty() const;
+    // Runs a change the dialog makes to its own fields (a preview putting 0
+    // into the empty ones): a form nothing was typed into stays clean.
+    void changeByProgram(const std::function<void()> &change);
     // True when nothing typed would be lost, or the operator agreed to drop it.
     bool mayDiscard();
 

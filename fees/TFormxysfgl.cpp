@@ -473,7 +473,8 @@ void TFormxysfgl::spSkinButton2Click()
         ReceiptForm f = readForm();
         const QString shown = f.number;
         ReceiptService::SaveResult r = m_service.save(f, m_mode);
-        writeForm(f);
+        // the filled zeros and the settled total are the window's, not typed
+        changeByProgram([&] { writeForm(f); });
         if (r.problem) {
             Msg::show(this, r.problem->message);
             focusField(*r.problem);
@@ -517,7 +518,7 @@ bool TFormxysfgl::printReceipt(ReceiptPrint::Mode mode)
         if (mode == ReceiptPrint::Mode::Preview && !f.total.isEmpty())
             ReceiptMath::settleTotal(f, m_storedLines);
         auto problem = ReceiptPrint::fillBuffers(*dbhouse, f, mode);
-        writeForm(f);
+        changeByProgram([&] { writeForm(f); });
         if (problem) {
             Msg::show(this, problem->message);
             focusField(*problem);

@@ -465,4 +465,39 @@ TEST_F(UnsavedTest, ReceiptSavedAndPrintedLeavesAFreshReceiptThatClosesUnasked)
     }
 }
 
+// The preview puts 0 into the empty quantity, price and amount fields; that
+// is the window's doing, not a change the operator typed.
+TEST_F(UnsavedTest, AStoredReceiptPreviewedUntouchedClosesUnasked)
+{
+    {
+        std::unique_ptr<TFormxysfgl> w(typedReceipt(p));
+        answer = false; // no print
+        w->spSkinButton2->click();
+        ASSERT_EQ(p.count("jx_fyb"), 1);
+    }
+    const QString number = p.scalar("select djh from jx_fyb");
+    for (bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "a line typed over, then previewed" : "previewed as it was stored");
+        auto w = std::make_unique<TFormxysfgl>();
+        w->ini->click();
+        ASSERT_TRUE(w->loadStoredReceipt(number));
+        ASSERT_TRUE(showActive(w.get()));
+        if (typed)
+            QTest::keyClicks(w->findChild<QLineEdit *>("Edit19"), "0");
+        shown.clear();
+        answer = false;
+        whenModal([](QWidget *preview) { preview->close(); });
+        QTest::mouseClick(w->sp3, Qt::LeftButton);
+        ASSERT_EQ(w->findChild<QLineEdit *>("Edit25")->text(), "0"); // the preview filled the empty lines
+        QTest::mouseClick(w->spSkinButton1, Qt::LeftButton);
+        if (typed) {
+            expectOneQuestion();
+            EXPECT_TRUE(w->isVisible());
+        } else {
+            EXPECT_FALSE(w->isVisible());
+            EXPECT_TRUE(questions().isEmpty()) << questions().join('/').toStdString();
+        }
+    }
+}
+
 } // namespace
