@@ -192,6 +192,8 @@ TFormxysfgl::TFormxysfgl(QWidget *owner) : EntryDialog(owner), m_service(*dbhous
     FormKit::focusAfterPick(Edit1, Edit2);
     connect(BitBtn2, &QPushButton::clicked, this, &TFormxysfgl::BitBtn2Click);
     connect(Edit3, &QLineEdit::returnPressed, this, &TFormxysfgl::BitBtn2Click);
+    // an ID number typed over a looked-up one is the operator's own
+    connect(Edit4, &QLineEdit::textEdited, this, [this] { m_lookedUpId.clear(); });
     connect(ComboBox31, &QComboBox::currentTextChanged, this, &TFormxysfgl::ComboBox31Change);
     for (int i = 0; i < 6; ++i) {
         connect(lines[i].pick, &QPushButton::clicked, this, [this, i] { pickFeeItem(i); });

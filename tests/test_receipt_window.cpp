@@ -583,6 +583,35 @@ TEST_F(ReceiptWindowTest, EnterNeverBooksTheReceiptToAnotherStudent)
     EXPECT_EQ(w->ComboBox1->currentText(), QStringLiteral("B2"));
 }
 
+TEST_F(ReceiptWindowTest, AnIdTypedAfterALookUpIsTheOperatorsOwn)
+{
+    const QString a = QStringLiteral("110101198001010011");
+    p.exec("insert into xjx_xyb(xyxm,pyzjh,sfzh,bkcx) values('张三','zs',:s,'C1')", {{"s", a}});
+    // the last receipt's student came from a look-up
+    w->Edit3->setText(QStringLiteral("张三"));
+    QTest::keyClick(w->Edit3, Qt::Key_Return);
+    ASSERT_EQ(w->Edit4->text(), a);
+    w->ComboBox2->setCurrentIndex(0);
+    field("Edit17")->setText(QStringLiteral("培训费"));
+    field("Edit19")->setText("1");
+    field("Edit20")->setText("100");
+    w->spSkinButton2->click();
+    ASSERT_EQ(p.count("jx_fyb"), 1);
+    ASSERT_TRUE(w->Edit4->text().isEmpty());
+
+    // the next one: the operator types the same ID number himself, then looks
+    // up a name that finds someone else
+    p.exec("insert into xjx_xyb(xyxm,pyzjh,sfzh,bkcx) values('张三丰','zsf','110101198001010022','B2')");
+    w->Edit4->setFocus();
+    QTest::keyClicks(w->Edit4, a);
+    w->Edit3->setText(QStringLiteral("张三丰"));
+    Msg::log().clear();
+    QTest::keyClick(w->Edit3, Qt::Key_Return);
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(Msg::log()[0].yesNo && Msg::log()[0].defaultNo);
+    EXPECT_EQ(w->Edit4->text(), a);
+}
+
 TEST_F(ReceiptWindowTest, StudentNameAndIdTrimmedThenChecked)
 {
     struct Case {
