@@ -127,7 +127,7 @@ std::optional<ArrearsProblem> ArrearsService::checkEntry(const ArrearsEntryForm 
 }
 
 ArrearsService::SaveResult ArrearsService::saveEntry(const ArrearsEntryForm &f, const QString &operatorCode,
-                                                     SaveMode mode)
+                                                     SaveMode mode, qint64 row)
 {
     SaveResult r;
     r.problem = checkEntry(f);
@@ -141,7 +141,7 @@ ArrearsService::SaveResult ArrearsService::saveEntry(const ArrearsEntryForm &f, 
     db::Transaction tx(m_dbh.adoacccon);
     // a new entry never takes over the stored entry of its number, nor its repayments
     try {
-        r.number = ClaimVoucherNo(m_dbh.qup, VoucherKind::Arrears, f.number, mode);
+        r.number = ClaimVoucherNo(m_dbh.qup, VoucherKind::Arrears, f.number, mode, row);
     } catch (const VoucherNoError &e) {
         r.problem = ArrearsProblem{e.message()};
         return r;
@@ -281,19 +281,32 @@ std::optional<qint64> ArrearsService::owedCents(const QString &arrearsNo)
 
 void ArrearsService::recomputeEntry(const QString &arrearsNo)
 {
-    const auto owed = owedCents(arrearsNo);
-    if (!owed)
+    // Each entry from its own amount: an earlier release may have left two
+    // entries under one number.
+    QList<QPair<qint64, qint64>> owed; // row, cents
+    db::Query &cx = m_dbh.qcx;
+    cx.close();
+    cx.clearParams();
+    cx.setSql(QStringLiteral("select rowid as r,qkje from x_khqkmxb where zddh= :zddh "));
+    cx.setParam(QStringLiteral("zddh"), arrearsNo);
+    cx.open();
+    for (cx.first(); !cx.eof(); cx.next())
+        owed.append({cx.value(QStringLiteral("r")).toLongLong(), ToCents(cx.number(QStringLiteral("qkje")))});
+    cx.close();
+    if (owed.isEmpty())
         return;
     // Rebuilt from the stored repayments in cents: nothing drifts, nothing is refunded twice.
     const qint64 repaid = ToCents(repaidSum(arrearsNo));
     db::Query &up = m_dbh.qup;
-    up.close();
-    up.clearParams();
-    up.setSql(QStringLiteral("update x_khqkmxb set yhkje= :yhkje,whkje= :whkje where zddh= :zddh    "));
-    up.setParam(QStringLiteral("yhkje"), FromCents(repaid));
-    up.setParam(QStringLiteral("whkje"), FromCents(*owed - repaid));
-    up.setParam(QStringLiteral("zddh"), arrearsNo);
-    up.execSql();
+    for (const auto &[row, cents] : owed) {
+        up.close();
+        up.clearParams();
+        up.setSql(QStringLiteral("update x_khqkmxb set yhkje= :yhkje,whkje= :whkje where rowid= :row "));
+        up.setParam(QStringLiteral("yhkje"), FromCents(repaid));
+        up.setParam(QStringLiteral("whkje"), FromCents(cents - repaid));
+        up.setParam(QStringLiteral("row"), row);
+        up.execSql();
+    }
 }
 
 void ArrearsService::deleteRepayment(qint64 row, const QString &repaymentNo)

@@ -90,7 +90,8 @@ public:
     // Checks, converts, then in one transaction replaces the entry of the
     // number (a modify) or inserts a new one, under the next free number when
     // its own was taken meanwhile, and records its memo phrase.
-    SaveResult saveEntry(const ArrearsEntryForm &f, const QString &operatorCode, SaveMode mode);
+    // row: the stored row a modify replaces (0: the entry of its number)
+    SaveResult saveEntry(const ArrearsEntryForm &f, const QString &operatorCode, SaveMode mode, qint64 row = 0);
 
     static std::optional<ArrearsProblem> checkRepayment(const RepaymentForm &f);
     // Refuses 0, negatives and more than is unpaid; stores the repayment (under

@@ -115,7 +115,7 @@ std::optional<ExpenseProblem> ExpenseService::check(const ExpenseForm &f)
     return std::nullopt;
 }
 
-ExpenseService::SaveResult ExpenseService::save(const ExpenseForm &f, SaveMode mode)
+ExpenseService::SaveResult ExpenseService::save(const ExpenseForm &f, SaveMode mode, qint64 row)
 {
     SaveResult r;
     r.problem = check(f);
@@ -133,7 +133,7 @@ ExpenseService::SaveResult ExpenseService::save(const ExpenseForm &f, SaveMode m
     db::Transaction tx(m_dbh.adoacccon);
     // a new voucher never replaces the one stored under its number
     try {
-        r.number = ClaimVoucherNo(m_dbh.qup, VoucherKind::Expense, f.number, mode);
+        r.number = ClaimVoucherNo(m_dbh.qup, VoucherKind::Expense, f.number, mode, row);
     } catch (const VoucherNoError &e) {
         r.problem = ExpenseProblem{e.message()};
         return r;

@@ -64,7 +64,8 @@ public:
     // Checks, converts, then in one transaction replaces the voucher of the
     // number (a modify) or inserts a new one, under the next free number when
     // its own was taken meanwhile.
-    SaveResult save(const ExpenseForm &f, SaveMode mode);
+    // row: the stored row a modify replaces (0: the voucher of its number)
+    SaveResult save(const ExpenseForm &f, SaveMode mode, qint64 row = 0);
     // Reopens qfyzc with its last statement, when it has one.
     void reopenList();
 

@@ -127,7 +127,7 @@ void TFormfyzcgl::newClick()
 
 void TFormfyzcgl::modifyClick()
 {
-    db::Query *stored = storedCurrent(QStringLiteral("jx_fybzc"), QStringLiteral("djh"));
+    db::Query *stored = storedCurrent(QStringLiteral("jx_fybzc"), QStringLiteral("iid"));
     if (!stored)
         return;
     db::Query &q = *stored;
@@ -138,7 +138,8 @@ void TFormfyzcgl::modifyClick()
         dlg.loadVoucher({q.text(QStringLiteral("djh")), q.text(QStringLiteral("djrq")), q.text(QStringLiteral("jsr")),
                          q.text(QStringLiteral("sqr")), q.text(QStringLiteral("fylx")),
                          ShortestNumberText(q.number(QStringLiteral("je"))), q.text(QStringLiteral("sfzh")),
-                         q.text(QStringLiteral("bzsm")), QString()});
+                         q.text(QStringLiteral("bzsm")), QString()},
+                        q.value(QStringLiteral("iid")).toLongLong());
         ready = true;
     });
     if (ready)

@@ -207,7 +207,7 @@ void TFormkhqkcx::newClick()
 
 void TFormkhqkcx::modifyClick()
 {
-    db::Query *stored = storedCurrent(QStringLiteral("x_khqkmxb"), QStringLiteral("zddh"));
+    db::Query *stored = storedCurrent(QStringLiteral("x_khqkmxb"), QStringLiteral("iid"));
     if (!stored)
         return;
     db::Query &q = *stored;
@@ -224,7 +224,8 @@ void TFormkhqkcx::modifyClick()
     dlg.loadEntry({number, q.text(QStringLiteral("sddh")), q.text(QStringLiteral("khmc")),
                    q.text(QStringLiteral("lxdh")), q.text(QStringLiteral("sfzh")), q.text(QStringLiteral("zy")),
                    ShortestNumberText(q.number(QStringLiteral("qkje"))), q.text(QStringLiteral("yghrq")),
-                   q.text(QStringLiteral("djrq"))});
+                   q.text(QStringLiteral("djrq"))},
+                  q.value(QStringLiteral("iid")).toLongLong());
     runDialog(dlg);
     Msg::guard(this, [this] {
         relocateEntry();

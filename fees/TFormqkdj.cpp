@@ -79,17 +79,18 @@ void TFormqkdj::writeForm(const ArrearsEntryForm &f)
     Edit9->setText(f.date);
 }
 
-void TFormqkdj::loadEntry(const ArrearsEntryForm &f)
+void TFormqkdj::loadEntry(const ArrearsEntryForm &f, qint64 row)
 {
     writeForm(f);
     m_mode = SaveMode::Modify;
+    m_row = row;
 }
 
 void TFormqkdj::saveClick()
 {
     Msg::guard(this, [this] {
         const ArrearsEntryForm f = readForm();
-        const ArrearsService::SaveResult r = m_service.saveEntry(f, CurrentOperatorCode, m_mode);
+        const ArrearsService::SaveResult r = m_service.saveEntry(f, CurrentOperatorCode, m_mode, m_row);
         if (r.problem) {
             QWidget *focus = nullptr;
             switch (r.problem->field) {

@@ -29,8 +29,8 @@ public:
 
     ArrearsEntryForm readForm() const;
     void writeForm(const ArrearsEntryForm &f);
-    // The modify: a stored entry's fields; its save replaces that entry.
-    void loadEntry(const ArrearsEntryForm &f);
+    // The modify: a stored entry's fields and row; its save replaces that entry.
+    void loadEntry(const ArrearsEntryForm &f, qint64 row);
 
     void saveClick();
     void pickStudent();
@@ -39,6 +39,7 @@ public:
 private:
     ArrearsService m_service;
     SaveMode m_mode = SaveMode::New;
+    qint64 m_row = 0;
 };
 
 // The memo pick list of both arrears dialogs: phrases starting with the

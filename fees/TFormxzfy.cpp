@@ -108,9 +108,10 @@ void TFormxzfy::prepareNew(const QStringList &applicants, const std::optional<QS
     Edit7->clear();
 }
 
-void TFormxzfy::loadVoucher(const ExpenseForm &f)
+void TFormxzfy::loadVoucher(const ExpenseForm &f, qint64 row)
 {
     m_mode = SaveMode::Modify;
+    m_row = row;
     Edit1->setText(f.number);
     ComboBox1->setEditText(f.applicant);
     ComboBox2->setEditText(f.type);
@@ -137,7 +138,7 @@ void TFormxzfy::saveClick()
 {
     Msg::guard(this, [this] {
         const ExpenseForm f = readForm();
-        const ExpenseService::SaveResult r = m_service.save(f, m_mode);
+        const ExpenseService::SaveResult r = m_service.save(f, m_mode, m_row);
         if (r.problem) {
             Msg::show(this, r.problem->message);
             focusField(*r.problem);

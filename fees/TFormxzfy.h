@@ -35,8 +35,8 @@ public:
     // withNumber false: a modify, whose stored number replaces the preset one.
     void prepareNew(const QStringList &applicants, const std::optional<QStringList> &types, bool withNumber = true);
     // The modify: the fields of a stored voucher over a prepared dialog; its
-    // save replaces that voucher.
-    void loadVoucher(const ExpenseForm &f);
+    // save replaces that voucher, the stored row given.
+    void loadVoucher(const ExpenseForm &f, qint64 row);
 
     void saveClick();
     void printClick();
@@ -46,4 +46,5 @@ private:
 
     ExpenseService m_service;
     SaveMode m_mode = SaveMode::New; // a loaded voucher is modified, anything else is new
+    qint64 m_row = 0;
 };

@@ -591,6 +591,30 @@ TEST_F(ArrearsWindowTest, ModifyFillsTheDialogAndReturnsToTheEntry)
     EXPECT_EQ(w->StatusBar1->text(1), "260");
 }
 
+// An earlier release, run twice on one folder, left two entries under one
+// number: the modify of one replaces that one only.
+TEST_F(ArrearsWindowTest, ModifyOfOneOfTwoEntriesUnderOneNumberKeepsTheOther)
+{
+    const QString no = entry(QStringLiteral("张三"), 100);
+    p.exec("insert into x_khqkmxb(zddh,khmc,qkje,whkje,yghrq,djrq,czy) select zddh,'赵六',200,200,yghrq,djrq,czy "
+           "from x_khqkmxb");
+    TFormkhqkcx *w = openLedger();
+    ASSERT_EQ(w->DBGrid1->model()->rowCount(), 2);
+    w->DBGrid1->setCurrentRow(1);
+    w->DBGrid1->clicked(w->DBGrid1->currentIndex());
+    whenModal([&](QWidget *d) {
+        auto *dlg = qobject_cast<TFormqkdj *>(d);
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(dlg->Edit3->text(), QStringLiteral("赵六"));
+        dlg->Edit7->setText("260");
+        dlg->BitBtn5->click();
+    });
+    w->BitBtn3->click();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("修改成功！")});
+    EXPECT_EQ(p.rows("select zddh || khmc || qkje || '/' || whkje from x_khqkmxb order by khmc"),
+              (QStringList{no + QStringLiteral("张三100.0/100.0"), no + QStringLiteral("赵六260.0/260.0")}));
+}
+
 TEST_F(ArrearsWindowTest, RepaymentThroughTheLedger)
 {
     const QString no = entry(QStringLiteral("张三"), 1000);

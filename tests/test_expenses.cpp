@@ -209,6 +209,34 @@ TEST_F(ExpenseTest, ModifyReplacesTheVoucherOfTheNumber)
     EXPECT_EQ(list->DBGrid1->model()->rowCount(), 1);
 }
 
+// An earlier release, run twice on one folder, left two vouchers under one
+// number: the modify of one replaces that one only.
+TEST_F(ExpenseTest, ModifyOfOneOfTwoVouchersUnderOneNumberKeepsTheOther)
+{
+    voucher("ZC240307007001", "2024-03-07", QStringLiteral("王教练"), QStringLiteral("工资"), 3000);
+    voucher("ZC240307007001", "2024-03-07", QStringLiteral("李教练"), QStringLiteral("油费"), 80);
+    auto list = std::make_unique<TFormfyzcgl>();
+    showActive(list.get());
+    list->Edit2->clear();
+    list->BitBtn1->click();
+    ASSERT_EQ(list->DBGrid1->model()->rowCount(), 2);
+    list->DBGrid1->setCurrentRow(1);
+    const QString applicant = dbhouse->qfyzc.text("sqr");
+    whenModal([&](QWidget *w) {
+        auto *d = qobject_cast<TFormxzfy *>(w);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->ComboBox1->currentText(), applicant);
+        d->Edit4->setText("99");
+        d->BitBtn1->click();
+    });
+    list->BitBtn3->click();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("修改成功！")});
+    const QString other = applicant == QStringLiteral("王教练") ? QStringLiteral("李教练80.0") : QStringLiteral("王教练3000.0");
+    QStringList expected{applicant + "99.0", other};
+    expected.sort();
+    EXPECT_EQ(p.rows("select sqr || je from jx_fybzc order by sqr || je"), expected);
+}
+
 TEST_F(ExpenseTest, ANewVoucherNeverReplacesTheStoredVoucherOfItsNumber)
 {
     auto d = newDialog();

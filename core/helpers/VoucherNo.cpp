@@ -103,7 +103,7 @@ QString FreeVoucherNo(db::Query &q, VoucherKind kind, const QString &shown, cons
     return NextVoucherNo(q, kind, today, operatorId);
 }
 
-QString ClaimVoucherNo(db::Query &q, VoucherKind kind, const QString &number, SaveMode mode)
+QString ClaimVoucherNo(db::Query &q, VoucherKind kind, const QString &number, SaveMode mode, qint64 row)
 {
     if (mode == SaveMode::New)
         return FreeVoucherNo(q, kind, number, QDate::currentDate(), CurrentOperatorId);
@@ -111,8 +111,13 @@ QString ClaimVoucherNo(db::Query &q, VoucherKind kind, const QString &number, Sa
     q.close();
     q.clearSql();
     q.clearParams();
-    q.addSql(QStringLiteral("delete from %1 where %2= :n ").arg(QLatin1String(k.table), QLatin1String(k.column)));
-    q.setParam(QStringLiteral("n"), number);
+    if (row > 0) {
+        q.addSql(QStringLiteral("delete from %1 where rowid= :row ").arg(QLatin1String(k.table)));
+        q.setParam(QStringLiteral("row"), row);
+    } else {
+        q.addSql(QStringLiteral("delete from %1 where %2= :n ").arg(QLatin1String(k.table), QLatin1String(k.column)));
+        q.setParam(QStringLiteral("n"), number);
+    }
     q.execSql();
     return number;
 }

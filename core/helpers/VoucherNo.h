@@ -42,8 +42,9 @@ QString FreeVoucherNo(db::Query &q, VoucherKind kind, const QString &shown, cons
 // Inside a save's transaction, the number the document is stored under: a
 // modify takes its own number back and deletes the document stored under it
 // (its successor takes the place); a new document gets FreeVoucherNo of
-// today and CurrentOperatorId.
-QString ClaimVoucherNo(db::Query &q, VoucherKind kind, const QString &number, SaveMode mode);
+// today and CurrentOperatorId. A modify that names its stored row deletes
+// that row only: an earlier release may have left two documents under one number.
+QString ClaimVoucherNo(db::Query &q, VoucherKind kind, const QString &number, SaveMode mode, qint64 row = 0);
 // What the operator is told when his document went under another number.
 QString RenumberedNotice(const QString &taken, const QString &saved);
 
