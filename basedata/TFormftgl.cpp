@@ -63,7 +63,7 @@ TFormftgl::TFormftgl(QWidget *parent) : QWidget(parent)
     ImageEnMView1->setToolTip(QStringLiteral("双击可以查询教练的学员进度！"));
 
     auto *lay = new QVBoxLayout(this);
-    lay->addWidget(group);
+    lay->addWidget(new SideScroll(group, this));
     lay->addWidget(ImageEnMView1, 1);
 
     MSNPopUp = new PopupNotice(this);

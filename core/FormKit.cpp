@@ -22,6 +22,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
+#include <QScrollBar>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QSignalBlocker>
@@ -108,7 +110,8 @@ public:
     QSize minimumSizeHint() const override
     {
         QSize s = QLabel::minimumSizeHint();
-        s.setWidth(qMax(80, s.width()));
+        // an empty panel keeps room for a sum; no more, or a row of them pushes a window off a small screen
+        s.setWidth(qMax(fontMetrics().horizontalAdvance(QStringLiteral("00000.00")) + 2 * frameWidth() + 4, s.width()));
         return s;
     }
 };
@@ -242,6 +245,23 @@ bool isProgramWindow(QWidget *w)
     return window && !QByteArray(w->metaObject()->className()).startsWith('Q');
 }
 
+// A scroll area brings the whole of a control that takes the focus into view,
+// not only its text cursor: a field half off a query bar on a small screen
+// is no use.
+void showFocused(QWidget *w)
+{
+    for (QWidget *p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(p);
+        if (!area)
+            continue;
+        if (area->widget() && area->widget()->isAncestorOf(w)) {
+            const QRect r(w->mapTo(area->widget(), QPoint(0, 0)), w->size());
+            area->ensureVisible(r.center().x(), r.center().y(), r.width() / 2 + 1, r.height() / 2 + 1);
+        }
+        return;
+    }
+}
+
 class KeyboardRules : public QObject {
 public:
     using QObject::QObject;
@@ -264,6 +284,8 @@ protected:
                 if (c && c->isEnabled() && FormKit::comboDownToFirst(c))
                     return true;
             }
+        } else if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
+            showFocused(static_cast<QWidget *>(watched));
         } else if (event->type() == QEvent::Show && watched->isWidgetType()) {
             auto *w = static_cast<QWidget *>(watched);
             if (!w->property("readingOrderSet").toBool() && isProgramWindow(w)) {
@@ -543,4 +565,59 @@ void PanelBar::setText(int index, const QString &text)
 {
     if (QLabel *l = m_panels.value(index))
         l->setText(text);
+}
+
+SideScroll::SideScroll(QWidget *strip, QWidget *parent) : QScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // the strip's fields never get less than they ask for
+    strip->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    strip->setAutoFillBackground(false);
+    setWidget(strip);
+    viewport()->setAutoFillBackground(false);
+    strip->installEventFilter(this);
+}
+
+bool SideScroll::needsBar() const
+{
+    return widget() && width() < widget()->sizeHint().width();
+}
+
+QSize SideScroll::sizeHint() const
+{
+    if (!widget())
+        return QScrollArea::sizeHint();
+    QSize s = widget()->sizeHint();
+    if (m_bar)
+        s.rheight() += horizontalScrollBar()->sizeHint().height();
+    return s;
+}
+
+QSize SideScroll::minimumSizeHint() const
+{
+    return QSize(qMin(sizeHint().width(), 4 * fontMetrics().height()), sizeHint().height());
+}
+
+bool SideScroll::eventFilter(QObject *watched, QEvent *event)
+{
+    // a control shown or hidden in the strip changes the room it asks for
+    if (watched == widget() && event->type() == QEvent::LayoutRequest) {
+        m_bar = needsBar();
+        updateGeometry();
+    }
+    return QScrollArea::eventFilter(watched, event);
+}
+
+void SideScroll::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    const bool bar = needsBar();
+    if (bar != m_bar) {
+        m_bar = bar;
+        updateGeometry();
+    }
 }

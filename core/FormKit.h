@@ -9,6 +9,7 @@
 // places the controls, a window starts on its first field, and Tab leaves a
 // memo field.
 
+#include <QScrollArea>
 #include <QSize>
 #include <QStatusBar>
 #include <QString>
@@ -80,7 +81,8 @@ QWidget *firstField(QWidget *window);
 // For every window of the program (not Qt's own dialogs), once on the
 // application: the reading order and the first field's focus when the window
 // is first shown (unless the window put the focus on a field itself), Enter
-// pressing the focused push button, and ↓ in a combo that shows none of its
+// pressing the focused push button, a control that takes the focus whole in
+// view in its scroll area, and ↓ in a combo that shows none of its
 // items (empty, or typed over) giving its first item.
 void installKeyboard(QApplication &app);
 // ↓ in that combo: its first item when it shows none of them; false when the
@@ -124,4 +126,26 @@ public:
 
 private:
     QVector<QLabel *> m_panels;
+};
+
+// A strip of controls (a query bar) at its natural width: where its place is
+// narrower it scrolls sideways instead of squeezing its fields (the focused
+// control comes into view by installKeyboard). As high as the strip, plus
+// the scroll bar while that shows.
+class SideScroll : public QScrollArea {
+    Q_OBJECT
+public:
+    // strip: the widget that holds the controls, laid out.
+    explicit SideScroll(QWidget *strip, QWidget *parent = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    bool needsBar() const;
+    bool m_bar = false;
 };

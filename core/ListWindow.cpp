@@ -23,8 +23,11 @@ ListWindow::ListWindow(const Setup &setup, QWidget *parent) : QWidget(parent), m
     setAttribute(Qt::WA_DeleteOnClose);
 
     m_body = new QVBoxLayout(this);
-    m_top = new QHBoxLayout;
-    m_body->addLayout(m_top);
+    // on a narrow screen the bars scroll sideways; the grid keeps the window's width
+    auto *strip = new QWidget(this);
+    m_top = new QHBoxLayout(strip);
+    m_top->setContentsMargins(0, 0, 0, 0);
+    m_body->addWidget(new SideScroll(strip, this));
     m_bars = new QVBoxLayout;
     if (setup.queryGroup.isEmpty()) {
         m_top->addLayout(m_bars, 1);

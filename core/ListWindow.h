@@ -1,5 +1,6 @@
 #pragma once
-// The one list window: a query bar of edits and buttons, the grid over the
+// The one list window: a query bar of edits and buttons (scrolling sideways
+// where the window is narrower than the bar), the grid over the
 // list's data-module query and a status bar of panels. It opens maximised in
 // the main window, closes its list query when it goes, and recomputes its
 // totals after every change it makes or hands off to a dialog.
