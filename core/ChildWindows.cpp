@@ -94,6 +94,10 @@ void ChildWindows::attach(QWidget *window, std::function<void()> clear)
         });
         sub->move(ChildFormLeft, ChildFormTop);
         sub->show();
+        // a window that asks for more than a small screen's workspace starts inside it
+        const QSize room = Formmainjx->mdiArea()->viewport()->size() - QSize(sub->x(), sub->y());
+        if (!sub->isMaximized() && (sub->width() > room.width() || sub->height() > room.height()))
+            sub->resize(sub->size().boundedTo(room));
     } else {
         window->move(ChildFormLeft, ChildFormTop);
         window->show();

@@ -74,6 +74,20 @@ int DbGrid::naturalWidth(int column) const
     return w > 0 ? w : columnWidth(column);
 }
 
+void DbGrid::setPreferredWidth(int width)
+{
+    m_preferredWidth = width;
+    updateGeometry();
+}
+
+QSize DbGrid::sizeHint() const
+{
+    QSize s = QTableView::sizeHint();
+    if (m_preferredWidth > 0)
+        s.setWidth(m_preferredWidth);
+    return s;
+}
+
 int DbGrid::columnsWidth() const
 {
     int w = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();

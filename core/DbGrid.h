@@ -35,6 +35,10 @@ public:
     // The width a column takes for its caption, its field's usual values and
     // the first rows read; what the last column has beyond it fills the grid.
     int naturalWidth(int column) const;
+    // The width the grid asks for in a layout (its size hint) where the layout
+    // has the room; it may still be narrowed to its minimum and scroll sideways.
+    void setPreferredWidth(int width);
+    QSize sizeHint() const override;
     // Makes a row current (fetching as far as needed) in grid and query.
     bool setCurrentRow(int row);
     int currentRow() const;
@@ -85,4 +89,5 @@ private:
     QString m_rowIdField = QStringLiteral("iid");
     Reader m_reader;
     bool m_watchingFrame = false;
+    int m_preferredWidth = 0;
 };

@@ -37,7 +37,7 @@ Tyhsqglfm::Tyhsqglfm(QWidget *parent) : QWidget(parent), m_rights(*dbhouse)
     top->addStretch();
     lay->addLayout(top);
 
-    // each list is as wide as the longest caption it can show
+    // each list is as wide as the longest caption it can show, where the workspace has the room
     int captionWidth = 0;
     for (const TopMenuDef &top : MainMenuDefinition()) {
         captionWidth = qMax(captionWidth, fontMetrics().horizontalAdvance(QString::fromUtf8(top.caption)));
@@ -55,7 +55,9 @@ Tyhsqglfm::Tyhsqglfm(QWidget *parent) : QWidget(parent), m_rights(*dbhouse)
         g->setObjectName(QString::fromLatin1(name));
         g->setQuery(q, {{field, caption, 200}});
         g->horizontalHeader()->setStretchLastSection(true);
-        g->setMinimumWidth(captionWidth);
+        g->setPreferredWidth(captionWidth);
+        // on a narrow screen a list scrolls sideways rather than push the window off it
+        g->setMinimumWidth(captionWidth / 2);
         g->installEventFilter(this);
         lists->addWidget(label, 0, column);
         lists->addWidget(g, 1, column);

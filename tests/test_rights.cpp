@@ -261,8 +261,12 @@ TEST_F(RightsWindowTest, ClosingClearsThePointerAndTheLists)
 
 } // namespace
 
+// where the workspace has the room: the window at the size it asks for (a small
+// screen narrows the lists, and they scroll sideways)
 TEST_F(RightsWindowTest, EveryListShowsTheLongestCaptionWhole)
 {
+    w->resize(w->sizeHint());
+    QCoreApplication::processEvents();
     int longest = 0;
     for (const TopMenuDef &top : MainMenuDefinition())
         for (const MenuItemDef &item : top.items)
