@@ -4,10 +4,14 @@
 // and every dialog its buttons open fits the workspace, shows an ID-card
 // number whole, starts on its first field, takes Tab in reading order and
 // presses a focused button on Enter; every list shows its captions and values
-// whole across its width, and Tab leaves it for the next control.
+// whole across its width, and Tab leaves it for the next control. CTest runs
+// it again on 1024×768 and at 125 %: there every control is whole in the
+// workspace or in a scroll area that brings it into view by Tab, and no field
+// is squeezed below what its layout asks for it.
 #include "TestSupport.h"
 
 #include "core/ChildWindows.h"
+#include "core/FormKit.h"
 #include "core/LoginState.h"
 #include "core/StudentNameOrder.h"
 #include "core/MainDispatch.h"
@@ -415,6 +419,66 @@ bool isEntryDialog(QWidget *w)
            && !QByteArray(w->metaObject()->className()).startsWith('Q') && !visibleFields(w).isEmpty();
 }
 
+// Controls out of reach: a visible control of the window that is not whole
+// inside area (global coordinates) or inside its parents, unless a scroll
+// area holds it (that brings it into view); and fields squeezed below the
+// width their layout asks for them and the room of 8 digits.
+QStringList reachFaults(QWidget *window, const QRect &area)
+{
+    QStringList faults;
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (!w->isVisible() || !(w->focusPolicy() & Qt::TabFocus) || w->parentWidget()->inherits("QComboBox")
+            || w->parentWidget()->inherits("QAbstractSpinBox"))
+            continue;
+        bool scrolled = false;
+        QRect seen(w->mapToGlobal(QPoint(0, 0)), w->size());
+        for (QWidget *p = w->parentWidget(); p && p != window->parentWidget(); p = p->parentWidget()) {
+            if (qobject_cast<QScrollArea *>(p))
+                scrolled = true;
+            seen &= QRect(p->mapToGlobal(QPoint(0, 0)), p->size());
+        }
+        if (scrolled)
+            continue;
+        const QRect whole(w->mapToGlobal(QPoint(0, 0)), w->size());
+        if (!area.contains(whole) || seen != whole)
+            faults << QStringLiteral("%1 at %2,%3 %4x%5 is not whole inside %6x%7")
+                          .arg(nameOf(w)).arg(whole.x() - area.x()).arg(whole.y() - area.y())
+                          .arg(whole.width()).arg(whole.height()).arg(area.width()).arg(area.height());
+        // narrow sum fields in a row are laid out so; a name or an amount never has less than 8 digits' room
+        if (isField(w) && w->width() < qMin(w->sizeHint().width(), w->maximumWidth())
+            && textRoom(w) < w->fontMetrics().horizontalAdvance(QStringLiteral("88888888")))
+            faults << QStringLiteral("field %1 squeezed to %2 of %3 pixels").arg(nameOf(w)).arg(w->width()).arg(w->sizeHint().width());
+    }
+    return faults;
+}
+
+// Tab through a scroll area that does not show all it holds (a query bar on a
+// small screen): every control it reaches comes whole into view.
+QStringList tabIntoViewFaults(QWidget *window)
+{
+    QStringList faults;
+    for (QScrollArea *a : window->findChildren<QScrollArea *>()) {
+        if (!a->isVisible() || !a->horizontalScrollBar()->isVisible())
+            continue;
+        const QVector<QWidget *> order = FormKit::readingOrder(a->widget());
+        if (order.isEmpty())
+            continue;
+        window->window()->activateWindow();
+        QTest::qWaitForWindowActive(window->window(), 1000);
+        order.first()->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < order.size(); ++i) {
+            QWidget *now = QApplication::focusWidget();
+            if (!now || !a->widget()->isAncestorOf(now))
+                break;
+            const QRect r(now->mapTo(a->viewport(), QPoint(0, 0)), now->size());
+            if (!a->viewport()->rect().contains(r))
+                faults << QStringLiteral("Tab leaves %1 out of view").arg(nameOf(now));
+            QTest::keyClick(now, Qt::Key_Tab);
+        }
+    }
+    return faults;
+}
+
 // The checks of a modal dialog, on the screen it stands on.
 QStringList dialogFaults(QWidget *d)
 {
@@ -425,14 +489,16 @@ QStringList dialogFaults(QWidget *d)
         faults << QStringLiteral("%1x%2 (needs %3) on a screen of %4x%5")
                       .arg(d->width()).arg(d->height()).arg(d->minimumSizeHint().width())
                       .arg(screen.width()).arg(screen.height());
+    // below 1366 pixels the student editor may scroll sideways
     for (QScrollArea *a : d->findChildren<QScrollArea *>())
-        if (a->isVisible() && a->horizontalScrollBar()->isVisible())
+        if (a->isVisible() && a->horizontalScrollBar()->isVisible() && screen.width() >= 1366)
             faults << QStringLiteral("horizontal scrollbar: content needs %1x%2, shows %3x%4 in a dialog of %5x%6")
                           .arg(a->widget()->minimumSizeHint().width()).arg(a->widget()->minimumSizeHint().height())
                           .arg(a->viewport()->width()).arg(a->viewport()->height()).arg(d->width()).arg(d->height());
     faults << idFaults(d);
     faults << columnFaults(d);
     faults << fieldTextFaults(d);
+    faults << reachFaults(d, screen);
     if (isEntryDialog(d)) {
         QWidget *first = topLeftField(d);
         if (QApplication::focusWidget() != first)
@@ -445,6 +511,7 @@ QStringList dialogFaults(QWidget *d)
             faults << QStringLiteral("grows from %1x%2 to %3x%4 as the focus moves")
                           .arg(before.width()).arg(before.height()).arg(d->width()).arg(d->height());
     }
+    faults << tabIntoViewFaults(d);
     return faults;
 }
 
@@ -479,7 +546,9 @@ TEST(AllWindows, EveryItemOpensItsWindowWithoutAnError)
     Msg::setAnswerer([](const Msg::Shown &) { return false; });
     TFormmainjx main;
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    ASSERT_EQ(screen.size(), QSize(1366, 768)) << "run on the 1366x768 screen of tests/data";
+    // 1366×768, and as CTest runs it again, 1024×768 and 1366×768 at 125 %
+    ASSERT_TRUE(QList<QSize>({QSize(1366, 768), QSize(1024, 768), QSize(1093, 614)}).contains(screen.size()))
+        << "run on a screen of tests/data";
     main.setGeometry(screen);
     main.show();
     main.loginTimer()->stop();
@@ -575,6 +644,8 @@ TEST(AllWindows, EveryItemOpensItsWindowWithoutAnError)
                     if (v->isVisible() && v->horizontalScrollBar()->isVisible()
                         && frame->geometry().right() < workspace.width() - 2)
                         faults << cls + QStringLiteral(": opens too narrow for the columns of ") + nameOf(v);
+            note(cls, reachFaults(w, QRect(main.mdiArea()->viewport()->mapToGlobal(QPoint(0, 0)), workspace)));
+            note(cls, tabIntoViewFaults(w));
             note(cls, idFaults(w));
             note(cls, columnFaults(w));
             note(cls, fieldTextFaults(w));
