@@ -1,5 +1,6 @@
 #include "core/MenuRights.h"
 
+#include "core/OperatorRights.h"
 #include "core/TFormmainjx.h"
 #include "core/Tdbhouse.h"
 
@@ -38,7 +39,7 @@ QString componentName(QAction *top)
 
 void ApplyMenuRights(QMenuBar *bar, const QString &operatorCode)
 {
-    if (!bar || !dbhouse)
+    if (!bar || !dbhouse || OperatorRights::isSuperUser(operatorCode))
         return;
     db::Query &pub = dbhouse->pub;
     pub.close();
@@ -50,18 +51,12 @@ void ApplyMenuRights(QMenuBar *bar, const QString &operatorCode)
     for (pub.first(); !pub.eof(); pub.next())
         granted.append(pub.text(QStringLiteral("funcename")));
     pub.close();
-    if (granted.isEmpty())
-        return;
 
+    // no rows, no item: only what was granted opens
     const QList<TopItem> tops = topItemsButLast(bar);
-    for (const QString &name : granted) {
-        for (const TopItem &t : tops) {
-            if (componentName(t.action) == name)
-                t.action->setEnabled(true);
-            for (QAction *a : t.items)
-                a->setEnabled(false);
-        }
-    }
+    for (const TopItem &t : tops)
+        for (QAction *a : t.items)
+            a->setEnabled(false);
     for (const QString &name : granted) {
         for (const TopItem &t : tops) {
             if (componentName(t.action) == name)

@@ -1,7 +1,7 @@
 #pragma once
-// An operator's rights are the menu items his yhqxb rows name. With at least
-// one row he keeps exactly those sub-items (the exit menu aside); without rows
-// every item keeps its state.
+// An operator's rights are the menu items his yhqxb rows name: he keeps
+// exactly those sub-items (the exit menu aside), none without rows. admin's
+// rows are not applied: every item keeps its state.
 
 #include "core/LoginState.h"
 

@@ -1,5 +1,11 @@
 #include "core/OperatorRights.h"
 
+namespace {
+// Earlier versions read rows by an operator's code only, and no operator can
+// have the empty code: this row means nothing to them.
+const QString KeptMarker = QStringLiteral("rights_kept");
+} // namespace
+
 OperatorRights::OperatorRights(Tdbhouse &dbh) : m_dbh(dbh) {}
 
 bool OperatorRights::isSuperUser(const QString &code)
@@ -50,8 +56,8 @@ QString OperatorRights::operatorName(const QString &code)
 {
     db::Query &q = m_dbh.qed;
     q.close();
-    q.setSql(QStringLiteral("select loginuser,dm from userk where dm like :tj escape '\\'"));
-    q.setParam(QStringLiteral("tj"), db::likePattern(code.trimmed()));
+    q.setSql(QStringLiteral("select loginuser,dm from userk where dm=:tj"));
+    q.setParam(QStringLiteral("tj"), code.trimmed());
     q.open();
     QString name = q.isEmpty() ? QString() : q.text(QStringLiteral("loginuser"));
     q.close();
@@ -105,6 +111,19 @@ void OperatorRights::grantSub(const QString &code, const QString &mainName, cons
     t.commit();
 }
 
+void OperatorRights::insertAllRows(db::Connection &c, const QString &user)
+{
+    db::Query q(&c);
+    q.setSql(QStringLiteral("insert into yhqxb(loginuser,funcename,funccname)"
+                            " select :t0, ownerename, ownercname from fcd order by rowid"));
+    q.setParam(QStringLiteral("t0"), user);
+    q.execSql();
+    q.setSql(QStringLiteral("insert into yhqxb(loginuser,funcename,funccname)"
+                            " select :t0, funcename, funccname from scd order by rowid"));
+    q.setParam(QStringLiteral("t0"), user);
+    q.execSql();
+}
+
 void OperatorRights::grantAll(const QString &code)
 {
     const QString user = code.trimmed();
@@ -115,28 +134,40 @@ void OperatorRights::grantAll(const QString &code)
     cx.setParam(QStringLiteral("t0"), user);
     cx.execSql();
     cx.clearParams();
+    insertAllRows(m_dbh.adoacccon, user);
+    t.commit();
+}
 
-    auto copyRows = [&](const QString &select, const char *nameField, const char *captionField) {
-        db::Query &src = m_dbh.qed;
-        src.close();
-        src.setSql(select);
-        src.open();
-        QVector<QPair<QString, QString>> rows;
-        for (src.first(); !src.eof(); src.next())
-            rows.append({src.text(QLatin1String(nameField)), src.text(QLatin1String(captionField))});
-        src.close();
-        cx.setSql(QStringLiteral("insert into yhqxb(loginuser,funcename,funccname)"
-                                 " values(:t0,:t1,:t2)"));
-        for (const auto &r : rows) {
-            cx.setParam(QStringLiteral("t0"), user);
-            cx.setParam(QStringLiteral("t1"), r.first);
-            cx.setParam(QStringLiteral("t2"), r.second);
-            cx.execSql();
-        }
-        cx.clearParams();
-    };
-    copyRows(QStringLiteral("select * from fcd order by rowid"), "ownerename", "ownercname");
-    copyRows(QStringLiteral("select * from scd order by rowid"), "funcename", "funccname");
+void OperatorRights::markRightsKept(db::Connection &c)
+{
+    db::Query q(&c);
+    q.setSql(QStringLiteral("insert into yhqxb(loginuser,funcename,funccname) values('',:f,'')"));
+    q.setParam(QStringLiteral("f"), KeptMarker);
+    q.execSql();
+}
+
+void OperatorRights::keepStoredRights(db::Connection &c)
+{
+    db::Query q(&c);
+    q.setSql(QStringLiteral("select count(*) as n from yhqxb where loginuser='' and funcename=:f"));
+    q.setParam(QStringLiteral("f"), KeptMarker);
+    q.open();
+    if (q.integer(QStringLiteral("n")) > 0)
+        return;
+    q.close();
+    // the same look-up the rights pass makes: whoever it finds nothing for had every function
+    q.setSql(QStringLiteral("select dm from userk u where not exists "
+                            "(select 1 from yhqxb y where y.loginuser=u.dm) order by rowid"));
+    q.open();
+    QStringList codes;
+    for (q.first(); !q.eof(); q.next())
+        codes << q.text(QStringLiteral("dm"));
+    q.close();
+    db::Transaction t(c);
+    for (const QString &code : std::as_const(codes))
+        if (!code.trimmed().isEmpty() && !isSuperUser(code))
+            insertAllRows(c, code);
+    markRightsKept(c);
     t.commit();
 }
 

@@ -17,7 +17,7 @@ public:
     void openGrants(const QString &code);
 
     QStringList operatorCodes();
-    // The display name of the first operator whose code starts with code.
+    // The display name of the operator with that code.
     QString operatorName(const QString &code);
 
     // Each grant replaces the code's row of that item, so a grant made twice
@@ -30,10 +30,19 @@ public:
     void revokeItem(const QString &code, const QString &funcename);
     void revokeAll(const QString &code);
 
-    // admin keeps its rights: revokes are refused for it in any spelling.
+    // admin keeps every function: grants and revokes are refused for it in
+    // any spelling, and rows a file holds for it are not applied.
     static bool isSuperUser(const QString &code);
 
+    // An operator without rows has no function but help and exit; earlier
+    // versions gave him every one. The first open of such a file writes the
+    // rows of every function for each operator it finds without rows, once.
+    static void keepStoredRights(db::Connection &c);
+    // A new file holds no such operators: nothing to write at its first open.
+    static void markRightsKept(db::Connection &c);
+
 private:
+    static void insertAllRows(db::Connection &c, const QString &user);
     void grantItem(const QString &code, const QString &name, const QString &caption);
 
     Tdbhouse &m_dbh;

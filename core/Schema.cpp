@@ -1,6 +1,7 @@
 #include "core/Schema.h"
 
 #include "core/MenuDefinition.h"
+#include "core/OperatorRights.h"
 #include "core/PasswordHash.h"
 #include "core/StudentNameOrder.h"
 
@@ -474,6 +475,10 @@ void Schema::upgrade(db::Connection &c)
     putColumnsInOrder(c, registerTable());
     StudentNameOrder::bringUpToDate(c);
     ensureIndexes(c);
+    const QSet<QString> tables = namesOf(c, "table");
+    if (tables.contains(QStringLiteral("userk")) && tables.contains(QStringLiteral("yhqxb"))
+        && tables.contains(QStringLiteral("fcd")) && tables.contains(QStringLiteral("scd")))
+        OperatorRights::keepStoredRights(c);
     tx.commit();
 }
 
@@ -557,6 +562,7 @@ void Schema::writeShippedRows(db::Connection &c)
                {QStringLiteral("name"), QStringLiteral("admin")},
                {QStringLiteral("pd"), PasswordHash::make(defaultAdminPassword())},
                {QStringLiteral("id"), QStringLiteral("001")}});
+    OperatorRights::markRightsKept(c);
 }
 
 QString Schema::initDatabase(const QString &path, const QString &key)

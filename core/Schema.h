@@ -26,7 +26,8 @@ QString subjectPassed(int subject);
 void ensureIndexes(db::Connection &c);
 // Run at open: brings a file made by an earlier version (or written by another
 // tool) up to this one in one transaction: the register's columns in their
-// order, its name keys, then the indexes. Indexes, views and triggers of other
+// order, its name keys, the indexes, then the rights rows of the operators
+// that version gave every function. Indexes, views and triggers of other
 // tools stay as they are.
 void upgrade(db::Connection &c);
 // Whether upgrade has more to do than check the name keys: the first open of

@@ -7,6 +7,7 @@
 #include "core/LoginState.h"
 #include "core/MainDispatch.h"
 #include "core/MenuDefinition.h"
+#include "core/MenuRights.h"
 #include "core/Msg.h"
 #include "core/PopupNotice.h"
 #include "core/ProgramLook.h"
@@ -250,6 +251,10 @@ void TFormmainjx::runReminder()
 {
     m_tgb->stop();
     if (!GlobalSettings || !dbhouse)
+        return;
+    // the notice invites only an operator its click lets in
+    const DispatchEntry *click = FindDispatchEntry(QStringLiteral("spSkinSpeedButton12"));
+    if (click && click->right && !MenuItemEnabled(menuItem(QString::fromLatin1(click->right))))
         return;
     int lead = ExpiryReminder::leadDays(GlobalSettings->str_tqs);
     int count = ExpiryReminder::countDue(*dbhouse, lead, QDate::currentDate());

@@ -66,6 +66,10 @@ Tyhsqglfm::Tyhsqglfm(QWidget *parent) : QWidget(parent), m_rights(*dbhouse)
     Look1 = makeList("Look1", "Label1", QStringLiteral("主要功能"), &dbhouse->funk, QStringLiteral("ownercname"), 0, Label1);
     look3 = makeList("look3", "Label3", QStringLiteral("相关子功能"), &dbhouse->subfunk, QStringLiteral("funccname"), 1, Label3);
     Look2 = makeList("Look2", "Label2", QStringLiteral("当前使用功能"), &dbhouse->yhgrant, QStringLiteral("funccname"), 3, Label2);
+    Label4 = new QLabel(this);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    Label4->setWordWrap(true);
+    lists->addWidget(Label4, 2, 3);
 
     auto *buttons = new QVBoxLayout;
     auto makeButton = [this, buttons](const char *name, const QString &caption) {
@@ -151,6 +155,12 @@ void Tyhsqglfm::requireCode()
         Msg::fail(this, QStringLiteral("代号不能为空！"));
 }
 
+void Tyhsqglfm::refuseSuperUser()
+{
+    if (OperatorRights::isSuperUser(ComboBox1->currentText()))
+        Msg::fail(this, QStringLiteral("超级用户不能修改!"));
+}
+
 void Tyhsqglfm::reopenSubFunctions()
 {
     db::Query &f = dbhouse->funk;
@@ -165,6 +175,15 @@ void Tyhsqglfm::reopenGrants()
 {
     m_rights.openGrants(code());
     Look2->refresh();
+    // an empty list reads as nothing, never as everything
+    if (code().isEmpty())
+        Label4->clear();
+    else if (OperatorRights::isSuperUser(code()))
+        Label4->setText(QStringLiteral("超级用户拥有全部功能，不需授权。"));
+    else if (dbhouse->yhgrant.isEmpty())
+        Label4->setText(QStringLiteral("没有授权任何功能：登录后只能使用帮助和退出。"));
+    else
+        Label4->setText(QStringLiteral("登录后只能使用上面列出的功能。"));
 }
 
 void Tyhsqglfm::chooseCode()
@@ -226,6 +245,7 @@ void Tyhsqglfm::grantClick()
 {
     Msg::guard(this, [this] {
         requireCode();
+        refuseSuperUser();
         if (!SB1->isEnabled() || !dbhouse->funk.isOpen() || dbhouse->funk.isEmpty())
             return;
         if (m_active == Look1) {
@@ -244,6 +264,7 @@ void Tyhsqglfm::look1DoubleClick()
 {
     Msg::guard(this, [this] {
         requireCode();
+        refuseSuperUser();
         if (!SB1->isEnabled() || !dbhouse->funk.isOpen() || dbhouse->funk.isEmpty()) {
             Msg::error(this, QStringLiteral("没有选择权限等级，操作无效!"), QStringLiteral("提示"));
             return;
@@ -256,6 +277,7 @@ void Tyhsqglfm::look3DoubleClick()
 {
     Msg::guard(this, [this] {
         requireCode();
+        refuseSuperUser();
         if (!SB1->isEnabled() || !dbhouse->funk.isOpen() || dbhouse->funk.isEmpty()) {
             Msg::error(this, QStringLiteral("没有选择权限等级，操作无效!"), QStringLiteral("提示"));
             return;
@@ -268,6 +290,7 @@ void Tyhsqglfm::grantAllClick()
 {
     Msg::guard(this, [this] {
         requireCode();
+        refuseSuperUser();
         m_rights.grantAll(code());
         reopenGrants();
     });
@@ -277,8 +300,7 @@ void Tyhsqglfm::revokeClick()
 {
     Msg::guard(this, [this] {
         requireCode();
-        if (OperatorRights::isSuperUser(ComboBox1->currentText()))
-            Msg::fail(this, QStringLiteral("超级用户不能修改!"));
+        refuseSuperUser();
         db::Query &g = dbhouse->yhgrant;
         if (!g.isOpen() || g.isEmpty() || g.recNo() < 0)
             return;
@@ -294,8 +316,7 @@ void Tyhsqglfm::revokeAllClick()
 {
     Msg::guard(this, [this] {
         requireCode();
-        if (OperatorRights::isSuperUser(ComboBox1->currentText()))
-            Msg::fail(this, QStringLiteral("超级用户不能修改!"));
+        refuseSuperUser();
         m_rights.revokeAll(code());
         Msg::show(this, QStringLiteral("用户权限删除成功！"));
         reopenGrants();

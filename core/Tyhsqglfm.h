@@ -26,6 +26,7 @@ public:
     QLabel *Label1; // caption of Look1
     QLabel *Label3; // caption of look3
     QLabel *Label2; // caption of Look2
+    QLabel *Label4; // what the chosen operator will have
     QPushButton *SB1;
     QPushButton *sb2;
     QPushButton *SB3;
@@ -52,6 +53,8 @@ protected:
 private:
     QString code() const;
     void requireCode();
+    // admin keeps every function: neither grants nor revokes apply to him.
+    void refuseSuperUser();
     void reopenGrants();
     void reopenSubFunctions();
     void grantCurrentMain();

@@ -89,6 +89,7 @@ TEST_F(InitWindowTest, NoChangesNothing)
 
 TEST_F(InitWindowTest, FullRunEmptiesTheWorkingTablesAndKeepsTheRest)
 {
+    const auto before = counts();
     int barAtMessage = -1;
     Msg::setAnswerer([&](const Msg::Shown &) {
         barAtMessage = w->ProgressBar1->value();
@@ -104,7 +105,7 @@ TEST_F(InitWindowTest, FullRunEmptiesTheWorkingTablesAndKeepsTheRest)
     for (const DatabaseInitializer::Step &s : DatabaseInitializer::steps())
         EXPECT_EQ(prog.count(QString::fromLatin1(s.table)), 0) << s.table;
     for (const char *t : KeptTables)
-        EXPECT_EQ(prog.count(QString::fromLatin1(t)), 2) << t;
+        EXPECT_EQ(prog.count(QString::fromLatin1(t)), before[QString::fromLatin1(t)]) << t;
     EXPECT_TRUE(logsIn(QStringLiteral("admin"), Schema::defaultAdminPassword()));
     EXPECT_TRUE(logsIn(QStringLiteral("bob"), QStringLiteral("246")));
 }

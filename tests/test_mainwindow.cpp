@@ -215,9 +215,10 @@ TEST_F(MainWindowTest, CancelledLoginClosesTheWindowAndStillBacksUp)
 
 TEST_F(MainWindowTest, SingleGrantedItemLeavesOnlyItEnabled)
 {
-    tp.exec(QStringLiteral("insert into yhqxb(loginuser,funcename,funccname) values('admin','s_xtbmsz','系统编码设置')"));
+    tp.exec(QStringLiteral("insert into userk(dm,loginuser,userid,pd) values('clerk','王会计','002','7')"));
+    tp.exec(QStringLiteral("insert into yhqxb(loginuser,funcename,funccname) values('clerk','s_xtbmsz','系统编码设置')"));
     showMain();
-    ASSERT_TRUE(login(QStringLiteral("admin"), QStringLiteral("1")));
+    ASSERT_TRUE(login(QStringLiteral("clerk"), QStringLiteral("7")));
     const QStringList alwaysOn = {"N9", "N4", "s_tc"};
     for (const TopMenuDef &top : MainMenuDefinition()) {
         EXPECT_TRUE(MenuItemEnabled(main->menuItem(top.name))) << top.name; // top-level items stay
@@ -246,23 +247,27 @@ TEST_F(MainWindowTest, RightsPasses)
         const char *what;
         QStringList rows;
         QStringList enabled; // sub-items enabled afterwards; "*" all
+        const char *code = "CLERK"; // the code compares like every text column
     };
     const QVector<Case> cases = {
-        {"no rows keeps everything", {}, {"*"}},
+        {"no rows, no item", {}, {"s_tc"}},
         {"top-level row alone enables no sub-item", {"m_xtwh"}, {"s_tc"}},
         {"top-level with its items", {"m_xtwh", "s_czygl", "s_sqgl"}, {"s_czygl", "s_sqgl", "s_tc"}},
         {"items of two menus", {"N13", "s_sjbf"}, {"N13", "s_sjbf", "s_tc"}},
         {"names compare exactly", {"S_XTBMSZ"}, {"s_tc"}},
         {"rights of the exit menu are not looked at", {"s_tc", "s_xydj"}, {"s_xydj", "s_tc"}},
+        {"admin without rows has everything", {}, {"*"}, "admin"},
+        {"admin's rows are not applied", {"s_xtbmsz"}, {"*"}, "Admin "},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         tp.exec(QStringLiteral("delete from yhqxb"));
         for (const QString &r : c.rows)
-            tp.exec(QStringLiteral("insert into yhqxb(loginuser,funcename) values('clerk',:f)"), {{"f", r}});
+            tp.exec(QStringLiteral("insert into yhqxb(loginuser,funcename) values(:c,:f)"),
+                    {{"c", QString::fromLatin1(c.code)}, {"f", r}});
         for (QAction *a : main->findChildren<QAction *>())
             a->setEnabled(true);
-        ApplyMenuRights(main, QStringLiteral("CLERK")); // the code compares like every text column
+        ApplyMenuRights(main, QString::fromLatin1(c.code));
         for (const TopMenuDef &top : MainMenuDefinition()) {
             EXPECT_TRUE(MenuItemEnabled(main->menuItem(top.name)));
             for (const MenuItemDef &item : top.items) {

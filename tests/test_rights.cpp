@@ -7,6 +7,8 @@
 #include "core/MenuDefinition.h"
 #include "core/MenuRights.h"
 #include "core/Msg.h"
+#include "core/OperatorEditor.h"
+#include "core/PopupNotice.h"
 #include "core/TFormmainjx.h"
 #include "core/Tloginfm.h"
 #include "core/Tyhsqglfm.h"
@@ -20,6 +22,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -49,6 +52,11 @@ protected:
         return prog.scalar(QStringLiteral("select count(*) from yhqxb where loginuser=:c"), {{QStringLiteral("c"), code}})
             .toInt();
     }
+    // Rows of every operator (the file keeps a row of its own under no code).
+    int operatorRows()
+    {
+        return prog.scalar(QStringLiteral("select count(*) from yhqxb where loginuser<>''")).toInt();
+    }
     int duplicates()
     {
         return prog.scalar(QStringLiteral("select count(*) from (select loginuser, funcename from yhqxb "
@@ -65,6 +73,32 @@ protected:
     void selectMain(const QString &name)
     {
         ASSERT_TRUE(w->Look1->locate(QStringLiteral("ownerename"), name));
+    }
+    // Logs code in on a main window; the sub-items he cannot use, or with
+    // lacking false the ones he can (help and exit left out).
+    QStringList usableAfterLogin(const QString &code, const QString &password, bool lacking = true)
+    {
+        TFormmainjx main;
+        main.loginTimer()->stop();
+        {
+            Tloginfm dlg(&main);
+            dlg.show();
+            dlg.findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(code);
+            dlg.findChild<QLineEdit *>(QStringLiteral("Edit2"))->setText(password);
+            QTest::mouseClick(dlg.findChild<QPushButton *>(QStringLiteral("BitBtn1")), Qt::LeftButton);
+        }
+        EXPECT_TRUE(LoginSucceeded) << code.toStdString();
+        QStringList out;
+        for (const TopMenuDef &top : MainMenuDefinition()) {
+            if (QString::fromLatin1(top.name) == QLatin1String("About") || QString::fromLatin1(top.name) == QLatin1String("m_tcgl"))
+                continue;
+            for (const MenuItemDef &item : top.items)
+                if (MenuItemEnabled(main.menuItem(QString::fromLatin1(item.name))) != lacking)
+                    out << QString::fromLatin1(item.name);
+        }
+        CurrentOperatorCode = QStringLiteral("qmr");
+        LoginSucceeded = false;
+        return out;
     }
 
     TempProgram prog;
@@ -91,7 +125,7 @@ TEST_F(RightsWindowTest, GrantAllGivesOneRowPerMenuFunction)
     const int expected = prog.count(QStringLiteral("fcd")) + prog.count(QStringLiteral("scd"));
     EXPECT_GT(expected, 0);
     EXPECT_EQ(rows(QStringLiteral("bob")), expected);
-    EXPECT_EQ(prog.count(QStringLiteral("yhqxb")), expected);
+    EXPECT_EQ(operatorRows(), expected);
     EXPECT_EQ(dbhouse->yhgrant.recordCount(), expected);
 }
 
@@ -153,18 +187,31 @@ TEST_F(RightsWindowTest, RevokeOneAndRevokeAll)
     EXPECT_EQ(dbhouse->yhgrant.recordCount(), 0);
 }
 
-TEST_F(RightsWindowTest, RevokesForAdminAreRefused)
+TEST_F(RightsWindowTest, GrantsAndRevokesForAdminAreRefused)
 {
+    // rows an earlier version let an administrator grant to admin
+    prog.exec(QStringLiteral("insert into yhqxb(loginuser,funcename,funccname) values('admin','s_xtbmsz','系统编码设置')"));
     chooseCode(QStringLiteral("admin"));
+    EXPECT_EQ(w->Label4->text(), QStringLiteral("超级用户拥有全部功能，不需授权。"));
+    selectMain(QStringLiteral("m_xtwh"));
     w->enterList(w->Look1);
-    w->sb2->click(); // granting to admin is accepted
-    const int granted = rows(QStringLiteral("admin"));
-    ASSERT_GT(granted, 0);
+    w->SB1->click();
+    w->sb2->click();
+    w->look1DoubleClick();
+    w->enterList(w->look3);
+    w->look3DoubleClick();
     w->enterList(w->Look2);
     w->SB3->click();
+    w->revokeClick();
     w->SB4->click();
-    EXPECT_EQ(texts(), (QStringList{QStringLiteral("超级用户不能修改!"), QStringLiteral("超级用户不能修改!")}));
-    EXPECT_EQ(rows(QStringLiteral("admin")), granted);
+    EXPECT_EQ(texts(), QStringList(7, QStringLiteral("超级用户不能修改!")));
+    EXPECT_EQ(rows(QStringLiteral("admin")), 1);
+
+    // and whatever rows he has, admin logs in with every function
+    delete w;
+    w = nullptr;
+    for (const QString &item : usableAfterLogin(QStringLiteral("admin"), QStringLiteral("1")))
+        ADD_FAILURE() << "admin lacks " << item.toStdString();
 }
 
 TEST_F(RightsWindowTest, ASingleGrantedSubItemIsAllBobKeepsAfterLogin)
@@ -221,7 +268,7 @@ TEST_F(RightsWindowTest, EveryStepNeedsACode)
         b->click();
     }
     EXPECT_EQ(texts(), QStringList(4, QStringLiteral("代号不能为空！")));
-    EXPECT_EQ(prog.count(QStringLiteral("yhqxb")), 0);
+    EXPECT_EQ(operatorRows(), 0);
 }
 
 TEST_F(RightsWindowTest, DoubleClickWithoutGrantButtonIsRefused)
@@ -233,10 +280,10 @@ TEST_F(RightsWindowTest, DoubleClickWithoutGrantButtonIsRefused)
     EXPECT_EQ(Msg::log().first().text, QStringLiteral("没有选择权限等级，操作无效!"));
     EXPECT_EQ(Msg::log().first().title, QStringLiteral("提示"));
     EXPECT_EQ(Msg::log().first().icon, Msg::Icon::Error);
-    EXPECT_EQ(prog.count(QStringLiteral("yhqxb")), 0);
+    EXPECT_EQ(operatorRows(), 0);
     w->enterList(w->Look1);
     w->look1DoubleClick();
-    EXPECT_GT(prog.count(QStringLiteral("yhqxb")), 0);
+    EXPECT_GT(operatorRows(), 0);
 }
 
 TEST_F(RightsWindowTest, TheRedCaptionFollowsTheList)
@@ -259,6 +306,108 @@ TEST_F(RightsWindowTest, ClosingClearsThePointerAndTheLists)
     w = nullptr;
 }
 
+TEST_F(RightsWindowTest, NothingButWhatWasGrantedAfterARevokeOrForANewOperator)
+{
+    struct Case {
+        const char *what;
+        std::function<void()> step;
+    };
+    auto grantOne = [this] {
+        chooseCode(QStringLiteral("bob"));
+        selectMain(QStringLiteral("m_jcsjgl"));
+        ASSERT_TRUE(w->look3->locate(QStringLiteral("funcename"), QStringLiteral("s_xtbmsz")));
+        w->enterList(w->look3);
+        w->SB1->click();
+        ASSERT_EQ(rows(QStringLiteral("bob")), 2);
+    };
+    const QVector<Case> cases = {
+        {"revoke all",
+         [&] {
+             grantOne();
+             w->enterList(w->Look2);
+             w->SB4->click();
+         }},
+        {"revoke of the last item one by one",
+         [&] {
+             grantOne();
+             w->enterList(w->Look2);
+             while (dbhouse->yhgrant.recordCount() > 0) {
+                 w->Look2->setCurrentRow(0);
+                 w->SB3->click();
+             }
+         }},
+        {"a new operator", [] {}},
+        {"an operator re-created under a deleted code",
+         [&] {
+             w->sb2->click();
+             OperatorEditor(*dbhouse).remove(QStringLiteral("bob"));
+             prog.exec(QStringLiteral("insert into userk(dm,loginuser,userid,pd) values('bob','王五','002','7')"));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        prog.exec(QStringLiteral("delete from yhqxb where loginuser='bob'"));
+        // the login below opens the database anew: the window starts again too
+        delete w;
+        w = new Tyhsqglfm();
+        yhsqglfm = w;
+        w->show();
+        chooseCode(QStringLiteral("bob"));
+        w->enterList(w->Look1);
+        c.step();
+        EXPECT_EQ(rows(QStringLiteral("bob")), 0);
+        chooseCode(QStringLiteral("admin"));
+        chooseCode(QStringLiteral("bob"));
+        EXPECT_EQ(w->Label4->text(), QStringLiteral("没有授权任何功能：登录后只能使用帮助和退出。"));
+        EXPECT_EQ(usableAfterLogin(QStringLiteral("bob"), QStringLiteral("7"), false), QStringList());
+    }
+}
+
+TEST_F(RightsWindowTest, AStoredFilesOperatorsWithoutRowsKeepEveryFunction)
+{
+    // a file of an earlier version: carl without rows had every function, bob one item
+    prog.exec(QStringLiteral("delete from yhqxb"));
+    prog.exec(QStringLiteral("insert into userk(dm,loginuser,userid,pd) values('carl','赵六','003','8')"));
+    prog.exec(QStringLiteral("insert into yhqxb(loginuser,funcename,funccname) values('bob','s_xtbmsz','系统编码设置')"));
+    const int all = prog.count(QStringLiteral("fcd")) + prog.count(QStringLiteral("scd"));
+    EXPECT_EQ(usableAfterLogin(QStringLiteral("carl"), QStringLiteral("8")), QStringList());
+    EXPECT_EQ(usableAfterLogin(QStringLiteral("bob"), QStringLiteral("7"), false), QStringList{QStringLiteral("s_xtbmsz")});
+    EXPECT_EQ(rows(QStringLiteral("carl")), all);
+    EXPECT_EQ(rows(QStringLiteral("bob")), 1);
+    EXPECT_EQ(rows(QStringLiteral("admin")), 0);
+
+    // written once: what is revoked afterwards stays revoked at the next open
+    OperatorRights(*dbhouse).revokeAll(QStringLiteral("carl"));
+    EXPECT_EQ(usableAfterLogin(QStringLiteral("carl"), QStringLiteral("8"), false), QStringList());
+    EXPECT_EQ(rows(QStringLiteral("carl")), 0);
+}
+
+TEST_F(RightsWindowTest, TheNameShownIsTheChosenOperators)
+{
+    prog.exec(QStringLiteral("insert into userk(dm,loginuser,userid,pd) values('bo','李四','003','7')"));
+    delete w;
+    w = new Tyhsqglfm();
+    yhsqglfm = w;
+    w->show();
+    const QVector<QPair<QString, QString>> cases = {
+        {"bo", "李四"}, {"bob", "王五"}, {"bo", "李四"}, {"admin", "admin"}};
+    for (const auto &c : cases) {
+        chooseCode(c.first);
+        EXPECT_EQ(w->Edit1->text(), c.second) << c.first.toStdString();
+    }
+}
+
+TEST_F(RightsWindowTest, TheWindowSaysWhatAnOperatorWillHave)
+{
+    chooseCode(QStringLiteral("bob"));
+    EXPECT_EQ(w->Label4->text(), QStringLiteral("没有授权任何功能：登录后只能使用帮助和退出。"));
+    w->enterList(w->Look1);
+    w->sb2->click();
+    EXPECT_EQ(w->Label4->text(), QStringLiteral("登录后只能使用上面列出的功能。"));
+    chooseCode(QStringLiteral("admin"));
+    EXPECT_EQ(w->Label4->text(), QStringLiteral("超级用户拥有全部功能，不需授权。"));
+}
+
 } // namespace
 
 // where the workspace has the room: the window at the size it asks for (a small
@@ -277,11 +426,13 @@ TEST_F(RightsWindowTest, EveryListShowsTheLongestCaptionWhole)
 }
 
 // The tool buttons that open records follow the right of the menu item for
-// the same records; admin, without rows, has them all.
+// the same records; admin has them all.
 TEST(ToolButtonRights, EachNeedsTheRightOfItsMenuItem)
 {
     TempProgram prog;
     prog.exec(QStringLiteral("insert into userk(dm,loginuser,userid,pd) values('bob','王五','002','7')"));
+    prog.exec(QStringLiteral("insert into xjx_xyb(xyxm,sflq,bmrq) values('李四','否',:d)"),
+              {{QStringLiteral("d"), QDate::currentDate().addDays(-1200)}});
     Msg::setAnswerer([](const Msg::Shown &) { return true; });
     struct Case {
         const char *button;
@@ -317,7 +468,7 @@ TEST(ToolButtonRights, EachNeedsTheRightOfItsMenuItem)
         };
         for (const Phase &ph : phases) {
             SCOPED_TRACE(ph.who);
-            prog.exec(QStringLiteral("delete from yhqxb"));
+            prog.exec(QStringLiteral("delete from yhqxb where loginuser='bob'"));
             if (ph.granted)
                 prog.exec(QStringLiteral("insert into yhqxb(loginuser,funcename) values('bob',:f)"),
                           {{QStringLiteral("f"), QString::fromLatin1(ph.granted)}});
@@ -331,6 +482,12 @@ TEST(ToolButtonRights, EachNeedsTheRightOfItsMenuItem)
                 QTest::mouseClick(dlg.findChild<QPushButton *>(QStringLiteral("BitBtn1")), Qt::LeftButton);
             }
             ASSERT_TRUE(LoginSucceeded);
+            if (QString::fromLatin1(c.button) == QLatin1String("spSkinSpeedButton12")) {
+                // the expiry notice after the login invites only who may open it
+                main.runReminder();
+                EXPECT_EQ(main.popupNotice()->isVisible(), ph.opens);
+                main.popupNotice()->closeNotice();
+            }
             QString opened;
             QTimer closer;
             QObject::connect(&closer, &QTimer::timeout, [&] {
