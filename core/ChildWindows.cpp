@@ -116,7 +116,7 @@ void MaximiseInFrame(QWidget *window, bool orSelf, bool borderIcons)
     }
 }
 
-void CloseChildForms()
+bool CloseChildForms()
 {
     QList<QPointer<QWidget>> forms;
     if (Formmainjx) {
@@ -134,7 +134,9 @@ void CloseChildForms()
             continue;
         forms.append(w);
     }
+    bool closed = true;
     for (const QPointer<QWidget> &w : forms)
-        if (w)
-            w->close();
+        if (w && !w->close())
+            closed = false;
+    return closed;
 }

@@ -21,8 +21,9 @@ inline int ChildFormLeft = 1;
 inline bool InspectionMode = false;
 
 // Closes every window but the main window: MDI children and other top-level
-// windows; a notice (PopupNotice) stays.
-void CloseChildForms();
+// windows; a notice (PopupNotice) stays. false when a window stayed open (the
+// operator kept what he had typed there).
+bool CloseChildForms();
 
 // A list window fills the main window: maximises its MDI frame, which then
 // shows no border icons unless borderIcons (a window that stands beside the
@@ -49,7 +50,8 @@ QWidget *owner(); // the main window, or nullptr
 template <class W, class Prepare>
 void OpenChildWindow(W *&pointer, Prepare beforeCreate)
 {
-    CloseChildForms();
+    if (!CloseChildForms())
+        return;
     beforeCreate();
     if (!pointer) {
         W *w = new W();
@@ -72,7 +74,8 @@ void OpenChildWindow(W *&pointer)
 template <class D, class Prepare>
 int ShowModalDialog(Prepare prepare)
 {
-    CloseChildForms();
+    if (!CloseChildForms())
+        return QDialog::Rejected;
     std::unique_ptr<D> dlg(new D(ChildWindows::owner()));
     dlg->setAttribute(Qt::WA_DeleteOnClose, false);
     prepare(*dlg);

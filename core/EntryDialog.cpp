@@ -121,7 +121,12 @@ bool EntryDialog::mayDiscard()
         markClean();
     if (!isDirty())
         return true;
-    return Msg::askDestructive(this, QStringLiteral("录入的内容还没有保存，确定要放弃吗？"));
+    return askDiscard(this);
+}
+
+bool EntryDialog::askDiscard(QWidget *parent)
+{
+    return Msg::askDestructive(parent, QStringLiteral("录入的内容还没有保存，确定要放弃吗？"));
 }
 
 void EntryDialog::reject()

@@ -31,6 +31,9 @@ public:
     void changeByProgram(const std::function<void()> &change);
     // True when nothing typed would be lost, or the operator agreed to drop it.
     bool mayDiscard();
+    // The question before typed input is dropped; true on Yes. Windows that
+    // enter a record without being a dialog ask it too.
+    static bool askDiscard(QWidget *parent);
 
     void reject() override;
 

@@ -5,6 +5,13 @@
 #include "core/TGlobal.h"
 #include "core/Tdbhouse.h"
 
+bool PasswordAccepted(const QString &password)
+{
+    bool numeric = false;
+    password.toInt(&numeric);
+    return !password.isEmpty() && numeric;
+}
+
 LoginCheckResult CheckLogin(Tdbhouse &dbh, TGlobal *settings, const QString &code, const QString &password)
 {
     try {
@@ -18,9 +25,7 @@ LoginCheckResult CheckLogin(Tdbhouse &dbh, TGlobal *settings, const QString &cod
     }
     if (password.isEmpty() || code.isEmpty())
         return {LoginOutcome::EmptyFields, {}};
-    bool numeric = false;
-    password.toInt(&numeric);
-    if (!numeric)
+    if (!PasswordAccepted(password))
         return {LoginOutcome::NotNumeric, {}};
     LoginSucceeded = false;
 

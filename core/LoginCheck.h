@@ -22,6 +22,9 @@ struct LoginCheckResult {
     QString storedPassword; // pd of the row found
 };
 
+// A password the login takes: not empty, a whole number within 32 bits.
+bool PasswordAccepted(const QString &password);
+
 LoginCheckResult CheckLogin(Tdbhouse &dbh, TGlobal *settings, const QString &code, const QString &password);
 
 // The attempt got to the look-up: it counts when it failed.

@@ -112,7 +112,10 @@ const QVector<DispatchEntry> &MainDispatchTable()
         {"N24", nullptr, [] { OpenChildWindow(Formtxgl); }},
         // 费用管理
         {"N18", nullptr, [] { OpenChildWindow(Formqcjegl); }},
-        {"N13", nullptr, [] { CloseChildForms(); OpenFeeReceiptWindow(ChildWindows::owner()); }},
+        {"N13", nullptr, [] {
+             if (CloseChildForms())
+                 OpenFeeReceiptWindow(ChildWindows::owner());
+         }},
         {"s_fylr", nullptr, [] { OpenChildWindow(Formfyzcgl); }},
         {"s_fycxtj", nullptr, [] { OpenChildWindow(Formfycx); }},
         {"N17", nullptr, [] { OpenChildWindow(Formxyjfqkcx); }},

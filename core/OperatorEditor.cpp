@@ -1,5 +1,7 @@
 #include "core/OperatorEditor.h"
 
+#include "core/LoginCheck.h"
+#include "core/LoginState.h"
 #include "core/PasswordHash.h"
 #include "core/helpers/TypedText.h"
 
@@ -39,6 +41,18 @@ bool OperatorEditor::isSuperUser(const QString &code)
     return code.trimmed().toUpper() == QLatin1String("ADMIN");
 }
 
+bool OperatorEditor::isLoggedIn(const QString &code)
+{
+    return code.trimmed().compare(CurrentOperatorCode.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+OperatorEditor::Check OperatorEditor::checkPassword(const QString &password) const
+{
+    if (m_state == State::Edit && password.isEmpty())
+        return Check::Ok;
+    return PasswordAccepted(password) ? Check::Ok : Check::PasswordRefused;
+}
+
 OperatorEditor::Check OperatorEditor::validate(const Fields &f)
 {
     if (!TypedText::name(f.dm))
@@ -52,6 +66,12 @@ OperatorEditor::Check OperatorEditor::validate(const Fields &f)
         return Check::IdLength;
     if (m_state == State::Edit && isSuperUser(m_originalCode))
         return Check::SuperUser;
+    if (m_state == State::Edit && isLoggedIn(m_originalCode)) {
+        if (TypedText::name(f.dm).value_or(QString()) != m_originalCode)
+            return Check::LoggedInCode;
+        if (id != CurrentOperatorId)
+            return Check::LoggedInId;
+    }
     db::Query &q = m_dbh.qy;
     q.close();
     q.clearSql();
@@ -98,17 +118,20 @@ bool OperatorEditor::post(const Fields &f, const QString &password)
             db::Query &q = m_dbh.qin;
             q.close();
             q.clearParams();
+            // an edit without a typed password keeps the stored one
+            const bool keepPassword = m_state == State::Edit && password.isEmpty();
             if (m_state == State::New) {
                 q.setSql(QStringLiteral("insert into userk(dm,loginuser,userid,pd) values(:dm,:loginuser,:userid,:pd)"));
             } else {
-                q.setSql(QStringLiteral("update userk set dm=:dm, loginuser=:loginuser, userid=:userid, pd=:pd "
-                                        "where dm=:olddm"));
+                q.setSql(QStringLiteral("update userk set dm=:dm, loginuser=:loginuser, userid=:userid")
+                         + (keepPassword ? QString() : QStringLiteral(", pd=:pd")) + QStringLiteral(" where dm=:olddm"));
                 q.setParam(QStringLiteral("olddm"), m_originalCode);
             }
             q.setParam(QStringLiteral("dm"), code);
             q.setParam(QStringLiteral("loginuser"), TypedText::name(f.loginuser).value_or(QString()));
             q.setParam(QStringLiteral("userid"), TypedText::name(f.userid).value_or(QString()));
-            q.setParam(QStringLiteral("pd"), PasswordHash::make(password));
+            if (!keepPassword)
+                q.setParam(QStringLiteral("pd"), PasswordHash::make(password));
             q.execSql();
             q.clearParams(); // the hash does not linger in the shared query
             ok = q.rowsAffected() == 1;

@@ -11,7 +11,8 @@
 class OperatorEditor {
 public:
     enum class State { Browse, New, Edit };
-    enum class Check { Ok, CodeEmpty, NameEmpty, IdEmpty, IdLength, IdDuplicate, SuperUser };
+    enum class Check { Ok, CodeEmpty, NameEmpty, IdEmpty, IdLength, IdDuplicate, SuperUser, LoggedInCode, LoggedInId,
+                       PasswordRefused };
 
     struct Fields {
         QString dm;
@@ -34,12 +35,18 @@ public:
 
     // The checks of a save up to the password question, in their order. The
     // id must be unique among the other operators, for edits as well: every
-    // voucher number carries it.
+    // voucher number carries it. The operator who is logged in keeps his code
+    // and id: the login state and his vouchers name him by them.
     Check validate(const Fields &f);
+    // The password typed for the save: a new operator needs one the login
+    // takes; an edit without one keeps the stored password.
+    Check checkPassword(const QString &password) const;
 
     // Writes the pending row with the safe form of the password in one
-    // transaction; a renamed operator's rights rows move with him. false when the code is taken by another operator (or the
-    // write fails); the pending row is then abandoned either way.
+    // transaction (an edit with an empty password leaves the stored one); a
+    // renamed operator's rights rows move with him. false when the code is
+    // taken by another operator (or the write fails); the pending row is then
+    // abandoned either way.
     bool post(const Fields &f, const QString &password);
 
     int operatorCount();
@@ -51,6 +58,8 @@ public:
 
     // The built-in super user, whatever the spelling of the code.
     static bool isSuperUser(const QString &code);
+    // The operator who is logged in now.
+    static bool isLoggedIn(const QString &code);
 
 private:
     bool codeTaken(const QString &code);

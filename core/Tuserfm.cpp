@@ -1,11 +1,13 @@
 #include "core/Tuserfm.h"
 
 #include "core/DbGrid.h"
+#include "core/EntryDialog.h"
 #include "core/Msg.h"
 #include "core/TDialogfm.h"
 #include "core/Tmmlr1_fm.h"
 #include "core/helpers/Money.h"
 
+#include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -117,6 +119,53 @@ void Tuserfm::showEvent(QShowEvent *event)
     });
 }
 
+void Tuserfm::closeEvent(QCloseEvent *event)
+{
+    if (!mayDropTyped()) {
+        event->ignore();
+        return;
+    }
+    m_editor.cancel();
+    QWidget::closeEvent(event);
+}
+
+bool Tuserfm::hasTyped() const
+{
+    switch (m_editor.state()) {
+    case OperatorEditor::State::Browse:
+        return false;
+    case OperatorEditor::State::Edit:
+        return true; // only typing starts an edit
+    case OperatorEditor::State::New:
+        break;
+    }
+    return !DBEdit1->text().isEmpty() || !DBEdit2->text().isEmpty() || !DBEdit3->text().isEmpty();
+}
+
+bool Tuserfm::mayDropTyped()
+{
+    return !hasTyped() || EntryDialog::askDiscard(this);
+}
+
+bool Tuserfm::onPendingRow() const
+{
+    if (m_editor.state() == OperatorEditor::State::New)
+        return DBGrid1->currentRow() < 0;
+    const db::Query &q = dbhouse->quserk;
+    return m_editor.state() == OperatorEditor::State::Edit && DBGrid1->currentRow() >= 0
+        && q.text(QStringLiteral("dm")) == m_editor.originalCode();
+}
+
+void Tuserfm::backToPendingRow()
+{
+    if (m_editor.state() == OperatorEditor::State::New) {
+        DBGrid1->setCurrentIndex(QModelIndex());
+        DBGrid1->clearSelection();
+    } else if (DBGrid1->locate(QStringLiteral("dm"), m_editor.originalCode())) {
+        DBGrid1->selectRow(DBGrid1->currentRow());
+    }
+}
+
 void Tuserfm::reopenList(const QString &locateCode)
 {
     m_editor.openList();
@@ -216,6 +265,11 @@ void Tuserfm::saveClick()
         case OperatorEditor::Check::IdLength: failInfo(QStringLiteral("输入用户ID号长度应为3位!"), DBEdit3); break;
         case OperatorEditor::Check::IdDuplicate: Msg::fail(this, QStringLiteral("用户ID不能重复！"), DBEdit3);
         case OperatorEditor::Check::SuperUser: Msg::fail(this, QStringLiteral("超级用户不能修改！"), DBEdit2);
+        case OperatorEditor::Check::LoggedInCode:
+            failInfo(QStringLiteral("当前登录的用户不能修改用户代号!"), DBEdit1);
+            break;
+        case OperatorEditor::Check::LoggedInId: failInfo(QStringLiteral("当前登录的用户不能修改用户ID!"), DBEdit3); break;
+        case OperatorEditor::Check::PasswordRefused:
         case OperatorEditor::Check::Ok: break;
         }
         {
@@ -223,6 +277,10 @@ void Tuserfm::saveClick()
             dlg.Label3->setText(QStringLiteral("用户代号：") + f.dm);
             dlg.exec();
             NewOperatorPassword = dlg.Edit1->text();
+        }
+        if (m_editor.checkPassword(NewOperatorPassword) != OperatorEditor::Check::Ok) {
+            NewOperatorPassword.clear();
+            failInfo(QStringLiteral("请输入数字密码（最长7位），用户没有保存!"), DBEdit3);
         }
         const bool ok = m_editor.post(f, NewOperatorPassword);
         NewOperatorPassword.clear();
@@ -261,6 +319,10 @@ void Tuserfm::deleteClick()
         const QString code = q.text(QStringLiteral("dm"));
         if (OperatorEditor::isSuperUser(code)) {
             Msg::info(this, QStringLiteral("超级用户，不能删除!"), Title);
+            return;
+        }
+        if (OperatorEditor::isLoggedIn(code)) {
+            Msg::info(this, QStringLiteral("当前登录的用户不能删除!"), Title);
             return;
         }
         const int row = q.recNo();
@@ -307,8 +369,13 @@ void Tuserfm::gridClick()
     db::Query &q = dbhouse->quserk;
     if (!q.isOpen() || q.isEmpty())
         return;
-    if (m_editor.state() != OperatorEditor::State::Browse)
-        m_editor.cancel(); // leaving the pending row abandons it
+    if (m_editor.state() != OperatorEditor::State::Browse) {
+        if (onPendingRow() || !mayDropTyped()) {
+            backToPendingRow();
+            return;
+        }
+        m_editor.cancel();
+    }
     loadCurrentRow();
     SelectedOperatorCode = q.text(QStringLiteral("dm")).trimmed().toUpper();
     DBEdit1->setReadOnly(SelectedOperatorCode == QLatin1String("ADMIN"));

@@ -45,6 +45,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
@@ -55,6 +56,14 @@ private:
     void setEditsWritable(bool writable);
     void textTyped();
     void reopenList(const QString &locateCode = QString());
+    // Something typed that no save has stored yet.
+    bool hasTyped() const;
+    // true when nothing typed would be lost, or the operator agreed to drop it.
+    bool mayDropTyped();
+    // Whether the grid's current row is the one being typed.
+    bool onPendingRow() const;
+    // Puts the grid back on the row being typed.
+    void backToPendingRow();
 
     OperatorEditor m_editor;
     bool m_shown = false;

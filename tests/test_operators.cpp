@@ -1,15 +1,23 @@
 #include "AdminFixture.h"
+#include "core/ChildWindows.h"
 #include "core/DbGrid.h"
+#include "core/LoginCheck.h"
+#include "core/LoginState.h"
+#include "core/MainDispatch.h"
 #include "core/Msg.h"
 #include "core/PasswordHash.h"
 #include "core/Schema.h"
 #include "core/TDialogfm.h"
 #include "core/Tmmlr1_fm.h"
+#include "core/TFormmainjx.h"
 #include "core/Tuserfm.h"
+#include "core/Tyhsqglfm.h"
 
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -67,7 +75,7 @@ protected:
     QStringList rightsOf()
     {
         return prog.scalar(QStringLiteral("select group_concat(r, '|') from (select loginuser||':'||funcename as r "
-                                          "from yhqxb order by r)"))
+                                          "from yhqxb where loginuser<>'' order by r)"))
             .split(QLatin1Char('|'), Qt::SkipEmptyParts);
     }
     QStringList texts() const
@@ -149,6 +157,193 @@ TEST_F(OperatorWindowTest, CancelInThePasswordDialogStillSavesWithWhatWasTyped)
     answerPassword(QStringLiteral("135"), false);
     w->BitBtn5->click();
     EXPECT_TRUE(PasswordHash::check(QStringLiteral("135"), pd(QStringLiteral("amy"))));
+}
+
+TEST_F(OperatorWindowTest, AModifyWithoutAPasswordKeepsTheStoredOne)
+{
+    addOperator(QStringLiteral("bob"), QStringLiteral("王五"), QStringLiteral("002"), QStringLiteral("7"));
+    open();
+    for (bool ok : {true, false}) {
+        SCOPED_TRACE(ok ? "确定 with nothing typed" : "取消");
+        clickRow(QStringLiteral("bob"));
+        w->modifyClick();
+        w->DBEdit2->setText(ok ? QStringLiteral("王小五") : QStringLiteral("王五"));
+        Q_EMIT w->DBEdit2->textEdited(w->DBEdit2->text());
+        answerPassword(QString(), ok);
+        w->BitBtn5->click();
+        EXPECT_TRUE(texts().isEmpty()) << texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(pd(QStringLiteral("bob")), QStringLiteral("7"));
+    }
+    EXPECT_EQ(prog.scalar(QStringLiteral("select loginuser from userk where dm='bob'")), QStringLiteral("王五"));
+    EXPECT_EQ(CheckLogin(*dbhouse, nullptr, QStringLiteral("bob"), QStringLiteral("7")).outcome, LoginOutcome::Success);
+    CurrentOperatorCode = QStringLiteral("qmr");
+}
+
+TEST_F(OperatorWindowTest, ANewOperatorIsSavedOnlyWithAPasswordTheLoginTakes)
+{
+    open();
+    for (bool ok : {true, false}) {
+        SCOPED_TRACE(ok ? "确定 with nothing typed" : "取消");
+        Msg::log().clear();
+        w->DBEdit1->setText(QStringLiteral("amy"));
+        w->DBEdit2->setText(QStringLiteral("李四"));
+        w->DBEdit3->setText(QStringLiteral("003"));
+        answerPassword(QString(), ok);
+        w->BitBtn5->click();
+        EXPECT_EQ(texts(), QStringList{QStringLiteral("请输入数字密码（最长7位），用户没有保存!")});
+        EXPECT_EQ(prog.count(QStringLiteral("userk")), 1);
+        EXPECT_EQ(w->editor().state(), OperatorEditor::State::New);
+        EXPECT_EQ(w->DBEdit1->text(), QStringLiteral("amy"));
+    }
+    struct Case {
+        const char *password;
+        bool accepted;
+    };
+    const Case cases[] = {{"", false}, {"12a", false}, {"0", true}, {"1234567", true}};
+    for (const Case &c : cases) {
+        EXPECT_EQ(w->editor().checkPassword(QString::fromLatin1(c.password)) == OperatorEditor::Check::Ok, c.accepted)
+            << c.password;
+        EXPECT_EQ(PasswordAccepted(QString::fromLatin1(c.password)), c.accepted) << c.password;
+    }
+}
+
+TEST_F(OperatorWindowTest, TheLoggedInOperatorKeepsHisRowCodeAndId)
+{
+    addOperator(QStringLiteral("bob"), QStringLiteral("王五"), QStringLiteral("002"), QStringLiteral("7"));
+    addOperator(QStringLiteral("carl"), QStringLiteral("赵六"), QStringLiteral("003"), QStringLiteral("7"));
+    CurrentOperatorCode = QStringLiteral("bob");
+    CurrentOperatorId = QStringLiteral("002");
+    open();
+    const QString before = prog.scalar(QStringLiteral("select group_concat(dm||'/'||loginuser||'/'||userid, ';') from userk"));
+
+    clickRow(QStringLiteral("bob"));
+    w->BitBtn3->click();
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("您确定要删除该记录吗？!"), QStringLiteral("当前登录的用户不能删除!")}));
+
+    struct Case {
+        const char *dm, *id;
+        const char *message;
+        const char *focus;
+    };
+    const Case cases[] = {
+        {"robert", "002", "当前登录的用户不能修改用户代号!", "DBEdit1"},
+        {"BOB", "002", "当前登录的用户不能修改用户代号!", "DBEdit1"},
+        {"bob", "009", "当前登录的用户不能修改用户ID!", "DBEdit3"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.dm);
+        Msg::log().clear();
+        clickRow(QStringLiteral("bob"));
+        w->modifyClick();
+        w->DBEdit1->setText(QString::fromLatin1(c.dm));
+        w->DBEdit3->setText(QString::fromLatin1(c.id));
+        Q_EMIT w->DBEdit3->textEdited(w->DBEdit3->text());
+        w->BitBtn5->click();
+        EXPECT_EQ(texts(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(w->focusWidget()->objectName(), QString::fromLatin1(c.focus));
+        w->cancelClick();
+    }
+    EXPECT_EQ(prog.scalar(QStringLiteral("select group_concat(dm||'/'||loginuser||'/'||userid, ';') from userk")), before);
+
+    // his name may change, and another operator may still be deleted
+    Msg::log().clear();
+    clickRow(QStringLiteral("bob"));
+    w->modifyClick();
+    w->DBEdit2->setText(QStringLiteral("王小五"));
+    Q_EMIT w->DBEdit2->textEdited(w->DBEdit2->text());
+    answerPassword(QString());
+    w->BitBtn5->click();
+    EXPECT_TRUE(texts().isEmpty()) << texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(prog.scalar(QStringLiteral("select loginuser from userk where dm='bob'")), QStringLiteral("王小五"));
+    clickRow(QStringLiteral("carl"));
+    w->BitBtn3->click();
+    EXPECT_EQ(prog.count(QStringLiteral("userk")), 2);
+    CurrentOperatorCode = QStringLiteral("qmr");
+    CurrentOperatorId = QStringLiteral("001");
+}
+
+// A typed operator goes only when the operator says so; No keeps him typing.
+TEST_F(OperatorWindowTest, ATypedOperatorIsNotDroppedUnasked)
+{
+    addOperator(QStringLiteral("bob"), QStringLiteral("王五"), QStringLiteral("002"), QStringLiteral("7"));
+    struct Case {
+        const char *way;
+        std::function<void()> leave;
+        std::function<bool()> left;
+    };
+    const QVector<Case> cases = {
+        {"返回", [this] { w->BitBtn7->click(); }, [this] { return !w->isVisible(); }},
+        {"a grid row clicked",
+         [this] {
+             const QRect r = w->DBGrid1->visualRect(w->DBGrid1->model()->index(1, 0));
+             QTest::mouseClick(w->DBGrid1->viewport(), Qt::LeftButton, {}, r.center());
+         },
+         [this] { return w->DBEdit1->text() == QLatin1String("bob"); }},
+    };
+    for (const Case &c : cases) {
+        for (bool yes : {false, true}) {
+            SCOPED_TRACE(std::string(c.way) + (yes ? " / Yes" : " / No"));
+            delete w;
+            w = nullptr;
+            Msg::log().clear();
+            Msg::setAnswerer([yes](const Msg::Shown &) { return yes; });
+            open();
+            w->DBEdit1->setText(QStringLiteral("amy"));
+            w->DBEdit2->setText(QStringLiteral("李四"));
+            w->DBEdit3->setText(QStringLiteral("003"));
+            c.leave();
+            EXPECT_EQ(texts(), QStringList{QStringLiteral("录入的内容还没有保存，确定要放弃吗？")});
+            EXPECT_EQ(c.left(), yes);
+            if (!w->isVisible()) { // closed: it frees itself
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                w = nullptr;
+            }
+            if (!yes) {
+                EXPECT_EQ(w->editor().state(), OperatorEditor::State::New);
+                EXPECT_EQ(w->DBEdit1->text(), QStringLiteral("amy"));
+                EXPECT_EQ(w->DBGrid1->currentRow(), -1);
+            }
+        }
+    }
+    // nothing typed: nothing to ask
+    delete w;
+    w = nullptr;
+    Msg::log().clear();
+    open();
+    w->BitBtn7->click();
+    EXPECT_TRUE(texts().isEmpty());
+    EXPECT_FALSE(w->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    w = nullptr;
+}
+
+TEST(OperatorWindowInTheMainWindow, AnotherWindowFromTheMenuAsksFirst)
+{
+    TempProgram prog;
+    TFormmainjx main;
+    main.show();
+    main.loginTimer()->stop();
+    LoginSucceeded = true;
+    bool answer = false;
+    Msg::setAnswerer([&answer](const Msg::Shown &) { return answer; });
+    Dispatch(QStringLiteral("s_czygl"));
+    ASSERT_NE(userfm, nullptr);
+    userfm->DBEdit1->setText(QStringLiteral("amy"));
+    Dispatch(QStringLiteral("s_sqgl"));
+    ASSERT_EQ(Msg::log().size(), 1);
+    EXPECT_EQ(Msg::log().first().text, QStringLiteral("录入的内容还没有保存，确定要放弃吗？"));
+    EXPECT_NE(userfm, nullptr);
+    EXPECT_EQ(yhsqglfm, nullptr);
+    EXPECT_EQ(main.mdiArea()->subWindowList().size(), 1);
+    answer = true;
+    Dispatch(QStringLiteral("s_sqgl"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(userfm, nullptr);
+    EXPECT_NE(yhsqglfm, nullptr);
+    CloseChildForms();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    LoginSucceeded = false;
+    Msg::setAnswerer(nullptr);
 }
 
 struct SaveCase {
