@@ -178,13 +178,21 @@ void Tloginfm::runAttempt()
         Edit2->setFocus();
         return;
     case LoginOutcome::UnknownCode:
-        Msg::show(this, QStringLiteral("用户或密码输入不对！"));
+    case LoginOutcome::WrongPassword: {
+        const bool unknown = r.outcome == LoginOutcome::UnknownCode;
         ++m_failures;
+        if (m_failures < MaxFailures) {
+            Msg::show(this, unknown ? QStringLiteral("用户或密码输入不对！") : QStringLiteral("口令错误!,请核对后重新输入！"));
+        } else {
+            Msg::show(this, (unknown ? QStringLiteral("用户或密码输入不对！") : QStringLiteral("口令错误!"))
+                                + QStringLiteral("\n已经%1次登录不成功，程序将退出！").arg(MaxFailures));
+        }
+        // what is typed next replaces the slip instead of adding to it
+        QLineEdit *slip = unknown ? Edit1 : Edit2;
+        slip->setFocus();
+        slip->selectAll();
         break;
-    case LoginOutcome::WrongPassword:
-        Msg::show(this, QStringLiteral("口令错误!,请核对后重新输入！"));
-        ++m_failures;
-        break;
+    }
     case LoginOutcome::Success:
         break;
     }

@@ -26,6 +26,9 @@ const QString CodeUnknown = QStringLiteral("用户或密码输入不对！");
 const QString WrongPassword = QStringLiteral("口令错误!,请核对后重新输入！");
 const QString EmptyFields = QStringLiteral("请输和用户名和密码");
 const QString NotNumeric = QStringLiteral("密码必须为数字值！");
+// the third counted failure says so before the program ends
+const QString ThirdUnknown = QStringLiteral("用户或密码输入不对！\n已经3次登录不成功，程序将退出！");
+const QString ThirdWrong = QStringLiteral("口令错误!\n已经3次登录不成功，程序将退出！");
 
 class LoginTest : public ::testing::Test {
 protected:
@@ -114,9 +117,11 @@ TEST_F(LoginTest, SequencesOfAttempts)
           {"admin", "1.5", NotNumeric},
           {"admin", "3", WrongPassword},
           {"admin", "99999999999", NotNumeric},
-          {"nobody", "1", CodeUnknown}},
+          {"nobody", "1", ThirdUnknown}},
          false, 3},
-        {"three unknown codes", {{"x", "1", CodeUnknown}, {"y", "1", CodeUnknown}, {"z", "1", CodeUnknown}}, false, 3},
+        {"three unknown codes", {{"x", "1", CodeUnknown}, {"y", "1", CodeUnknown}, {"z", "1", ThirdUnknown}}, false, 3},
+        {"three wrong passwords", {{"admin", "2", WrongPassword}, {"clerk", "1", WrongPassword}, {"admin", "3", ThirdWrong}},
+         false, 3},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -135,6 +140,40 @@ TEST_F(LoginTest, SequencesOfAttempts)
         EXPECT_EQ(dlg.failedAttempts(), c.failures);
         EXPECT_EQ(dlg.result(), c.succeeded ? QDialog::Accepted : QDialog::Rejected);
     }
+}
+
+// What is typed after a slip replaces the slip: the next attempt is the
+// operator's second, not his typing appended to the first.
+TEST_F(LoginTest, ASlipCostsOneTry)
+{
+    Tloginfm dlg;
+    dlg.show();
+    auto *code = dlg.findChild<QLineEdit *>(QStringLiteral("Edit1"));
+    auto *pw = dlg.findChild<QLineEdit *>(QStringLiteral("Edit2"));
+    auto *login = dlg.findChild<QPushButton *>(QStringLiteral("BitBtn1"));
+    auto typeInto = [&](QLineEdit *e, const char *text) {
+        ASSERT_EQ(dlg.focusWidget(), e);
+        e->setFocus();
+        QTest::keyClicks(e, QString::fromLatin1(text));
+    };
+
+    code->setText(QStringLiteral("admin"));
+    pw->setText(QStringLiteral("2"));
+    QTest::mouseClick(login, Qt::LeftButton);
+    EXPECT_EQ(pw->selectedText(), QStringLiteral("2"));
+    typeInto(pw, "1");
+    EXPECT_EQ(pw->text(), QStringLiteral("1"));
+
+    code->setText(QStringLiteral("nobody"));
+    QTest::mouseClick(login, Qt::LeftButton);
+    EXPECT_EQ(code->selectedText(), QStringLiteral("nobody"));
+    typeInto(code, "admin");
+    EXPECT_EQ(code->text(), QStringLiteral("admin"));
+
+    QTest::mouseClick(login, Qt::LeftButton);
+    EXPECT_TRUE(LoginSucceeded);
+    EXPECT_EQ(dlg.failedAttempts(), 2);
+    EXPECT_EQ(CurrentOperatorCode, QStringLiteral("admin"));
 }
 
 TEST_F(LoginTest, NonNumericPasswordIsShownUnderTitleHint)
