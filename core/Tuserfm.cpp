@@ -219,6 +219,8 @@ void Tuserfm::textTyped()
 
 void Tuserfm::newClick()
 {
+    if (!mayDropTyped())
+        return;
     setEditsWritable(true);
     startNew();
     DBEdit2->setFocus();

@@ -279,6 +279,7 @@ TEST_F(OperatorWindowTest, ATypedOperatorIsNotDroppedUnasked)
              QTest::mouseClick(w->DBGrid1->viewport(), Qt::LeftButton, {}, r.center());
          },
          [this] { return w->DBEdit1->text() == QLatin1String("bob"); }},
+        {"新增", [this] { w->BitBtn1->click(); }, [this] { return w->DBEdit1->text().isEmpty(); }},
     };
     for (const Case &c : cases) {
         for (bool yes : {false, true}) {
