@@ -668,7 +668,11 @@ TEST_F(ArrearsWindowTest, TwoEntriesUnderOneNumberEachKeepTheirOwnRepayments)
     EXPECT_EQ(shown, (QStringList{QStringLiteral("张三"), "1000", ""}));
     EXPECT_EQ(figures(), (QStringList{QStringLiteral("张三 300.0/700.0"), QStringLiteral("李四 0.0/500.0")}));
 
-    // 李四's entry has no repayment of its own: it can still be modified
+    // 张三's own repayment keeps his entry as it is; 李四's entry has none and can still be modified
+    choose("张三");
+    Msg::log().clear();
+    w->BitBtn3->click(); // refused before the dialog is made
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("存在还款记录了，不能修改了！")});
     choose("李四");
     EXPECT_EQ(w->DBGrid2->model()->rowCount(), 0);
     whenModal([&](QWidget *d) {
