@@ -3,6 +3,7 @@
 #include "core/ProgressThrottle.h"
 #include "core/TypicalValues.h"
 #include "core/helpers/DateField.h"
+#include "core/helpers/Money.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -565,6 +566,11 @@ void PanelBar::setText(int index, const QString &text)
 {
     if (QLabel *l = m_panels.value(index))
         l->setText(text);
+}
+
+void PanelBar::setAmount(int index, double amount)
+{
+    setText(index, AmountText(amount));
 }
 
 SideScroll::SideScroll(QWidget *strip, QWidget *parent) : QScrollArea(parent)

@@ -122,6 +122,8 @@ public:
     QLabel *panel(int index) const { return m_panels.value(index); }
     QString text(int index) const;
     void setText(int index, const QString &text);
+    // A sum of amounts, shown to the cent: the engine adds them up in binary.
+    void setAmount(int index, double amount);
     int panelCount() const { return int(m_panels.size()); }
 
 private:

@@ -1,5 +1,6 @@
 #include "fees/ArrearsService.h"
 
+#include "core/LoginState.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/Money.h"
 #include "core/helpers/TypedText.h"
@@ -23,6 +24,19 @@ std::optional<ArrearsProblem> readDate(const QString &text, const QString &capti
     if (!out.isValid())
         return ArrearsProblem{TypedText::refusal(caption, text, QStringLiteral("日期")), field};
     return std::nullopt;
+}
+
+// The entries of a number for one customer.
+int sameCustomer(db::Query &q, const QString &number, const QString &name, const QString &idNumber)
+{
+    q.close();
+    q.clearParams();
+    q.setSql(QStringLiteral("select count(*) as expr1001 from x_khqkmxb where zddh= :zddh and coalesce(khmc,'')= :khmc "
+                            "and coalesce(sfzh,'')= :sfzh "));
+    q.setParam(QStringLiteral("zddh"), number);
+    q.setParam(QStringLiteral("khmc"), name);
+    q.setParam(QStringLiteral("sfzh"), idNumber);
+    return int(q.openedNumber(QStringLiteral("expr1001")));
 }
 
 } // namespace
@@ -49,7 +63,27 @@ void ArrearsService::openList(const ArrearsFilter &f)
     q.first();
 }
 
-void ArrearsService::openRepayments(const QString &arrearsNo)
+QString ArrearsService::repaymentOf(const QString &h, const QString &e)
+{
+    auto same = [](const QString &a, const QString &b) {
+        return QStringLiteral("coalesce(%1.khmc,'')=coalesce(%2.khmc,'') and coalesce(%1.sfzh,'')=coalesce(%2.sfzh,'')")
+            .arg(a, b);
+    };
+    const QString shared = QStringLiteral("(select count(*) from x_khqkmxb o where o.zddh=%1.zddh").arg(e);
+    return QStringLiteral("%1.qkdh=%2.zddh and (%3)=1 or (%4 and %3 and %5)=1)) ")
+        .arg(h, e, shared, same(h, e), same(QStringLiteral("o"), e));
+}
+
+namespace {
+// the repayments of the entry :row, from x_hkb h
+QString ownRepayments(const QString &what)
+{
+    return QStringLiteral("select ") + what + QStringLiteral(" from x_hkb h, x_khqkmxb e where e.iid= :row and ") +
+           ArrearsService::repaymentOf(QStringLiteral("h"), QStringLiteral("e"));
+}
+} // namespace
+
+void ArrearsService::openRepayments(qint64 entryRow)
 {
     db::Query &q = m_dbh.qhkmxcx;
     q.close();
@@ -57,48 +91,76 @@ void ArrearsService::openRepayments(const QString &arrearsNo)
     // the row id keeps one day's repayments in the order they were made,
     // whichever index the engine walks
     // the row id names one repayment for its delete: two may share a number
-    q.setSql(QStringLiteral("select rowid as iid,* from x_hkb where qkdh= :qkdh  order by djrq,rowid "));
-    q.setParam(QStringLiteral("qkdh"), arrearsNo);
+    q.setSql(ownRepayments(QStringLiteral("h.rowid as iid,h.*")) + QStringLiteral(" order by h.djrq,h.rowid "));
+    q.setParam(QStringLiteral("row"), entryRow);
     q.open();
 }
 
-double ArrearsService::repaidSum(const QString &arrearsNo)
+double ArrearsService::repaidSum(qint64 entryRow)
+{
+    return ofRepayments(entryRow, QStringLiteral("sum(h.hkje)"));
+}
+
+int ArrearsService::repaymentCount(qint64 entryRow)
+{
+    return int(ofRepayments(entryRow, QStringLiteral("count(*)")));
+}
+
+double ArrearsService::ofRepayments(qint64 entryRow, const QString &aggregate)
 {
     db::Query &q = m_dbh.qsum;
     q.close();
     q.clearParams();
-    q.setSql(QStringLiteral("select sum(hkje) as expr1001  from x_hkb where qkdh= :qkdh "));
-    q.setParam(QStringLiteral("qkdh"), arrearsNo);
+    q.setSql(ownRepayments(aggregate + QStringLiteral(" as expr1001")));
+    q.setParam(QStringLiteral("row"), entryRow);
     return q.openedNumber(QStringLiteral("expr1001"));
 }
 
-int ArrearsService::repaymentCount(const QString &arrearsNo)
+std::optional<QString> ArrearsService::unclearRepayments(qint64 entryRow)
 {
     db::Query &q = m_dbh.qcx;
     q.close();
     q.clearParams();
-    q.setSql(QStringLiteral("select count(*) as expr1001 from x_hkb where qkdh= :qkdh  "));
-    q.setParam(QStringLiteral("qkdh"), arrearsNo);
+    q.setSql(QStringLiteral("select e.zddh,(select count(*) from x_khqkmxb o where o.zddh=e.zddh) as expr1001,"
+                            "(select count(*) from x_khqkmxb o where o.zddh=e.zddh and coalesce(o.khmc,'')=coalesce(e.khmc,'') "
+                            "and coalesce(o.sfzh,'')=coalesce(e.sfzh,'')) as expr1002,"
+                            "(select count(*) from x_hkb h where h.qkdh=e.zddh and not exists (select 1 from x_khqkmxb b where ") +
+             repaymentOf(QStringLiteral("h"), QStringLiteral("b")) +
+             QStringLiteral(")) as expr1003 from x_khqkmxb e where e.iid= :row "));
+    q.setParam(QStringLiteral("row"), entryRow);
     q.open();
-    const int n = q.integer(QStringLiteral("expr1001"));
+    std::optional<QString> refusal;
+    if (!q.isEmpty() && q.integer(QStringLiteral("expr1001")) > 1
+        && (q.integer(QStringLiteral("expr1002")) > 1 || q.integer(QStringLiteral("expr1003")) > 0))
+        refusal = QStringLiteral("欠款单号%1下有多条欠款记录，分不清还款属于哪一条，不能进行此操作！")
+                      .arg(q.text(QStringLiteral("zddh")));
     q.close();
-    return n;
+    return refusal;
 }
 
-void ArrearsService::deleteEntry(const QString &arrearsNo, qint64 iid)
+std::optional<QString> ArrearsService::deleteEntry(qint64 entryRow)
 {
     db::Transaction tx(m_dbh.adoacccon);
+    if (auto refusal = unclearRepayments(entryRow))
+        return refusal;
+    const std::optional<Entry> e = entryOf(QString(), entryRow);
+    if (!e)
+        return std::nullopt;
     db::Query &q = m_dbh.qup;
     q.close();
     q.clearParams();
-    q.setSql(QStringLiteral("delete from x_hkb where qkdh= :qkdh "));
-    q.setParam(QStringLiteral("qkdh"), arrearsNo);
+    q.setSql(QStringLiteral("delete from x_hkb where rowid in (") + ownRepayments(QStringLiteral("h.rowid")) +
+             QStringLiteral(")"));
+    q.setParam(QStringLiteral("row"), entryRow);
     q.execSql();
     q.clearParams();
     q.setSql(QStringLiteral("delete from x_khqkmxb where iid= :iid "));
-    q.setParam(QStringLiteral("iid"), iid);
+    q.setParam(QStringLiteral("iid"), entryRow);
     q.execSql();
+    // the others of its number keep their own repayments, and show them
+    recomputeEntry(e->number);
     tx.commit();
+    return std::nullopt;
 }
 
 std::optional<ArrearsProblem> ArrearsService::checkEntry(const ArrearsEntryForm &f)
@@ -139,9 +201,18 @@ ArrearsService::SaveResult ArrearsService::saveEntry(const ArrearsEntryForm &f, 
 
     // The replaced entry only goes once its successor is stored.
     db::Transaction tx(m_dbh.adoacccon);
+    if (mode == SaveMode::Modify && row > 0) {
+        if (auto refusal = unclearRepayments(row)) {
+            r.problem = ArrearsProblem{*refusal};
+            return r;
+        }
+    }
     // a new entry never takes over the stored entry of its number, nor its repayments
     try {
         r.number = ClaimVoucherNo(m_dbh.qup, VoucherKind::Arrears, f.number, mode, row);
+        // two entries of one customer under one number could not be told apart
+        if (mode == SaveMode::Modify && sameCustomer(m_dbh.qcx, r.number, f.name, f.idNumber) > 0)
+            r.number = FreeVoucherNo(m_dbh.qup, VoucherKind::Arrears, r.number, QDate::currentDate(), CurrentOperatorId);
     } catch (const VoucherNoError &e) {
         r.problem = ArrearsProblem{e.message()};
         return r;
@@ -167,6 +238,8 @@ ArrearsService::SaveResult ArrearsService::saveEntry(const ArrearsEntryForm &f, 
     ins.execSql();
     // A replaced entry keeps whatever repayments point at its number.
     recomputeEntry(r.number);
+    if (r.number != f.number)
+        recomputeEntry(f.number);
     addMemoPhrase(f.memo);
     tx.commit();
     return r;
@@ -225,10 +298,14 @@ std::optional<ArrearsProblem> ArrearsService::saveRepayment(const RepaymentForm 
 
     db::Transaction tx(m_dbh.adoacccon);
     // What is unpaid comes from the stored rows, not from the dialog's copy.
-    const auto owed = owedCents(f.arrearsNo);
-    if (!owed)
+    const std::optional<Entry> entry = entryOf(f.arrearsNo, f.entryRow);
+    if (!entry)
         return ArrearsProblem{QStringLiteral("欠款单号%1不存在！").arg(f.arrearsNo), ArrearsField::ArrearsNo};
-    const qint64 unpaid = *owed - ToCents(repaidSum(f.arrearsNo));
+    if (f.entryRow <= 0 && entriesUnder(f.arrearsNo) > 1)
+        return ArrearsProblem{QStringLiteral("欠款单号%1下有多条欠款记录，请在欠款列表中选中要还款的那一条！").arg(f.arrearsNo)};
+    if (auto refusal = unclearRepayments(entry->row))
+        return ArrearsProblem{*refusal};
+    const qint64 unpaid = entry->owedCents - ToCents(repaidSum(entry->row));
     if (ToCents(amount) > unpaid)
         return ArrearsProblem{QStringLiteral("还款金额不能大于未还款金额%1！").arg(CentsText(qMax<qint64>(unpaid, 0))),
                               ArrearsField::Amount};
@@ -252,9 +329,10 @@ std::optional<ArrearsProblem> ArrearsService::saveRepayment(const RepaymentForm 
     ins.setParam(QStringLiteral("hkje"), amount);
     ins.setParam(QStringLiteral("djrq"), date);
     ins.setParam(QStringLiteral("czy"), operatorCode);
-    ins.setParam(QStringLiteral("lxdh"), f.phone);
-    ins.setParam(QStringLiteral("khmc"), f.name);
-    ins.setParam(QStringLiteral("sfzh"), f.idNumber);
+    // the entry's customer, by which it is told from another entry of its number
+    ins.setParam(QStringLiteral("lxdh"), entry->phone);
+    ins.setParam(QStringLiteral("khmc"), entry->name);
+    ins.setParam(QStringLiteral("sfzh"), entry->idNumber);
     ins.execSql();
     recomputeEntry(f.arrearsNo);
     addMemoPhrase(f.memo);
@@ -264,44 +342,64 @@ std::optional<ArrearsProblem> ArrearsService::saveRepayment(const RepaymentForm 
     return std::nullopt;
 }
 
-std::optional<qint64> ArrearsService::owedCents(const QString &arrearsNo)
+std::optional<ArrearsService::Entry> ArrearsService::entryOf(const QString &arrearsNo, qint64 row)
 {
     db::Query &cx = m_dbh.qcx;
     cx.close();
     cx.clearParams();
-    cx.setSql(QStringLiteral("select qkje from x_khqkmxb where zddh= :zddh "));
-    cx.setParam(QStringLiteral("zddh"), arrearsNo);
+    cx.clearSql();
+    cx.addSql(QStringLiteral("select iid,zddh,qkje,khmc,lxdh,sfzh from x_khqkmxb where "));
+    if (row > 0) {
+        cx.addSql(QStringLiteral("iid= :iid "));
+        cx.setParam(QStringLiteral("iid"), row);
+        if (!arrearsNo.isEmpty())
+            cx.addSql(QStringLiteral(" and zddh= :zddh "));
+    } else {
+        cx.addSql(QStringLiteral("zddh= :zddh order by iid "));
+    }
+    if (row <= 0 || !arrearsNo.isEmpty())
+        cx.setParam(QStringLiteral("zddh"), arrearsNo);
     cx.open();
-    std::optional<qint64> owed;
+    std::optional<Entry> e;
     if (!cx.isEmpty())
-        owed = ToCents(cx.number(QStringLiteral("qkje")));
+        e = Entry{cx.value(QStringLiteral("iid")).toLongLong(), ToCents(cx.number(QStringLiteral("qkje"))),
+                  cx.text(QStringLiteral("zddh")), cx.text(QStringLiteral("khmc")), cx.text(QStringLiteral("lxdh")),
+                  cx.text(QStringLiteral("sfzh"))};
     cx.close();
-    return owed;
+    return e;
+}
+
+int ArrearsService::entriesUnder(const QString &arrearsNo)
+{
+    db::Query &cx = m_dbh.qcx;
+    cx.close();
+    cx.clearParams();
+    cx.setSql(QStringLiteral("select count(*) as expr1001 from x_khqkmxb where zddh= :zddh "));
+    cx.setParam(QStringLiteral("zddh"), arrearsNo);
+    return int(cx.openedNumber(QStringLiteral("expr1001")));
 }
 
 void ArrearsService::recomputeEntry(const QString &arrearsNo)
 {
-    // Each entry from its own amount: an earlier release may have left two
-    // entries under one number.
+    // Each entry from its own amount and its own repayments: an earlier
+    // release may have left two entries under one number.
     QList<QPair<qint64, qint64>> owed; // row, cents
     db::Query &cx = m_dbh.qcx;
     cx.close();
     cx.clearParams();
-    cx.setSql(QStringLiteral("select rowid as r,qkje from x_khqkmxb where zddh= :zddh "));
+    cx.setSql(QStringLiteral("select iid,qkje from x_khqkmxb where zddh= :zddh "));
     cx.setParam(QStringLiteral("zddh"), arrearsNo);
     cx.open();
     for (cx.first(); !cx.eof(); cx.next())
-        owed.append({cx.value(QStringLiteral("r")).toLongLong(), ToCents(cx.number(QStringLiteral("qkje")))});
+        owed.append({cx.value(QStringLiteral("iid")).toLongLong(), ToCents(cx.number(QStringLiteral("qkje")))});
     cx.close();
-    if (owed.isEmpty())
-        return;
-    // Rebuilt from the stored repayments in cents: nothing drifts, nothing is refunded twice.
-    const qint64 repaid = ToCents(repaidSum(arrearsNo));
     db::Query &up = m_dbh.qup;
     for (const auto &[row, cents] : owed) {
+        // Rebuilt from the stored repayments in cents: nothing drifts, nothing is refunded twice.
+        const qint64 repaid = ToCents(repaidSum(row));
         up.close();
         up.clearParams();
-        up.setSql(QStringLiteral("update x_khqkmxb set yhkje= :yhkje,whkje= :whkje where rowid= :row "));
+        up.setSql(QStringLiteral("update x_khqkmxb set yhkje= :yhkje,whkje= :whkje where iid= :row "));
         up.setParam(QStringLiteral("yhkje"), FromCents(repaid));
         up.setParam(QStringLiteral("whkje"), FromCents(cents - repaid));
         up.setParam(QStringLiteral("row"), row);
@@ -338,9 +436,9 @@ void ArrearsService::deleteRepayment(qint64 row, const QString &repaymentNo)
 
 QString ArrearsService::statisticsSql(bool from, bool to)
 {
-    // Each entry counts its own repayments (by qkdh) made up to 到.
+    // Each entry counts its own repayments made up to 到.
     QString sql = QStringLiteral("select khmc,lxdh,sfzh, sum(qkje) as expr1001, sum((select coalesce(sum(h.hkje),0) "
-                                 "from x_hkb h where h.qkdh=x_khqkmxb.zddh");
+                                 "from x_hkb h where ") + repaymentOf(QStringLiteral("h"), QStringLiteral("x_khqkmxb"));
     if (to)
         sql += QStringLiteral(" and h.djrq<= :rq2");
     sql += QStringLiteral(")) as expr1002 from x_khqkmxb where khmc like :khmc escape '\\' ");

@@ -52,6 +52,7 @@ struct RepaymentForm {
     QString amount;    // 还款金额
     QString memo;      // 还款摘要
     QString date;      // 登记日期
+    qint64 entryRow = 0; // iid of the entry repaid; 0: the one entry of 欠款单号
 };
 
 enum class ArrearsField { None, Name, Amount, Due, Date, ArrearsNo };
@@ -72,14 +73,24 @@ public:
 
     // qqkmxcx on the entries of the filter, on its first row.
     void openList(const ArrearsFilter &f);
-    // qhkmxcx on the repayments of one entry, by date.
-    void openRepayments(const QString &arrearsNo);
-    // Sum of the repayments of an entry (0 when none).
-    double repaidSum(const QString &arrearsNo);
-    int repaymentCount(const QString &arrearsNo);
+    // An entry is named by its iid: an earlier release, run twice on one
+    // folder, may have left two under one number. A repayment belongs to the
+    // entry of its qkdh, and where the number is shared to the one entry of
+    // its customer (name and ID number, copied from the entry).
 
-    // The entry and its repayments, together.
-    void deleteEntry(const QString &arrearsNo, qint64 iid);
+    // qhkmxcx on the repayments of one entry, by date.
+    void openRepayments(qint64 entryRow);
+    // Sum of the repayments of an entry (0 when none).
+    double repaidSum(qint64 entryRow);
+    int repaymentCount(qint64 entryRow);
+    // Why the repayments of the entry's number cannot be told apart (two
+    // entries of one customer under it, or a repayment of none of them);
+    // nullopt when they can, and for an entry gone meanwhile.
+    std::optional<QString> unclearRepayments(qint64 entryRow);
+
+    // The entry and its repayments, together; refused (nothing deleted)
+    // when its repayments cannot be told apart.
+    std::optional<QString> deleteEntry(qint64 entryRow);
 
     static std::optional<ArrearsProblem> checkEntry(const ArrearsEntryForm &f);
     struct SaveResult {
@@ -90,7 +101,9 @@ public:
     // Checks, converts, then in one transaction replaces the entry of the
     // number (a modify) or inserts a new one, under the next free number when
     // its own was taken meanwhile, and records its memo phrase.
-    // row: the stored row a modify replaces (0: the entry of its number)
+    // row: the stored row a modify replaces (0: the entry of its number). A
+    // modified entry that would share its number with another entry of its
+    // customer goes under the next free number.
     SaveResult saveEntry(const ArrearsEntryForm &f, const QString &operatorCode, SaveMode mode, qint64 row = 0);
 
     static std::optional<ArrearsProblem> checkRepayment(const RepaymentForm &f);
@@ -102,7 +115,8 @@ public:
     // Deletes the repayment of that row (the iid of the repayment list) when
     // it still holds that number, and recomputes the entry it repaid.
     void deleteRepayment(qint64 row, const QString &repaymentNo);
-    // yhkje and whkje of an entry from its stored repayments, in cents.
+    // yhkje and whkje of each entry of the number from its own stored
+    // repayments, in cents.
     void recomputeEntry(const QString &arrearsNo);
 
     // Adds the memo to x_zyb unless it is empty or already a phrase.
@@ -117,9 +131,20 @@ public:
     // the dates are set.
     static QString statisticsSql(bool from, bool to);
 
+    // "h.qkdh=e.zddh and ...": the repayment h belongs to the entry e.
+    static QString repaymentOf(const QString &h, const QString &e);
+
 private:
-    // qkje of an entry in cents; nullopt when no entry has the number.
-    std::optional<qint64> owedCents(const QString &arrearsNo);
+    struct Entry {
+        qint64 row = 0;
+        qint64 owedCents = 0;
+        QString number, name, phone, idNumber;
+    };
+    // The entry of that row (and number, when given); row 0: the first of the number.
+    std::optional<Entry> entryOf(const QString &arrearsNo, qint64 row);
+    int entriesUnder(const QString &arrearsNo);
+    // sum(...) or count(*) over the entry's own repayments h
+    double ofRepayments(qint64 entryRow, const QString &aggregate);
 
     Tdbhouse &m_dbh;
 };

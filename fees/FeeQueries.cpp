@@ -2,6 +2,7 @@
 
 #include "core/Tdbhouse.h"
 #include "core/helpers/TypedText.h"
+#include "fees/ReceiptService.h"
 
 namespace FeeKinds {
 QStringList withAll()
@@ -110,7 +111,8 @@ void FeeQueries::openReceiptList(const ReceiptFilter &f)
     start(list, ReceiptListSql(cond));
     bind(list, params);
     list.open();
-    openReceiptLines(list.isEmpty() ? QString() : list.text(QStringLiteral("djh")));
+    openReceiptLines(list.isEmpty() ? QString() : list.text(QStringLiteral("djh")),
+                     list.isEmpty() ? QString() : list.text(QStringLiteral("sfzh")));
 }
 
 FeeQueries::Totals FeeQueries::receiptTotals(const ReceiptFilter &f)
@@ -132,11 +134,12 @@ FeeQueries::Totals FeeQueries::receiptTotals(const ReceiptFilter &f)
     return t;
 }
 
-void FeeQueries::openReceiptLines(const QString &number)
+void FeeQueries::openReceiptLines(const QString &number, const QString &idNumber)
 {
     db::Query &q = m_dbh.qfymx;
-    start(q, QStringLiteral("select * from jx_fymxb where djh= :djh order by iid "));
+    start(q, QStringLiteral("select * from jx_fymxb where ") + ReceiptLinesCondition() + QStringLiteral(" order by iid "));
     q.setParam(QStringLiteral("djh"), number);
+    q.setParam(QStringLiteral("sfzh"), idNumber);
     q.open();
 }
 

@@ -51,8 +51,8 @@ public:
     // The list alone (and the lines of its first receipt), and the figures alone.
     void openReceiptList(const ReceiptFilter &f);
     Totals receiptTotals(const ReceiptFilter &f);
-    // qfymx on the lines of one receipt.
-    void openReceiptLines(const QString &number);
+    // qfymx on the lines of one receipt: its number and ID number.
+    void openReceiptLines(const QString &number, const QString &idNumber);
 
     // The fee item names of the catalogue, in name order.
     QStringList feeItems();

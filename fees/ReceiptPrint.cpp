@@ -51,6 +51,8 @@ std::optional<ReceiptProblem> fillBuffers(Tdbhouse &dbh, ReceiptForm &f, Mode mo
     if (mode == Mode::Preview && f.total.isEmpty())
         return ReceiptProblem{QStringLiteral("收费金额不能为空，请至少输入一项收费项目名称和金额！")};
 
+    // no line goes on paper whose amount is not its quantity × price
+    ReceiptMath::settleLines(f);
     if (mode == Mode::Preview) {
         ReceiptMath::fillEmpty(f);
     } else {

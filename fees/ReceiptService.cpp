@@ -53,16 +53,27 @@ QString totalOutOfRange()
 }
 
 namespace {
-// quantity × price of a line whose both fields hold a number other than 0
+// The number a quantity or price field stands for: an empty field is 0.
+std::optional<double> factor(const QString &text)
+{
+    return text.isEmpty() ? std::optional<double>(0) : fieldNumber(text);
+}
+
+// quantity × price of a line that carries either; nullopt for a line with
+// neither (only an amount, or nothing) or a text that is no number
 std::optional<double> product(const ReceiptLine &l)
 {
-    if (l.quantity.isEmpty() || l.price.isEmpty())
-        return std::nullopt;
-    auto q = fieldNumber(l.quantity);
-    auto p = fieldNumber(l.price);
-    if (!q || !p || *q == 0 || *p == 0)
+    auto q = factor(l.quantity);
+    auto p = factor(l.price);
+    if (!q || !p || (*q == 0 && *p == 0))
         return std::nullopt;
     return *q * *p;
+}
+
+// Name, quantity and price all cleared: no line, whatever amount it showed.
+bool cleared(const ReceiptLine &l)
+{
+    return !l.used() && factor(l.quantity).value_or(1) == 0 && factor(l.price).value_or(1) == 0;
 }
 } // namespace
 
@@ -80,19 +91,17 @@ std::optional<ReceiptProblem> productProblem(const ReceiptForm &f)
     return std::nullopt;
 }
 
-bool lineArithmetic(ReceiptForm &f)
+bool settleLines(ReceiptForm &f)
 {
-    if (f.total.isEmpty())
-        f.total = QStringLiteral("0");
     bool numbers = true;
     for (ReceiptLine &l : f.lines) {
-        if (!l.quantity.isEmpty() && !l.price.isEmpty() && (!fieldNumber(l.quantity) || !fieldNumber(l.price)))
+        if (!factor(l.quantity) || !factor(l.price))
             numbers = false;
-        // An empty or zero field is one the operator is still typing or has
-        // cleared: the amount on the screen stays.
+        // A line with neither quantity nor price keeps the amount it came with
+        // (a stored line of an earlier release may carry only an amount).
         const auto v = product(l);
         if (!v) {
-            if (l.amount.isEmpty())
+            if (l.amount.isEmpty() || cleared(l))
                 l.amount = QStringLiteral("0");
         } else if (!printableCents(*v)) {
             // no amount the paper cannot hold; the save refuses the line
@@ -102,6 +111,14 @@ bool lineArithmetic(ReceiptForm &f)
             l.amount = AmountText(*v);
         }
     }
+    return numbers;
+}
+
+bool lineArithmetic(ReceiptForm &f)
+{
+    if (f.total.isEmpty())
+        f.total = QStringLiteral("0");
+    const bool numbers = settleLines(f);
     qint64 sum = 0;
     for (const ReceiptLine &l : f.lines) {
         if (l.amount.isEmpty())
@@ -176,8 +193,8 @@ void fillEmpty(ReceiptForm &f)
         zero(fee);
     zero(f.total);
     zero(f.tuition);
-    // a zero quantity or price leaves a line's amount as it is, so filling
-    // them changes no amount; a stored or typed total stays
+    // an empty quantity or price already counts 0 in a line's amount; a
+    // stored or typed total stays
     for (ReceiptLine &l : f.lines) {
         zero(l.quantity);
         zero(l.price);
@@ -284,6 +301,17 @@ int countOf(db::Query &q, const QString &sql, const QString &param, const QStrin
     return n;
 }
 
+// The receipts stored under a number for one ID number.
+int receiptsOf(db::Query &q, const QString &number, const QString &idNumber)
+{
+    q.close();
+    q.clearParams();
+    q.setSql(QStringLiteral("select count(*) as expr1001 from jx_fyb where djh= :djh and sfzh= :sfzh collate nocase "));
+    q.setParam(QStringLiteral("djh"), number);
+    q.setParam(QStringLiteral("sfzh"), idNumber);
+    return int(q.openedNumber(QStringLiteral("expr1001")));
+}
+
 // The student row a receipt creates for an ID number nobody has yet; his
 // tuition is the receipt's total only when the receipt is tuition.
 void insertStudent(db::Query &q, const ReceiptForm &f, const Converted &c, double tuition)
@@ -374,21 +402,23 @@ std::optional<ReceiptProblem> ReceiptService::check(const ReceiptForm &f)
     return std::nullopt;
 }
 
-ReceiptService::SaveResult ReceiptService::save(ReceiptForm &f, SaveMode mode)
+ReceiptService::SaveResult ReceiptService::save(ReceiptForm &f, SaveMode mode, qint64 row)
 {
     SaveResult result;
     ReceiptMath::trimStudent(f);
     if ((result.problem = check(f)))
         return result;
+    // what is stored adds up, whatever the fields were given by code
+    ReceiptMath::settleLines(f);
     ReceiptMath::fillEmpty(f);
 
     std::optional<std::array<ReceiptLine, 6>> storedLines;
     if (mode == SaveMode::Modify) {
-        if (auto refusal = modifyRefusal(f.number)) {
+        if (auto refusal = modifyRefusal(f.number, row)) {
             result.problem = ReceiptProblem{*refusal};
             return result;
         }
-        if (auto stored = loadStored(f.number))
+        if (auto stored = loadStored(f.number, row))
             storedLines = stored->lines;
     }
     ReceiptMath::settleTotal(f, storedLines);
@@ -407,34 +437,33 @@ ReceiptService::SaveResult ReceiptService::save(ReceiptForm &f, SaveMode mode)
 
     // The totals the stored receipt counted towards must follow it when its
     // ID number or fee kind changes.
-    QString formerId, formerKind;
-    if (mode == SaveMode::Modify) {
-        db::Query &qcx = m_dbh.qcx;
-        qcx.close();
-        qcx.setSql(QStringLiteral("select sfzh,sfbk from jx_fyb where djh= :djh "));
-        qcx.setParam(QStringLiteral("djh"), f.number);
-        qcx.open();
-        if (!qcx.isEmpty()) {
-            result.replaced = true;
-            formerId = qcx.text(QStringLiteral("sfzh"));
-            formerKind = qcx.text(QStringLiteral("sfbk"));
-        }
-        qcx.close();
+    std::optional<Stored> stored;
+    if (mode == SaveMode::Modify)
+        stored = storedReceipt(f.number, row);
+    db::Query &qup = m_dbh.qup;
+    if (stored) {
+        result.replaced = true;
+        // its own lines first: without its header they could not be told
+        // from those of another receipt of the number
+        qup.close();
+        qup.clearParams();
+        qup.setSql(QStringLiteral("delete from jx_fymxb where ") + ReceiptLinesCondition());
+        qup.setParam(QStringLiteral("djh"), f.number);
+        qup.setParam(QStringLiteral("sfzh"), stored->idNumber);
+        qup.execSql();
     }
     // a new receipt never replaces the one stored under its number
-    db::Query &qup = m_dbh.qup;
     QString number;
     try {
-        number = ClaimVoucherNo(qup, VoucherKind::Fee, f.number, mode);
+        // a receipt gone meanwhile takes nothing with it: it is stored as a new one
+        number = ClaimVoucherNo(qup, VoucherKind::Fee, f.number, stored ? SaveMode::Modify : SaveMode::New,
+                                stored ? stored->row : 0);
+        // two receipts of one number and one ID number could not be told apart
+        if (stored && receiptsOf(m_dbh.qcx, number, f.idNumber) > 0)
+            number = FreeVoucherNo(qup, VoucherKind::Fee, number, QDate::currentDate(), CurrentOperatorId);
     } catch (const VoucherNoError &e) {
         result.problem = ReceiptProblem{e.message()};
         return result;
-    }
-    if (mode == SaveMode::Modify) {
-        qup.close();
-        qup.setSql(QStringLiteral("delete from jx_fymxb where djh= :djh "));
-        qup.setParam(QStringLiteral("djh"), number);
-        qup.execSql();
     }
 
     db::Query &qins = m_dbh.qins;
@@ -505,8 +534,8 @@ ReceiptService::SaveResult ReceiptService::save(ReceiptForm &f, SaveMode mode)
         RecomputeStudentBalances(m_dbh.adoacccon, f.idNumber);
     else
         recomputeTotals(f.idNumber, f.feeKind);
-    if (result.replaced && (formerId.compare(f.idNumber, Qt::CaseInsensitive) != 0 || formerKind != f.feeKind))
-        recomputeTotals(formerId, formerKind);
+    if (stored && (stored->idNumber.compare(f.idNumber, Qt::CaseInsensitive) != 0 || stored->kind != f.feeKind))
+        recomputeTotals(stored->idNumber, stored->kind);
 
     tx.commit();
     f.number = number;
@@ -581,18 +610,43 @@ QString ReceiptService::tuitionOf(const QString &classType)
     return ShortestNumberText(classTuition(classType));
 }
 
-std::optional<ReceiptForm> ReceiptService::loadStored(const QString &number)
+QString ReceiptLinesCondition()
 {
-        ReceiptForm f;
+    return QStringLiteral(" djh= :djh and (sfzh= :sfzh collate nocase or "
+                          "(select count(*) from jx_fyb r where r.djh= :djh) < 2) ");
+}
+
+std::optional<ReceiptService::Stored> ReceiptService::storedReceipt(const QString &number, qint64 row)
+{
     db::Query &q = m_dbh.qcx;
     q.close();
-    q.setSql(QStringLiteral("select * from jx_fyb where djh= :djh "));
+    q.clearParams();
+    q.setSql(row > 0 ? QStringLiteral("select iid,sfzh,sfbk from jx_fyb where iid= :iid and djh= :djh ")
+                     : QStringLiteral("select iid,sfzh,sfbk from jx_fyb where djh= :djh order by iid "));
+    if (row > 0)
+        q.setParam(QStringLiteral("iid"), row);
     q.setParam(QStringLiteral("djh"), number);
     q.open();
-    if (q.isEmpty()) {
-        q.close();
+    std::optional<Stored> s;
+    if (!q.isEmpty())
+        s = Stored{q.value(QStringLiteral("iid")).toLongLong(), q.text(QStringLiteral("sfzh")),
+                   q.text(QStringLiteral("sfbk"))};
+    q.close();
+    return s;
+}
+
+std::optional<ReceiptForm> ReceiptService::loadStored(const QString &number, qint64 row)
+{
+    const std::optional<Stored> stored = storedReceipt(number, row);
+    if (!stored)
         return std::nullopt;
-    }
+    ReceiptForm f;
+    db::Query &q = m_dbh.qcx;
+    q.close();
+    q.clearParams();
+    q.setSql(QStringLiteral("select * from jx_fyb where iid= :iid "));
+    q.setParam(QStringLiteral("iid"), stored->row);
+    q.open();
     f.drawer = q.text(QStringLiteral("jsr"));
     f.date = q.text(QStringLiteral("djrq")).left(10);
     f.number = q.text(QStringLiteral("djh"));
@@ -618,8 +672,10 @@ std::optional<ReceiptForm> ReceiptService::loadStored(const QString &number)
     }
     q.close();
 
-    q.setSql(QStringLiteral("select * from jx_fymxb where djh= :djh order by iid"));
+    q.clearParams();
+    q.setSql(QStringLiteral("select * from jx_fymxb where ") + ReceiptLinesCondition() + QStringLiteral(" order by iid"));
     q.setParam(QStringLiteral("djh"), number);
+    q.setParam(QStringLiteral("sfzh"), f.idNumber);
     q.open();
     int i = 0;
     for (q.first(); !q.eof() && i < kLinesShown; q.next(), ++i) {
@@ -635,23 +691,33 @@ std::optional<ReceiptForm> ReceiptService::loadStored(const QString &number)
     return f;
 }
 
-std::optional<QString> ReceiptService::modifyRefusal(const QString &number)
+std::optional<QString> ReceiptService::modifyRefusal(const QString &number, qint64 row)
 {
+    const std::optional<Stored> stored = storedReceipt(number, row);
+    if (!stored)
+        return std::nullopt;
     db::Query &q = m_dbh.qcx;
     q.close();
-    q.setSql(QStringLiteral("select sfzf,(select count(*) from jx_fymxb m where m.djh=jx_fyb.djh) as expr1001 "
-                            "from jx_fyb where djh= :djh "));
+    q.clearParams();
+    q.setSql(QStringLiteral("select sfzf,(select count(*) from jx_fymxb where ") + ReceiptLinesCondition() +
+             QStringLiteral(") as expr1001,(select count(*) from jx_fyb r where r.djh= :djh) as expr1002 "
+                            "from jx_fyb where iid= :iid "));
     q.setParam(QStringLiteral("djh"), number);
+    q.setParam(QStringLiteral("sfzh"), stored->idNumber);
+    q.setParam(QStringLiteral("iid"), stored->row);
     q.open();
-    std::optional<QString> refusal;
-    if (!q.isEmpty()) {
-        const int lines = q.integer(QStringLiteral("expr1001"));
-        if (q.text(QStringLiteral("sfzf")) == kYes)
-            refusal = QStringLiteral("单据%1已作废，不能修改！").arg(number);
-        else if (lines > kLinesShown)
-            refusal = QStringLiteral("单据%1有%2条收费明细，本窗口只能显示%3条，不能在此修改！")
-                          .arg(number).arg(lines).arg(kLinesShown);
-    }
+    const QString voided = q.text(QStringLiteral("sfzf"));
+    const int lines = q.integer(QStringLiteral("expr1001"));
+    const int underNumber = q.integer(QStringLiteral("expr1002"));
     q.close();
-    return refusal;
+    // which receipt of a shared number is meant is known by its row, and its
+    // lines only by their ID number
+    if (underNumber > 1 && (row <= 0 || receiptsOf(q, number, stored->idNumber) > 1))
+        return QStringLiteral("单据编号%1下有多张收据无法分辨，不能修改！").arg(number);
+    if (voided == kYes)
+        return QStringLiteral("单据%1已作废，不能修改！").arg(number);
+    if (lines > kLinesShown)
+        return QStringLiteral("单据%1有%2条收费明细，本窗口只能显示%3条，不能在此修改！")
+            .arg(number).arg(lines).arg(kLinesShown);
+    return std::nullopt;
 }

@@ -78,9 +78,12 @@ QString totalOutOfRange();
 bool outOfRange(const ReceiptLine &l);
 // The first line whose quantity × price is out of range.
 std::optional<ReceiptProblem> productProblem(const ReceiptForm &f);
-// The amounts from quantity × price, rounded to cents, and the total as the
-// sum of the cent amounts. A line out of range shows no amount. False when a
+// Each line's amount from quantity × price (an empty field counts 0), rounded
+// to cents; a line with neither keeps its amount, unless its name is empty
+// too (no line: amount 0). A line out of range shows no amount. False when a
 // text is not a number: that line keeps its amount.
+bool settleLines(ReceiptForm &f);
+// settleLines, and the total as the sum of the cent amounts.
 bool lineArithmetic(ReceiptForm &f);
 // The used lines alike in name, quantity, price and amount, in their order.
 bool sameLines(const std::array<ReceiptLine, 6> &a, const std::array<ReceiptLine, 6> &b);
@@ -94,6 +97,11 @@ void trimStudent(ReceiptForm &f);
 // total is left as it stands: only a changed line recomputes it.
 void fillEmpty(ReceiptForm &f);
 } // namespace ReceiptMath
+
+// The lines of one receipt, as a condition with :djh and :sfzh: those of its
+// number, and of its ID number where another receipt has the number too (an
+// earlier release, run twice on one folder, left such files).
+QString ReceiptLinesCondition();
 
 class ReceiptService {
 public:
@@ -112,7 +120,10 @@ public:
     // one transaction. Only a modify replaces the stored receipt of the
     // number; a new receipt whose number was taken meanwhile goes under the
     // next free one, which f.number then holds.
-    SaveResult save(ReceiptForm &f, SaveMode mode);
+    // row: the iid of the stored receipt a modify replaces; 0 for the one
+    // receipt of the number. An edited receipt that would share its number
+    // with another receipt of its ID number goes under the next free number.
+    SaveResult save(ReceiptForm &f, SaveMode mode, qint64 row = 0);
 
     // T(kind) for one ID number, and the student's columns of that kind.
     double kindTotal(const QString &idNumber, const QString &kind);
@@ -121,10 +132,12 @@ public:
     // A stored receipt as the modify opener fills the window: header, the
     // hidden fixed fees and remark, the student's address, sex and class type,
     // and its lines in iid order; nullopt when no receipt has the number.
-    std::optional<ReceiptForm> loadStored(const QString &number);
-    // Why a stored receipt cannot be replaced through the window (voided, or
-    // more lines than it holds); nullopt when it can or is not stored.
-    std::optional<QString> modifyRefusal(const QString &number);
+    // row: the iid of the receipt (0: the first one of the number).
+    std::optional<ReceiptForm> loadStored(const QString &number, qint64 row = 0);
+    // Why a stored receipt cannot be replaced through the window (voided,
+    // more lines than it holds, or another receipt of the number and ID
+    // number it cannot be told from); nullopt when it can or is not stored.
+    std::optional<QString> modifyRefusal(const QString &number, qint64 row = 0);
 
     // The class types for the combo, and a class type's tuition (0 when none).
     QStringList classTypes();
@@ -132,5 +145,12 @@ public:
     QString tuitionOf(const QString &classType);
 
 private:
+    // The stored receipt a modify works on: its iid, ID number and fee kind.
+    struct Stored {
+        qint64 row = 0;
+        QString idNumber, kind;
+    };
+    std::optional<Stored> storedReceipt(const QString &number, qint64 row);
+
     Tdbhouse &m_dbh;
 };

@@ -5,7 +5,6 @@
 #include "core/Msg.h"
 #include "core/SelectedRowId.h"
 #include "core/Tdbhouse.h"
-#include "core/helpers/Money.h"
 #include "core/helpers/DateField.h"
 #include "core/helpers/GridExport.h"
 #include "core/helpers/VoucherNo.h"
@@ -177,13 +176,14 @@ void TFormfycx::refreshTotals()
     }
     const FeeQueries::Totals t = m_queries.receiptTotals(m_listed);
     StatusBar1->setText(1, QString::number(t.count));
-    StatusBar1->setText(3, ShortestNumberText(t.sum));
+    StatusBar1->setAmount(3, t.sum);
 }
 
 void TFormfycx::loadLines()
 {
     Msg::guard(this, [this] {
-        m_queries.openReceiptLines(listHasRows() ? list().text(QStringLiteral("djh")) : QString());
+        m_queries.openReceiptLines(listHasRows() ? list().text(QStringLiteral("djh")) : QString(),
+                                   listHasRows() ? list().text(QStringLiteral("sfzh")) : QString());
     });
     DBGrid2->refresh();
 }
@@ -194,7 +194,7 @@ void TFormfycx::gridCellClick()
         if (!listHasRows())
             return;
         SelectedRowId = list().value(QStringLiteral("iid")).toLongLong();
-        m_queries.openReceiptLines(list().text(QStringLiteral("djh")));
+        m_queries.openReceiptLines(list().text(QStringLiteral("djh")), list().text(QStringLiteral("sfzh")));
         DBGrid2->refresh();
     });
 }
@@ -224,15 +224,17 @@ void TFormfycx::modifyClick()
     std::unique_ptr<TFormxysfgl> w;
     Msg::guard(this, [&] {
         const QString number = q.text(QStringLiteral("djh"));
+        // the receipt of the row: another one may have the same number
+        const qint64 row = q.value(QStringLiteral("iid")).toLongLong();
         // Only a receipt the window can hold whole is opened: nothing may be lost.
-        if (auto refusal = ReceiptService(*dbhouse).modifyRefusal(number))
+        if (auto refusal = ReceiptService(*dbhouse).modifyRefusal(number, row))
             Msg::fail(this, *refusal);
         w.reset(new TFormxysfgl(this));
         w->Edit2->setText(q.text(QStringLiteral("jsr")));
         // the stored number replaces whatever is preset: a modify needs no new one
         w->Edit1->setText(DateField::toText(QDate::currentDate()));
         w->ini->click();
-        w->loadStoredReceipt(number);
+        w->loadStoredReceipt(number, row);
     });
     if (!w)
         return;

@@ -4,7 +4,6 @@
 #include "core/FormKit.h"
 #include "core/Msg.h"
 #include "core/Tdbhouse.h"
-#include "core/helpers/Money.h"
 #include "core/helpers/DateField.h"
 #include "core/helpers/GridExport.h"
 #include "fees/ReceiptService.h"
@@ -115,7 +114,7 @@ void TFormjfmxcx::queryClick()
             ~Refresh() { g->refresh(); }
         } refresh{DBGrid1};
         const double sum = m_queries.openLines({Edit1->text(), Edit2->text(), Edit3->text(), ComboBox1->currentText()});
-        StatusBar1->setText(1, ShortestNumberText(sum));
+        StatusBar1->setAmount(1, sum);
     });
 }
 

@@ -67,8 +67,8 @@ TFormkhqkcx::TFormkhqkcx(QWidget *parent)
                                 {QStringLiteral("khmc"), QStringLiteral("姓名"), 70},
                                 {QStringLiteral("zy"), QStringLiteral("摘要"), 120},
                                 {QStringLiteral("qkje"), QStringLiteral("欠款金额"), 75},
-                                {QStringLiteral("yhkje"), QStringLiteral("已还款金额"), 75},
-                                {QStringLiteral("whkje"), QStringLiteral("未还款金额"), 75},
+                                {QStringLiteral("yhkje"), QStringLiteral("已还款金额"), 75, true, true},
+                                {QStringLiteral("whkje"), QStringLiteral("未还款金额"), 75, true, true},
                                 {QStringLiteral("yghrq"), QStringLiteral("应归还日期"), 85},
                                 {QStringLiteral("lxdh"), QStringLiteral("客户联系电话"), 100},
                                 {QStringLiteral("djrq"), QStringLiteral("登记日期"), 85},
@@ -143,9 +143,14 @@ ArrearsFilter TFormkhqkcx::filter() const
     return f;
 }
 
+qint64 TFormkhqkcx::currentEntry() const
+{
+    return listHasRows() ? list().value(QStringLiteral("iid")).toLongLong() : 0;
+}
+
 void TFormkhqkcx::loadRepayments()
 {
-    m_service.openRepayments(listHasRows() ? list().text(QStringLiteral("zddh")) : QString());
+    m_service.openRepayments(currentEntry());
     DBGrid2->refresh();
 }
 
@@ -153,10 +158,10 @@ void TFormkhqkcx::refreshTotals()
 {
     db::Query &q = list();
     const bool row = listHasRows();
-    const double repaid = m_service.repaidSum(row ? q.text(QStringLiteral("zddh")) : QString());
+    const double repaid = m_service.repaidSum(currentEntry());
     const double owed = row ? q.number(QStringLiteral("qkje")) : 0;
-    StatusBar1->setText(1, ShortestNumberText(owed - repaid));
-    StatusBar1->setText(3, ShortestNumberText(repaid));
+    StatusBar1->setAmount(1, owed - repaid);
+    StatusBar1->setAmount(3, repaid);
 }
 
 void TFormkhqkcx::relocateEntry()
@@ -181,7 +186,7 @@ void TFormkhqkcx::gridClick()
         if (!listHasRows())
             return;
         SelectedArrearsNo = list().text(QStringLiteral("zddh"));
-        m_service.openRepayments(SelectedArrearsNo);
+        m_service.openRepayments(currentEntry());
         DBGrid2->refresh();
         refreshTotals();
     });
@@ -212,9 +217,12 @@ void TFormkhqkcx::modifyClick()
         return;
     db::Query &q = *stored;
     const QString number = q.text(QStringLiteral("zddh"));
+    const qint64 row = q.value(QStringLiteral("iid")).toLongLong();
     bool ready = false;
     Msg::guard(this, [&] {
-        if (m_service.repaymentCount(number) != 0)
+        if (auto refusal = m_service.unclearRepayments(row))
+            Msg::fail(this, *refusal);
+        if (m_service.repaymentCount(row) != 0)
             Msg::fail(this, QStringLiteral("存在还款记录了，不能修改了！"));
         ready = true;
     });
@@ -225,7 +233,7 @@ void TFormkhqkcx::modifyClick()
                    q.text(QStringLiteral("lxdh")), q.text(QStringLiteral("sfzh")), q.text(QStringLiteral("zy")),
                    ShortestNumberText(q.number(QStringLiteral("qkje"))), q.text(QStringLiteral("yghrq")),
                    q.text(QStringLiteral("djrq"))},
-                  q.value(QStringLiteral("iid")).toLongLong());
+                  row);
     runDialog(dlg);
     Msg::guard(this, [this] {
         relocateEntry();
@@ -237,10 +245,23 @@ void TFormkhqkcx::modifyClick()
 void TFormkhqkcx::deleteClick()
 {
     db::Query &q = list();
+    const qint64 row = currentEntry();
+    bool clear = true;
+    Msg::guard(this, [&] {
+        if (auto refusal = m_service.unclearRepayments(row)) {
+            clear = false;
+            Msg::show(this, *refusal);
+        }
+    });
+    if (!clear)
+        return;
     const bool removed = deleteCurrent(
         QStringLiteral("您确定要删除自动单号为：") + (listHasRows() ? q.text(QStringLiteral("zddh")) : QString()) +
             QStringLiteral("记录吗？"),
-        [&] { m_service.deleteEntry(q.text(QStringLiteral("zddh")), q.value(QStringLiteral("iid")).toLongLong()); },
+        [&] {
+            if (auto refusal = m_service.deleteEntry(row))
+                Msg::fail(this, *refusal);
+        },
         [&] { PickList::reopen(q); });
     if (removed)
         Msg::guard(this, [this] { loadRepayments(); });
@@ -255,7 +276,7 @@ void TFormkhqkcx::exportClick()
 void TFormkhqkcx::newRepaymentClick()
 {
     // No emptiness test here: with no entry the dialog's save refuses the empty 欠款单号.
-    db::Query *stored = listHasRows() ? storedCurrent(QStringLiteral("x_khqkmxb"), QStringLiteral("zddh")) : nullptr;
+    db::Query *stored = listHasRows() ? storedCurrent(QStringLiteral("x_khqkmxb"), QStringLiteral("iid")) : nullptr;
     if (listHasRows() && !stored)
         return;
     db::Query &q = stored ? *stored : list();
@@ -264,9 +285,13 @@ void TFormkhqkcx::newRepaymentClick()
     TFormxzhk dlg(this);
     QString noneLeft;
     bool ready = false;
+    const qint64 entry = row ? q.value(QStringLiteral("iid")).toLongLong() : 0;
     Msg::guard(this, [&] {
+        if (auto refusal = m_service.unclearRepayments(entry))
+            Msg::fail(this, *refusal);
         const QString number = field("zddh");
-        const double repaid = m_service.repaidSum(number);
+        const double repaid = m_service.repaidSum(entry);
+        dlg.entryRow = entry;
         dlg.Edit1->setText(number);
         dlg.Edit2->setText(field("khmc"));
         dlg.Edit6->setText(field("lxdh"));
@@ -284,7 +309,8 @@ void TFormkhqkcx::newRepaymentClick()
         Msg::show(this, noneLeft);
     const bool saved = runDialog(dlg) == QDialog::Accepted;
     Msg::guard(this, [&] {
-        if (saved)
+        // back to the entry repaid, which another one may share its number with
+        if (saved && !(listHasRows() && DBGrid1->locate(QStringLiteral("iid"), entry)))
             relocateEntry();
         loadRepayments();
         refreshTotals();

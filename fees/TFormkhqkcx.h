@@ -40,6 +40,8 @@ protected:
     void firstShown() override;
 
 private:
+    // The iid of the entry under the cursor; 0 on an empty list.
+    qint64 currentEntry() const;
     void loadRepayments();
     // After a dialog re-opened the list: back to SelectedArrearsNo.
     void relocateEntry();

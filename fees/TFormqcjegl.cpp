@@ -86,7 +86,7 @@ void TFormqcjegl::refreshTotals()
     }
     const OpeningBalances::Totals t = m_balances.totals(m_text, m_kind);
     StatusBar1->setText(1, QString::number(t.count));
-    StatusBar1->setText(3, ShortestNumberText(t.sum));
+    StatusBar1->setAmount(3, t.sum);
 }
 
 void TFormqcjegl::newClick()

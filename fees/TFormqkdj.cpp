@@ -108,7 +108,8 @@ void TFormqkdj::saveClick()
         if (!list.sql().trimmed().isEmpty())
             list.open();
         if (r.modified) {
-            Msg::show(this, QStringLiteral("修改成功！"));
+            Msg::show(this, r.number == f.number ? QStringLiteral("修改成功！")
+                                                 : QStringLiteral("修改成功！\n") + RenumberedNotice(f.number, r.number));
             accept();
             return;
         }

@@ -6,7 +6,6 @@
 #include "core/Tdbhouse.h"
 #include "core/helpers/DateText.h"
 #include "core/helpers/GridExport.h"
-#include "core/helpers/Money.h"
 #include "core/helpers/TBrDateForm.h"
 
 #include <QHBoxLayout>
@@ -55,7 +54,7 @@ TFormqktj::TFormqktj(QWidget *parent)
     DBGrid1->setQuery(&list(), {{QStringLiteral("khmc"), QStringLiteral("姓名"), 120},
                                 {QStringLiteral("lxdh"), QStringLiteral("联系电话"), 140},
                                 {QStringLiteral("sfzh"), QStringLiteral("身份证号"), 180},
-                                {QStringLiteral("yqkje"), QStringLiteral("总欠款金额"), 110}});
+                                {QStringLiteral("yqkje"), QStringLiteral("总欠款金额"), 110, true, true}});
 
     for (auto [button, field] : {std::pair{SpeedButton1, Edit2}, std::pair{SpeedButton2, Edit3}})
         connect(button, &QPushButton::clicked, this, [this, field] {
@@ -89,7 +88,7 @@ void TFormqktj::queryClick()
         const ArrearsTotals t = m_service.runStatistics(Edit1->text(), Edit2->text(), Edit3->text(),
                                                         FormKit::progressOf(ProgressBar1, true));
         StatusBar1->setText(1, QString::number(t.rows));
-        StatusBar1->setText(3, ShortestNumberText(t.total));
+        StatusBar1->setAmount(3, t.total);
     });
     DBGrid1->refresh();
 }

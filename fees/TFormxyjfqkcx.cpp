@@ -5,7 +5,6 @@
 #include "core/Msg.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/GridExport.h"
-#include "core/helpers/Money.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -93,7 +92,7 @@ void TFormxyjfqkcx::queryClick()
         const PaymentStatusQuery::Sums s = m_query.open(Edit1->text(), paid);
         const double values[5] = {s.tuition, s.paid, s.owed, s.retake, s.other};
         for (int i = 0; i < 5; ++i)
-            StatusBar1->setText(2 * i + 1, AmountText(values[i]));
+            StatusBar1->setAmount(2 * i + 1, values[i]);
     });
     DBGrid1->refresh();
 }

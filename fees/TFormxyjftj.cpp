@@ -64,7 +64,7 @@ TFormxyjftj::TFormxyjftj(QWidget *owner) : QDialog(owner), m_queries(*dbhouse)
     DBGrid1->setQuery(&dbhouse->qmthzcx, {{QStringLiteral("sqr"), QStringLiteral("姓名"), 90},
                                           {QStringLiteral("sfzh"), QStringLiteral("身份证号"), 160},
                                           {QStringLiteral("djrq"), QStringLiteral("日期"), 100},
-                                          {QStringLiteral("expr1001"), QStringLiteral("金额"), 100}});
+                                          {QStringLiteral("expr1001"), QStringLiteral("金额"), 100, true, true}});
     lay->addWidget(DBGrid1, 1);
 
     connect(BitBtn3, &QPushButton::clicked, cx, &QPushButton::click);

@@ -474,7 +474,7 @@ void TFormxysfgl::spSkinButton2Click()
     Msg::guard(this, [this] {
         ReceiptForm f = readForm();
         const QString shown = f.number;
-        ReceiptService::SaveResult r = m_service.save(f, m_mode);
+        ReceiptService::SaveResult r = m_service.save(f, m_mode, m_storedRow);
         // the filled zeros and the settled total are the window's, not typed
         changeByProgram([&] { writeForm(f); });
         if (r.problem) {
@@ -517,8 +517,10 @@ bool TFormxysfgl::printReceipt(ReceiptPrint::Mode mode)
     Msg::guard(this, [&] {
         ReceiptForm f = readForm();
         // the preview shows the total the save would store
-        if (mode == ReceiptPrint::Mode::Preview && !f.total.isEmpty())
+        if (mode == ReceiptPrint::Mode::Preview && !f.total.isEmpty()) {
+            ReceiptMath::settleLines(f);
             ReceiptMath::settleTotal(f, m_storedLines);
+        }
         auto problem = ReceiptPrint::fillBuffers(*dbhouse, f, mode);
         changeByProgram([&] { writeForm(f); });
         if (problem) {
@@ -563,15 +565,16 @@ void TFormxysfgl::presetNewNumber()
         Msg::show(parentWidget() ? parentWidget() : this, noneLeft);
 }
 
-bool TFormxysfgl::loadStoredReceipt(const QString &number)
+bool TFormxysfgl::loadStoredReceipt(const QString &number, qint64 row)
 {
     bool found = false;
     Msg::guard(this, [&] {
-        std::optional<ReceiptForm> stored = m_service.loadStored(number);
+        std::optional<ReceiptForm> stored = m_service.loadStored(number, row);
         if (!stored)
             return;
         found = true;
         m_mode = SaveMode::Modify;
+        m_storedRow = row;
         m_storedLines = stored->lines;
         Edit2->setText(stored->drawer);
         iniClick();

@@ -51,8 +51,9 @@ public:
 
     // Fills the window with a stored receipt for a modify (after the drawer
     // and the reset, as the receipt list does); its save replaces that
-    // receipt. False when the number is unknown.
-    bool loadStoredReceipt(const QString &number);
+    // receipt. row: the iid of the receipt (0: the one of the number). False
+    // when the receipt is unknown.
+    bool loadStoredReceipt(const QString &number, qint64 row = 0);
 
     // The handlers, as the controls call them.
     void iniClick();
@@ -81,6 +82,7 @@ private:
     // a stored receipt loaded for a modify, with its lines as stored; else new
     SaveMode m_mode = SaveMode::New;
     std::optional<std::array<ReceiptLine, 6>> m_storedLines;
+    qint64 m_storedRow = 0;
     std::array<bool, 6> m_outOfRange{};
     QString m_lookedUpId; // the ID number the last look-up put in
 };

@@ -63,7 +63,7 @@ TFormxzhk::TFormxzhk(QWidget *owner) : EntryDialog(owner), m_service(*dbhouse)
 RepaymentForm TFormxzhk::readForm() const
 {
     return {Edit1->text(), Edit2->text(), Edit4->text(),  Edit5->text(),  Edit6->text(), Edit7->text(),
-            Edit8->text(), Edit9->text(), Edit10->text(), Edit11->text(), Edit12->text()};
+            Edit8->text(), Edit9->text(), Edit10->text(), Edit11->text(), Edit12->text(), entryRow};
 }
 
 void TFormxzhk::saveClick()

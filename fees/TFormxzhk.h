@@ -30,6 +30,9 @@ public:
     QPushButton *BitBtn1; // 选择 (memo)
     QPushButton *BitBtn2, *BitBtn3; // 保存, 返回
 
+    // The iid of the entry repaid, as the ledger opened the dialog on it.
+    qint64 entryRow = 0;
+
     RepaymentForm readForm() const;
 
     void saveClick();

@@ -71,7 +71,7 @@ protected:
     std::optional<ArrearsProblem> tryRepay(const QString &number, const QString &amount, const QString &date = today())
     {
         const QString owed = p.scalar("select qkje from x_khqkmxb where zddh=:z", {{"z", number}});
-        const double before = service.repaidSum(number);
+        const double before = service.repaidSum(entryRow(number));
         RepaymentForm f{number, p.scalar("select khmc from x_khqkmxb where zddh=:z", {{"z", number}}), owed,
                         before != 0 ? ShortestNumberText(before) : QString(),
                         p.scalar("select lxdh from x_khqkmxb where zddh=:z", {{"z", number}}),
@@ -79,10 +79,28 @@ protected:
                         QString(), amount, QString(), date};
         return service.saveRepayment(f, CurrentOperatorCode);
     }
+    // A repayment of the entry of that row, as the ledger prepares it.
+    std::optional<ArrearsProblem> tryRepayRow(qint64 row, const QString &amount)
+    {
+        const QString no = p.scalar("select zddh from x_khqkmxb where iid=:r", {{"r", row}});
+        RepaymentForm f{no,       p.scalar("select khmc from x_khqkmxb where iid=:r", {{"r", row}}), QString(), QString(),
+                        QString(), QString(), NewRepaymentNo(), QString(), amount, QString(), today(), row};
+        return service.saveRepayment(f, CurrentOperatorCode);
+    }
+    qint64 entryRowOf(const QString &name)
+    {
+        return p.scalar("select iid from x_khqkmxb where khmc=:n", {{"n", name}}).toLongLong();
+    }
     void repay(const QString &number, double amount, const QString &date = today())
     {
         const auto problem = tryRepay(number, QString::number(amount), date);
         EXPECT_FALSE(problem.has_value()) << problem->message.toStdString();
+    }
+
+    // The iid of the (first) entry of a number.
+    qint64 entryRow(const QString &number)
+    {
+        return p.scalar("select min(iid) from x_khqkmxb where zddh=:z", {{"z", number}}).toLongLong();
     }
 
     // The row the ledger's repayment list names a repayment by.
@@ -286,7 +304,7 @@ TEST_F(ArrearsTest, DeletingOneOfTwoRepaymentsOfOneNumberLeavesTheOther)
                {{"qk", no}, {"h", paid}, {"d", today()}});
     service.recomputeEntry(no);
     ASSERT_EQ(amounts(no), "500.0/500.0");
-    service.openRepayments(no);
+    service.openRepayments(entryRow(no));
     db::Query &list = dbhouse->qhkmxcx;
     ASSERT_TRUE(list.setRecNo(1));
     ASSERT_EQ(list.text("hkje"), "200");
@@ -352,7 +370,7 @@ TEST_F(ArrearsTest, DeletingAnEntryDeletesItsRepayments)
     repay(no, 100);
     repay(no, 100);
     repay(other, 10);
-    service.deleteEntry(no, p.scalar("select iid from x_khqkmxb where zddh=:z", {{"z", no}}).toLongLong());
+    EXPECT_FALSE(service.deleteEntry(entryRow(no)).has_value());
     EXPECT_EQ(p.count("x_khqkmxb"), 1);
     EXPECT_EQ(p.count("x_hkb"), 1);
     EXPECT_EQ(p.scalar("select qkdh from x_hkb"), other);
@@ -615,6 +633,112 @@ TEST_F(ArrearsWindowTest, ModifyOfOneOfTwoEntriesUnderOneNumberKeepsTheOther)
               (QStringList{no + QStringLiteral("张三100.0/100.0"), no + QStringLiteral("赵六260.0/260.0")}));
 }
 
+// An earlier release, run twice on one folder, left QK1 of 张三 (1000) and QK1
+// of 李四 (500): every step of the ledger works on the entry of its row.
+TEST_F(ArrearsWindowTest, TwoEntriesUnderOneNumberEachKeepTheirOwnRepayments)
+{
+    for (auto [name, id, owed] : {std::tuple{"张三", "A1", 1000}, std::tuple{"李四", "B2", 500}})
+        p.exec("insert into x_khqkmxb(zddh,khmc,lxdh,sfzh,qkje,whkje,yghrq,djrq,czy) "
+               "values('QK1',:n,'139',:id,:q,:q,:due,:d,'qmr')",
+               {{"n", QString::fromUtf8(name)}, {"id", QString::fromLatin1(id)}, {"q", owed}, {"due", today(30)},
+                {"d", today()}});
+    const auto figures = [&] {
+        return p.rows("select khmc||' '||yhkje||'/'||whkje from x_khqkmxb order by qkje desc");
+    };
+    TFormkhqkcx *w = openLedger();
+    ASSERT_EQ(w->DBGrid1->model()->rowCount(), 2);
+    const auto choose = [&](const char *name) {
+        ASSERT_TRUE(w->DBGrid1->locate("khmc", QString::fromUtf8(name)));
+        w->DBGrid1->clicked(w->DBGrid1->currentIndex());
+    };
+    const auto repayOnRow = [&](const char *name, const QString &amount, QStringList *shown) {
+        choose(name);
+        whenModal([&](QWidget *d) {
+            auto *dlg = qobject_cast<TFormxzhk *>(d);
+            ASSERT_NE(dlg, nullptr);
+            *shown << dlg->Edit2->text() << dlg->Edit4->text() << dlg->Edit5->text();
+            dlg->Edit10->setText(amount);
+            dlg->BitBtn2->click();
+        });
+        w->BitBtn7->click();
+    };
+
+    QStringList shown;
+    repayOnRow("张三", "300", &shown);
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("张三"), "1000", ""}));
+    EXPECT_EQ(figures(), (QStringList{QStringLiteral("张三 300.0/700.0"), QStringLiteral("李四 0.0/500.0")}));
+
+    // 张三's own repayment keeps his entry as it is; 李四's entry has none and can still be modified
+    choose("张三");
+    Msg::log().clear();
+    w->BitBtn3->click(); // refused before the dialog is made
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("存在还款记录了，不能修改了！")});
+    choose("李四");
+    EXPECT_EQ(w->DBGrid2->model()->rowCount(), 0);
+    whenModal([&](QWidget *d) {
+        auto *dlg = qobject_cast<TFormqkdj *>(d);
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(dlg->Edit3->text(), QStringLiteral("李四"));
+        dlg->Edit7->setText("600");
+        dlg->BitBtn5->click();
+    });
+    Msg::log().clear();
+    w->BitBtn3->click();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("修改成功！")});
+
+    shown.clear();
+    repayOnRow("李四", "200", &shown);
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("李四"), "600", ""}));
+    EXPECT_EQ(p.rows("select qkdh||' '||khmc||' '||sfzh||' '||hkje from x_hkb order by hkje"),
+              (QStringList{QStringLiteral("QK1 李四 B2 200.0"), QStringLiteral("QK1 张三 A1 300.0")}));
+    EXPECT_EQ(figures(), (QStringList{QStringLiteral("张三 300.0/700.0"), QStringLiteral("李四 200.0/400.0")}));
+    EXPECT_EQ(w->DBGrid2->model()->rowCount(), 1);
+    EXPECT_EQ(w->StatusBar1->text(1), "400");
+    EXPECT_EQ(w->StatusBar1->text(3), "200");
+
+    // more than is unpaid on 李四's entry is refused, whatever 张三 still owes
+    EXPECT_EQ(tryRepayRow(entryRowOf(QStringLiteral("李四")), "500")->message,
+              QStringLiteral("还款金额不能大于未还款金额400！"));
+
+    // the statistics count each entry's own repayments
+    service.runStatistics(QString(), QString(), QString());
+    EXPECT_EQ(p.rows("select khmc||' '||yqkje from x_khqkb order by yqkje"),
+              (QStringList{QStringLiteral("李四 400.0"), QStringLiteral("张三 700.0")}));
+
+    // deleting 李四's entry takes his repayment only
+    choose("李四");
+    Msg::log().clear();
+    w->BitBtn4->click();
+    EXPECT_EQ(p.rows("select khmc||' '||hkje from x_hkb"), QStringList{QStringLiteral("张三 300.0")});
+    EXPECT_EQ(figures(), QStringList{QStringLiteral("张三 300.0/700.0")});
+}
+
+// Two entries of one customer under one number, or a repayment of neither:
+// which entry it repays cannot be told, and the ledger says so.
+TEST_F(ArrearsTest, RepaymentsThatCannotBeToldApartRefuseTheStep)
+{
+    for (double owed : {1000.0, 500.0})
+        p.exec("insert into x_khqkmxb(zddh,khmc,sfzh,qkje,whkje,djrq) values('QK1','张三','A1',:q,:q,:d)",
+               {{"q", owed}, {"d", today()}});
+    p.exec("insert into x_khqkmxb(zddh,khmc,sfzh,qkje,whkje,djrq) values('QK2','张三','A1',100,100,:d)", {{"d", today()}});
+    p.exec("insert into x_khqkmxb(zddh,khmc,sfzh,qkje,whkje,djrq) values('QK2','李四','B2',100,100,:d)", {{"d", today()}});
+    p.exec("insert into x_hkb(zddh,qkdh,khmc,sfzh,hkje,djrq) values('HK1','QK2','王五','C3',30,:d)", {{"d", today()}});
+    const auto snapshot = [&] {
+        return p.scalar("select group_concat(zddh||khmc||whkje) from x_khqkmxb") + QString::number(p.count("x_hkb"));
+    };
+    const QString before = snapshot();
+    for (const QString no : {"QK1", "QK2"}) {
+        const QString refusal = QStringLiteral("欠款单号%1下有多条欠款记录，分不清还款属于哪一条，不能进行此操作！").arg(no);
+        const qint64 row = entryRow(no);
+        EXPECT_EQ(service.unclearRepayments(row), refusal);
+        EXPECT_EQ(tryRepayRow(row, "10")->message, refusal);
+        EXPECT_EQ(service.deleteEntry(row), refusal);
+    }
+    // without the row the number alone does not say which entry is meant
+    EXPECT_EQ(tryRepay("QK1", "10")->message, QStringLiteral("欠款单号QK1下有多条欠款记录，请在欠款列表中选中要还款的那一条！"));
+    EXPECT_EQ(snapshot(), before);
+}
+
 TEST_F(ArrearsWindowTest, RepaymentThroughTheLedger)
 {
     const QString no = entry(QStringLiteral("张三"), 1000);
@@ -762,6 +886,19 @@ TEST_F(ArrearsWindowTest, StatisticsWindowRunsOnShow)
     w->BitBtn1->click();
     EXPECT_EQ(w->DBGrid1->model()->rowCount(), 0);
     EXPECT_EQ(w->StatusBar1->text(3), "0");
+}
+
+// Sixty debts of 0.10 add up to 5.99999999999999 in binary: the statistics show 6.
+TEST_F(ArrearsWindowTest, StatisticsTotalIsShownToTheCent)
+{
+    for (int i = 1; i <= 60; ++i)
+        p.exec("insert into x_khqkmxb(zddh,khmc,qkje,whkje,djrq) values(:z,:n,0.1,0.1,:d)",
+               {{"z", QStringLiteral("QK%1").arg(i)}, {"n", QStringLiteral("客户%1").arg(i)}, {"d", today()}});
+    ASSERT_NE(ShortestNumberText(p.scalar("select sum(qkje) from x_khqkmxb").toDouble()), "6");
+    auto w = std::make_unique<TFormqktj>();
+    showActive(w.get());
+    EXPECT_EQ(w->StatusBar1->text(1), "60");
+    EXPECT_EQ(w->StatusBar1->text(3), "6");
 }
 
 TEST_F(ArrearsWindowTest, MenuItemsOpenTheWindows)

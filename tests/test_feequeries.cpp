@@ -7,6 +7,8 @@
 #include "core/MainDispatch.h"
 #include "core/Msg.h"
 #include "core/SelectedRowId.h"
+#include "core/helpers/Money.h"
+#include "core/helpers/VoucherNo.h"
 #include "core/report/ReportEngine.h"
 #include "fees/FeeQueries.h"
 #include "fees/PaymentStatusQuery.h"
@@ -389,6 +391,90 @@ TEST_F(FeeQueriesTest, ModifiedReceiptIsStoredAnewAndTheListRefreshes)
     EXPECT_GE(hub->DBGrid1->currentRow(), 0);
 }
 
+// An earlier release, run twice on one folder, left receipts of two students
+// under one number: each row of the hub opens and saves its own receipt.
+TEST_F(FeeQueriesTest, ModifyOfOneOfTwoReceiptsUnderOneNumberChangesThatOneOnly)
+{
+    const QString no = QStringLiteral("CW250301007001");
+    struct Student {
+        QString name, id;
+        double total;
+        QStringList lines;
+    } const students[] = {{QStringLiteral("张三"), kId1, 3000, {QStringLiteral("培训费")}},
+                          {QStringLiteral("李四"), kId2, 300, {QStringLiteral("资料费"), QStringLiteral("照相费")}}};
+    auto fixture = [&] {
+        for (const char *t : {"jx_fyb", "jx_fymxb", "xjx_xyb"})
+            p.exec(QStringLiteral("delete from %1").arg(QString::fromLatin1(t)));
+        for (const Student &st : students) {
+            receipt(no, "2025-03-01", st.name, st.id, "C1", "否", st.total);
+            p.exec("insert into xjx_xyb(xyxm,sfzh,xfje,yfkje,qkje) values(:n,:s,3000,:t,3000-:t)",
+                   {{"n", st.name}, {"s", st.id}, {"t", st.total}});
+            for (const QString &item : st.lines)
+                p.exec("insert into jx_fymxb(djh,xyxm,sfzh,cx,mc,dw,sl,dj,je,drq,sfzf) "
+                       "values(:d,:n,:s,'C1',:m,'次',1,:je,:je,'2025-03-01','否')",
+                       {{"d", no}, {"n", st.name}, {"s", st.id}, {"m", item}, {"je", st.total / st.lines.size()}});
+        }
+    };
+    auto stored = [&] {
+        return p.rows("select sqr||'/'||zje||'/'||(select group_concat(mc) from (select mc from jx_fymxb m "
+                      "where m.djh=f.djh and m.sfzh=f.sfzh order by iid))||'/'||djh from jx_fyb f order by sqr");
+    };
+    for (const Student &st : students) {
+        fixture();
+        const QStringList before = stored();
+        auto hub = openHub();
+        ASSERT_TRUE(hub->DBGrid1->locate("iid", p.scalar("select iid from jx_fyb where sqr=:n", {{"n", st.name}})));
+        hub->gridCellClick();
+        EXPECT_EQ(column(dbhouse->qfymx, "mc"), st.lines);
+        QStringList shown;
+        whenModal([&](QWidget *d) {
+            auto *fee = qobject_cast<TFormxysfgl *>(d);
+            ASSERT_NE(fee, nullptr);
+            shown << fee->Edit3->text() << fee->Edit4->text() << fee->Edit46->text();
+            for (const TFormxysfgl::Line &l : fee->lines)
+                if (!l.name->text().isEmpty())
+                    shown << l.name->text();
+            fee->spSkinButton2->click(); // unchanged
+        });
+        Msg::log().clear();
+        hub->BitBtn5->click();
+        EXPECT_EQ(shown, QStringList({st.name, st.id, ShortestNumberText(st.total)}) + st.lines) << st.name.toStdString();
+        EXPECT_EQ(messages(), (QStringList{QStringLiteral("您确定要打印收款收据吗？"), QStringLiteral("修改成功！")}));
+        EXPECT_EQ(stored(), before) << st.name.toStdString();
+        EXPECT_EQ(p.rows("select yfkje from xjx_xyb order by sfzh"), (QStringList{"3000", "300"}));
+    }
+
+    // 李四's receipt given 张三's ID number would be his twin: it goes under a free number
+    fixture();
+    auto hub = openHub();
+    ASSERT_TRUE(hub->DBGrid1->locate("iid", p.scalar("select iid from jx_fyb where sqr='李四'")));
+    whenModal([&](QWidget *d) {
+        auto *fee = qobject_cast<TFormxysfgl *>(d);
+        ASSERT_NE(fee, nullptr);
+        fee->Edit4->setText(kId1);
+        fee->spSkinButton2->click();
+    });
+    Msg::log().clear();
+    hub->BitBtn5->click();
+    const QString next = QStringLiteral("CW") + QDate::currentDate().toString("yyMMdd") + "007001";
+    EXPECT_EQ(messages().value(0), RenumberedNotice(no, next));
+    EXPECT_EQ(p.rows("select djh||'/'||sfzh||'/'||zje from jx_fyb order by djh"),
+              (QStringList{no + "/" + kId1 + "/3000.0", next + "/" + kId1 + "/300.0"}));
+    EXPECT_EQ(p.scalar("select count(*) from jx_fymxb where djh=:d and sfzh=:s", {{"d", next}, {"s", kId1}}), "2");
+    // both students follow: 李四 paid nothing now, 张三 both receipts
+    EXPECT_EQ(p.rows("select yfkje||'/'||qkje from xjx_xyb order by sfzh"), (QStringList{"3300.0/-300.0", "0.0/3000.0"}));
+
+    // two receipts of one number and one ID number cannot be told apart: refused, nothing changes
+    p.exec("update jx_fyb set djh=:d", {{"d", no}});
+    p.exec("update jx_fymxb set djh=:d", {{"d", no}});
+    const QStringList twins = stored();
+    hub->queryClick();
+    Msg::log().clear();
+    hub->BitBtn5->click(); // refused before the window is made
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("单据编号%1下有多张收据无法分辨，不能修改！").arg(no)});
+    EXPECT_EQ(stored(), twins);
+}
+
 TEST_F(FeeQueriesTest, NewReceiptKeepsTheHubQuery)
 {
     sample();
@@ -488,6 +574,36 @@ TEST_F(FeeQueriesTest, PaymentStatistics)
     dlg.BitBtn3->click();
     EXPECT_EQ(dlg.DBGrid1->model()->rowCount(), 3);
     EXPECT_EQ(dlg.DBGrid1->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("金额"));
+}
+
+// Sixty receipts of 0.10 add up to 5.99999999999999 in binary: the hub, the
+// line query and the payment statistics show 6.
+TEST_F(FeeQueriesTest, SumsAreShownToTheCent)
+{
+    for (int i = 1; i <= 60; ++i) {
+        const QString no = QStringLiteral("CW250301007%1").arg(i, 3, 10, QLatin1Char('0'));
+        receipt(no, "2025-03-01", "张三", kId1, "C1", "否", 0.1);
+        line(no, "张三", "资料费", 0.1, "2025-03-01");
+    }
+    ASSERT_NE(ShortestNumberText(p.scalar("select sum(zje) from jx_fyb").toDouble()), "6");
+
+    auto hub = openHub();
+    EXPECT_EQ(hub->StatusBar1->text(3), "6");
+
+    TFormjfmxcx lines;
+    showActive(&lines);
+    lines.Edit2->clear();
+    lines.Edit3->clear();
+    lines.BitBtn3->click();
+    EXPECT_EQ(lines.StatusBar1->text(1), "6");
+
+    TFormxyjftj stats;
+    showActive(&stats);
+    stats.Edit2->clear();
+    stats.Edit3->clear();
+    stats.BitBtn3->click();
+    ASSERT_EQ(stats.DBGrid1->model()->rowCount(), 1);
+    EXPECT_EQ(stats.DBGrid1->model()->index(0, 3).data().toString(), "6");
 }
 
 TEST_F(FeeQueriesTest, PaymentPrintLayoutSumsEachIdNumber)

@@ -255,6 +255,17 @@ TEST_F(OpeningBalancesTest, ListNewModifyDelete)
     EXPECT_TRUE(messages().isEmpty());
 }
 
+// 82 balances of 0.01 add up to 0.820000000000001 in binary: the list shows 0.82.
+TEST_F(OpeningBalancesTest, TheTotalIsShownToTheCent)
+{
+    for (int i = 0; i < 82; ++i)
+        p.exec("insert into x_qcjeb(sfzh,xm,qcje,sfbk) values(:s,'李四',0.01,'其它')",
+               {{"s", QStringLiteral("1101011990010%1").arg(10000 + i)}});
+    auto w = openList();
+    EXPECT_EQ(w->StatusBar1->text(1), "82");
+    EXPECT_EQ(w->StatusBar1->text(3), "0.82");
+}
+
 TEST_F(OpeningBalancesTest, StudentLookUp)
 {
     TFormxzqcje dlg;

@@ -379,9 +379,11 @@ TEST_F(ReceiptTest, LineArithmetic)
     };
     const Step steps[] = {
         {"2", "100", "200", "200"},
-        {"2", "", "200", "200"},   // an empty field leaves the amount
-        {"2", "0", "200", "200"},  // a cleared or zero field leaves the amount on the screen
-        {"0", "100", "200", "200"},
+        {"2", "", "0", "0"}, // an empty field counts 0: the paper adds up
+        {"2", "100", "200", "200"},
+        {"2", "0", "0", "0"},
+        {"0", "100", "0", "0"},
+        {"", "", "0", "0"},
         {"3", "0.1", "0.3", "0.3"},
         {"1", "33.3333333333333", "33.33", "33.33"}, // an amount is whole cents
         {"x", "100", "33.33", "33.33"}, // not a number: nothing changes
@@ -394,6 +396,19 @@ TEST_F(ReceiptTest, LineArithmetic)
         EXPECT_EQ(l.amount, s.amount) << s.quantity.toStdString() << " x " << s.price.toStdString();
         EXPECT_EQ(f.total, s.total) << s.quantity.toStdString() << " x " << s.price.toStdString();
     }
+    // A line with only an amount (an earlier release stored such) keeps it
+    // while it has a name; without name, quantity and price it is no line.
+    l = {QStringLiteral("培训费"), QString(), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("150"), QString()};
+    ReceiptMath::lineArithmetic(f);
+    EXPECT_EQ(l.amount, "150");
+    EXPECT_EQ(f.total, "150");
+    l.quantity.clear();
+    ReceiptMath::lineArithmetic(f);
+    EXPECT_EQ(l.amount, "150");
+    l.name.clear();
+    ReceiptMath::lineArithmetic(f);
+    EXPECT_EQ(l.amount, "0");
+    EXPECT_EQ(f.total, "0");
     EXPECT_EQ(ShortestNumberText(0.00005), QStringLiteral("0.00005"));
     EXPECT_EQ(ShortestNumberText(1e16), QStringLiteral("10000000000000000"));
 }
@@ -446,17 +461,29 @@ TEST_F(ReceiptTest, OneAmountOnPaperForAwkwardProducts)
 
 TEST_F(ReceiptTest, WhatIsSavedIsWhatTheScreenShows)
 {
-    // price cleared after the amount was computed: the 200 on the screen is stored
+    // price cleared after the amount was computed: 2 × 0 is 0 on the screen and on paper
     ReceiptForm f = makeForm();
     f.lines = {};
     f.lines[0] = {QStringLiteral("培训费"), QStringLiteral("次"), QStringLiteral("2"), QStringLiteral("100"), QString(), QString()};
     ReceiptMath::lineArithmetic(f);
     f.lines[0].price.clear();
     ReceiptMath::lineArithmetic(f);
-    ASSERT_EQ(f.total, QStringLiteral("200"));
+    ASSERT_EQ(f.lines[0].amount, QStringLiteral("0"));
+    ASSERT_EQ(f.total, QStringLiteral("0"));
     ASSERT_FALSE(save(f).problem.has_value());
-    EXPECT_EQ(p.scalar("select zje from jx_fyb"), "200");
-    EXPECT_EQ(p.scalar("select sl||'|'||dj||'|'||je from jx_fymxb"), "2.0|0.0|200.0");
+    EXPECT_EQ(p.scalar("select zje from jx_fyb"), "0");
+    EXPECT_EQ(p.scalar("select sl||'|'||dj||'|'||je from jx_fymxb"), "2.0|0.0|0.0");
+
+    // fields given by code that do not add up are not stored so
+    ReceiptForm given = makeForm(QStringLiteral("CW240305001002"));
+    given.lines[0].quantity = QStringLiteral("0");
+    ASSERT_FALSE(save(given).problem.has_value());
+    EXPECT_EQ(p.scalar("select group_concat(sl||'x'||dj||'='||je) from (select * from jx_fymxb where djh=:d order by iid)",
+                       {{"d", given.number}}),
+              "0.0x3000.0=0.0,2.0x250.0=500.0");
+    EXPECT_EQ(p.scalar("select zje from jx_fyb where djh=:d", {{"d", given.number}}), "500");
+    p.exec("delete from jx_fyb where djh=:d", {{"d", given.number}});
+    p.exec("delete from jx_fymxb where djh=:d", {{"d", given.number}});
 
     // a stored line of quantity 0 and amount 500 opens and saves unchanged
     p.exec("update jx_fymxb set sl=0, dj=0, je=500");
@@ -470,6 +497,47 @@ TEST_F(ReceiptTest, WhatIsSavedIsWhatTheScreenShows)
     ASSERT_FALSE(save(*stored, SaveMode::Modify).problem.has_value());
     EXPECT_EQ(p.scalar("select zje from jx_fyb"), "500");
     EXPECT_EQ(p.scalar("select sl||'|'||je from jx_fymxb"), "0.0|500.0");
+}
+
+// "第N行有金额但没有收费名称" advises clearing the line: followed, in any order,
+// it takes the line off a new receipt and a stored one alike.
+TEST_F(ReceiptTest, ALineIsTakenOffByClearingItsNameQuantityAndPrice)
+{
+    struct Case {
+        const char *what;
+        bool modify, amountOnly; // amountOnly: stored by an earlier release with only an amount
+        QString order;           // n name, q quantity, p price
+    } cases[] = {
+        {"new, name last", false, false, "qpn"},
+        {"new, name first", false, false, "nqp"},
+        {"modify, name last", true, false, "qpn"},
+        {"modify of an amount-only line, name last", true, true, "qpn"},
+        {"modify of an amount-only line, name first", true, true, "npq"},
+    };
+    for (const Case &c : cases) {
+        p.exec("delete from jx_fyb");
+        p.exec("delete from jx_fymxb");
+        ReceiptForm f = makeForm();
+        if (c.modify) {
+            ASSERT_FALSE(save(f).problem.has_value());
+            if (c.amountOnly)
+                p.exec("update jx_fymxb set sl=0, dj=0 where mc='资料费'");
+            f = *ReceiptService(p.dbh()).loadStored(f.number);
+        }
+        ReceiptLine &l = f.lines[1];
+        for (QChar step : c.order) {
+            if (step == 'n') {
+                l.name.clear(); // no arithmetic follows a name
+                continue;
+            }
+            (step == 'q' ? l.quantity : l.price).clear();
+            ReceiptMath::lineArithmetic(f);
+        }
+        const auto r = save(f, c.modify ? SaveMode::Modify : SaveMode::New);
+        ASSERT_FALSE(r.problem.has_value()) << c.what << ": " << r.problem->message.toStdString();
+        EXPECT_EQ(p.scalar("select group_concat(mc) from jx_fymxb"), QStringLiteral("培训费")) << c.what;
+        EXPECT_EQ(p.scalar("select zje from jx_fyb"), "3000") << c.what;
+    }
 }
 
 TEST_F(ReceiptTest, AModifyLosesNothing)
@@ -758,15 +826,23 @@ TEST_F(ReceiptBufferTest, ChecksAndRefusedAmountsLeaveTheBuffers)
     }
     EXPECT_EQ(p.scalar("select group_concat(je) from tb_mxb") + p.scalar("select zje from tb_khb"), before);
 
-    // The preview fills empty fields the way the save does.
+    // The preview fills empty fields the way the save does; the cleared price
+    // counts 0 on the screen and on paper.
     ReceiptForm f = printable();
     f.lines[0].price.clear();
+    ReceiptMath::lineArithmetic(f);
     ASSERT_FALSE(ReceiptPrint::fillBuffers(p.dbh(), f, ReceiptPrint::Mode::Preview).has_value());
     EXPECT_EQ(f.lines[0].price, QStringLiteral("0"));
-    // the amount on the screen stays: what is printed is what was shown
-    EXPECT_EQ(f.lines[0].amount, QStringLiteral("1234.5"));
-    EXPECT_EQ(f.total, QStringLiteral("1242.55"));
-    EXPECT_EQ(p.scalar("select zje from tb_khb"), QStringLiteral("1242.55"));
+    EXPECT_EQ(f.lines[0].amount, QStringLiteral("0"));
+    EXPECT_EQ(f.total, QStringLiteral("8.05"));
+    EXPECT_EQ(p.scalar("select zje from tb_khb"), QStringLiteral("8.05"));
+    EXPECT_EQ(p.scalar("select je from tb_mxb where gg='培训费'"), QString());
+
+    // fields given by code that do not add up go on paper as they add up
+    f = printable();
+    f.lines[0].quantity = QStringLiteral("2");
+    ASSERT_FALSE(ReceiptPrint::fillBuffers(p.dbh(), f, ReceiptPrint::Mode::Preview).has_value());
+    EXPECT_EQ(p.scalar("select sl||'x'||dj||'='||je from tb_mxb where gg='培训费'"), "2.00x1234.50=2469.00");
 }
 
 } // namespace

@@ -178,11 +178,14 @@ TEST_F(ReceiptWindowTest, LineArithmeticFollowsTheFields)
     price->setText("100");
     EXPECT_EQ(amount->text(), "200");
     EXPECT_EQ(w->Edit46->text(), "200");
-    price->clear();
-    EXPECT_EQ(amount->text(), "200");
-    price->setText("0");
-    EXPECT_EQ(amount->text(), "200"); // a zero leaves the amount on the screen too
-    EXPECT_EQ(w->Edit46->text(), "200");
+    price->clear(); // an empty field counts 0: the line adds up on the screen and on paper
+    EXPECT_EQ(amount->text(), "0");
+    EXPECT_EQ(w->Edit46->text(), "0");
+    price->setText("100");
+    qty->setText("0");
+    EXPECT_EQ(amount->text(), "0");
+    EXPECT_EQ(w->Edit46->text(), "0");
+    qty->setText("2");
     // Typed, not set: the same change event.
     price->clear();
     price->setFocus();
@@ -191,6 +194,30 @@ TEST_F(ReceiptWindowTest, LineArithmeticFollowsTheFields)
     field("Edit95")->setText("4");
     field("Edit96")->setText("25");
     EXPECT_EQ(w->Edit46->text(), "103");
+}
+
+// After 2 × 100 = 200 the quantity set to 0, or cleared: saved and printed as
+// a line that adds up.
+TEST_F(ReceiptWindowTest, AQuantityTakenBackIsSavedAndPrintedAsItAddsUp)
+{
+    QDir(p.dir()).mkpath("report");
+    for (const QString &quantity : {QStringLiteral("0"), QString()}) {
+        p.exec("delete from jx_fyb");
+        p.exec("delete from jx_fymxb");
+        fillValid();
+        field("Edit25")->setText("2");
+        field("Edit26")->setText("100");
+        field("Edit25")->setText(quantity);
+        EXPECT_EQ(field("Edit27")->text(), "0");
+        EXPECT_EQ(w->Edit46->text(), "3000");
+        answerYes = true; // print after the save
+        Msg::log().clear();
+        w->spSkinButton2->click();
+        EXPECT_EQ(messages().last(), QStringLiteral("新增保存成功！"));
+        EXPECT_EQ(p.scalar("select zje from jx_fyb"), "3000");
+        EXPECT_EQ(p.scalar("select sl||'x'||dj||'='||je from jx_fymxb where mc='资料费'"), "0.0x100.0=0.0");
+        EXPECT_EQ(p.scalar("select sl||'x'||dj||'='||je from tb_mxb where gg='资料费'"), "x100.00=");
+    }
 }
 
 TEST_F(ReceiptWindowTest, SaveChecksShowTheMessageAndFocus)
