@@ -1123,6 +1123,7 @@ double pointsOf(const QFont &f, double dpmm)
 TEST(ReportOutput, ATextTooLongForItsBoxWrapsThenShrinksToAReadableSize)
 {
     const QString address = QStringLiteral("广西壮族自治区桂林市临桂区两江镇四塘村");
+    const QString capitals = QStringLiteral("合计人民币（大写）：玖拾玖万玖仟玖佰玖拾玖元玖角玖分");
     enum Size { Full, Smaller, Smallest };
     const struct {
         QRectF box;
@@ -1139,6 +1140,10 @@ TEST(ReportOutput, ATextTooLongForItsBoxWrapsThenShrinksToAReadableSize)
         {{0, 0, 40, 12}, address, true, true, Full, true, true, true},
         {{0, 0, 40, 7}, address, false, true, Smaller, true, true, true},  // two lines of a smaller size
         {{0, 0, 28, 7}, QStringLiteral("44030119900101123X"), false, true, Smaller, false, true, true}, // no break in a number
+        // an amount in capitals not set to wrap: one line a little smaller, never "分" alone on a second
+        {{0, 0, 96, 9}, capitals, false, true, Smaller, false, true, true},
+        {{0, 0, 96, 12}, capitals, false, true, Smaller, false, true, true},
+        {{0, 0, 96, 12}, capitals, true, true, Full, true, true, true}, // set to wrap, it wraps first
         // not even the smallest readable size holds it: as much as fits, and "…"
         {{0, 0, 20, 7}, address, true, true, Smallest, true, false, true},
         {{0, 0, 16, 7}, address + address, false, true, Smallest, true, false, true},
@@ -1617,16 +1622,47 @@ TEST(ReportWindows, PageSetupOnASmallerPaperAsksAndFitsTheFormToIt)
             EXPECT_TRUE(Msg::log()[0].text.contains(QStringLiteral("是否把报表缩小到"))) << Msg::log()[0].text.toStdString();
             EXPECT_EQ(w.report().paperMm, before.paperMm) << name; // nothing changed
             EXPECT_EQ(w.report().scale, 1);
+            EXPECT_EQ(e.reportTemplate().landscape, before.landscape) << name;
         }
+        QString question;
         {
             Answering yes(true);
             EXPECT_TRUE(w.choosePageSetup(c.smaller)) << name;
-            EXPECT_EQ(Msg::log().size(), 1) << name;
+            ASSERT_EQ(Msg::log().size(), 1) << name;
+            question = Msg::log()[0].text;
         }
         const PreparedReport &fitted = w.report();
         EXPECT_EQ(fitted.paperMm, QSizeF(before.paperMm.height(), before.paperMm.width())) << name;
         EXPECT_LT(fitted.scale, 0.8) << name;
         EXPECT_GT(fitted.scale, 0.6) << name;
+        // the same form smaller: what is printed whole at full size is printed whole
+        int small = 0;
+        for (const ReportPage &page : fitted.pages)
+            for (const ReportObject &o : page.items) {
+                if (o.kind != ObjectKind::Text || o.text.isEmpty())
+                    continue;
+                ReportObject full = o;
+                scaleObject(full, 1 / fitted.scale);
+                for (double dpi : {600.0, 96.0}) { // the paper, and the preview at 100 %
+                    const double dpmm = dpi / 25.4;
+                    const FittedText fit = fitText(o, dpmm, QString(), fitted.scale);
+                    const FittedText asDesigned = fitText(full, dpmm, QString());
+                    const std::string what = name + ": " + o.text.toStdString() + " at " + std::to_string(int(dpi));
+                    if (asDesigned.text == o.text)
+                        EXPECT_EQ(fit.text, o.text) << what;
+                    const QRectF box = textBox(o, dpmm, QPointF(), fitted.scale);
+                    const QRectF need = QFontMetricsF(fit.font).boundingRect(box, fit.flags, fit.text);
+                    EXPECT_LE(need.width(), box.width() + 0.01) << what;
+                    EXPECT_LE(need.height(), box.height() + 0.01) << what;
+                    if (dpi == 600.0)
+                        small += pointsOf(fit.font, dpmm) < kReadablePt - 0.01;
+                }
+            }
+        // the question says how much of the text would print under the readable size
+        EXPECT_GT(small, 0) << name;
+        EXPECT_TRUE(question.contains(QStringLiteral("缩小后有 %1 处文字小于 6 磅").arg(small)))
+            << name << ": " << question.toStdString();
+        EXPECT_TRUE(question.contains(QStringLiteral("是否把报表缩小到 %1%").arg(int(fitted.scale * 100))));
         const QRectF printable(c.smaller.margins.left(), c.smaller.margins.top(),
                                fitted.paperMm.width() - c.smaller.margins.left() - c.smaller.margins.right(),
                                fitted.paperMm.height() - c.smaller.margins.top() - c.smaller.margins.bottom());
@@ -1648,6 +1684,20 @@ TEST(ReportWindows, PageSetupOnASmallerPaperAsksAndFitsTheFormToIt)
         EXPECT_DOUBLE_EQ(again.report().scale, fitted.scale);
         EXPECT_EQ(renderPage(again.report(), 0, 100), renderPage(fitted, 0, 100)) << name;
 
+        // margins that leave no room on the paper are refused, and nothing changes
+        for (const QMarginsF &none : {QMarginsF(100, 8, 150, 8), QMarginsF(10, 150, 10, 150), QMarginsF(300, 300, 0, 0)}) {
+            Answering yes(true);
+            PageSetup s = c.smaller;
+            s.margins = none;
+            EXPECT_FALSE(w.choosePageSetup(s)) << name;
+            ASSERT_EQ(Msg::log().size(), 1) << name;
+            EXPECT_FALSE(Msg::log()[0].yesNo);
+            EXPECT_TRUE(Msg::log()[0].text.contains(QStringLiteral("没有地方打印报表"))) << Msg::log()[0].text.toStdString();
+            EXPECT_EQ(w.report().margins, c.smaller.margins) << name;
+            EXPECT_DOUBLE_EQ(w.report().scale, fitted.scale) << name;
+            EXPECT_EQ(e.reportTemplate().margins, c.smaller.margins) << name;
+        }
+
         // back on its own paper it is its own size again, and nothing is asked
         {
             Answering yes(true);
@@ -1657,6 +1707,55 @@ TEST(ReportWindows, PageSetupOnASmallerPaperAsksAndFitsTheFormToIt)
         EXPECT_DOUBLE_EQ(w.report().scale, 1);
         EXPECT_EQ(renderPage(w.report(), 0, 100), renderPage(before, 0, 100)) << name;
     }
+}
+
+TEST(ReportWindows, TheReceiptFittedToA5PortraitPrintsEveryCaption)
+{
+    TempProgram p;
+    GlobalSettings->str_jxmc = QStringLiteral("平安驾校");
+    fillReceipt(p);
+    // a total whose capitals take the width of their box
+    const QString capitals = QStringLiteral("壹拾贰万叁仟肆佰伍拾陆元柒角捌分");
+    p.exec(QStringLiteral("update tb_khb set zje='123456.78', zjedx=:dx"), {{QStringLiteral("dx"), capitals}});
+    installReceiptTemplate();
+
+    ReportEngine e;
+    ASSERT_TRUE(e.loadTemplate(templatePath(QStringLiteral("bzdja4")))) << e.errorText().toStdString();
+    ASSERT_TRUE(e.prepare()) << e.errorText().toStdString();
+    const ReportTemplate designed = e.reportTemplate();
+    ReportPreview w(e.prepared());
+    w.relayoutWith(e);
+    {
+        Answering yes(true);
+        ASSERT_TRUE(w.choosePageSetup({QStringLiteral("A5"), false, designed.margins}));
+        ASSERT_EQ(Msg::log().size(), 1);
+        EXPECT_TRUE(Msg::log()[0].text.contains(QStringLiteral("文字小于 6 磅"))) << Msg::log()[0].text.toStdString();
+    }
+    EXPECT_NEAR(w.report().scale, 0.67, 0.01);
+    const QString pdf = p.file(QStringLiteral("fitted.pdf"));
+    QString error;
+    ASSERT_TRUE(w.saveAsPdf(pdf, &error)) << error.toStdString();
+
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    const QString printed = pdfText(pdf, false).remove(blanks);
+    EXPECT_FALSE(printed.contains(QStringLiteral("…"))) << printed.toStdString();
+    int captions = 0;
+    for (const ReportBand &b : designed.bands)
+        for (const ReportObject &o : b.objects)
+            if (o.kind == ObjectKind::Text && !o.text.isEmpty() && !o.text.contains(QLatin1Char('['))) {
+                ++captions;
+                EXPECT_TRUE(printed.contains(QString(o.text).remove(blanks))) << o.text.toStdString() << "\n"
+                                                                               << printed.toStdString();
+            }
+    EXPECT_GT(captions, 10);
+    EXPECT_TRUE(printed.contains(QStringLiteral("拾万")));
+    // the amount in capitals on its one line, "分" with the rest
+    QStringList chars;
+    for (const QChar c : QStringLiteral("合计人民币（大写）：") + capitals)
+        chars << QRegularExpression::escape(QString(c));
+    const QRegularExpression oneLine(chars.join(QStringLiteral("[ \\t]*")));
+    const QString layout = pdfText(pdf);
+    EXPECT_TRUE(layout.contains(oneLine)) << layout.toStdString();
 }
 
 // CTest runs it on the screens of tests/data: 1366×768, 1024×768 and 1366×768 at 125 %.

@@ -96,13 +96,15 @@ QSizeF printableSize(const PageSetup &s)
 double fitScale(const QSizeF &formMm, const PageSetup &s)
 {
     const QSizeF room = printableSize(s);
+    if (room.width() <= 0 || room.height() <= 0)
+        return 0;
     double scale = 1;
     if (formMm.width() > room.width() + kFitTolerance)
         scale = qMin(scale, room.width() / formMm.width());
     if (formMm.height() > room.height() + kFitTolerance)
         scale = qMin(scale, room.height() / formMm.height());
     // rounded down, so the fitted form is never a hair too large
-    return scale < 1 ? qMax(0.01, std::floor(scale * 1000) / 1000) : 1.0;
+    return scale < 1 ? std::floor(scale * 1000) / 1000 : 1.0;
 }
 
 namespace {

@@ -523,9 +523,9 @@ int textFlags(const ReportObject &o)
     return int(o.align) | (o.wrap ? Qt::TextWordWrap : Qt::TextSingleLine);
 }
 
-QRectF textBox(const ReportObject &o, double dpmm, const QPointF &originMm)
+QRectF textBox(const ReportObject &o, double dpmm, const QPointF &originMm, double formScale)
 {
-    const double pad = kTextPadMm * dpmm;
+    const double pad = kTextPadMm * formScale * dpmm;
     return QRectF((o.rect.x() + originMm.x()) * dpmm + pad, (o.rect.y() + originMm.y()) * dpmm,
                   o.rect.width() * dpmm - 2 * pad, o.rect.height() * dpmm);
 }
@@ -548,7 +548,7 @@ FittedText fitText(const ReportObject &o, double dpmm, const QString &defaultFam
     if (!o.shrink || o.text.isEmpty())
         return out;
     // measured on the device's own pixels, so what fits here fits on the paper
-    const QRectF box = textBox(o, dpmm);
+    const QRectF box = textBox(o, dpmm, QPointF(), formScale);
     auto fits = [&](int px, int flags, const QString &text) {
         out.font.setPixelSize(px);
         const QRectF need = QFontMetricsF(out.font).boundingRect(box, flags, text);
@@ -556,21 +556,35 @@ FittedText fitText(const ReportObject &o, double dpmm, const QString &defaultFam
     };
     if (fits(full, out.flags, o.text))
         return out;
-    // more lines before a smaller size, and never smaller than can be read
-    out.flags = int(o.align) | Qt::TextWordWrap;
-    if (fits(full, out.flags, o.text))
-        return out;
     const int smallest = qMin(full, pixelsOf(qMin(o.fontSize, kReadablePt * formScale), dpmm));
-    int lo = smallest, hi = full - 1;
-    if (lo <= hi && fits(lo, out.flags, o.text)) {
+    // the largest size from the readable one up that fits; 0 when none does
+    auto largest = [&](int flags) {
+        int lo = smallest, hi = full - 1;
+        if (lo > hi || !fits(lo, flags, o.text))
+            return 0;
         while (lo < hi) {
             const int mid = (lo + hi + 1) / 2;
-            if (fits(mid, out.flags, o.text))
+            if (fits(mid, flags, o.text))
                 lo = mid;
             else
                 hi = mid - 1;
         }
-        out.font.setPixelSize(lo);
+        return lo;
+    };
+    // a field not set to wrap keeps to one line while it can be read: an amount
+    // in capitals never leaves its last character alone on a second line
+    if (!o.wrap) {
+        if (const int px = largest(out.flags)) {
+            out.font.setPixelSize(px);
+            return out;
+        }
+    }
+    // more lines before a smaller size, and never smaller than can be read
+    out.flags = int(o.align) | Qt::TextWordWrap;
+    if (fits(full, out.flags, o.text))
+        return out;
+    if (const int px = largest(out.flags)) {
+        out.font.setPixelSize(px);
         return out;
     }
     // still too long: as much as the box holds, and "…" to say the rest is missing
@@ -585,6 +599,25 @@ FittedText fitText(const ReportObject &o, double dpmm, const QString &defaultFam
     }
     out.font.setPixelSize(smallest);
     out.text = o.text.left(keep) + more;
+    return out;
+}
+
+SmallTexts smallTexts(const PreparedReport &r)
+{
+    const double dpmm = 600 / 25.4; // as the PDF is written
+    const int readable = pixelsOf(kReadablePt, dpmm);
+    SmallTexts out;
+    for (const ReportPage &page : r.pages)
+        for (const ReportObject &o : page.items) {
+            if (o.kind != ObjectKind::Text || o.text.isEmpty())
+                continue;
+            const int px = fitText(o, dpmm, QString(), r.scale).font.pixelSize();
+            if (px >= readable)
+                continue;
+            const double pt = px / dpmm / 25.4 * 72;
+            out.smallestPt = out.count ? qMin(out.smallestPt, pt) : pt;
+            ++out.count;
+        }
     return out;
 }
 
@@ -619,7 +652,7 @@ void paintObject(QPainter &p, const ReportObject &o, double dpmm, const QString 
         return;
     const FittedText fit = fitText(o, dpmm, defaultFamily, formScale);
     p.setFont(fit.font);
-    p.drawText(textBox(o, dpmm, originMm), fit.flags, fit.text);
+    p.drawText(textBox(o, dpmm, originMm, formScale), fit.flags, fit.text);
 }
 
 void paintPage(QPainter &p, const ReportPage &page, double dpmm, double formScale)

@@ -60,6 +60,7 @@ QSizeF formSize(const PreparedReport &r); // from the laid-out objects, as desig
 QSizeF printableSize(const PageSetup &s); // the paper inside its margins, mm
 // The largest scale, at most 1, at which a form of formMm fits the paper
 // inside its margins; a form larger by less than kFitTolerance mm fits.
+// 0 when the margins leave no room on the paper.
 constexpr double kFitTolerance = 0.05;
 double fitScale(const QSizeF &formMm, const PageSetup &s);
 // Sizes, positions, fonts and lines times factor; positions taken from one
@@ -125,17 +126,24 @@ private:
 constexpr double kReadablePt = 6.0;
 
 // How a text object is put on a device of dpmm dots per millimetre. A text
-// that shrinks and does not fit its box goes on in more lines first, then
-// smaller, down to the readable size; what still does not fit ends in "…".
+// that shrinks and does not fit its box is printed smaller on its one line
+// (more lines first when it is set to wrap), down to the readable size; then
+// in more lines; what still does not fit ends in "…".
 struct FittedText {
     QFont font;
     QString text;
     int flags = 0; // for drawText
 };
 FittedText fitText(const ReportObject &o, double dotsPerMm, const QString &defaultFamily, double formScale = 1);
+// The texts that print under the readable size on paper, and the smallest of them in points.
+struct SmallTexts {
+    int count = 0;
+    double smallestPt = 0;
+};
+SmallTexts smallTexts(const PreparedReport &r);
 int textFlags(const ReportObject &o); // as the object is set, before any fitting
-// The box inside its frame the text must keep to.
-QRectF textBox(const ReportObject &o, double dotsPerMm, const QPointF &originMm = QPointF());
+// The box inside its frame the text must keep to; its padding shrinks with the form.
+QRectF textBox(const ReportObject &o, double dotsPerMm, const QPointF &originMm = QPointF(), double formScale = 1);
 
 // Device output of prepared pages.
 void paintObject(QPainter &p, const ReportObject &o, double dotsPerMm, const QString &defaultFamily,

@@ -285,21 +285,31 @@ void ReportPreview::onFind(bool forward)
         Msg::info(this, QStringLiteral("没有找到“%1”。").arg(text));
 }
 
-bool ReportPreview::applyPageSetup(const PageSetup &s, QString *error)
+bool ReportPreview::layOut(const PageSetup &s, PreparedReport *r, QString *error)
 {
-    if (m_relayout) {
-        PreparedReport r;
-        if (!m_relayout(s, &r, error))
-            return false;
-        m_report = r;
-    } else {
-        report::applyPageSetup(m_report, s);
-    }
+    if (m_relayout)
+        return m_relayout(s, r, error);
+    *r = m_report;
+    report::applyPageSetup(*r, s);
+    return true;
+}
+
+void ReportPreview::showReport(const PreparedReport &r)
+{
+    m_report = r;
     resetFind();
     m_page = qBound(0, m_page, qMax(0, pageCount() - 1));
     if (m_fitWidth) // the paper may be another
         m_zoom = fitZoom();
     render();
+}
+
+bool ReportPreview::applyPageSetup(const PageSetup &s, QString *error)
+{
+    PreparedReport r;
+    if (!layOut(s, &r, error))
+        return false;
+    showReport(r);
     return true;
 }
 
@@ -307,29 +317,49 @@ bool ReportPreview::choosePageSetup(const PageSetup &chosen)
 {
     PageSetup s = chosen;
     s.scale = fitScale(m_report.formMm, s);
+    const QSizeF room = printableSize(s);
+    if (s.scale <= 0) {
+        Msg::warning(this,
+                     QStringLiteral("页边距太大：这种纸张去掉边距后只剩宽 %1 毫米、高 %2 毫米，没有地方打印报表。\n"
+                                    "请把页边距改小。")
+                         .arg(qMax(0, int(room.width())))
+                         .arg(qMax(0, int(room.height()))),
+                     QStringLiteral("提示"));
+        return false;
+    }
+    PreparedReport r;
+    QString error;
+    if (!layOut(s, &r, &error)) {
+        Msg::warning(this, error, QStringLiteral("提示"));
+        return false;
+    }
     if (s.scale < 1) {
-        const QSizeF room = printableSize(s);
         QStringList why;
         if (m_report.formMm.width() > room.width() + kFitTolerance)
             why << QStringLiteral("报表宽 %1 毫米，这种纸张去掉边距后只有 %2 毫米宽")
                        .arg(qRound(m_report.formMm.width()))
-                       .arg(qMax(0, int(room.width())));
+                       .arg(int(room.width()));
         if (m_report.formMm.height() > room.height() + kFitTolerance)
             why << QStringLiteral("报表的一页至少要 %1 毫米高，这种纸张去掉边距后只有 %2 毫米高")
                        .arg(qRound(m_report.formMm.height()))
-                       .arg(qMax(0, int(room.height())));
-        const QString text = why.join(QStringLiteral("；"))
-                           + QStringLiteral("，按原大小会有一部分打印不出来。\n\n是否把报表缩小到 %1% 打印在这种纸张上？"
-                                            "\n（选“否”不改变页面设置。）")
-                                 .arg(int(s.scale * 100));
-        if (!Msg::ask(this, text))
+                       .arg(int(room.height()));
+        QString text = why.join(QStringLiteral("；")) + QStringLiteral("，按原大小会有一部分打印不出来。");
+        const SmallTexts small = smallTexts(r);
+        if (small.count > 0)
+            text += QStringLiteral("\n缩小后有 %1 处文字小于 %2 磅（最小约 %3 磅），打印出来可能看不清。")
+                        .arg(small.count)
+                        .arg(kReadablePt)
+                        .arg(small.smallestPt, 0, 'f', 1);
+        text += QStringLiteral("\n\n是否把报表缩小到 %1% 打印在这种纸张上？\n（选“否”不改变页面设置。）")
+                    .arg(int(s.scale * 100));
+        if (!Msg::ask(this, text)) {
+            // the report behind the preview goes back to the page setup it shows
+            if (m_relayout)
+                m_relayout(pageSetupOf(m_report), &r, &error);
             return false;
+        }
     }
-    QString error;
-    if (!applyPageSetup(s, &error)) {
-        Msg::warning(this, error, QStringLiteral("提示"));
-        return false;
-    }
+    showReport(r);
     return true;
 }
 
@@ -350,13 +380,9 @@ bool ReportPreview::openReport(const QString &fileName, QString *error)
     PreparedReport r;
     if (!loadPrepared(fileName, &r, error))
         return false;
-    m_report = r;
     m_relayout = nullptr; // these pages have no template behind them
     m_page = 0;
-    resetFind();
-    if (m_fitWidth)
-        m_zoom = fitZoom();
-    render();
+    showReport(r);
     return true;
 }
 

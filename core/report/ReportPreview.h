@@ -42,7 +42,9 @@ public:
 
     bool applyPageSetup(const PageSetup &s, QString *error);
     // Page setup as the operator chose it: on a paper too small for the form
-    // he is asked whether to shrink the form onto it; No changes nothing.
+    // he is asked whether to shrink the form onto it, and told where its text
+    // would print under the readable size; No changes nothing. Margins that
+    // leave no room on the paper are refused with a message.
     bool choosePageSetup(const PageSetup &s);
     bool saveReport(const QString &fileName, QString *error);
     bool openReport(const QString &fileName, QString *error);
@@ -58,6 +60,8 @@ protected:
 private:
     double pageWidthPx() const; // at 100 %
     double fitZoom() const;
+    bool layOut(const PageSetup &s, PreparedReport *r, QString *error); // m_report is left as it is
+    void showReport(const PreparedReport &r);
     void render();
     void resetFind();
     void onZoomChosen(int index);
