@@ -6,6 +6,59 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+QString partName(const QString &target)
+{
+    return target + QStringLiteral(".part");
+}
+
+// The same file however it is spelt.
+QString identity(const QString &path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(QFileInfo(path).absoluteFilePath()) : canonical;
+}
+
+QByteArray record(const QString &databaseFile, const QString &target)
+{
+    return (identity(databaseFile) + QLatin1Char('\n') + identity(target) + QLatin1Char('\n')).toUtf8();
+}
+
+// Whether the hour's file there is the backup this database made last. A
+// copied program folder carries the record of the folder it was copied
+// from, which names the other database.
+bool madeOfThisDatabase(const QString &databaseFile, const QString &target)
+{
+    QFile f(AutoBackup::recordFile(databaseFile));
+    return f.open(QIODevice::ReadOnly) && f.readAll() == record(databaseFile, target);
+}
+
+// Copies cut off by a kill in an earlier hour; one of this hour may be
+// another program's exit writing into a shared folder right now.
+void removeEarlierParts(const QString &folder, const QDateTime &now)
+{
+    static const QRegularExpression part(QStringLiteral("^\\d{10}redazaz\\.mdb\\.part$"));
+    const QString own = QFileInfo(partName(AutoBackup::fileName(folder, now))).fileName();
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden))
+        if (name != own && part.match(name).hasMatch())
+            QFile::remove(dir.filePath(name));
+}
+
+} // namespace
+
+QString AutoBackup::recordFile(const QString &databaseFile)
+{
+    return QFileInfo(databaseFile).absolutePath() + QStringLiteral("/autobackup.last");
+}
+
+QString AutoBackup::defaultFolder()
+{
+    return QStringLiteral("backup");
+}
 
 QString AutoBackup::fileName(const QString &folder, const QDateTime &now)
 {
@@ -31,9 +84,16 @@ QString AutoBackup::run(const QString &databaseFile, const QString &setFolder, c
         *problem = QStringLiteral("自动备份目录%1不存在，也不能建立。").arg(QDir::toNativeSeparators(folder));
         return QString();
     }
+    removeEarlierParts(folder, now);
     const QString target = fileName(folder, now);
+    if (QFileInfo::exists(target) && !madeOfThisDatabase(databaseFile, target)) {
+        *problem = QStringLiteral("本小时的自动备份文件%1是另一个数据库的备份，没有替换它。"
+                                  "请在“数据备份恢复”中为本系统设置它自己的自动备份目录。")
+                       .arg(QDir::toNativeSeparators(target));
+        return QString();
+    }
     // Copy beside the target first, so a failed copy keeps the hour's earlier backup.
-    const QString partial = target + QStringLiteral(".part");
+    const QString partial = partName(target);
     QFile::remove(partial);
     if (!QFile::copy(databaseFile, partial) || QFileInfo(partial).size() != QFileInfo(databaseFile).size()
         || !DurableFile::sync(partial)) {
@@ -54,5 +114,7 @@ QString AutoBackup::run(const QString &databaseFile, const QString &setFolder, c
         *problem = QStringLiteral("不能写入自动备份文件%1。").arg(QDir::toNativeSeparators(target));
         return QString();
     }
+    // without the record a later exit of this hour leaves the file alone
+    DurableFile::write(recordFile(databaseFile), record(databaseFile, target));
     return target;
 }

@@ -36,6 +36,8 @@ DbError::Cause DbError::cause() const
         return Cause::NotOurDatabase;
     case SQLITE_CORRUPT:
         return Cause::Damaged;
+    case SQLITE_CONSTRAINT:
+        return Cause::Refused;
     default:
         return Cause::Other;
     }
@@ -115,10 +117,8 @@ void Connection::close()
 {
     if (!m_db)
         return;
-    for (Query *q : std::as_const(m_queries)) {
-        q->close();
-        q->releaseStatements();
-    }
+    for (Query *q : std::as_const(m_queries))
+        q->connectionClosed();
     if (m_txDepth > 0)
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     m_txDepth = 0;
@@ -257,6 +257,14 @@ void Query::detachConnection()
     m_conn = nullptr;
 }
 
+void Query::connectionClosed()
+{
+    const bool wasOpen = m_open;
+    close();
+    releaseStatements();
+    m_closedWithConnection = wasOpen;
+}
+
 void Query::releaseStatements()
 {
     if (m_kept) {
@@ -305,6 +313,7 @@ void Query::close()
     m_cur = -1;
     m_eof = true;
     m_open = false;
+    m_closedWithConnection = false;
 }
 
 void Query::clearSql()
@@ -482,7 +491,7 @@ void Query::openAt(int position, const QStringList &after, const QStringList &be
 
 bool Query::isStale() const
 {
-    return m_open && m_conn && m_conn->changeCount() != m_readAt;
+    return (m_open || m_closedWithConnection) && m_conn && m_conn->isOpen() && m_conn->changeCount() != m_readAt;
 }
 
 void Query::reread(int rows)
@@ -794,6 +803,15 @@ bool openStoredRow(Query &q, const QString &table, const QString &keyField, cons
     q.setParam(QStringLiteral("key"), key);
     q.open();
     return !q.isEmpty();
+}
+
+bool tableExists(Connection &c, const QString &table)
+{
+    Query q(&c);
+    q.setSql(QStringLiteral("select count(*) as n from sqlite_master where type = 'table' and name = :t"));
+    q.setParam(QStringLiteral("t"), table);
+    q.open();
+    return q.integer(QStringLiteral("n")) > 0;
 }
 
 void addDateBounds(Query &q, const QString &column, const std::optional<QDate> &from,

@@ -31,8 +31,10 @@ public:
 
     // Why a statement failed, by what the operator can do about it.
     // Replaced: the file was renamed over or deleted while open, so a write
-    // would go to a file nobody reads again.
-    enum class Cause { Other, Busy, ReadOnly, DiskFull, NotOurDatabase, Damaged, Replaced };
+    // would go to a file nobody reads again. Refused: a constraint failed;
+    // the program's own tables have none, so it is a trigger, an index or a
+    // column of another tool sharing the file.
+    enum class Cause { Other, Busy, ReadOnly, DiskFull, NotOurDatabase, Damaged, Replaced, Refused };
     Cause cause() const;
     // A refusal of the layer itself whose cause is that the file is not ours.
     static DbError notOurDatabase(const QString &message);
@@ -150,7 +152,9 @@ public:
     void execSql();   // runs INSERT, UPDATE, DELETE; returns rows changed
     int rowsAffected() const { return m_rowsAffected; }
     bool isOpen() const { return m_open; }
-    // Open on a result read before rows were written through the connection.
+    // Open on a result read before rows were written through the connection,
+    // or closed by the connection going away and the connection open again:
+    // a list shown before a restore shows what is stored after it.
     bool isStale() const;
     // Runs the statements of the last open() or openAt() again, from the same
     // place, and reads on until `rows` rows (counted from the start of the
@@ -201,6 +205,8 @@ public:
 
     // Called when the connection goes away.
     void detachConnection();
+    // Called when the connection closes: the result goes, what was opened stays for reread().
+    void connectionClosed();
     // Finalizes the statement kept for the next run of the same text.
     void releaseStatements();
 
@@ -245,6 +251,7 @@ private:
     int m_cur = -1;
     bool m_eof = true;
     bool m_open = false;
+    bool m_closedWithConnection = false;
     int m_rowsAffected = 0;
 };
 
@@ -259,6 +266,9 @@ QString likePattern(const QString &text, Like how = Like::Prefix);
 // reads the record a list row names, never taking the list's copy of it.
 // Returns false (q open and empty) when no row holds the key any more.
 bool openStoredRow(Query &q, const QString &table, const QString &keyField, const QVariant &key);
+
+// Whether the file has the table (its name as the file spells it).
+bool tableExists(Connection &c, const QString &table);
 
 // " and <column>>= :rq0 " / " and <column><= :rq1 " with their values, for
 // the bounds that are given.

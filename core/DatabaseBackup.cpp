@@ -97,6 +97,11 @@ QString fileName()
     return QStringLiteral("redazaz.mdb");
 }
 
+QString restoreCopy()
+{
+    return AppPaths::databaseFile() + QStringLiteral(".part");
+}
+
 QString defaultFolder()
 {
     return AppPaths::programFile(QStringLiteral("backup"));
@@ -288,7 +293,7 @@ Result restore(Tdbhouse &dbh, const QString &file, const QString &operatorCode, 
 
     // Everything is proved and converted on a copy beside the database; the
     // database is only ever replaced by that copy, whole, in one rename.
-    const QString copy = AppPaths::databaseFile() + QStringLiteral(".part");
+    const QString copy = restoreCopy();
     QFile::remove(copy);
     QFile::remove(copy + QStringLiteral("-journal"));
     if (!QFile::copy(src, copy) || QFileInfo(copy).size() != QFileInfo(src).size()) {

@@ -34,6 +34,8 @@ enum class Result {
 using PasswordAsker = std::function<std::optional<QString>()>;
 
 QString fileName();       // redazaz.mdb
+// Where a restore proves and converts the backup before it takes the database's place.
+QString restoreCopy();
 QString defaultFolder();  // program folder + "backup"
 // A typed folder: trimmed, without trailing separators, relative to the program folder.
 QString resolveFolder(const QString &typed);

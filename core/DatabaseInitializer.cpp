@@ -17,17 +17,15 @@ void DatabaseInitializer::run(Tdbhouse &dbh, const std::function<void(int)> &pro
     db::Transaction t(dbh.adoacccon);
     db::Query &q = dbh.qcsh;
     for (const Step &s : steps()) {
+        const QString table = QLatin1String(s.table);
+        // only a table an older database lacks is passed over; any other
+        // failure (a refusing trigger, a full disk) undoes the whole run
+        if (s.tolerated && !db::tableExists(dbh.adoacccon, table))
+            continue;
         q.close();
         // the table names are this program's own constants
-        q.setSql(QStringLiteral("delete from ") + QLatin1String(s.table));
-        if (s.tolerated) {
-            try {
-                q.execSql();
-            } catch (const db::DbError &) {
-            }
-        } else {
-            q.execSql();
-        }
+        q.setSql(QStringLiteral("delete from ") + table);
+        q.execSql();
         if (s.progress > 0 && progress)
             progress(s.progress);
     }

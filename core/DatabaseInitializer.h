@@ -12,11 +12,11 @@ public:
     struct Step {
         const char *table;
         int progress;   // progress after it; 0 leaves the bar as it is
-        bool tolerated; // an older database may lack it
+        bool tolerated; // an older database may lack it: then it is passed over
     };
     static const QVector<Step> &steps();
 
-    // All deletes in one transaction: a failing table (other than the two
-    // tolerated ones) throws db::DbError and leaves every table as it was.
+    // All deletes in one transaction: any failing delete throws db::DbError
+    // and leaves every table as it was.
     static void run(Tdbhouse &dbh, const std::function<void(int)> &progress = {});
 };

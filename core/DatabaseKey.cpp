@@ -13,9 +13,6 @@
 #include <QStringDecoder>
 #include <QStringList>
 
-#include <cerrno>
-#include <signal.h>
-
 namespace {
 
 std::function<void(DatabaseKey::ChangeStep)> g_hook;
@@ -51,20 +48,14 @@ QString rekeyedCopy(const QString &path)
     return path + QStringLiteral(".rekey-") + QString::number(QCoreApplication::applicationPid());
 }
 
-// Copies left by changes that were cut off: this process's own, and those of
-// processes that have ended.
+// Copies left by changes that were cut off. A change runs under the folder's
+// lock, as every open does: no copy can be another run's work in progress,
+// whatever process now has the number in its name.
 void removeLeftoverCopies(const QString &path)
 {
     const QDir dir = QFileInfo(path).absoluteDir();
-    const QString stem = rekeyedCopyStem(path);
-    for (const QString &name : dir.entryList({stem + QLatin1Char('*')}, QDir::Files | QDir::Hidden)) {
-        bool numeric = false;
-        const qint64 pid = name.mid(stem.size() + 1).toLongLong(&numeric);
-        const bool ended = !numeric || pid == QCoreApplication::applicationPid()
-            || (::kill(pid_t(pid), 0) != 0 && errno == ESRCH);
-        if (ended)
-            QFile::remove(dir.filePath(name));
-    }
+    for (const QString &name : dir.entryList({rekeyedCopyStem(path) + QLatin1Char('*')}, QDir::Files | QDir::Hidden))
+        QFile::remove(dir.filePath(name));
 }
 
 // A file without these is not a database of this program: the login, the
@@ -73,16 +64,9 @@ const char *const CoreTables[] = {"userk", "yhqxb", "fcd", "scd", "xjx_xyb"};
 
 QString missingCoreTable(db::Connection &c)
 {
-    db::Query q(&c);
-    q.setSql(QStringLiteral("select count(*) as n from sqlite_master where type = 'table' and name = :t"));
-    for (const char *t : CoreTables) {
-        q.setParam(QStringLiteral("t"), QLatin1String(t));
-        q.open();
-        const bool present = q.integer(QStringLiteral("n")) > 0;
-        q.close();
-        if (!present)
+    for (const char *t : CoreTables)
+        if (!db::tableExists(c, QLatin1String(t)))
             return QLatin1String(t);
-    }
     return QString();
 }
 
@@ -207,11 +191,16 @@ void DatabaseKey::openDatabase(db::Connection &c, const QString &path)
             DurableFile::replace(pendingKeyFile(), keyFile());
         else if (QFile::exists(pendingKeyFile()))
             QFile::remove(pendingKeyFile());
-        QFile::remove(pendingKeyFile() + QStringLiteral(".tmp")); // a pending key cut off while written
+        QFile::remove(DurableFile::tempOf(pendingKeyFile())); // a pending key cut off while written
         removeLeftoverCopies(path);
         return;
     }
     throw first ? *first : db::DbError(QStringLiteral("no database password"));
+}
+
+void DatabaseKey::removeLeftovers()
+{
+    removeLeftoverCopies(AppPaths::databaseFile());
 }
 
 void DatabaseKey::setChangeHook(std::function<void(ChangeStep)> hook)

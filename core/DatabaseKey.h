@@ -40,11 +40,15 @@ QStringList keysToTry();
 
 // Opens the database file with the first key that opens it (only the
 // environment variable's when it is set), then finishes a change that was
-// cut off after the database got its new key, or undoes one cut off before.
+// cut off after the database got its new key, or undoes one cut off before,
+// and removes the copies of changes cut off (opens run under the folder's lock).
 // Throws db::DbError when no key opens it, or when it opens but lacks the
 // tables of this program (an empty file opens under any key); nothing is
 // written to such a file.
 void openDatabase(db::Connection &c, const QString &path);
+
+// Removes the copies of changes cut off (only under the folder's lock).
+void removeLeftovers();
 
 // Re-keys the database file and stores the new password (typedPassword of
 // the text given). Returns an error text, empty only when the folder opens

@@ -2,7 +2,10 @@
 
 #include "core/helpers/Gbk.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 // A header is "[name]" at the start of a line; what follows the bracket (a
@@ -44,6 +47,18 @@ bool IniFile::save(const QString &path) const
         text += l + QStringLiteral("\r\n");
     f.write(Gbk::encode(text));
     return f.commit();
+}
+
+void IniFile::removeLeftovers(const QString &path)
+{
+    // QSaveFile's temporary name: the file's own name and six random characters
+    const QFileInfo info(path);
+    static const QRegularExpression random(QStringLiteral("^[A-Za-z0-9]{6}$"));
+    const QDir dir = info.absoluteDir();
+    const QString stem = info.fileName() + QLatin1Char('.');
+    for (const QString &name : dir.entryList({stem + QStringLiteral("??????")}, QDir::Files | QDir::Hidden))
+        if (random.match(name.mid(stem.size())).hasMatch())
+            QFile::remove(dir.filePath(name));
 }
 
 int IniFile::sectionLine(const QString &section) const

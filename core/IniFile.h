@@ -11,7 +11,10 @@ class IniFile {
 public:
     // Reads the file; a missing or unreadable file gives an empty one.
     bool load(const QString &path);
+    // Written beside the file and renamed into place.
     bool save(const QString &path) const;
+    // The copies a save cut off by a kill left beside the file ("x.ini.AbC123").
+    static void removeLeftovers(const QString &path);
 
     QString value(const QString &section, const QString &key, const QString &def) const;
     // Adds the section (under the given spelling) and the key when missing.

@@ -142,6 +142,11 @@ void fail(QWidget *parent, const QString &text, QWidget *focus)
     abort();
 }
 
+QString refusedText()
+{
+    return QStringLiteral("数据库中另一个程序的触发器或索引拒绝了这次写入，什么也没有保存。");
+}
+
 QString databaseErrorText(const db::DbError &e)
 {
     QString cause;
@@ -163,6 +168,9 @@ QString databaseErrorText(const db::DbError &e)
         break;
     case db::DbError::Cause::Replaced:
         cause = QStringLiteral("数据库已被另一个程序改变，这次没有保存。请退出本系统，再重新启动。");
+        break;
+    case db::DbError::Cause::Refused:
+        cause = refusedText();
         break;
     case db::DbError::Cause::Other:
         return e.message();

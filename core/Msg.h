@@ -53,6 +53,9 @@ void confirmDestructiveOrAbort(QWidget *parent, const QString &text,
 // (another program holds the database, the file is read-only, the disk is
 // full, not a database of ours), then the engine's own text.
 QString databaseErrorText(const db::DbError &e);
+// The line before the engine's text when a trigger, an index or a column of
+// another tool sharing the file refused a write.
+QString refusedText();
 void databaseError(QWidget *parent, const db::DbError &e);
 
 // Runs a handler body: a SilentAbort ends it quietly; a database error shows

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 ProgramLock::~ProgramLock()
@@ -34,11 +35,21 @@ bool ProgramLock::acquire()
     // Read-only is enough for flock, and lets every user who may run the
     // program open the file. Close-on-exec: a workbook reader started by the
     // program must not keep the folder locked after the program has gone.
-    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    // Non-blocking: a named pipe in the lock's place would hold the open
+    // until some writer came; it, like any other file that is not a plain
+    // one, is refused below.
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd < 0) {
         const int err = errno;
         m_problem = QStringLiteral("不能建立文件 %1（%2），本系统不能启动。")
                         .arg(QDir::toNativeSeparators(file), QString::fromLocal8Bit(std::strerror(err)));
+        return false;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        m_problem = QStringLiteral("%1 不是普通文件，本系统不能启动。请删除它后再启动本系统。")
+                        .arg(QDir::toNativeSeparators(file));
         return false;
     }
     int rc;

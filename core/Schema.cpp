@@ -3,9 +3,12 @@
 #include "core/MenuDefinition.h"
 #include "core/OperatorRights.h"
 #include "core/PasswordHash.h"
+#include "core/SqlText.h"
 #include "core/StudentNameOrder.h"
+#include "core/helpers/DurableFile.h"
 
 #include <QFile>
+#include <QHash>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
@@ -370,15 +373,38 @@ void putColumnsInOrder(db::Connection &c, const TableDef &t)
                 others << sql;
         }
     }
+    // another tool's columns and constraints keep their whole definitions
+    // (not null, default, check ...), as the file states them
+    QHash<QString, QString> fileDefs;
+    QStringList constraints;
+    {
+        db::Query q(&c);
+        q.setSql(QStringLiteral("select sql from sqlite_master where type = 'table' and name = :t collate nocase"));
+        q.setParam(QStringLiteral("t"), table);
+        q.open();
+        for (const QString &part : SqlText::parenthesisedParts(q.text(QStringLiteral("sql")))) {
+            const QVector<SqlText::Token> words = SqlText::tokens(part);
+            if (words.isEmpty())
+                continue;
+            static const QStringList constraintWords = {QStringLiteral("constraint"), QStringLiteral("primary"),
+                                                        QStringLiteral("unique"), QStringLiteral("check"),
+                                                        QStringLiteral("foreign")};
+            if (words[0].kind == SqlText::Token::Kind::Word && constraintWords.contains(words[0].text.toLower()))
+                constraints << part;
+            else
+                fileDefs.insert(words[0].text.toLower(), part);
+        }
+    }
     QStringList kept;
     for (int i = 0; i < have.size(); ++i) {
         bool known = false;
         for (const QString &n : std::as_const(names))
             known = known || n.compare(have[i], Qt::CaseInsensitive) == 0;
         if (!known)
-            defs << QStringLiteral("\"%1\" %2").arg(have[i], types[i]);
+            defs << fileDefs.value(have[i].toLower(), QStringLiteral("\"%1\" %2").arg(have[i], types[i]));
         kept << QStringLiteral("\"%1\"").arg(have[i]);
     }
+    defs << constraints;
     const QString fresh = table + QStringLiteral("_in_order");
     c.exec(QStringLiteral("savepoint column_order"));
     try {
@@ -505,13 +531,8 @@ void Schema::ensureIndexes(db::Connection &c)
         }
     }
     for (const IndexStatement &i : indexStatements()) {
-        db::Query has(&c);
-        has.setSql(QStringLiteral("select count(*) as n from sqlite_master where type = 'table' and name = :t"));
-        has.setParam(QStringLiteral("t"), i.table);
-        has.open();
-        if (has.integer(QStringLiteral("n")) == 0)
+        if (!db::tableExists(c, i.table))
             continue;
-        has.close();
         try {
             c.exec(i.sql);
         } catch (const db::DbError &) {
@@ -565,13 +586,26 @@ void Schema::writeShippedRows(db::Connection &c)
     OperatorRights::markRightsKept(c);
 }
 
+QString Schema::unfinishedFile(const QString &path)
+{
+    return path + QStringLiteral(".init");
+}
+
 QString Schema::initDatabase(const QString &path, const QString &key)
 {
     if (QFileInfo::exists(path))
         return QStringLiteral("%1 exists; it is left as it is").arg(path);
+    // A run killed part way leaves no half-made database in the database's
+    // place, only this file, which the next run makes anew.
+    const QString temp = unfinishedFile(path);
+    const auto removeTemp = [&temp] {
+        QFile::remove(temp);
+        QFile::remove(temp + QStringLiteral("-journal"));
+    };
+    removeTemp();
     db::Connection c;
     try {
-        c.open(path, key, true);
+        c.open(temp, key, true);
         db::Transaction t(c);
         createTables(c);
         writeShippedRows(c);
@@ -579,8 +613,12 @@ QString Schema::initDatabase(const QString &path, const QString &key)
         c.close();
     } catch (const db::DbError &e) {
         c.close();
-        QFile::remove(path);
+        removeTemp();
         return e.message();
+    }
+    if (!DurableFile::sync(temp) || QFileInfo::exists(path) || !DurableFile::replace(temp, path)) {
+        removeTemp();
+        return QStringLiteral("%1 cannot be put in place").arg(path);
     }
     return QString();
 }

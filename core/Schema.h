@@ -36,7 +36,10 @@ bool conversionNeeded(db::Connection &c);
 // The tables and columns ("table" or "table.column") of this release's schema
 // that the open file lacks; empty for a whole database of ours.
 QStringList missingParts(db::Connection &c);
-// Creates a new database file with tables and shipped rows. Refuses (returns an
+// Creates a new database file with tables and shipped rows, made under
+// unfinishedFile(path) and renamed into place once whole. Refuses (returns an
 // error text) when the file exists; an empty text means success.
 QString initDatabase(const QString &path, const QString &key);
+// Where initDatabase makes the file; one a run cut off left is made anew.
+QString unfinishedFile(const QString &path);
 } // namespace Schema

@@ -1,9 +1,9 @@
 #include "core/StudentNameOrder.h"
 
 #include "core/Database.h"
+#include "core/SqlText.h"
 #include "core/helpers/Pinyin.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 
 namespace StudentNameOrder {
@@ -31,15 +31,6 @@ void addKey(QVariantHash &row)
 }
 
 namespace {
-
-bool hasTable(db::Connection &c, const QString &table)
-{
-    db::Query q(&c);
-    q.setSql(QStringLiteral("select count(*) as n from sqlite_master where type = 'table' and name = :t"));
-    q.setParam(QStringLiteral("t"), table);
-    q.open();
-    return q.integer(QStringLiteral("n")) > 0;
-}
 
 bool hasColumn(db::Connection &c, const QString &table, const QString &name)
 {
@@ -77,14 +68,14 @@ bool keysOfTheseTables(db::Connection &c)
 
 bool isCollationIndex(const QString &sql)
 {
-    static const QRegularExpression collatePinyin(QStringLiteral("\\bcollate\\s+[\"'`\\[]?pinyin\\b"),
-                                                  QRegularExpression::CaseInsensitiveOption);
-    return collatePinyin.match(sql).hasMatch();
+    // the words of the statement only: another tool's index may say
+    // "collate pinyin" in a string or a comment and still be its own
+    return SqlText::namesCollation(sql, QStringLiteral("pinyin"));
 }
 
 bool needsRewrite(db::Connection &c)
 {
-    return hasTable(c, QStringLiteral("xjx_xyb"))
+    return db::tableExists(c, QStringLiteral("xjx_xyb"))
         && (!hasColumn(c, QStringLiteral("xjx_xyb"), column()) || !keysOfTheseTables(c) || !collationIndexes(c).isEmpty());
 }
 
@@ -96,7 +87,7 @@ int bringUpToDate(db::Connection &c)
     // stays, even when its name or text says pinyin.
     for (const QString &name : collationIndexes(c))
         c.exec(QStringLiteral("drop index if exists \"%1\"").arg(QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\""))));
-    if (!hasTable(c, QStringLiteral("xjx_xyb")))
+    if (!db::tableExists(c, QStringLiteral("xjx_xyb")))
         return 0;
     if (!hasColumn(c, QStringLiteral("xjx_xyb"), column()))
         c.exec(QStringLiteral("alter table xjx_xyb add column %1 blob").arg(column()));

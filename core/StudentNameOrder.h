@@ -23,8 +23,8 @@ bool isHidden(const QString &field);
 QVariant keyOf(const QVariant &name);
 // Adds the key of the row's xyxm to a row about to be written.
 void addKey(QVariantHash &row);
-// Whether an index's SQL names the collation PINYIN, as the one earlier
-// releases kept the order in did.
+// Whether an index's SQL uses the collation PINYIN, as the one earlier
+// releases kept the order in did (a mention in a string or a comment is no use).
 bool isCollationIndex(const QString &sql);
 // Whether the next bringUpToDate rewrites every key or changes the file's
 // form: no key column yet, keys of other pinyin tables, or a collation index.

@@ -224,7 +224,7 @@ void TFormmainjx::firstShowing()
     QDir(AppPaths::programDir()).mkdir(QStringLiteral("jlpic"));
     if (GlobalSettings) {
         if (GlobalSettings->strautopath.isEmpty())
-            GlobalSettings->strautopath = AppPaths::programFile(QStringLiteral("backup"));
+            GlobalSettings->strautopath = AutoBackup::defaultFolder();
         GlobalSettings->SaveSettings();
         m_schoolName = GlobalSettings->str_jxmc;
         updateCaption();

@@ -1,4 +1,6 @@
 #include "core/TFormxtbf.h"
+
+#include "core/AutoBackup.h"
 #include "core/helpers/FileDialog.h"
 
 #include "core/AppPaths.h"
@@ -140,7 +142,7 @@ void TFormxtbf::showEvent(QShowEvent *event)
     updateRestoreFileButton();
     if (GlobalSettings) {
         if (GlobalSettings->strautopath.isEmpty())
-            GlobalSettings->strautopath = DatabaseBackup::defaultFolder();
+            GlobalSettings->strautopath = AutoBackup::defaultFolder();
         Edit3->setText(GlobalSettings->strautopath);
         GlobalSettings->SaveSettings();
     }

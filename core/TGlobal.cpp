@@ -27,10 +27,13 @@ const TGlobal::Key TGlobal::Keys[16] = {
 
 TGlobal::TGlobal(const QString &path)
 {
-    SettingsFilePath = path.isEmpty()
-        ? AppPaths::programFile(AppPaths::executableBaseName() + QStringLiteral(".ini"))
-        : path;
+    SettingsFilePath = path.isEmpty() ? settingsFile() : path;
     LoadSettings();
+}
+
+QString TGlobal::settingsFile()
+{
+    return AppPaths::programFile(AppPaths::executableBaseName() + QStringLiteral(".ini"));
 }
 
 TGlobal::~TGlobal()

@@ -5,8 +5,10 @@
 
 class TGlobal {
 public:
-    // path empty: the program folder + the executable's base name + ".ini"
+    // path empty: settingsFile()
     explicit TGlobal(const QString &path = QString());
+    // the program folder + the executable's base name + ".ini"
+    static QString settingsFile();
     ~TGlobal(); // saves
 
     void LoadSettings();

@@ -1,5 +1,6 @@
 #include "core/AppPaths.h"
 #include "core/DatabaseKey.h"
+#include "core/Leftovers.h"
 #include "core/ProgramLock.h"
 #include "core/ProgramLook.h"
 #include "core/Schema.h"
@@ -92,6 +93,7 @@ int main(int argc, char *argv[])
         PrepareApplication(static_cast<QApplication &>(app));
     if (!lock.acquireOrSay(windows))
         return 1;
+    Leftovers::removeAtStart();
     if (parser.isSet(init))
         return initDatabase();
     if (parser.isSet(rekey))

@@ -9,6 +9,8 @@
 #include "core/helpers/Pinyin.h"
 #include "core/helpers/TypedText.h"
 
+#include <QSet>
+
 #include <cmath>
 
 namespace StudentRecord {
@@ -147,16 +149,6 @@ const QStringList &listedReasonColumns()
     static const QStringList cols = {QStringLiteral("km1bkyy1"), QStringLiteral("km1bkyy2"),
                                      QStringLiteral("km2bkyy1"), QStringLiteral("km2bkyy2"),
                                      QStringLiteral("km3bkyy1"), QStringLiteral("km3bkyy2")};
-    return cols;
-}
-
-const QStringList &carriedColumns()
-{
-    // the row id too: lists find the student again by it after the row is replaced
-    static const QStringList cols = {QStringLiteral("iid"),  QStringLiteral("sftx"), QStringLiteral("czy"),
-                                     QStringLiteral("sffk"), QStringLiteral("sylx"), QStringLiteral("xxmc"),
-                                     QStringLiteral("nj"),   QStringLiteral("bj"),   QStringLiteral("tjr"),
-                                     QStringLiteral("sfmq"), QStringLiteral("tjje")};
     return cols;
 }
 
@@ -308,21 +300,37 @@ QString replaceQuestion(const QString &sfzh, const QString &name)
     return QStringLiteral("身份证号%1已登记为学员“%2”，要用现在录入的内容替换该学员的记录和照片吗？").arg(sfzh, name);
 }
 
+static int storedRows(db::Connection &c, const QString &sfzh)
+{
+    db::Query q(&c);
+    q.setSql(QStringLiteral("select count(*) as n from xjx_xyb where sfzh= :sfzh"));
+    q.setParam(QStringLiteral("sfzh"), sfzh);
+    q.open();
+    return q.integer(QStringLiteral("n"));
+}
+
 StudentBalances write(db::Connection &c, const Prepared &p)
 {
     db::Transaction tx(c);
     QVariantHash row = p.row;
     const QString sfzh = p.sfzh;
 
-    // Columns the editor does not show keep what the stored row held.
+    // Every column the save does not write keeps what the stored row held:
+    // the row id (lists find the student again by it), the drop-out flag,
+    // the receipt's columns, and whatever another tool keeps in the row.
     {
         db::Query q(&c);
-        q.setSql(QStringLiteral("select %1 from xjx_xyb where sfzh= :sfzh").arg(carriedColumns().join(QLatin1Char(','))));
+        q.setSql(QStringLiteral("select * from xjx_xyb where sfzh= :sfzh"));
         q.setParam(QStringLiteral("sfzh"), sfzh);
         q.open();
-        const bool found = !q.isEmpty();
-        for (const QString &col : carriedColumns())
-            row.insert(col, found ? q.value(col) : QVariant());
+        if (!q.isEmpty()) {
+            QSet<QString> written;
+            for (auto it = row.cbegin(); it != row.cend(); ++it)
+                written.insert(it.key().toLower());
+            for (int i = 0; i < q.fieldCount(); ++i)
+                if (!written.contains(q.fieldName(i).toLower()))
+                    row.insert(q.fieldName(i), q.valueAt(0, i));
+        }
     }
 
     db::Query run(&c);
@@ -333,14 +341,22 @@ StudentBalances write(db::Connection &c, const Prepared &p)
     StudentNameOrder::addKey(row);
     QStringList cols = row.keys();
     cols.sort();
-    QStringList names;
-    for (const QString &col : cols)
-        names.append(QLatin1Char(':') + col);
+    QStringList quoted, names;
+    for (int i = 0; i < cols.size(); ++i) {
+        // another tool's column may be named anything
+        quoted.append(QLatin1Char('"') + QString(cols[i]).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'));
+        names.append(QStringLiteral(":c%1").arg(i));
+    }
     run.clearParams();
-    run.setSql(QStringLiteral("insert into xjx_xyb(%1) values(%2)").arg(cols.join(QLatin1Char(',')), names.join(QLatin1Char(','))));
-    for (const QString &col : cols)
-        run.setParam(col, row.value(col));
+    run.setSql(QStringLiteral("insert into xjx_xyb(%1) values(%2)").arg(quoted.join(QLatin1Char(',')), names.join(QLatin1Char(','))));
+    for (int i = 0; i < cols.size(); ++i)
+        run.setParam(QStringLiteral("c%1").arg(i), row.value(cols[i]));
     run.execSql();
+    // a trigger of another tool may have dropped the row or written more
+    if (run.rowsAffected() != 1 || storedRows(c, sfzh) != 1)
+        throw db::DbError(
+            QStringLiteral("身份证号为%1的学员没有按要求存入数据库（数据库中另一个程序的触发器改变了这次写入），什么也没有保存。")
+                .arg(sfzh));
 
     db::Query look(&c);
     look.setSql(QStringLiteral("select count(*) as n from xjx_bkyyb where bkyy= :bkyy"));

@@ -56,9 +56,6 @@ QVector<Slot> slotsOf(int subject);
 // Reason fields whose texts the save adds to the reason list.
 const QStringList &listedReasonColumns();
 
-// Columns the editor does not show; a save keeps what the row held.
-const QStringList &carriedColumns();
-
 struct Values {
     QHash<QString, QString> text; // by column; a missing column reads ""
     QImage photo;                 // null: the default picture is stored
@@ -102,7 +99,9 @@ QString registeredName(db::Connection &c, const QString &sfzh, bool *found);
 QString replaceQuestion(const QString &sfzh, const QString &name);
 
 // Replaces the student's row, reasons and photo and recomputes his totals, in
-// one transaction: on any error nothing is changed and DbError is thrown.
+// one transaction: every column it does not write keeps its stored value; on
+// any error, and when the register does not hold exactly the one row written,
+// nothing is changed and DbError is thrown.
 StudentBalances write(db::Connection &c, const Prepared &p);
 
 // The default photo file beside the program.

@@ -1,5 +1,6 @@
 #include "AdminFixture.h"
 #include "ModalHelper.h"
+#include "StudentFixture.h"
 #include "core/AutoBackup.h"
 #include "core/AppPaths.h"
 #include "core/DatabaseBackup.h"
@@ -9,6 +10,8 @@
 #include "core/StudentNameOrder.h"
 #include "core/TFormqdlj2.h"
 #include "core/TFormxtbf.h"
+#include "core/DbGrid.h"
+#include "students/TFormxyzlx.h"
 #include "core/Tqdljfm.h"
 
 #include <QApplication>
@@ -17,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QRadioButton>
@@ -223,6 +227,53 @@ TEST_F(BackupWindowTest, RestoreBringsBackTheBackup)
     ASSERT_TRUE(prog.conn().isOpen());
     EXPECT_EQ(prog.count(QStringLiteral("xjx_xyb")), 1);
     EXPECT_FALSE(QFileInfo::exists(AppPaths::databaseFile() + QStringLiteral(".part")));
+}
+
+// The register open while the connection is closed and opened again around a
+// backup or a restore: coming back to it, it shows what is stored.
+TEST_F(BackupWindowTest, AnOpenRegisterListShowsWhatIsStoredAfterABackupAndARestore)
+{
+    prog.exec(QStringLiteral("update xjx_xyb set bmrq = :d"), {{QStringLiteral("d"), QDate::currentDate()}});
+    addStudent(QStringLiteral("李四"));
+    prog.exec(QStringLiteral("update xjx_xyb set bmrq = :d"), {{QStringLiteral("d"), QDate::currentDate()}});
+    const QString folder = prog.file(QStringLiteral("saved"));
+    ASSERT_EQ(DatabaseBackup::backup(*dbhouse, folder), DatabaseBackup::Result::Ok);
+    addStudent(QStringLiteral("王五"));
+    prog.exec(QStringLiteral("update xjx_xyb set bmrq = :d"), {{QStringLiteral("d"), QDate::currentDate()}});
+    auto *list = new TFormxyzlx;
+    list->show();
+    ASSERT_EQ(list->shownCount(), 3);
+    const auto names = [list] {
+        int column = -1;
+        const QVector<GridColumn> &cols = list->grid()->queryModel()->columns();
+        for (int c = 0; c < cols.size(); ++c)
+            if (cols[c].field == QLatin1String("xyxm"))
+                column = c;
+        QStringList out;
+        QAbstractItemModel *m = list->grid()->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            out << m->index(r, column).data().toString();
+        out.sort();
+        return out;
+    };
+    const auto comeBack = [list] {
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(list, &activate);
+    };
+    open();
+    backupInto(prog.file(QStringLiteral("manual")));
+    ASSERT_TRUE(windowClosed());
+    comeBack();
+    EXPECT_EQ(list->shownCount(), 3);
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("王五")}));
+
+    open();
+    restoreFrom(folder + QStringLiteral("/redazaz.mdb"));
+    ASSERT_TRUE(windowClosed());
+    comeBack();
+    EXPECT_EQ(list->shownCount(), 2);
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("张三"), QStringLiteral("李四")}));
+    delete list;
 }
 
 TEST_F(BackupWindowTest, RestoreRefusalsSayWhatIsWrongAndLeaveTheDatabaseAsItWas)
@@ -440,6 +491,32 @@ TEST_F(BackupWindowTest, ABackupOfAnEarlierReleaseIsRestoredAndConverted)
     EXPECT_EQ(prog.rows(QStringLiteral("select name from sqlite_master where type='index' order by name")), indexes);
 }
 
+// A backup of an earlier release whose register another tool gave a column:
+// the restore converts the register and the column keeps its definition.
+TEST_F(BackupWindowTest, AnotherToolsColumnInAnEarlierBackupKeepsItsDefinition)
+{
+    const QString folder = prog.file(QStringLiteral("saved"));
+    ASSERT_EQ(DatabaseBackup::backup(*dbhouse, folder), DatabaseBackup::Result::Ok);
+    const QString backup = folder + QStringLiteral("/redazaz.mdb");
+    {
+        db::Connection c;
+        c.open(backup, DatabaseKey::password());
+        c.exec(QStringLiteral("drop table xjx_xyb"));
+        c.exec(QStringLiteral("create table xjx_xyb (%1, mytool_flag integer not null default 7)")
+                   .arg(fixture::registerColumns()));
+        c.exec(QStringLiteral("insert into xjx_xyb(xyxm, sfzh, mytool_flag) values('王五', 'S1', 1)"));
+        c.close();
+    }
+    open();
+    restoreFrom(backup);
+    EXPECT_EQ(texts().last(), QStringLiteral("数据已经恢复!"));
+    ASSERT_TRUE(prog.conn().isOpen());
+    EXPECT_EQ(prog.rows(QStringLiteral("select xyxm, mytool_flag from xjx_xyb")), QStringList{QStringLiteral("王五|1")});
+    prog.exec(QStringLiteral("insert into xjx_xyb(xyxm, sfzh) values('李四', 'S2')"));
+    EXPECT_EQ(prog.scalar(QStringLiteral("select mytool_flag from xjx_xyb where sfzh = 'S2'")), QStringLiteral("7"));
+    EXPECT_THROW(prog.exec(QStringLiteral("update xjx_xyb set mytool_flag = null")), db::DbError);
+}
+
 TEST_F(BackupWindowTest, TheHoursAutomaticBackupIsNotReplacedByAFileThatIsNotOurs)
 {
     const QString folder = prog.file(QStringLiteral("auto"));
@@ -464,6 +541,64 @@ TEST_F(BackupWindowTest, TheHoursAutomaticBackupIsNotReplacedByAFileThatIsNotOur
     EXPECT_TRUE(problem.startsWith(QStringLiteral("数据库文件不是本系统完整的数据库"))) << problem.toStdString();
     EXPECT_EQ(fileHash(hour), good);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(hour).fileName()});
+}
+
+// Two program folders set to one automatic-backup folder (a copy made by an
+// earlier release kept the absolute folder): a backup of the one database
+// never replaces the hour's backup of the other; its own it replaces.
+TEST_F(BackupWindowTest, TheHoursAutomaticBackupOfAnotherDatabaseIsNotReplaced)
+{
+    const QString shared = prog.file(QStringLiteral("shared"));
+    const QDateTime now(QDate(2024, 3, 5), QTime(10, 5));
+    prog.conn().close();
+    QString problem;
+    const QString hour = AutoBackup::run(AppPaths::databaseFile(), shared, now, &problem);
+    ASSERT_FALSE(hour.isEmpty()) << problem.toStdString();
+    const QByteArray ours = fileHash(hour);
+    // the copied folder, with its database gone its own way
+    QTemporaryDir other;
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), prog.file(QStringLiteral("dat")),
+                                                       other.filePath(QStringLiteral("dat"))}),
+              0);
+    const QString otherDatabase = other.filePath(QStringLiteral("dat/redazaz.mdb"));
+    {
+        db::Connection c;
+        c.open(otherDatabase, DatabaseKey::password());
+        c.exec(QStringLiteral("insert into xjx_xyb(xyxm) values('李四')"));
+    }
+    EXPECT_TRUE(AutoBackup::run(otherDatabase, shared, now.addSecs(600), &problem).isEmpty());
+    EXPECT_TRUE(problem.contains(QStringLiteral("另一个数据库的备份"))) << problem.toStdString();
+    EXPECT_EQ(fileHash(hour), ours);
+    EXPECT_EQ(QDir(shared).entryList(QDir::Files), QStringList{QFileInfo(hour).fileName()});
+    // the next hour is its own
+    EXPECT_FALSE(AutoBackup::run(otherDatabase, shared, now.addSecs(3600), &problem).isEmpty());
+    EXPECT_EQ(studentsIn(AutoBackup::fileName(shared, now.addSecs(3600))), 2);
+    // the first database replaces its own backup of the hour
+    prog.dbh().openConnection();
+    addStudent(QStringLiteral("王五"));
+    prog.conn().close();
+    EXPECT_EQ(AutoBackup::run(AppPaths::databaseFile(), shared, now.addSecs(1200), &problem), hour)
+        << problem.toStdString();
+    EXPECT_EQ(studentsIn(hour), 2);
+}
+
+// An exit killed while it copied left its copy: the next exit removes it.
+TEST_F(BackupWindowTest, ACopyLeftByAKilledAutomaticBackupIsRemovedAtTheNextExit)
+{
+    const QString folder = prog.file(QStringLiteral("auto"));
+    QDir().mkpath(folder);
+    const QString left = folder + QStringLiteral("/2024030509redazaz.mdb.part");
+    {
+        QFile f(left);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    }
+    prog.conn().close();
+    QString problem;
+    const QString written = AutoBackup::run(AppPaths::databaseFile(), folder, QDateTime(QDate(2024, 3, 5), QTime(10, 5)),
+                                            &problem);
+    EXPECT_FALSE(written.isEmpty()) << problem.toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(written).fileName()});
 }
 
 // A relative automatic-backup folder is inside the program folder, as for
@@ -536,8 +671,9 @@ TEST_F(BackupWindowTest, AutomaticBackupFolderIsPresetAndStoredOnClose)
 {
     GlobalSettings->strautopath.clear();
     open();
-    EXPECT_EQ(w->Edit3->text(), prog.dir() + QStringLiteral("/backup"));
-    EXPECT_EQ(GlobalSettings->strautopath, prog.dir() + QStringLiteral("/backup"));
+    // the program folder's own, wherever the folder is copied
+    EXPECT_EQ(w->Edit3->text(), QStringLiteral("backup"));
+    EXPECT_EQ(GlobalSettings->strautopath, QStringLiteral("backup"));
     w->Edit3->setText(prog.file(QStringLiteral("auto")));
     w->BitBtn3->click();
     EXPECT_TRUE(windowClosed());

@@ -193,7 +193,10 @@ TEST(DatabaseKey, APasswordIsTheUtf8TextGivenWithoutTheBlanksAroundIt)
     EXPECT_EQ(DatabaseKey::password(), QStringLiteral("n3w-Pass"));
 }
 
-TEST(DatabaseKey, AChangeRemovesTheCopiesOfEndedRunsAndNoneOfARunningOne)
+// A change runs under the folder's lock, so a copy of an earlier run is left
+// over whatever process now has the number in its name (after a reboot, or
+// another user's process).
+TEST(DatabaseKey, AChangeRemovesTheCopiesOfEveryEarlierRun)
 {
     TempProgram p;
     p.conn().close();
@@ -212,7 +215,7 @@ TEST(DatabaseKey, AChangeRemovesTheCopiesOfEndedRunsAndNoneOfARunningOne)
         ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
     }
     EXPECT_EQ(DatabaseKey::changePassword(QStringLiteral("n3w-Pass")), QString());
-    EXPECT_EQ(rekeyedCopies(), QStringList{QFileInfo(of).fileName() + QString::number(running.processId())});
+    EXPECT_EQ(rekeyedCopies(), QStringList());
     running.kill();
     running.waitForFinished();
 }

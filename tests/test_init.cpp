@@ -137,10 +137,14 @@ TEST_F(InitWindowTest, AFailurePartWayLeavesEveryTableAsBefore)
         const char *sabotage;
         const char *undo;
     };
-    // a missing table, and a table that refuses deletes, late in the order
+    // a missing table, and a table that refuses deletes, late in the order;
+    // a table an older database may lack is passed over only when it is missing
     const Case cases[] = {
         {"refusing table", "create trigger keep_ykb before delete on jx_ykb begin select raise(abort, 'kept'); end",
          "drop trigger keep_ykb"},
+        {"refusing receipt lines",
+         "create trigger mytool_keep before delete on jx_fymxb begin select raise(abort, 'mytool refuses'); end",
+         "drop trigger mytool_keep"},
         {"missing table", "drop table jx_xyb", nullptr},
     };
     for (const Case &c : cases) {
@@ -158,6 +162,8 @@ TEST_F(InitWindowTest, AFailurePartWayLeavesEveryTableAsBefore)
         EXPECT_EQ(w->ProgressBar1->value(), 0) << c.label;
         EXPECT_NE(Msg::log().last().text, QStringLiteral("系统初始化完毕!")) << c.label;
         EXPECT_EQ(Msg::log().last().icon, Msg::Icon::Error) << c.label;
+        if (QByteArray(c.label).startsWith("refusing"))
+            EXPECT_TRUE(Msg::log().last().text.startsWith(Msg::refusedText())) << c.label;
         EXPECT_EQ(counts(), before) << c.label;
         EXPECT_EQ(prog.conn().transactionDepth(), 0) << c.label;
         // the database takes the next statement as usual

@@ -1,7 +1,10 @@
 #include "ModalHelper.h"
 #include "TestSupport.h"
 
+#include "core/AppPaths.h"
 #include "core/AutoBackup.h"
+#include "core/DatabaseBackup.h"
+#include "core/DatabaseKey.h"
 #include "core/ChildWindows.h"
 #include "core/ExpiryReminder.h"
 #include "core/LoginState.h"
@@ -27,6 +30,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QPainter>
@@ -173,9 +177,11 @@ TEST_F(MainWindowTest, FirstShowingPreparesFoldersSettingsAndCaption)
     EXPECT_EQ(main->loginTimer()->interval(), 1000);
     main->loginTimer()->stop();
     EXPECT_TRUE(QFileInfo(tp.file("jlpic")).isDir());
-    EXPECT_EQ(GlobalSettings->strautopath, tp.dir() + QStringLiteral("/backup"));
+    // the program folder's own, wherever the folder is copied or moved
+    EXPECT_EQ(GlobalSettings->strautopath, QStringLiteral("backup"));
     TGlobal reread(GlobalSettings->SettingsFilePath);
-    EXPECT_EQ(reread.strautopath, tp.dir() + QStringLiteral("/backup"));
+    EXPECT_EQ(reread.strautopath, QStringLiteral("backup"));
+    EXPECT_EQ(DatabaseBackup::resolveFolder(reread.strautopath), tp.dir() + QStringLiteral("/backup"));
     EXPECT_EQ(main->windowTitle(), QStringLiteral("平安驾校"));
     EXPECT_TRUE(main->windowState() & Qt::WindowMaximized);
 
@@ -525,7 +531,51 @@ TEST_F(MainWindowTest, ExitItemClosesTheWindow)
     main->menuItem("s_tc")->trigger();
     EXPECT_FALSE(main->isVisible());
     EXPECT_FALSE(tp.conn().isOpen());
-    EXPECT_EQ(QDir(GlobalSettings->strautopath).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(QDir(tp.file("backup")).entryList(QDir::Files).size(), 1);
+}
+
+// A program folder copied after its first start: at exit each backs up its
+// own database into its own folder, also when both exit in the same hour.
+TEST_F(MainWindowTest, ACopiedProgramFolderBacksUpIntoItsOwnBackupFolder)
+{
+    const auto students = [](const QString &file) {
+        db::Connection c;
+        c.open(file, DatabaseKey::password());
+        db::Query q(&c);
+        q.setSql(QStringLiteral("select count(*) as n from xjx_xyb"));
+        q.open();
+        return q.integer(QStringLiteral("n"));
+    };
+    showMain();
+    tp.conn().close();
+    QTemporaryDir elsewhere;
+    const QString copy = elsewhere.filePath(QStringLiteral("copy"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), tp.dir(), copy}), 0);
+    {
+        db::Connection c;
+        c.open(copy + QStringLiteral("/dat/redazaz.mdb"), DatabaseKey::password());
+        c.exec(QStringLiteral("insert into xjx_xyb(xyxm) values('只在副本')"));
+    }
+    main->close();
+    AppPaths::setProgramDir(copy);
+    {
+        TGlobal settings;
+        TGlobal *original = GlobalSettings;
+        GlobalSettings = &settings;
+        TFormmainjx copyMain;
+        copyMain.show();
+        copyMain.loginTimer()->stop();
+        copyMain.close();
+        GlobalSettings = original;
+    }
+    AppPaths::setProgramDir(tp.dir());
+    EXPECT_TRUE(Msg::log().isEmpty()) << Msg::log().value(0).text.toStdString();
+    const QStringList ours = QDir(tp.file("backup")).entryList(QDir::Files);
+    const QStringList theirs = QDir(copy + QStringLiteral("/backup")).entryList(QDir::Files);
+    ASSERT_EQ(ours.size(), 1);
+    ASSERT_EQ(theirs.size(), 1);
+    EXPECT_EQ(students(tp.file("backup/") + ours[0]), 0);
+    EXPECT_EQ(students(copy + QStringLiteral("/backup/") + theirs[0]), 1);
 }
 
 TEST_F(MainWindowTest, AnAutomaticBackupThatCannotBeWrittenSaysSo)

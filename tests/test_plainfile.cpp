@@ -274,6 +274,9 @@ TEST(PlainFile, OtherToolsIndexesViewsAndTriggersOutliveEveryOpen)
         QStringLiteral("create index ix_mytool_pinyin_initials on xjx_xyb (pyzjh, xyxm)"),
         QStringLiteral("create index ix_mytool_phone on xjx_xyb (lxdh)"),
         QStringLiteral("create index ix_mytool_audit on mytool_audit (PINYIN)"),
+        // saying "collate pinyin" in a string or a comment uses no collation
+        QStringLiteral("create index ix_mytool_remarks on xjx_xyb (bzsm) where bzsm <> 'collate pinyin'"),
+        QStringLiteral("create index ix_mytool_phones on xjx_xyb (lxdh, /* collate pinyin */ gddh)"),
         QStringLiteral("create view v_student_pinyin as select xyxm, pyzjh as pinyin from xjx_xyb"),
         QStringLiteral("create view v_students as select xyxm, sfzh from xjx_xyb"),
         QStringLiteral("create trigger trg_pinyin_audit after update of xyxm on xjx_xyb "
@@ -316,6 +319,42 @@ TEST(PlainFile, OtherToolsIndexesViewsAndTriggersOutliveEveryOpen)
         EXPECT_EQ(p.scalar(QStringLiteral("pragma integrity_check")), QStringLiteral("ok"));
         EXPECT_FALSE(Schema::conversionNeeded(p.conn()));
     }
+}
+
+// A column another tool added to the register keeps its whole definition
+// (not null, default, check) and its values when the register of an earlier
+// version is made anew in this version's column order.
+TEST(PlainFile, AnotherToolsColumnKeepsItsWholeDefinitionThroughAConversion)
+{
+    TempProgram p;
+    makeEarlierRegister(p);
+    p.exec(QStringLiteral("alter table xjx_xyb add column \"mytool flag\" integer not null default 7 "
+                          "check (\"mytool flag\" in (1, 7))"));
+    addStudent(p, QStringLiteral("S1"), QStringLiteral("张三"));
+    p.exec(QStringLiteral("update xjx_xyb set \"mytool flag\" = 1"));
+    const auto definition = [&p] {
+        db::Query info(&p.conn());
+        info.setSql(QStringLiteral("pragma table_info(xjx_xyb)"));
+        info.open();
+        for (info.first(); !info.eof(); info.next())
+            if (info.text(QStringLiteral("name")) == QStringLiteral("mytool flag"))
+                return QStringList{info.text(QStringLiteral("type")), info.text(QStringLiteral("notnull")),
+                                   info.text(QStringLiteral("dflt_value"))}
+                    .join(QLatin1Char('|'));
+        return QString();
+    };
+    ASSERT_EQ(definition(), QStringLiteral("integer|1|7"));
+    ASSERT_TRUE(Schema::conversionNeeded(p.conn()));
+
+    p.dbh().openConnection();
+
+    EXPECT_LT(registerColumnOrder(p).indexOf(QStringLiteral("sftx")), 63);
+    EXPECT_EQ(definition(), QStringLiteral("integer|1|7"));
+    EXPECT_EQ(p.scalar(QStringLiteral("select \"mytool flag\" from xjx_xyb where sfzh = 'S1'")), QStringLiteral("1"));
+    addStudent(p, QStringLiteral("S2"), QStringLiteral("李四"));
+    EXPECT_EQ(p.scalar(QStringLiteral("select \"mytool flag\" from xjx_xyb where sfzh = 'S2'")), QStringLiteral("7"));
+    EXPECT_THROW(p.exec(QStringLiteral("update xjx_xyb set \"mytool flag\" = 3")), db::DbError);
+    EXPECT_THROW(p.exec(QStringLiteral("update xjx_xyb set \"mytool flag\" = null")), db::DbError);
 }
 
 namespace {

@@ -8,12 +8,15 @@
 #include "core/ProgramLock.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -173,5 +176,87 @@ TEST(ProgramLock, TwoHoldersExcludeEachOtherUntilOneReleases)
     a.release();
     EXPECT_TRUE(b.acquire());
     // the database stays reachable to the program holding the lock
+    EXPECT_EQ(p.count(QStringLiteral("userk")), 1);
+}
+
+// A lock path that is no plain file (a named pipe would hold the open until
+// some writer came): the start says so and ends.
+TEST(ProgramLock, ALockPathThatIsNoPlainFileIsSaidAndTheStartEnds)
+{
+    TempProgram p;
+    p.conn().close();
+    const QString lock = ProgramLock::lockFile();
+    const QVector<std::pair<const char *, std::function<bool()>>> cases = {
+        {"named pipe", [&] { return ::mkfifo(QFile::encodeName(lock).constData(), 0644) == 0; }},
+        {"folder", [&] { return QDir().mkdir(lock); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.first);
+        QFile::remove(lock);
+        QDir().rmdir(lock);
+        ASSERT_TRUE(c.second());
+        ProgramLock l;
+        EXPECT_FALSE(l.acquire());
+        EXPECT_TRUE(l.problem().contains(lock) && l.problem().contains(QStringLiteral("本系统不能启动")))
+            << l.problem().toStdString();
+        QString out;
+        EXPECT_EQ(runStep(p.dir(), QStringLiteral("--change-db-password"), "n3w-Pass\n", &out), 1);
+        EXPECT_TRUE(out.contains(l.problem())) << out.toStdString();
+    }
+    QDir().rmdir(lock);
+    EXPECT_FALSE(QFile::exists(p.file(QStringLiteral("dat/redazaz.key"))));
+}
+
+// What steps killed part way left is gone once the program has started; what
+// only looks like it stays.
+TEST(ProgramLock, AStartRemovesWhatKilledStepsLeft)
+{
+    TempProgram p;
+    p.conn().close();
+    QProcess running; // its number is in use while the program starts
+    running.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(running.waitForStarted());
+    const QStringList leftovers = {
+        QStringLiteral("dat/redazaz.mdb.part"),        QStringLiteral("dat/redazaz.mdb.part-journal"),
+        QStringLiteral("dat/redazaz.mdb.init"),        QStringLiteral("dat/redazaz.mdb.init-journal"),
+        QStringLiteral("devadurudu.ini.aB3xY9"),       QStringLiteral("dat/autobackup.last.tmp"),
+        QStringLiteral("dat/redazaz.mdb.rekey-") + QString::number(running.processId()),
+    };
+    const QStringList kept = {QStringLiteral("devadurudu.ini.bak"), QStringLiteral("devadurudu.ini.2024-01-01")};
+    for (const QString &f : leftovers + kept) {
+        QFile file(p.file(f));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << f.toStdString();
+        file.write("left");
+    }
+    const QString settings = p.file(QStringLiteral("devadurudu.ini"));
+    QFile::remove(settings);
+    QProcess program;
+    startProgram(program, p.dir());
+    ASSERT_TRUE(program.waitForStarted());
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(settings); })) << "the program did not start";
+    for (const QString &f : leftovers)
+        EXPECT_FALSE(QFile::exists(p.file(f))) << f.toStdString();
+    for (const QString &f : kept)
+        EXPECT_TRUE(QFile::exists(p.file(f))) << f.toStdString();
+    kill9(program);
+    running.kill();
+    running.waitForFinished();
+}
+
+// --init-database makes the database under another name: a run killed part
+// way leaves that file, and the next run makes the database whole.
+TEST(ProgramLock, InitDatabaseAfterAKilledRunMakesTheDatabase)
+{
+    TempProgram p(false);
+    for (const char *f : {"dat/redazaz.mdb.init", "dat/redazaz.mdb.init-journal"}) {
+        QFile file(p.file(QString::fromLatin1(f)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(3000, 'x'));
+    }
+    QString out;
+    ASSERT_EQ(runStep(p.dir(), QStringLiteral("--init-database"), {}, &out), 0) << out.toStdString();
+    EXPECT_FALSE(QFile::exists(p.file(QStringLiteral("dat/redazaz.mdb.init"))));
+    EXPECT_FALSE(QFile::exists(p.file(QStringLiteral("dat/redazaz.mdb.init-journal"))));
+    p.dbh().openConnection();
     EXPECT_EQ(p.count(QStringLiteral("userk")), 1);
 }

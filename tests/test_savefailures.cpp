@@ -72,6 +72,21 @@ TEST(SaveFailures, EachCauseIsNamedInChineseBeforeTheEnginesText)
              c.exec(QStringLiteral("insert into jx_bjb(bjmc) values('C1')"));
          },
          db::DbError::Cause::Replaced, QStringLiteral("数据库已被另一个程序改变，这次没有保存。请退出本系统，再重新启动。")},
+        // another tool sharing the file with a trigger or an index of its own
+        {"refused by another tool's trigger",
+         [](TempProgram &, db::Connection &c) {
+             c.exec(QStringLiteral("create trigger mytool_guard before insert on jx_bjb "
+                                   "begin select raise(abort, 'mytool refuses'); end"));
+             c.exec(QStringLiteral("insert into jx_bjb(bjmc) values('C1')"));
+         },
+         db::DbError::Cause::Refused, Msg::refusedText()},
+        {"refused by another tool's unique index",
+         [](TempProgram &, db::Connection &c) {
+             c.exec(QStringLiteral("create unique index mytool_one_name on jx_bjb(bjmc)"));
+             c.exec(QStringLiteral("insert into jx_bjb(bjmc) values('C1')"));
+             c.exec(QStringLiteral("insert into jx_bjb(bjmc) values('C1')"));
+         },
+         db::DbError::Cause::Refused, Msg::refusedText()},
     };
     for (const CauseCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -177,6 +192,13 @@ TEST_F(SaveWindowTest, AFailedSaveNamesTheCauseWritesNothingAndKeepsTheText)
         // a restart opens the file that took its place
         {"replaced under the program", [&] { replaceDatabaseFile(p); }, [&] { p.dbh().openConnection(); },
          QStringLiteral("数据库已被另一个程序改变"), QStringLiteral("readonly")},
+        {"refused by another tool's trigger",
+         [&] {
+             p.exec(QStringLiteral("create trigger mytool_guard before insert on jx_xtbmb "
+                                   "begin select raise(abort, 'mytool refuses'); end"));
+         },
+         [&] { p.exec(QStringLiteral("drop trigger mytool_guard")); }, Msg::refusedText(),
+         QStringLiteral("mytool refuses")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -225,6 +225,56 @@ TEST_F(StudentRecordTest, ReplaceKeepsOneRowWithItsIidAndCarriedColumns)
     EXPECT_EQ(p.count("x_xpb"), 1);
 }
 
+// Another tool keeps a column of its own in the register: a save carries it
+// over, and a new student gets the column's default.
+TEST_F(StudentRecordTest, AnotherToolsColumnKeepsItsValue)
+{
+    p.exec("alter table xjx_xyb add column \"mytool flag\" integer not null default 7");
+    Values v = fixture::student("110101199001011234");
+    v.photo = fixture::smallPhoto();
+    ASSERT_TRUE(save(p, v).problem.ok());
+    EXPECT_EQ(p.scalar("select \"mytool flag\" from xjx_xyb"), "7");
+    p.exec("update xjx_xyb set \"mytool flag\" = 1");
+    v.set("xyxm", "李四");
+    ASSERT_TRUE(save(p, v).problem.ok());
+    EXPECT_EQ(p.scalar("select xyxm || \"mytool flag\" from xjx_xyb"), "李四1");
+    EXPECT_EQ(p.count("xjx_xyb"), 1);
+}
+
+// A trigger of another tool that drops the written row or writes a second one:
+// the save stores nothing and says so.
+TEST_F(StudentRecordTest, ARowTheRegisterDoesNotHoldAsWrittenIsNotSaved)
+{
+    const char *const triggers[] = {
+        "create trigger mytool_skip before insert on xjx_xyb when new.xyxm = '改名' begin select raise(ignore); end",
+        "create trigger mytool_twice after insert on xjx_xyb when new.xyxm = '改名' "
+        "begin insert into xjx_xyb(xyxm, sfzh) values('副本', new.sfzh); end",
+    };
+    Values v = fixture::student("110101199001011234");
+    v.photo = fixture::smallPhoto();
+    ASSERT_TRUE(save(p, v).problem.ok());
+    const QString before = p.scalar("select group_concat(iid || xyxm) from xjx_xyb");
+    for (const char *trigger : triggers) {
+        SCOPED_TRACE(trigger);
+        p.exec(QString::fromUtf8(trigger));
+        Values changed = v;
+        changed.set("xyxm", "改名");
+        changed.set("km1bkyy1", "新原因");
+        Prepared prep;
+        ASSERT_TRUE(prepare(changed, prep).ok());
+        try {
+            write(p.conn(), prep);
+            ADD_FAILURE() << "saved";
+        } catch (const db::DbError &e) {
+            EXPECT_TRUE(e.message().contains("什么也没有保存")) << e.message().toStdString();
+        }
+        EXPECT_EQ(p.scalar("select group_concat(iid || xyxm) from xjx_xyb"), before);
+        EXPECT_EQ(p.scalar("select count(*) from xjx_bkyyb where bkyy='新原因'"), "0");
+        EXPECT_EQ(p.conn().transactionDepth(), 0);
+        p.exec(QStringLiteral("drop trigger ") + QString::fromUtf8(trigger).section(' ', 2, 2));
+    }
+}
+
 TEST_F(StudentRecordTest, UnreadablePhotoLeavesTheStoredStudentAsItWas)
 {
     Values v = fixture::student("110101199001011234");
@@ -549,6 +599,35 @@ TEST_F(EditorTest, ModifyOpenerLoadsWithReadOnlyIdAndKeepsTheListOnTheStudent)
     EXPECT_EQ(p.count("xjx_xyb"), 3);
     ASSERT_TRUE(list.isOpen());
     EXPECT_EQ(list.text("sfzh"), "110101199001012222");
+}
+
+// A modify whose row a trigger of another tool drops is no success: the editor
+// says nothing was saved and the stored student stays.
+TEST_F(EditorTest, ASaveAnotherToolsTriggerDropsSaysNothingWasSaved)
+{
+    Values v = fixture::student("110101199001011111", "张三");
+    v.photo = fixture::smallPhoto();
+    ASSERT_TRUE(save(p, v).problem.ok());
+    p.exec("create trigger mytool_skip before insert on xjx_xyb begin select raise(ignore); end");
+    db::Query &list = p.dbh().qcxxyx;
+    RegisterQuery::run(list, RegisterQuery::allStudents());
+    list.setRecNo(0);
+    SelectedStudentId = "110101199001011111";
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        auto *e = qobject_cast<TFormxzxyqk *>(QApplication::activeModalWidget());
+        ASSERT_NE(e, nullptr);
+        edit(e, "Edit1")->setText("改过");
+        click(e, "BitBtn16");
+        EXPECT_FALSE(texts().contains("修改成功！"));
+        EXPECT_TRUE(Msg::log().last().text.contains("什么也没有保存")) << Msg::log().last().text.toStdString();
+        EXPECT_TRUE(e->isVisible());
+        click(e, "BitBtn19");
+        checked = true;
+    });
+    OpenStudentEditorOnCurrent(nullptr);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(p.rows("select xyxm, sfzh from xjx_xyb"), QStringList{"张三|110101199001011111"});
 }
 
 TEST_F(EditorTest, NavigationMakesTheIdReadOnlySoAModifyCannotDuplicate)

@@ -24,9 +24,14 @@ bool DurableFile::sync(const QString &file)
     return syncPath(file, O_RDONLY);
 }
 
+QString DurableFile::tempOf(const QString &file)
+{
+    return file + QStringLiteral(".tmp");
+}
+
 bool DurableFile::write(const QString &file, const QByteArray &data, QFileDevice::Permissions permissions)
 {
-    const QString temp = file + QStringLiteral(".tmp");
+    const QString temp = tempOf(file);
     QFile::remove(temp);
     QFile f(temp);
     if (!f.open(QIODevice::WriteOnly)) // empty yet: the permissions are set before anything is written

@@ -9,7 +9,9 @@
 namespace DurableFile {
 // Flushes a file's contents to the disk.
 bool sync(const QString &file);
-// Writes data to file + ".tmp" with the permissions, syncs it and renames it
+// Where write() puts the data before the rename: file + ".tmp".
+QString tempOf(const QString &file);
+// Writes data to tempOf(file) with the permissions, syncs it and renames it
 // over file; false (and file untouched) when any step fails.
 bool write(const QString &file, const QByteArray &data,
            QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner);
