@@ -113,7 +113,6 @@ TFormkhqkcx::TFormkhqkcx(QWidget *parent)
     connect(BitBtn7, &QPushButton::clicked, this, &TFormkhqkcx::newRepaymentClick);
     connect(BitBtn8, &QPushButton::clicked, this, &TFormkhqkcx::deleteRepaymentClick);
     connect(BitBtn9, &QPushButton::clicked, this, &TFormkhqkcx::exportRepaymentsClick);
-    connect(DBGrid1, &QAbstractItemView::clicked, this, &TFormkhqkcx::gridClick);
 }
 
 TFormkhqkcx::~TFormkhqkcx()
@@ -159,11 +158,11 @@ void TFormkhqkcx::refreshTotals()
     StatusBar1->setText(3, ShortestNumberText(repaid));
 }
 
-void TFormkhqkcx::relocateEntry()
+void TFormkhqkcx::relocateEntry(const QString &number)
 {
     DBGrid1->refresh();
     if (listHasRows())
-        DBGrid1->locate(QStringLiteral("zddh"), SelectedArrearsNo);
+        DBGrid1->locate(QStringLiteral("zddh"), number);
 }
 
 void TFormkhqkcx::queryClick()
@@ -175,16 +174,12 @@ void TFormkhqkcx::queryClick()
     });
 }
 
-void TFormkhqkcx::gridClick()
+void TFormkhqkcx::showCurrentRow()
 {
-    Msg::guard(this, [this] {
-        if (!listHasRows())
-            return;
+    if (listHasRows())
         SelectedArrearsNo = list().text(QStringLiteral("zddh"));
-        m_service.openRepayments(SelectedArrearsNo);
-        DBGrid2->refresh();
-        refreshTotals();
-    });
+    loadRepayments();
+    refreshTotals();
 }
 
 void TFormkhqkcx::newClick()
@@ -227,8 +222,8 @@ void TFormkhqkcx::modifyClick()
                    q.text(QStringLiteral("djrq"))},
                   q.value(QStringLiteral("iid")).toLongLong());
     runDialog(dlg);
-    Msg::guard(this, [this] {
-        relocateEntry();
+    Msg::guard(this, [this, number] {
+        relocateEntry(number);
         loadRepayments();
         refreshTotals();
     });
@@ -282,10 +277,11 @@ void TFormkhqkcx::newRepaymentClick()
         return;
     if (!noneLeft.isEmpty())
         Msg::show(this, noneLeft);
+    const QString entry = field("zddh");
     const bool saved = runDialog(dlg) == QDialog::Accepted;
     Msg::guard(this, [&] {
         if (saved)
-            relocateEntry();
+            relocateEntry(entry);
         loadRepayments();
         refreshTotals();
     });
@@ -299,9 +295,10 @@ void TFormkhqkcx::deleteRepaymentClick()
             return;
         const QString number = r.text(QStringLiteral("zddh"));
         Msg::confirmDestructiveOrAbort(this, QStringLiteral("您确定要删除自动单号为：") + number + QStringLiteral("记录吗？"));
+        const QString entry = SelectedArrearsNo;
         m_service.deleteRepayment(r.value(QStringLiteral("iid")).toLongLong(), number);
         PickList::reopen(list());
-        relocateEntry();
+        relocateEntry(entry);
         PickList::reopen(r);
         DBGrid2->refresh();
         refreshTotals();

@@ -31,18 +31,19 @@ public:
     void newRepaymentClick();
     void deleteRepaymentClick();
     void exportRepaymentsClick();
-    void gridClick();
 
     // The repaid and the remaining amount of the entry under the cursor.
     void refreshTotals() override;
 
 protected:
     void firstShown() override;
+    // The entry under the cursor becomes SelectedArrearsNo; its repayments below.
+    void showCurrentRow() override;
 
 private:
     void loadRepayments();
-    // After a dialog re-opened the list: back to SelectedArrearsNo.
-    void relocateEntry();
+    // After the list was re-opened: back to the entry of that number.
+    void relocateEntry(const QString &number);
 
     ArrearsService m_service;
 };
