@@ -59,8 +59,7 @@ void TFormbxcx::runModifyDialog()
     TFormxgbx dlg(this);
     dlg.fillFrom(*stored);
     dlg.listReopened = [this] { listReopened(); };
-    // back to the row last clicked, whichever row was edited
-    runDialog(dlg, Relocate::SelectedRow);
+    runDialog(dlg);
 }
 
 void TFormbxcx::removeRecord(qint64 iid)

@@ -62,8 +62,7 @@ void TFormclcx::runModifyDialog()
     TFormxgcl2 dlg(this);
     dlg.fillFrom(*stored);
     dlg.listReopened = [this] { listReopened(); };
-    // back to the row last clicked, whichever row was edited
-    runDialog(dlg, Relocate::SelectedRow);
+    runDialog(dlg);
 }
 
 void TFormclcx::deleteClick()

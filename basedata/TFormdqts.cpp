@@ -167,6 +167,10 @@ TFormdqts::TFormdqts(QWidget *parent) : QWidget(parent)
     PageControl1->setTabVisible(3, false);
 
     connect(BitBtn1, &QPushButton::clicked, this, &TFormdqts::insuranceQuery);
+    // Enter in a page's fields runs that page's query
+    FormKit::enterPresses(p1.widget, BitBtn1);
+    FormKit::enterPresses(p2.widget, BitBtn6);
+    FormKit::enterPresses(p3.widget, BitBtn9);
     connect(BitBtn2, &QPushButton::clicked, this, &TFormdqts::insuranceExport);
     connect(BitBtn4, &QPushButton::clicked, this, [this] { insuranceProcess(true); });
     connect(BitBtn5, &QPushButton::clicked, this, [this] { insuranceProcess(false); });

@@ -75,6 +75,7 @@ TFormftgl::TFormftgl(QWidget *parent) : QWidget(parent)
     PopupMenu1->addAction(QStringLiteral("学员进度查询"))->setObjectName(QStringLiteral("N1"));
 
     connect(BitBtn1, &QPushButton::clicked, this, &TFormftgl::queryClick);
+    FormKit::enterPresses(group, BitBtn1);
     connect(BitBtn2, &QPushButton::clicked, this, &TFormftgl::returnClick);
     connect(ImageEnMView1, &ThumbnailView::imageSelected, this, &TFormftgl::imageSelect);
     connect(ImageEnMView1, &ThumbnailView::viewDoubleClicked, this, &TFormftgl::viewDoubleClick);

@@ -1,6 +1,5 @@
 #include "basedata/TFormfwlx.h"
 
-#include "core/SelectedRowId.h"
 #include "basedata/ServiceTypes.h"
 #include "basedata/TFormxgfwlx.h"
 #include "basedata/TFormxzfwlx.h"
@@ -34,7 +33,6 @@ TFormfwlx::TFormfwlx(QWidget *parent)
     connect(BitBtn4, &QPushButton::clicked, this, &TFormfwlx::deleteClick);
     connect(BitBtn5, &QPushButton::clicked, this, &TFormfwlx::exportClick);
     connect(BitBtn6, &QPushButton::clicked, this, &QWidget::close);
-    connect(DBGrid1, &QAbstractItemView::clicked, this, &TFormfwlx::gridClick);
 }
 
 TFormfwlx::~TFormfwlx()
@@ -46,12 +44,6 @@ TFormfwlx::~TFormfwlx()
 void TFormfwlx::firstShown()
 {
     ServiceTypes::openAll(list());
-}
-
-void TFormfwlx::gridClick()
-{
-    if (listHasRows())
-        SelectedRowId = list().value(QStringLiteral("iid")).toLongLong();
 }
 
 void TFormfwlx::searchClick()
@@ -80,8 +72,7 @@ void TFormfwlx::modifyClick()
             return;
         TFormxgfwlx dlg(this);
         dlg.loadFrom(*stored);
-        // back to the row last clicked, whichever row was edited
-        runDialog(dlg, Relocate::SelectedRow);
+        runDialog(dlg);
     });
 }
 

@@ -25,8 +25,6 @@ public:
     void modifyClick();
     void deleteClick();
     void exportClick();
-    // A row clicked: remembered as SelectedRowId.
-    void gridClick();
 
 protected:
     void firstShown() override;

@@ -1,7 +1,6 @@
 #include "basedata/TFormjlcx.h"
 
 #include "basedata/Coaches.h"
-#include "core/SelectedRowId.h"
 #include "basedata/TFormxgjl.h"
 #include "basedata/TFormxzjl.h"
 #include "core/DbGrid.h"
@@ -68,7 +67,6 @@ TFormjlcx::TFormjlcx(QWidget *parent) : ListWindow(setup(), parent)
     connect(BitBtn3, &QPushButton::clicked, this, &TFormjlcx::modifyClick);
     connect(BitBtn4, &QPushButton::clicked, this, &TFormjlcx::exportClick);
     connect(BitBtn5, &QPushButton::clicked, this, &TFormjlcx::returnClick);
-    connect(DBGrid1, &QAbstractItemView::clicked, this, &TFormjlcx::gridClick);
 }
 
 TFormjlcx::~TFormjlcx()
@@ -92,14 +90,6 @@ void TFormjlcx::queryClick()
     });
 }
 
-void TFormjlcx::gridClick()
-{
-    db::Query &q = dbhouse->qjlcx;
-    if (!PickList::hasRows(q))
-        return;
-    SelectedRowId = q.value(QStringLiteral("iid")).toLongLong();
-}
-
 void TFormjlcx::newClick()
 {
     Msg::guard(this, [this] {
@@ -120,8 +110,7 @@ void TFormjlcx::modifyClick()
         TFormxgjl dlg(this);
         dlg.listReopened = [this] { listReopened(); };
         dlg.prepareFrom(*stored);
-        // back to the row last clicked, whichever row was edited
-        runDialog(dlg, Relocate::SelectedRow);
+        runDialog(dlg);
     });
 }
 

@@ -32,7 +32,6 @@ public:
     void modifyClick();
     void exportClick();
     void returnClick();
-    void gridClick();
 
 protected:
     void firstShown() override;

@@ -66,8 +66,7 @@ void TFormnjcx::runModifyDialog()
     TFormxgnj dlg(this);
     dlg.fillFrom(*stored);
     dlg.listReopened = [this] { listReopened(); };
-    // back to the row last clicked, whichever row was edited
-    runDialog(dlg, Relocate::SelectedRow);
+    runDialog(dlg);
 }
 
 void TFormnjcx::removeRecord(qint64 iid)

@@ -53,8 +53,7 @@ void TFormwbcx::runModifyDialog()
     TFormxgwb dlg(this);
     dlg.fillFrom(*stored);
     dlg.listReopened = [this] { listReopened(); };
-    // back to the row last clicked, whichever row was edited
-    runDialog(dlg, Relocate::SelectedRow);
+    runDialog(dlg);
 }
 
 void TFormwbcx::removeRecord(qint64 iid)

@@ -3,7 +3,6 @@
 #include "core/DbGrid.h"
 #include "core/FormKit.h"
 #include "core/Msg.h"
-#include "core/SelectedRowId.h"
 #include "core/helpers/GridExport.h"
 #include "core/helpers/PickList.h"
 #include "core/helpers/TypedText.h"
@@ -54,7 +53,6 @@ VehicleRecordList::VehicleRecordList(const QString &objectName, const QString &c
     connect(BitBtn4, &QPushButton::clicked, this, &VehicleRecordList::deleteClick);
     connect(BitBtn5, &QPushButton::clicked, this, &VehicleRecordList::exportClick);
     connect(BitBtn6, &QPushButton::clicked, this, &VehicleRecordList::returnClick);
-    connect(DBGrid1, &QAbstractItemView::clicked, this, &VehicleRecordList::gridClick);
 }
 
 QString VehicleRecordList::rowCountText() const
@@ -118,11 +116,4 @@ void VehicleRecordList::exportClick()
 void VehicleRecordList::returnClick()
 {
     close();
-}
-
-void VehicleRecordList::gridClick()
-{
-    if (!listHasRows())
-        return;
-    SelectedRowId = list().value(QStringLiteral("iid")).toLongLong();
 }

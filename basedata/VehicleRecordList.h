@@ -35,7 +35,6 @@ public:
     virtual void deleteClick();
     void exportClick();
     void returnClick();
-    void gridClick();
 
 protected:
     struct Labels {

@@ -195,6 +195,9 @@ void DbGrid::refresh()
     db::Query *q = m_model->query();
     if (q && q->isOpen() && q->recNo() >= 0)
         setCurrentRow(q->recNo());
+    // an empty list has no current row: what stands beside it is emptied too
+    if (!currentIndex().isValid())
+        Q_EMIT currentRowChanged(-1);
 }
 
 bool DbGrid::setCurrentRow(int row)
@@ -265,6 +268,8 @@ bool DbGrid::rereadIfStale()
         row = qMin(current, q->fetchedCount() - 1);
     if (row >= 0)
         setCurrentRow(row);
+    else
+        Q_EMIT currentRowChanged(-1);
     verticalScrollBar()->setValue(top);
     if (currentIndex().isValid())
         scrollTo(currentIndex());
@@ -341,6 +346,8 @@ void DbGrid::currentChanged(const QModelIndex &current, const QModelIndex &previ
     QTableView::currentChanged(current, previous);
     if (current.isValid() && m_model && m_model->query()) {
         m_model->query()->setRecNo(current.row());
-        Q_EMIT currentRowChanged(current.row());
+        // another column of the same row is still the same record
+        if (!previous.isValid() || previous.row() != current.row())
+            Q_EMIT currentRowChanged(current.row());
     }
 }

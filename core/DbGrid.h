@@ -59,6 +59,8 @@ public:
     void setReader(Reader reader) { m_reader = std::move(reader); }
 
 Q_SIGNALS:
+    // The current record changed, however: a click, a key, the wheel, a
+    // reopened list, a row located; -1 when the list has no row.
     void currentRowChanged(int row);
     // After rereadIfStale() read the query again (the window's totals follow).
     void reread();

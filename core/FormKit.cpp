@@ -38,6 +38,16 @@
 
 namespace {
 
+// An Enter (or the keypad's Enter) pressed without Shift, Ctrl or Alt.
+bool plainEnter(QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto *k = static_cast<QKeyEvent *>(event);
+    return (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
+           && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
 class EnterChain : public QObject {
 public:
     EnterChain(const QVector<QWidget *> &chain, bool swallowLast) : QObject(chain.first()), m_swallowLast(swallowLast)
@@ -71,6 +81,80 @@ private:
     QVector<QPointer<QWidget>> m_chain;
     bool m_swallowLast;
 };
+
+class EnterPresses : public QObject {
+public:
+    EnterPresses(QWidget *area, QPushButton *button) : QObject(button), m_button(button)
+    {
+        for (QLineEdit *e : area->findChildren<QLineEdit *>())
+            e->installEventFilter(this);
+        for (QComboBox *c : area->findChildren<QComboBox *>())
+            if (c->isEditable())
+                c->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!plainEnter(event) || static_cast<QKeyEvent *>(event)->isAutoRepeat())
+            return false;
+        auto *e = qobject_cast<QLineEdit *>(watched);
+        if (e && e->isReadOnly())
+            return false;
+        if (!m_button || !m_button->isEnabled() || !m_button->isVisible())
+            return false;
+        m_button->click();
+        return true;
+    }
+
+private:
+    QPointer<QPushButton> m_button;
+};
+
+// A read-only field is no Tab stop: the operator cannot type there, and a
+// miscounted Tab should not land on it. A click still focuses it for copying.
+// The Tab focus it had comes back when it becomes editable, in its place of
+// the chain.
+bool isTextField(QObject *o)
+{
+    return qobject_cast<QLineEdit *>(o) || qobject_cast<QPlainTextEdit *>(o) || qobject_cast<QTextEdit *>(o)
+           || qobject_cast<QAbstractSpinBox *>(o);
+}
+
+bool readOnlyField(QWidget *w)
+{
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        return e->isReadOnly();
+    if (auto *t = qobject_cast<QPlainTextEdit *>(w))
+        return t->isReadOnly();
+    if (auto *t = qobject_cast<QTextEdit *>(w))
+        return t->isReadOnly();
+    if (auto *s = qobject_cast<QAbstractSpinBox *>(w))
+        return s->isReadOnly();
+    return false;
+}
+
+const char *const kTabPolicy = "kitTabPolicy";
+
+void applyReadOnlyTabStop(QWidget *w)
+{
+    const QVariant kept = w->property(kTabPolicy);
+    if (readOnlyField(w)) {
+        if (!kept.isValid() && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setProperty(kTabPolicy, int(w->focusPolicy()));
+            w->setFocusPolicy(Qt::ClickFocus);
+        }
+    } else if (kept.isValid()) {
+        w->setFocusPolicy(Qt::FocusPolicy(kept.toInt()));
+        w->setProperty(kTabPolicy, QVariant());
+    }
+}
+
+// A control of the Tab chain, also while it is read-only.
+bool tabControl(QWidget *w)
+{
+    return (w->focusPolicy() & Qt::TabFocus) || w->property(kTabPolicy).isValid();
+}
 
 class FocusShows : public QObject {
 public:
@@ -177,7 +261,7 @@ void collectWidget(QWidget *w, QVector<QWidget *> &out)
         collectWidget(scroll->widget(), out);
         return;
     }
-    const bool control = w->focusPolicy() & Qt::TabFocus;
+    const bool control = tabControl(w);
     if (control)
         out << w;
     // a container (a group box, a page) lends its place to its controls; a
@@ -287,6 +371,8 @@ protected:
             }
         } else if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
             showFocused(static_cast<QWidget *>(watched));
+        } else if (event->type() == QEvent::ReadOnlyChange && isTextField(watched)) {
+            applyReadOnlyTabStop(static_cast<QWidget *>(watched));
         } else if (event->type() == QEvent::Show && watched->isWidgetType()) {
             auto *w = static_cast<QWidget *>(watched);
             if (!w->property("readingOrderSet").toBool() && isProgramWindow(w)) {
@@ -444,6 +530,11 @@ void showWhileFocused(QLineEdit *edit, QPushButton *button)
     new FocusShows(edit, button);
 }
 
+void enterPresses(QWidget *area, QPushButton *button)
+{
+    new EnterPresses(area, button);
+}
+
 QVector<QWidget *> readingOrder(QWidget *window)
 {
     QVector<QWidget *> out;
@@ -457,6 +548,9 @@ void setReadingOrder(QWidget *window)
     const QVector<QWidget *> order = readingOrder(window);
     for (int i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
+    for (QWidget *w : window->findChildren<QWidget *>())
+        if (isTextField(w))
+            applyReadOnlyTabStop(w);
     // a tab character in a memo is never meant; Tab goes on to the next control
     for (QPlainTextEdit *m : window->findChildren<QPlainTextEdit *>())
         m->setTabChangesFocus(true);

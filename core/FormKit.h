@@ -65,6 +65,9 @@ QLabel *addRow(QGridLayout *form, int row, const QString &caption, QWidget *fiel
 // Enter in one widget of the chain moves the focus to the next. Enter in the
 // last one is swallowed when swallowLast, else it goes on (to a default button).
 void enterMovesFocus(const QVector<QWidget *> &chain, bool swallowLast = false);
+// Enter in an edit or an editable combo of the area presses the button: Enter
+// in a query field runs the query.
+void enterPresses(QWidget *area, QPushButton *button);
 // Shows the button only while the edit (or the button itself) has the focus;
 // hidden, it keeps its place, so the form does not move under the pointer.
 void showWhileFocused(QLineEdit *edit, QPushButton *button);
@@ -73,7 +76,9 @@ void showWhileFocused(QLineEdit *edit, QPushButton *button);
 // left to right, then top to bottom (a group box's or a page's controls where
 // the box stands). Only controls that take the focus by Tab.
 QVector<QWidget *> readingOrder(QWidget *window);
-// The Tab chain of the window set to its reading order; Tab leaves its memo fields.
+// The Tab chain of the window set to its reading order; Tab leaves its memo
+// fields and passes its read-only fields by (a click still focuses them).
+// Fields made read-only or editable later follow, by installKeyboard.
 void setReadingOrder(QWidget *window);
 // The first control of the window an operator types into (edit, list, memo),
 // in reading order; nullptr when there is none.

@@ -24,10 +24,10 @@ ListWindow::ListWindow(const Setup &setup, QWidget *parent) : QWidget(parent), m
 
     m_body = new QVBoxLayout(this);
     // on a narrow screen the bars scroll sideways; the grid keeps the window's width
-    auto *strip = new QWidget(this);
-    m_top = new QHBoxLayout(strip);
+    m_strip = new QWidget(this);
+    m_top = new QHBoxLayout(m_strip);
     m_top->setContentsMargins(0, 0, 0, 0);
-    m_body->addWidget(new SideScroll(strip, this));
+    m_body->addWidget(new SideScroll(m_strip, this));
     m_bars = new QVBoxLayout;
     if (setup.queryGroup.isEmpty()) {
         m_top->addLayout(m_bars, 1);
@@ -46,6 +46,12 @@ ListWindow::ListWindow(const Setup &setup, QWidget *parent) : QWidget(parent), m
     m_body->addWidget(DBGrid1, 1);
     // the list read again on the operator's return: the totals with it
     connect(DBGrid1, &DbGrid::reread, this, [this] { Msg::guard(this, [this] { refreshTotals(); }); });
+    connect(DBGrid1, &DbGrid::currentRowChanged, this, [this] {
+        rememberCurrentRow();
+        // a window still being built binds its grid before what stands beside it exists
+        if (m_shown)
+            Msg::guard(this, [this] { showCurrentRow(); });
+    });
 
     if (!setup.maximised && setup.size.isValid())
         resize(setup.size);
@@ -101,7 +107,8 @@ void ListWindow::refreshTotals()
 
 void ListWindow::rememberCurrentRow()
 {
-    if (!m_setup.rowIdField.isEmpty() && listHasRows())
+    // a work table listed without row ids has nothing to remember
+    if (!m_setup.rowIdField.isEmpty() && listHasRows() && list().fieldIndex(m_setup.rowIdField) >= 0)
         SelectedRowId = list().value(m_setup.rowIdField).toLongLong();
 }
 
@@ -110,7 +117,10 @@ bool ListWindow::relocate()
     if (m_setup.rowIdField.isEmpty() || SelectedRowId == 0 || !list().isOpen()
         || list().fieldIndex(m_setup.rowIdField) < 0)
         return false;
-    return DBGrid1->locate(m_setup.rowIdField, SelectedRowId);
+    if (DBGrid1->locate(m_setup.rowIdField, SelectedRowId))
+        return true;
+    rememberCurrentRow();
+    return false;
 }
 
 db::Query *ListWindow::storedCurrent(const QString &table, const QString &keyField)
@@ -136,16 +146,19 @@ db::Query *ListWindow::storedCurrent(const QString &table, const QString &keyFie
 
 int ListWindow::runDialog(QDialog &dialog, Relocate relocateTo)
 {
-    if (relocateTo == Relocate::CurrentRow)
-        rememberCurrentRow();
+    rememberCurrentRow();
+    // the list reopened meanwhile moves its current row, and SelectedRowId with it
+    const qint64 back = SelectedRowId;
     const int result = dialog.exec();
     // the dialog may have saved and reopened the list, saved without reopening
     // it, or failed half way
-    Msg::guard(this, [this, relocateTo] {
+    Msg::guard(this, [this, relocateTo, back] {
         if (!DBGrid1->rereadIfStale())
             DBGrid1->refresh();
-        if (relocateTo != Relocate::None)
+        if (relocateTo == Relocate::CurrentRow) {
+            SelectedRowId = back;
             relocate();
+        }
         refreshTotals();
     });
     return result;
@@ -246,6 +259,14 @@ void ListWindow::showEvent(QShowEvent *event)
             row->addStretch();
     if (m_setup.maximised)
         MaximiseInFrame(this);
+    if (!m_queryButton)
+        for (QPushButton *b : m_strip->findChildren<QPushButton *>())
+            if (b->text() == QStringLiteral("查询") && !b->isHidden()) {
+                m_queryButton = b;
+                break;
+            }
+    if (m_queryButton)
+        FormKit::enterPresses(m_strip, m_queryButton);
     Msg::guard(this, [this] {
         firstShown();
         listReopened();

@@ -59,9 +59,8 @@ public:
     };
 
     // The row a list shows after a dialog: the one current before it (and
-    // remembered as SelectedRowId), the one SelectedRowId already names (the
-    // row last clicked), or wherever the reopened list stands.
-    enum class Relocate { CurrentRow, SelectedRow, None };
+    // remembered as SelectedRowId), or wherever the reopened list stands.
+    enum class Relocate { CurrentRow, None };
 
     ~ListWindow() override;
 
@@ -80,9 +79,11 @@ public:
     // The status panels. By default the record count of the list.
     virtual void refreshTotals();
 
-    // Remembers the current row's id (SelectedRowId) for re-locating.
+    // Remembers the current row's id (SelectedRowId) for re-locating; the
+    // list does so whenever its current row changes.
     void rememberCurrentRow();
-    // Makes the remembered row current when it is still listed.
+    // Makes the remembered row current when it is still listed; else
+    // SelectedRowId names the row the list stands on.
     bool relocate();
 
     // The stored row of the current record, read from table by the row id
@@ -130,6 +131,13 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     // Runs once, when the window is first shown (guarded: a failure shows its message).
     virtual void firstShown() {}
+    // What the window shows beside the list (a photo, lines, repayments) for
+    // the current row, whichever way it became current; also when the list
+    // has no row. Guarded: a failure shows its message.
+    virtual void showCurrentRow() {}
+    // The button Enter in a field of the query bar presses; by default the
+    // bar's button "查询".
+    void setQueryButton(QPushButton *button) { m_queryButton = button; }
 
 private:
     Setup m_setup;
@@ -137,6 +145,8 @@ private:
     QHBoxLayout *m_top; // the bars and what stands beside them
     QVBoxLayout *m_bars;
     QHBoxLayout *m_bar;
+    QWidget *m_strip; // the query bars
+    QPushButton *m_queryButton = nullptr;
     bool m_shown = false;
     bool m_closed = false;
     std::unique_ptr<db::Query> m_stored;

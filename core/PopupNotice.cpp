@@ -5,11 +5,11 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLinearGradient>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QScreen>
-#include <QShortcut>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -57,10 +57,9 @@ PopupNotice::PopupNotice(QWidget *parent)
     m_close->setText(QStringLiteral("×"));
     m_close->setToolTip(QStringLiteral("关闭(Esc)"));
     connect(m_close, &QToolButton::clicked, this, &PopupNotice::closeNotice);
-    // the notice never takes the keyboard, so its key works from any window of the program
-    m_escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &PopupNotice::closeNotice,
-                             Qt::ApplicationShortcut);
-    connect(m_escape, &QShortcut::activatedAmbiguously, this, &PopupNotice::closeNotice);
+    // Esc is the notice's own only while it has the focus: elsewhere it
+    // cancels a menu or closes a window as always
+    setFocusPolicy(Qt::ClickFocus);
 
     // the icon at (8, 8), the title beside it, the close button in the corner, the text below
     auto *icon = new QLabel(this);
@@ -96,12 +95,47 @@ QString PopupNotice::text() const { return m_text->text(); }
 void PopupNotice::setTextAlignment(Qt::Alignment a) { m_text->setAlignment(a | Qt::AlignTop); }
 void PopupNotice::setTimeout(qint64 ms) { m_timeout = ms; }
 
+QPoint PopupNotice::bestPlace() const
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const int left = area.left() + Margin, right = area.right() - width() - Margin + 1;
+    const int top = area.top() + Margin, bottom = area.bottom() - height() - Margin + 1;
+    // bottom right first, where such notices are looked for
+    const QPoint places[] = {{right, bottom}, {right, top}, {left, bottom}, {left, top}};
+    const QVector<QPair<QRect, int>> covered = m_covered ? m_covered() : QVector<QPair<QRect, int>>();
+    QPoint best = places[0];
+    qint64 least = coverAt(best, covered);
+    for (const QPoint &p : places) {
+        const qint64 c = coverAt(p, covered);
+        if (c < least) {
+            least = c;
+            best = p;
+        }
+    }
+    return best;
+}
+
+qint64 PopupNotice::coverAt(const QPoint &topLeft, const QVector<QPair<QRect, int>> &covered) const
+{
+    const QRect me(topLeft, size());
+    qint64 sum = 0;
+    for (const auto &[r, weight] : covered) {
+        const QRect over = me.intersected(r);
+        if (!over.isEmpty())
+            sum += qint64(over.width()) * over.height() * weight;
+    }
+    return sum;
+}
+
 void PopupNotice::slideIn()
 {
     QScreen *screen = QGuiApplication::primaryScreen();
     QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    m_end = QPoint(area.right() - width() - Margin + 1, area.bottom() - height() - Margin + 1);
-    QPoint start(m_end.x(), area.bottom() + 1);
+    m_end = bestPlace();
+    // in from the nearer edge, top or bottom
+    const bool atTop = m_end.y() < area.center().y();
+    QPoint start(m_end.x(), atTop ? area.top() - height() : area.bottom() + 1);
     m_slide->stop();
     m_wanted = true;
     m_watch->start();
@@ -114,7 +148,7 @@ void PopupNotice::slideIn()
     }
     m_slide->setStartValue(start);
     m_slide->setEndValue(m_end);
-    m_slide->setDuration(qMax(1, (start.y() - m_end.y()) * 10 / ScrollSpeed));
+    m_slide->setDuration(qMax(1, qAbs(start.y() - m_end.y()) * 10 / ScrollSpeed));
     move(start);
     show();
     raise();
@@ -141,9 +175,20 @@ void PopupNotice::followModals()
             hide();
         }
     } else if (!isVisible()) {
+        m_end = bestPlace();
         move(m_end);
         show();
         raise();
+    } else if (m_slide->state() != QAbstractAnimation::Running) {
+        // the working window changed under it: a total or a list's last rows now lie beneath
+        const QPoint best = bestPlace();
+        if (best != m_end && m_covered) {
+            const QVector<QPair<QRect, int>> covered = m_covered();
+            if (coverAt(best, covered) < coverAt(m_end, covered)) {
+                m_end = best;
+                move(m_end);
+            }
+        }
     }
 }
 
@@ -176,6 +221,16 @@ void PopupNotice::mousePressEvent(QMouseEvent *e)
 {
     if (e->button() == Qt::LeftButton)
         Q_EMIT clicked();
+}
+
+void PopupNotice::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        closeNotice();
+        e->accept();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 bool PopupNotice::eventFilter(QObject *obj, QEvent *e)

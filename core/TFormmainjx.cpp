@@ -15,20 +15,59 @@
 #include "core/Tdbhouse.h"
 #include "core/Tloginfm.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QDockWidget>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// What the reminder notice should leave in sight of the working window the
+// operator is in: its totals and the last rows of its lists above all, then
+// its controls, then the rest of it.
+QVector<QPair<QRect, int>> workingWindowParts(QMdiArea *mdi)
+{
+    QVector<QPair<QRect, int>> out;
+    QMdiSubWindow *sub = mdi->activeSubWindow() ? mdi->activeSubWindow() : mdi->currentSubWindow();
+    if (!sub || !sub->isVisible())
+        return out;
+    const auto onScreen = [](const QWidget *w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+    constexpr int Whole = 1, Control = 10, Kept = 1000;
+    out.append({onScreen(sub), Whole});
+    for (QWidget *w : sub->findChildren<QWidget *>()) {
+        if (!w->isVisible())
+            continue;
+        if (qobject_cast<QStatusBar *>(w)) {
+            out.append({onScreen(w), Kept});
+        } else if (auto *view = qobject_cast<QAbstractItemView *>(w)) {
+            const QRect r = onScreen(view);
+            const QScrollBar *bar = view->horizontalScrollBar();
+            const int band = 3 * (view->fontMetrics().height() + 8) + 2 * view->frameWidth()
+                             + (bar && bar->isVisible() ? bar->height() : 0);
+            out.append({r.adjusted(0, qMax(0, r.height() - band), 0, 0), Kept});
+        } else if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w)
+                   || qobject_cast<QComboBox *>(w)) {
+            out.append({onScreen(w), Control});
+        }
+    }
+    return out;
+}
+
+} // namespace
 
 TFormmainjx::TFormmainjx(QWidget *parent) : QMainWindow(parent)
 {
@@ -60,6 +99,7 @@ TFormmainjx::TFormmainjx(QWidget *parent) : QMainWindow(parent)
     connect(m_tgb, &QTimer::timeout, this, &TFormmainjx::runReminder);
 
     m_popup = new PopupNotice(this);
+    m_popup->setCovered([this] { return workingWindowParts(m_mdi); });
     connect(m_popup, &PopupNotice::clicked, this, &TFormmainjx::popupClicked);
 }
 

@@ -14,7 +14,7 @@
 
 class Tdbhouse;
 
-// The zddh of the ledger row last clicked; the ledger returns to it after a change.
+// The zddh of the ledger's current entry; the ledger returns to it after a change.
 inline QString SelectedArrearsNo;
 
 enum class ArrearsState { All, PaidUp, Open };

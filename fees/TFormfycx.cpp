@@ -3,7 +3,6 @@
 #include "core/DbGrid.h"
 #include "core/LoginState.h"
 #include "core/Msg.h"
-#include "core/SelectedRowId.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/DateField.h"
 #include "core/helpers/GridExport.h"
@@ -129,7 +128,6 @@ TFormfycx::TFormfycx(QWidget *parent)
     connect(BitBtn9, &QPushButton::clicked, this, &TFormfycx::lineQueryClick);
     connect(BitBtn10, &QPushButton::clicked, this, &QWidget::close);
     connect(BitBtn11, &QPushButton::clicked, this, &TFormfycx::newExpenseClick);
-    connect(DBGrid1, &QAbstractItemView::clicked, this, &TFormfycx::gridCellClick);
 }
 
 TFormfycx::~TFormfycx()
@@ -188,15 +186,9 @@ void TFormfycx::loadLines()
     DBGrid2->refresh();
 }
 
-void TFormfycx::gridCellClick()
+void TFormfycx::showCurrentRow()
 {
-    Msg::guard(this, [this] {
-        if (!listHasRows())
-            return;
-        SelectedRowId = list().value(QStringLiteral("iid")).toLongLong();
-        m_queries.openReceiptLines(list().text(QStringLiteral("djh")), list().text(QStringLiteral("sfzh")));
-        DBGrid2->refresh();
-    });
+    loadLines();
 }
 
 void TFormfycx::newReceiptClick()

@@ -1,6 +1,6 @@
 #pragma once
 // "费用信息管理": the receipts hub. Lists receipt headers with their count and
-// total, the lines of the receipt clicked, opens the fee receipt window for a
+// total, the lines of the receipt under the cursor, opens the fee receipt window for a
 // new or a stored receipt, exports both lists and opens the statistics dialogs.
 
 #include "core/ListWindow.h"
@@ -56,13 +56,14 @@ public:
     void statsClick();
     void lineQueryClick();
     void newExpenseClick();
-    void gridCellClick();
 
     // Count and total of the receipts listed.
     void refreshTotals() override;
 
 protected:
     void firstShown() override;
+    // The lines of the receipt under the cursor.
+    void showCurrentRow() override;
 
 private:
     ReceiptFilter filter() const;

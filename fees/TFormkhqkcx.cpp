@@ -113,7 +113,6 @@ TFormkhqkcx::TFormkhqkcx(QWidget *parent)
     connect(BitBtn7, &QPushButton::clicked, this, &TFormkhqkcx::newRepaymentClick);
     connect(BitBtn8, &QPushButton::clicked, this, &TFormkhqkcx::deleteRepaymentClick);
     connect(BitBtn9, &QPushButton::clicked, this, &TFormkhqkcx::exportRepaymentsClick);
-    connect(DBGrid1, &QAbstractItemView::clicked, this, &TFormkhqkcx::gridClick);
 }
 
 TFormkhqkcx::~TFormkhqkcx()
@@ -164,11 +163,12 @@ void TFormkhqkcx::refreshTotals()
     StatusBar1->setAmount(3, repaid);
 }
 
-void TFormkhqkcx::relocateEntry()
+void TFormkhqkcx::relocateEntry(const QString &number, qint64 row)
 {
     DBGrid1->refresh();
-    if (listHasRows())
-        DBGrid1->locate(QStringLiteral("zddh"), SelectedArrearsNo);
+    // by its row first: another entry may share the number
+    if (listHasRows() && !(row && DBGrid1->locate(QStringLiteral("iid"), row)))
+        DBGrid1->locate(QStringLiteral("zddh"), number);
 }
 
 void TFormkhqkcx::queryClick()
@@ -180,16 +180,12 @@ void TFormkhqkcx::queryClick()
     });
 }
 
-void TFormkhqkcx::gridClick()
+void TFormkhqkcx::showCurrentRow()
 {
-    Msg::guard(this, [this] {
-        if (!listHasRows())
-            return;
+    if (listHasRows())
         SelectedArrearsNo = list().text(QStringLiteral("zddh"));
-        m_service.openRepayments(currentEntry());
-        DBGrid2->refresh();
-        refreshTotals();
-    });
+    loadRepayments();
+    refreshTotals();
 }
 
 void TFormkhqkcx::newClick()
@@ -235,8 +231,8 @@ void TFormkhqkcx::modifyClick()
                    q.text(QStringLiteral("djrq"))},
                   row);
     runDialog(dlg);
-    Msg::guard(this, [this] {
-        relocateEntry();
+    Msg::guard(this, [this, number] {
+        relocateEntry(number);
         loadRepayments();
         refreshTotals();
     });
@@ -307,11 +303,11 @@ void TFormkhqkcx::newRepaymentClick()
         return;
     if (!noneLeft.isEmpty())
         Msg::show(this, noneLeft);
+    const QString entryNo = field("zddh");
     const bool saved = runDialog(dlg) == QDialog::Accepted;
     Msg::guard(this, [&] {
-        // back to the entry repaid, which another one may share its number with
-        if (saved && !(listHasRows() && DBGrid1->locate(QStringLiteral("iid"), entry)))
-            relocateEntry();
+        if (saved)
+            relocateEntry(entryNo, entry);
         loadRepayments();
         refreshTotals();
     });
@@ -325,9 +321,10 @@ void TFormkhqkcx::deleteRepaymentClick()
             return;
         const QString number = r.text(QStringLiteral("zddh"));
         Msg::confirmDestructiveOrAbort(this, QStringLiteral("您确定要删除自动单号为：") + number + QStringLiteral("记录吗？"));
+        const QString entry = SelectedArrearsNo;
         m_service.deleteRepayment(r.value(QStringLiteral("iid")).toLongLong(), number);
         PickList::reopen(list());
-        relocateEntry();
+        relocateEntry(entry);
         PickList::reopen(r);
         DBGrid2->refresh();
         refreshTotals();

@@ -31,20 +31,21 @@ public:
     void newRepaymentClick();
     void deleteRepaymentClick();
     void exportRepaymentsClick();
-    void gridClick();
 
     // The repaid and the remaining amount of the entry under the cursor.
     void refreshTotals() override;
 
 protected:
     void firstShown() override;
+    // The entry under the cursor becomes SelectedArrearsNo; its repayments below.
+    void showCurrentRow() override;
 
 private:
     // The iid of the entry under the cursor; 0 on an empty list.
     qint64 currentEntry() const;
     void loadRepayments();
-    // After a dialog re-opened the list: back to SelectedArrearsNo.
-    void relocateEntry();
+    // After the list was re-opened: back to the entry of that number.
+    void relocateEntry(const QString &number, qint64 row = 0);
 
     ArrearsService m_service;
 };

@@ -362,8 +362,16 @@ void TFormxysfgl::fillFromStudentRow()
     const QString typed = Edit4->text().trimmed();
     if (!typed.isEmpty() && typed.compare(id.trimmed(), Qt::CaseInsensitive) != 0 && typed != m_lookedUpId
         && !Msg::askDestructive(this, QStringLiteral("已输入的身份证号%1与查到的学员%2的身份证号%3不同，确定要换成该学员吗？")
-                                          .arg(typed, q.text(QStringLiteral("xyxm")), id)))
+                                          .arg(typed, q.text(QStringLiteral("xyxm")), id))) {
+        // the ID kept: the receipt is his, filled from his registered row as a look-up of him would
+        q.close();
+        q.setSql(QStringLiteral("select * from xjx_xyb where sfzh= :sfzh "));
+        q.setParam(QStringLiteral("sfzh"), typed);
+        q.open();
+        if (!q.isEmpty())
+            fillFromStudentRow();
         return;
+    }
     m_lookedUpId = id.trimmed();
     Edit3->setText(q.text(QStringLiteral("xyxm")));
     Edit4->setText(id);

@@ -59,6 +59,8 @@ void OpenStudentEditorOnCurrent(QWidget *owner, DbGrid *listGrid, db::Query *lis
         db::Query &q = list ? *list : dbhouse->qcxxyx;
         if (!q.isOpen() || q.isEmpty() || q.recNo() < 0)
             return;
+        // the register follows its current row, which the editor's save moves
+        const QString back = SelectedStudentId;
         RecomputeStudentBalances(q.text(QStringLiteral("sfzh")));
         StudentEditMode = true;
         {
@@ -70,6 +72,6 @@ void OpenStudentEditorOnCurrent(QWidget *owner, DbGrid *listGrid, db::Query *lis
             editor->setIdReadOnly(true);
             editor->exec();
         }
-        ReopenStudentListAt(SelectedStudentId, listGrid, &q);
+        ReopenStudentListAt(back, listGrid, &q);
     });
 }

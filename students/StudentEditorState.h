@@ -5,6 +5,6 @@
 
 // false: the editor enters a new student; true: it modifies the loaded one.
 inline bool StudentEditMode = false;
-// The ID-card number of the student last clicked in the register list.
+// The ID-card number of the current student of the register list.
 inline QString SelectedStudentId;
 

@@ -104,6 +104,7 @@ TFormlnts::TFormlnts(QWidget *parent) : QWidget(parent), m_list(&dbhouse->adoacc
     connect(BitBtn1, &QPushButton::clicked, this, &TFormlnts::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TFormlnts::BitBtn2Click);
     connect(spSkinButton1, &QPushButton::clicked, BitBtn1, &QPushButton::click);
+    FormKit::enterPresses(TabSheet1, spSkinButton1);
     connect(spSkinButton4, &QPushButton::clicked, BitBtn2, &QPushButton::click);
     connect(DBGrid1, &QAbstractItemView::doubleClicked, BitBtn2, &QPushButton::click);
     connect(spSkinButton2, &QPushButton::clicked, this, &TFormlnts::spSkinButton2Click);

@@ -39,6 +39,7 @@ TFormxycscx::TFormxycscx(QWidget *parent) : ListWindow(attemptSetup(), parent), 
     TypedText::acceptDate(Edit2, true);
     TypedText::acceptDate(Edit3, true);
     BitBtn1 = addButton(QStringLiteral("BitBtn1"), QStringLiteral("统计"));
+    setQueryButton(BitBtn1);
     BitBtn2 = addButton(QStringLiteral("BitBtn2"), QStringLiteral("导出"));
     BitBtn3 = addButton(QStringLiteral("BitBtn3"), QStringLiteral("返回"));
     pg1 = FormKit::progressBar(this, QStringLiteral("pg1"));

@@ -70,7 +70,6 @@ TFormxytkglcx::TFormxytkglcx(QWidget *parent) : ListWindow(refundSetup(), parent
     connect(spSkinButton9, &QPushButton::clicked, this, &TFormxytkglcx::spSkinButton9Click);
     connect(spSkinButton6, &QPushButton::clicked, this, &TFormxytkglcx::spSkinButton6Click);
     connect(spSkinButton2, &QPushButton::clicked, this, &QWidget::close);
-    connect(DBGrid1, &QAbstractItemView::clicked, this, &TFormxytkglcx::gridClick);
 }
 
 TFormxytkglcx::~TFormxytkglcx()
@@ -110,18 +109,14 @@ void TFormxytkglcx::spSkinButton1Click()
     });
 }
 
-void TFormxytkglcx::gridClick()
-{
-    rememberCurrentRow();
-}
-
 void TFormxytkglcx::spSkinButton9Click()
 {
     db::Query *stored = storedCurrent(QStringLiteral("jx_xyb"));
     if (!stored)
         return;
     db::Query &q = *stored;
-    const qint64 clicked = SelectedRowId;
+    rememberCurrentRow();
+    const qint64 shown = SelectedRowId;
     {
         TFormxztk dlg(this);
         dlg.Edit1->setText(q.text(QStringLiteral("xybh")));
@@ -130,9 +125,9 @@ void TFormxytkglcx::spSkinButton9Click()
         dlg.Edit4->setText(q.text(QStringLiteral("tkyy")));
         runDialog(dlg);
     }
-    // the count and the refund total follow what the dialog wrote; back on the row last clicked
+    // the count and the refund total follow what the dialog wrote; back on the student refunded
     spSkinButton1Click();
-    SelectedRowId = clicked;
+    SelectedRowId = shown;
     relocate();
 }
 

@@ -23,7 +23,6 @@ public:
     void spSkinButton1Click(); // 查询
     void spSkinButton9Click(); // 退款
     void spSkinButton6Click(); // 导出Excel
-    void gridClick();
 
 protected:
     void firstShown() override;

@@ -135,7 +135,6 @@ TFormxyzlx::TFormxyzlx(QWidget *parent) : ListWindow(registerSetup(), parent)
     connect(add, &QPushButton::clicked, this, &TFormxyzlx::spSkinButton3Click);
     connect(modify, &QPushButton::clicked, edit, &QPushButton::click);
     connect(edit, &QPushButton::clicked, this, &TFormxyzlx::BitBtn2Click);
-    connect(m_grid, &QAbstractItemView::clicked, this, &TFormxyzlx::DBGrid1CellClick);
     connect(m_grid, &QAbstractItemView::doubleClicked, edit, &QPushButton::click);
     connect(exportBtn, &QPushButton::clicked, this, &TFormxyzlx::spSkinButton6Click);
     connect(print, &QPushButton::clicked, this, &TFormxyzlx::spSkinButton8Click);
@@ -251,12 +250,20 @@ void TFormxyzlx::BitBtn2Click()
     listReopened();
 }
 
+void TFormxyzlx::showCurrentRow()
+{
+    DBGrid1CellClick();
+}
+
 void TFormxyzlx::DBGrid1CellClick()
 {
     Msg::guard(this, [this] {
         db::Query &q = dbhouse->qcxxyx;
-        if (!q.isOpen() || q.isEmpty() || q.recNo() < 0)
+        if (!q.isOpen() || q.isEmpty() || q.recNo() < 0) {
+            // no student: no photo that could be taken for someone's
+            m_photo->setPixmap(QPixmap());
             return;
+        }
         SelectedStudentId = q.text(QStringLiteral("sfzh"));
         const QImage img = StudentRecord::loadPhoto(dbhouse->adoacccon, SelectedStudentId);
         m_photo->setPixmap(img.isNull() ? QPixmap() : QPixmap::fromImage(img));

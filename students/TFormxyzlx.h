@@ -26,7 +26,7 @@ public:
     void spSkinButton11Click(); // 高级查询
     void spSkinButton3Click();  // 新增
     void BitBtn2Click();        // 修改 / double click
-    void DBGrid1CellClick();    // row click: remember the student, show the photo
+    void DBGrid1CellClick();    // current row: remember the student, show the photo
     void spSkinButton6Click();  // 导出Excel
     void spSkinButton8Click();  // 打印
 
@@ -41,6 +41,8 @@ public:
 
 protected:
     void firstShown() override;
+    // The photo and SelectedStudentId follow the current row.
+    void showCurrentRow() override;
 
 private:
     void setCount(int n);

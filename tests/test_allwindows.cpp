@@ -375,6 +375,13 @@ QStringList tabFaults(QWidget *window, const QList<QWidget *> &visited)
                 faults << QStringLiteral("Tab skips %1 from %2 to %3").arg(nameOf(c), nameOf(a), nameOf(b));
         }
     }
+    // a read-only field holds nothing to type: Tab passes it by
+    for (QWidget *v : visited) {
+        auto *e = qobject_cast<QLineEdit *>(v);
+        auto *t = qobject_cast<QPlainTextEdit *>(v);
+        if ((e && e->isReadOnly()) || (t && t->isReadOnly()))
+            faults << QStringLiteral("Tab stops on the read-only %1").arg(nameOf(v));
+    }
     for (QWidget *f : visibleFields(window)) {
         if (!visited.contains(f))
             faults << QStringLiteral("Tab never reaches %1").arg(nameOf(f));
@@ -476,6 +483,37 @@ QStringList tabIntoViewFaults(QWidget *window)
             QTest::keyClick(now, Qt::Key_Tab);
         }
     }
+    return faults;
+}
+
+// Enter in a field of the query bar runs the window's query, as its button
+// "查询" (or "统计") does.
+QStringList queryEnterFaults(QWidget *window)
+{
+    QStringList faults;
+    QPushButton *query = nullptr;
+    for (QPushButton *b : window->findChildren<QPushButton *>())
+        if (b->isVisible() && b->isEnabled() && (b->text() == QStringLiteral("查询") || b->text() == QStringLiteral("统计")))
+            query = b;
+    if (!query)
+        return faults;
+    QWidget *bar = query->parentWidget();
+    int runs = 0;
+    const QMetaObject::Connection counting = QObject::connect(query, &QPushButton::clicked, [&runs] { ++runs; });
+    for (QWidget *f : bar->findChildren<QWidget *>()) {
+        auto *e = qobject_cast<QLineEdit *>(f);
+        auto *c = qobject_cast<QComboBox *>(f);
+        if (e && (e->isReadOnly() || e->parentWidget()->inherits("QComboBox")))
+            continue;
+        if ((!e && !(c && c->isEditable())) || !f->isVisible() || !f->isEnabled())
+            continue;
+        const int before = runs;
+        f->setFocus();
+        QTest::keyClick(f, Qt::Key_Return);
+        if (runs != before + 1)
+            faults << QStringLiteral("Enter in %1 runs no query").arg(nameOf(f));
+    }
+    QObject::disconnect(counting);
     return faults;
 }
 
@@ -650,6 +688,7 @@ TEST(AllWindows, EveryItemOpensItsWindowWithoutAnError)
             note(cls, columnFaults(w));
             note(cls, fieldTextFaults(w));
             note(cls, tabOutFaults(w));
+            note(cls, queryEnterFaults(w));
             // the dialogs of its buttons
             for (QPushButton *b : w->findChildren<QPushButton *>())
                 for (const char *opener : {"新增", "修改", "新增还款", "退款", "详细信息"})

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -778,6 +779,56 @@ TEST_F(ArrearsWindowTest, RepaymentThroughTheLedger)
     // the figures follow the delete
     EXPECT_EQ(w->StatusBar1->text(1), "700");
     EXPECT_EQ(w->StatusBar1->text(3), "300");
+}
+
+TEST_F(ArrearsWindowTest, RepaymentsShownAndDeletedAreThoseOfTheEntryUnderTheCursor)
+{
+    const QString zhang = entry(QStringLiteral("张三"), 1000); // listed by name: 张 before 赵
+    const QString zhao = entry(QStringLiteral("赵六"), 200, "139");
+    repay(zhang, 300);
+    repay(zhao, 50);
+    TFormkhqkcx *w = openLedger();
+    const auto repaymentsOf = [] {
+        QStringList out;
+        db::Query &r = dbhouse->qhkmxcx;
+        for (int i = 0; r.isOpen() && i < r.recordCount(); ++i)
+            out << r.valueAt(i, r.fieldIndex("qkdh")).toString();
+        return out;
+    };
+    EXPECT_EQ(repaymentsOf(), QStringList{zhang});
+
+    // a click on the first entry, then ↓ by key: the second entry's repayments and figures
+    QTest::mouseClick(w->DBGrid1->viewport(), Qt::LeftButton, {},
+                      w->DBGrid1->visualRect(w->DBGrid1->model()->index(0, 1)).center());
+    w->DBGrid1->setFocus();
+    QTest::keyClick(w->DBGrid1, Qt::Key_Down);
+    EXPECT_EQ(SelectedArrearsNo, zhao);
+    EXPECT_EQ(repaymentsOf(), QStringList{zhao});
+    EXPECT_EQ(w->DBGrid2->model()->rowCount(), 1);
+    EXPECT_EQ(w->StatusBar1->text(1), "150");
+    EXPECT_EQ(w->StatusBar1->text(3), "50");
+
+    // 删除还款 deletes the repayment shown, of the entry under the cursor
+    answerYes = true;
+    w->BitBtn8->click();
+    EXPECT_EQ(amounts(zhao), "0.0/200.0");
+    EXPECT_EQ(amounts(zhang), "300.0/700.0");
+    EXPECT_EQ(p.count("x_hkb"), 1);
+    EXPECT_EQ(dbhouse->qqkmxcx.text("zddh"), zhao);
+    EXPECT_TRUE(repaymentsOf().isEmpty());
+    EXPECT_EQ(w->StatusBar1->text(1), "200");
+
+    QTest::keyClick(w->DBGrid1, Qt::Key_Up);
+    EXPECT_EQ(SelectedArrearsNo, zhang);
+    EXPECT_EQ(repaymentsOf(), QStringList{zhang});
+    EXPECT_EQ(w->StatusBar1->text(1), "700");
+
+    // Enter in 客户名称 runs the query
+    w->Edit1->setText(QStringLiteral("赵"));
+    w->Edit1->setFocus();
+    QTest::keyClick(w->Edit1, Qt::Key_Return);
+    EXPECT_EQ(w->DBGrid1->model()->rowCount(), 1);
+    EXPECT_EQ(SelectedArrearsNo, zhao);
 }
 
 TEST_F(ArrearsWindowTest, RepaymentOnAnEmptyLedgerIsRefusedBySave)

@@ -459,7 +459,7 @@ TEST_F(CoachTest, PhotoKeysStayWithTheirCoach)
     EXPECT_EQ(p.scalar("select Jzbh from jx_jlzpb"), QStringLiteral("j1"));
 }
 
-TEST_F(CoachTest, ListWindowQueriesModifiesAndRelocatesTheClickedRow)
+TEST_F(CoachTest, ListWindowQueriesModifiesAndRelocatesTheCurrentRow)
 {
     for (const char *n : {"张三", "李四", "王五"})
         addCoach(QString::fromUtf8(n));
@@ -476,12 +476,16 @@ TEST_F(CoachTest, ListWindowQueriesModifiesAndRelocatesTheClickedRow)
     w.queryClick();
     EXPECT_EQ(w.StatusPanel1->text(), "3");
 
-    // click row 1 (李四), then walk to row 2 by key and edit it
+    // click row 1 (李四), then walk to row 2 by key and edit it: the list
+    // comes back to the row it was on, not to the one clicked
     const QRect r1 = w.DBGrid1->visualRect(w.DBGrid1->model()->index(1, 1));
     QTest::mouseClick(w.DBGrid1->viewport(), Qt::LeftButton, {}, r1.center());
     const qint64 liId = p.scalar(QStringLiteral("select iid from jx_jlb where Jlxm='李四'")).toLongLong();
     EXPECT_EQ(SelectedRowId, liId);
-    w.DBGrid1->setCurrentRow(2);
+    w.DBGrid1->setFocus();
+    QTest::keyClick(w.DBGrid1, Qt::Key_Down);
+    const qint64 wangId = p.scalar(QStringLiteral("select iid from jx_jlb where Jlxm='王五'")).toLongLong();
+    EXPECT_EQ(SelectedRowId, wangId);
     whenModal([](QWidget *m) {
         auto *d = qobject_cast<TFormxgjl *>(m);
         ASSERT_NE(d, nullptr);
@@ -491,8 +495,9 @@ TEST_F(CoachTest, ListWindowQueriesModifiesAndRelocatesTheClickedRow)
     });
     w.modifyClick();
     EXPECT_EQ(p.scalar("select Jg from jx_jlb where Jlxm='王五'"), QStringLiteral("广东"));
-    EXPECT_EQ(w.DBGrid1->currentRow(), 1);
-    EXPECT_EQ(p.dbh().qjlcx.text("Jlxm"), QStringLiteral("李四"));
+    EXPECT_EQ(w.DBGrid1->currentRow(), 2);
+    EXPECT_EQ(p.dbh().qjlcx.text("Jlxm"), QStringLiteral("王五"));
+    EXPECT_EQ(SelectedRowId, wangId);
 
     // new coaches through the list's button
     whenModal([this](QWidget *m) {

@@ -203,16 +203,39 @@ TEST_F(FeeQueriesTest, HubWithoutMatchAndWithABadDate)
     EXPECT_EQ(hub->DBGrid1->model()->rowCount(), 0);
 }
 
-TEST_F(FeeQueriesTest, ClickingAReceiptShowsItsLines)
+TEST_F(FeeQueriesTest, TheLinesShownAreThoseOfTheReceiptUnderTheCursor)
 {
     sample();
     auto hub = openHub();
-    hub->DBGrid1->setCurrentRow(1);
-    const QRect cell = hub->DBGrid1->visualRect(hub->DBGrid1->model()->index(1, 1));
-    QTest::mouseClick(hub->DBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
-    EXPECT_EQ(SelectedRowId, p.scalar("select iid from jx_fyb where djh='CW250301007002'").toLongLong());
+    const auto iidOf = [this](const char *djh) {
+        return p.scalar(QStringLiteral("select iid from jx_fyb where djh='%1'").arg(QLatin1String(djh))).toLongLong();
+    };
+    // into 收据汇总 by Tab, then the arrows: the lines follow the receipt highlighted
+    hub->Edit3->setFocus();
+    for (int i = 0; i < 40 && !hub->DBGrid1->hasFocus(); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(hub->DBGrid1->hasFocus());
+    QTest::keyClick(hub->DBGrid1, Qt::Key_Down);
+    QTest::keyClick(hub->DBGrid1, Qt::Key_Down);
+    EXPECT_EQ(dbhouse->qfycx.text("djh"), "CW250305007001");
+    EXPECT_EQ(SelectedRowId, iidOf("CW250305007001"));
+    EXPECT_EQ(column(dbhouse->qfymx, "mc"), QStringList{QStringLiteral("照相费")});
+    EXPECT_EQ(hub->DBGrid2->model()->rowCount(), 1);
+    QTest::keyClick(hub->DBGrid1, Qt::Key_Up);
     EXPECT_EQ(column(dbhouse->qfymx, "mc"), (QStringList{QStringLiteral("培训费"), QStringLiteral("资料费")}));
-    EXPECT_EQ(hub->DBGrid2->model()->rowCount(), 2);
+
+    // a click does the same
+    const QRect cell = hub->DBGrid1->visualRect(hub->DBGrid1->model()->index(0, 1));
+    QTest::mouseClick(hub->DBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(SelectedRowId, iidOf("CW250301007001"));
+    EXPECT_EQ(column(dbhouse->qfymx, "mc"), QStringList{QStringLiteral("补考费")});
+
+    // Enter in 身份证号或姓名或车型 runs the query
+    hub->Edit3->setText(QStringLiteral("C1"));
+    hub->Edit3->setFocus();
+    QTest::keyClick(hub->Edit3, Qt::Key_Return);
+    EXPECT_EQ(hub->StatusBar1->text(1), "2");
+    EXPECT_EQ(column(dbhouse->qfymx, "mc"), (QStringList{QStringLiteral("培训费"), QStringLiteral("资料费")}));
 }
 
 TEST_F(FeeQueriesTest, ModifyFillsTheFeeWindowWithEveryLine)
@@ -352,7 +375,6 @@ TEST_F(FeeQueriesTest, DaysLastNumberInTheHub)
     // 修改 needs no new number
     Msg::log().clear();
     hub->DBGrid1->setCurrentRow(1); // CW250301007002
-    hub->gridCellClick();
     whenModal([&](QWidget *d) {
         auto *fee = qobject_cast<TFormxysfgl *>(d);
         ASSERT_NE(fee, nullptr);
@@ -370,10 +392,10 @@ TEST_F(FeeQueriesTest, ModifiedReceiptIsStoredAnewAndTheListRefreshes)
 {
     sample();
     auto hub = openHub();
-    // remember the second receipt, as a click does
+    // the second receipt current: remembered as the list moves
     hub->DBGrid1->setCurrentRow(1);
-    hub->gridCellClick();
     const qint64 oldIid = SelectedRowId;
+    ASSERT_EQ(oldIid, p.scalar("select iid from jx_fyb where djh='CW250301007002'").toLongLong());
     whenModal([](QWidget *d) {
         auto *fee = qobject_cast<TFormxysfgl *>(d);
         ASSERT_NE(fee, nullptr);
@@ -424,7 +446,6 @@ TEST_F(FeeQueriesTest, ModifyOfOneOfTwoReceiptsUnderOneNumberChangesThatOneOnly)
         const QStringList before = stored();
         auto hub = openHub();
         ASSERT_TRUE(hub->DBGrid1->locate("iid", p.scalar("select iid from jx_fyb where sqr=:n", {{"n", st.name}})));
-        hub->gridCellClick();
         EXPECT_EQ(column(dbhouse->qfymx, "mc"), st.lines);
         QStringList shown;
         whenModal([&](QWidget *d) {

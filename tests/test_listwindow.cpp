@@ -59,6 +59,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -99,9 +100,12 @@ public:
     }
 
     QLineEdit *search;
+    // the rows showCurrentRow() was run for: what a window shows beside its list
+    QVector<QString> shown;
 
 protected:
     void firstShown() override { open(); }
+    void showCurrentRow() override { shown << (listHasRows() ? list().text(QStringLiteral("bmmc")) : QString()); }
 };
 
 struct Fixture {
@@ -651,14 +655,16 @@ TEST(ListWindow, DialogsRelocateAsTheWindowAsks)
         qint64 selectedAfter;
         int rowAfter;
     };
+    // SelectedRowId names the current row, however it became current; a
+    // dialog that reopened the list leaves it on that row or on the first
     const Case cases[] = {
         {ListWindow::Relocate::CurrentRow, 2, -1, 2},
-        {ListWindow::Relocate::SelectedRow, 2, second, 1},
-        {ListWindow::Relocate::None, 2, second, 0},
+        {ListWindow::Relocate::None, 2, first, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(int(c.relocate));
-        SelectedRowId = second; // the row last clicked
+        f.w->DBGrid1->setCurrentRow(1);
+        EXPECT_EQ(SelectedRowId, second);
         f.w->DBGrid1->setCurrentRow(c.currentRow);
         const qint64 current = f.w->list().value(QStringLiteral("iid")).toLongLong();
         QDialog dlg(f.w);
@@ -671,6 +677,74 @@ TEST(ListWindow, DialogsRelocateAsTheWindowAsks)
         EXPECT_EQ(f.w->DBGrid1->currentRow(), c.rowAfter);
     }
     EXPECT_NE(first, second);
+}
+
+TEST(ListWindow, WhatStandsBesideTheListFollowsTheCurrentRowHoweverItMoved)
+{
+    Fixture f;
+    DbGrid *g = f.w->DBGrid1;
+    const auto iidOf = [&](const QString &name) {
+        return f.tp.scalar(QStringLiteral("select iid from jx_xtbmb where bmmc=:m"), {{QStringLiteral("m"), name}})
+            .toLongLong();
+    };
+    ASSERT_FALSE(f.w->shown.isEmpty());
+    EXPECT_EQ(f.w->shown.last(), QStringLiteral("汉族"));
+
+    // a click, the arrow keys, the wheel: each row once, the last one current
+    f.w->shown.clear();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(1, 1)).center());
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Down);
+    QTest::keyClick(g, Qt::Key_Right); // another column of the same row is no other row
+    QTest::keyClick(g, Qt::Key_Up);
+    EXPECT_EQ(f.w->shown, (QVector<QString>{QStringLiteral("回族"), QStringLiteral("工程师"), QStringLiteral("回族")}));
+    EXPECT_EQ(SelectedRowId, iidOf(QStringLiteral("回族")));
+    QWheelEvent wheel(QPointF(5, 5), g->viewport()->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(g->viewport(), &wheel);
+    EXPECT_EQ(f.w->shown.last(), QStringLiteral("工程师"));
+    EXPECT_EQ(SelectedRowId, iidOf(QStringLiteral("工程师")));
+
+    // a dialog reached by keyboard: the list comes back to the row the keys reached
+    QDialog dlg(f.w);
+    whenModal([&](QWidget *) {
+        f.w->open(); // a save reopens the list on its first row
+        dlg.accept();
+    });
+    f.w->runDialog(dlg);
+    EXPECT_EQ(g->currentRow(), 2);
+    EXPECT_EQ(f.w->shown.last(), QStringLiteral("工程师"));
+    EXPECT_EQ(SelectedRowId, iidOf(QStringLiteral("工程师")));
+
+    // a query that lists nothing empties what stood beside the list
+    f.w->search->setText(QStringLiteral("无此"));
+    f.w->open();
+    f.w->listReopened();
+    EXPECT_EQ(f.w->shown.last(), QString());
+}
+
+TEST(ListWindow, EnterInAQueryFieldRunsTheQuery)
+{
+    Fixture f;
+    auto *query = f.w->findChild<QPushButton *>(QStringLiteral("BitBtn1"));
+    int runs = 0;
+    QObject::connect(query, &QPushButton::clicked, [&] {
+        ++runs;
+        f.w->open();
+        f.w->listReopened();
+    });
+    ASSERT_TRUE(showActive(&f.main));
+    f.w->search->setFocus();
+    f.w->search->setText(QStringLiteral("回"));
+    QTest::keyClick(f.w->search, Qt::Key_Return);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(f.count(), QStringLiteral("1"));
+    QTest::keyClick(f.w->search, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(runs, 2);
+    // the list itself: Enter opens the row, it runs no query
+    f.w->DBGrid1->setFocus();
+    QTest::keyClick(f.w->DBGrid1, Qt::Key_Return);
+    EXPECT_EQ(runs, 2);
 }
 
 TEST(ListWindow, DeleteQuestionDefaultsToNoAndNothingHappensOnAnEmptyList)
@@ -736,6 +810,43 @@ TEST(FormKit, BuildersNameTheirControlsAndLayOutRows)
     kind->addItem(QStringLiteral("大型客车(A1)增驾小型汽车(C1)"));
     w.adjustSize();
     EXPECT_GE(kind->width(), kind->fontMetrics().horizontalAdvance(kind->itemText(2)));
+}
+
+TEST(FormKit, ReadOnlyFieldsAreNoTabStopsButAClickStillFocusesThem)
+{
+    QDialog d;
+    auto *grid = new QGridLayout(&d);
+    QLineEdit *name = FormKit::edit(&d, QStringLiteral("Edit1"));
+    QLineEdit *number = FormKit::edit(&d, QStringLiteral("Edit2"));
+    QLineEdit *amount = FormKit::edit(&d, QStringLiteral("Edit3"));
+    QPushButton *save = FormKit::button(&d, QStringLiteral("BitBtn1"), QStringLiteral("保存"));
+    number->setReadOnly(true);
+    FormKit::addRow(grid, 0, QStringLiteral("姓名"), name);
+    FormKit::addRow(grid, 1, QStringLiteral("单据编号"), number);
+    FormKit::addRow(grid, 2, QStringLiteral("金额"), amount);
+    grid->addWidget(save, 3, 1);
+    number->setText(QStringLiteral("CW2503010010001"));
+    FormKit::setReadingOrder(&d);
+    ASSERT_TRUE(showActive(&d));
+    EXPECT_TRUE(name->hasFocus());
+
+    const auto tabFrom = [](QWidget *w) {
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_Tab);
+        return QApplication::focusWidget();
+    };
+    EXPECT_EQ(tabFrom(name), amount);
+    EXPECT_EQ(tabFrom(amount), save);
+    // the mouse still reaches it, to copy the number
+    QTest::mouseClick(number, Qt::LeftButton);
+    EXPECT_TRUE(number->hasFocus());
+
+    // a field made editable takes its place in the chain again, and one made
+    // read-only leaves it
+    number->setReadOnly(false);
+    amount->setReadOnly(true);
+    EXPECT_EQ(tabFrom(name), number);
+    EXPECT_EQ(tabFrom(number), save);
 }
 
 TEST(FormKit, DateButtonShowsWhileItsEditIsEntered)

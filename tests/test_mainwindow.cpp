@@ -6,7 +6,9 @@
 #include "core/DatabaseBackup.h"
 #include "core/DatabaseKey.h"
 #include "core/ChildWindows.h"
+#include "core/DbGrid.h"
 #include "core/ExpiryReminder.h"
+#include "core/FormKit.h"
 #include "core/LoginState.h"
 #include "core/MainDispatch.h"
 #include "core/MenuDefinition.h"
@@ -16,6 +18,7 @@
 #include "core/TFormmainjx.h"
 #include "core/Tloginfm.h"
 #include "core/helpers/TFormzxbz.h"
+#include "fees/TFormfycx.h"
 #include "students/TFormlnts.h"
 
 #include <QApplication>
@@ -32,6 +35,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QPainter>
 #include <QTimer>
@@ -803,9 +807,17 @@ TEST_F(MainWindowTest, ReminderNoticeNeverStandsOverAModalDialog)
     EXPECT_TRUE(waitFor([p] { return p->isVisible(); }));
     EXPECT_EQ(p->geometry().topLeft(), where.topLeft());
 
-    // Esc closes it from the main window, for good
+    // Esc in the main window is the window's (a menu, a working window):
+    // the notice stays
     ASSERT_TRUE(showActive(main));
     QTest::keyClick(main, Qt::Key_Escape);
+    QTest::keyClick(main->mdiArea(), Qt::Key_Escape);
+    EXPECT_TRUE(p->isVisible());
+    EXPECT_TRUE(p->isPending());
+    // Esc closes it when it has the focus, for good
+    p->activateWindow();
+    p->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(p, Qt::Key_Escape);
     EXPECT_FALSE(p->isVisible());
     EXPECT_FALSE(p->isPending());
     QTest::qWait(300);
@@ -821,4 +833,45 @@ TEST_F(MainWindowTest, ReminderNoticeNeverStandsOverAModalDialog)
     EXPECT_FALSE(p->isPending());
     settle();
     EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
+}
+
+TEST_F(MainWindowTest, ReminderNoticeLeavesTheTotalsAndTheLastRowsOfTheWorkingWindowInSight)
+{
+    main->resize(main->screen()->availableGeometry().size());
+    showMain();
+    ASSERT_TRUE(login(QStringLiteral("admin"), QStringLiteral("1")));
+    main->reminderTimer()->stop();
+    addStudent(QStringLiteral("王五"), QStringLiteral("否"), QDate::currentDate().addDays(-1200));
+    PopupNotice *p = main->popupNotice();
+    main->runReminder();
+    ASSERT_TRUE(p->isVisible());
+    const QRect alone = p->geometry();
+
+    // the receipts hub opens under it: the notice steps off its 总金额 and
+    // off the last lines of its lists
+    Dispatch(QStringLiteral("s_fycxtj"));
+    ASSERT_NE(Formfycx, nullptr);
+    const auto onScreen = [](const QWidget *w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+    const auto lastRows = [&](QAbstractItemView *v) {
+        const QRect r = onScreen(v);
+        return r.adjusted(0, r.height() - 3 * 22, 0, 0);
+    };
+    const auto covers = [&] {
+        const QRect n = p->geometry();
+        return n.intersects(onScreen(Formfycx->StatusBar1)) || n.intersects(lastRows(Formfycx->DBGrid1))
+               || n.intersects(lastRows(Formfycx->DBGrid2));
+    };
+    for (int i = 0; i < 100 && covers(); ++i)
+        QTest::qWait(20);
+    EXPECT_FALSE(covers()) << "notice at " << p->x() << "," << p->y() << " over the hub's totals or last rows";
+    EXPECT_TRUE(p->isVisible());
+
+    // without a working window it goes back to where such notices are looked for
+    CloseChildForms();
+    settle();
+    p->closeNotice();
+    main->runReminder();
+    for (int i = 0; i < 100 && p->pos() != alone.topLeft(); ++i)
+        QTest::qWait(20);
+    EXPECT_EQ(p->geometry(), alone);
 }

@@ -637,6 +637,42 @@ TEST_F(ReceiptWindowTest, AnIdTypedAfterALookUpIsTheOperatorsOwn)
     ASSERT_EQ(messages().size(), 1);
     EXPECT_TRUE(Msg::log()[0].yesNo && Msg::log()[0].defaultNo);
     EXPECT_EQ(w->Edit4->text(), a);
+    // 否 keeps the ID, and the ID is a registered student's: the receipt is his,
+    // filled as a look-up of him fills it, and it saves
+    EXPECT_EQ(w->Edit3->text(), QStringLiteral("张三"));
+    EXPECT_EQ(w->ComboBox1->currentText(), QStringLiteral("C1"));
+    field("Edit17")->setText(QStringLiteral("培训费"));
+    field("Edit19")->setText("1");
+    field("Edit20")->setText("100");
+    Msg::log().clear();
+    w->spSkinButton2->click();
+    EXPECT_FALSE(messages().contains(QStringLiteral("报考车型不能为空！"))) << messages().join("/").toStdString();
+    EXPECT_EQ(p.scalar("select count(*) from jx_fyb where sfzh=:s and sqr='张三'", {{"s", a}}), "2");
+}
+
+TEST_F(ReceiptWindowTest, TabPassesTheReadOnlyFieldsOnItsWayToSave)
+{
+    const QVector<QWidget *> readOnly{w->Edit5, w->Edit42, field("Edit21"), field("Edit27"), field("Edit33"),
+                                      field("Edit39"), field("Edit91"), field("Edit97")};
+    for (QWidget *f : readOnly)
+        ASSERT_TRUE(qobject_cast<QLineEdit *>(f)->isReadOnly()) << f->objectName().toStdString();
+    int tabs = 0, fields = 0;
+    w->Edit1->setFocus();
+    QStringList passed;
+    while (QApplication::focusWidget() != w->spSkinButton2 && tabs < 80) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ++tabs;
+        QWidget *now = QApplication::focusWidget();
+        passed << now->objectName();
+        EXPECT_FALSE(readOnly.contains(now)) << now->objectName().toStdString();
+        fields += qobject_cast<QPushButton *>(now) ? 0 : 1;
+    }
+    EXPECT_EQ(QApplication::focusWidget(), w->spSkinButton2) << passed.join(' ').toStdString();
+    // from 单据日期: the other 40 fields the operator types into, then 保存
+    EXPECT_EQ(fields, 40) << passed.join(' ').toStdString();
+    // the mouse still reaches a read-only field, to copy what it holds
+    QTest::mouseClick(w->Edit5, Qt::LeftButton);
+    EXPECT_TRUE(w->Edit5->hasFocus());
 }
 
 TEST_F(ReceiptWindowTest, StudentNameAndIdTrimmedThenChecked)

@@ -341,6 +341,7 @@ TEST_F(RegisterTest, PrintBufferNumbersRowsAndPicksTheExamDate)
 
 // ------------------------------------------------------------ the list window
 
+#include "ModalHelper.h"
 #include "core/Msg.h"
 #include "core/DbGrid.h"
 #include "core/helpers/GridExport.h"
@@ -420,6 +421,19 @@ TEST_F(ListWindowTest, OpensOnRecentStudentsAndQueries)
     child<QPushButton>(w, "spSkinButton1")->click();
     EXPECT_EQ(w->shownCount(), 1);
 
+    // Enter in 包含 runs the query as 查询 does, and so it does in the criterion
+    child<QPushButton>(w, "spSkinButton10")->click();
+    ASSERT_EQ(w->shownCount(), 2);
+    value->setFocus();
+    QTest::keyClick(value, Qt::Key_Return);
+    EXPECT_EQ(w->shownCount(), 1);
+    combo->setCurrentIndex(4); // 身份证号
+    value->setText("3333");
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Return);
+    EXPECT_EQ(w->shownCount(), 1);
+    EXPECT_EQ(p.dbh().qcxxyx.text("xyxm"), "丙");
+
     child<QPushButton>(w, "spSkinButton10")->click(); // 全部: the opening list again
     EXPECT_EQ(w->shownCount(), 2);
     w->close();
@@ -428,20 +442,33 @@ TEST_F(ListWindowTest, OpensOnRecentStudentsAndQueries)
     EXPECT_FALSE(p.dbh().qcxxyx.isOpen());
 }
 
-TEST_F(ListWindowTest, RowClickShowsPhotoAndExportSkipsRowNumbers)
+TEST_F(ListWindowTest, PhotoFollowsTheCurrentRowAndExportSkipsRowNumbers)
 {
     auto *w = new TFormxyzlx;
-    w->show();
+    ASSERT_TRUE(showActive(w));
     DbGrid *g = w->grid();
-    const int row = p.dbh().qcxxyx.text("sfzh") == "110101199001012222" ? 0 : 1;
-    g->setCurrentRow(row);
-    w->DBGrid1CellClick();
-    EXPECT_EQ(SelectedStudentId, "110101199001012222");
     auto *photo = child<QLabel>(w, "Image1");
+    // 甲 without a photo first, then 乙 with one: by keyboard alone
+    ASSERT_EQ(p.dbh().qcxxyx.text("sfzh"), "110101199001011111");
+    EXPECT_EQ(SelectedStudentId, "110101199001011111");
+    EXPECT_TRUE(photo->pixmap().isNull());
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Down);
+    EXPECT_EQ(SelectedStudentId, "110101199001012222");
     EXPECT_FALSE(photo->pixmap().isNull());
-    g->setCurrentRow(1 - row);
-    w->DBGrid1CellClick();
-    EXPECT_TRUE(photo->pixmap().isNull()); // no photo row: an empty box
+    QTest::keyClick(g, Qt::Key_Up);
+    EXPECT_EQ(SelectedStudentId, "110101199001011111");
+    EXPECT_TRUE(photo->pixmap().isNull()); // no photo row: an empty box, not the last one shown
+    // a click does the same
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(1, 2)).center());
+    EXPECT_FALSE(photo->pixmap().isNull());
+    // a list that shows nobody shows no photo
+    child<QComboBox>(w, "ComboBox1")->setCurrentIndex(4);
+    child<QLineEdit>(w, "Edit1")->setText("999999");
+    child<QPushButton>(w, "spSkinButton1")->click();
+    ASSERT_EQ(w->shownCount(), 0);
+    EXPECT_TRUE(photo->pixmap().isNull());
+    child<QPushButton>(w, "spSkinButton10")->click();
 
     const QVector<ExportColumn> cols = XlsExportColumns(g, true);
     ASSERT_FALSE(cols.isEmpty());

@@ -176,15 +176,20 @@ TEST_F(VehicleWindowsTest, NewVehicleDialogRefusesAnEmptyPlateAndStaysOpenAfterS
     delete list;
 }
 
-TEST_F(VehicleWindowsTest, ModifyVehicleRewritesTheEditedRowAndReturnsToTheClickedRow)
+TEST_F(VehicleWindowsTest, ModifyVehicleRewritesTheEditedRowAndReturnsToIt)
 {
     tp.exec("insert into jx_clb(cphm,cx,Djrq,Gmrq) values('粤C1','old',:d,:g),('粤C1','old',:d,null),('粤C2','old',:d,null)",
             {{"d", Today}, {"g", QDate(2020, 1, 2)}});
     auto *w = new TFormclcx;
     w->show();
+    // clicked on the last row, then up to the first by key: that is the row edited and returned to
     clickRow(w->DBGrid1, 2);
-    const qint64 clicked = SelectedRowId;
-    w->DBGrid1->setCurrentRow(0);
+    w->DBGrid1->setFocus();
+    QTest::keyClick(w->DBGrid1, Qt::Key_Up);
+    QTest::keyClick(w->DBGrid1, Qt::Key_Up);
+    ASSERT_EQ(w->DBGrid1->currentRow(), 0);
+    const qint64 edited = SelectedRowId;
+    ASSERT_EQ(edited, tp.dbh().qclcx.value("iid").toLongLong());
     whenModal([](QWidget *m) {
         auto *d = qobject_cast<TFormxgcl2 *>(m);
         ASSERT_NE(d, nullptr);
@@ -198,7 +203,7 @@ TEST_F(VehicleWindowsTest, ModifyVehicleRewritesTheEditedRowAndReturnsToTheClick
     EXPECT_EQ(shown, QStringList({"数据保存成功！"}));
     EXPECT_EQ(tp.scalar("select group_concat(cx) from jx_clb"), "new,old,old");
     EXPECT_EQ(tp.scalar("select count(*) from jx_clb where Gmrq is null"), "3");
-    EXPECT_EQ(tp.dbh().qclcx.value("iid").toLongLong(), clicked);
+    EXPECT_EQ(tp.dbh().qclcx.value("iid").toLongLong(), edited);
     delete w;
 }
 
