@@ -2,6 +2,7 @@
 
 #include "core/LoginCheck.h"
 #include "core/LoginState.h"
+#include "core/OperatorRights.h"
 #include "core/PasswordHash.h"
 #include "core/helpers/TypedText.h"
 
@@ -36,11 +37,6 @@ void OperatorEditor::cancel()
     m_originalCode.clear();
 }
 
-bool OperatorEditor::isSuperUser(const QString &code)
-{
-    return code.trimmed().toUpper() == QLatin1String("ADMIN");
-}
-
 bool OperatorEditor::isLoggedIn(const QString &code)
 {
     return code.trimmed().compare(CurrentOperatorCode.trimmed(), Qt::CaseInsensitive) == 0;
@@ -64,7 +60,7 @@ OperatorEditor::Check OperatorEditor::validate(const Fields &f)
         return Check::IdEmpty;
     if (id.size() != 3)
         return Check::IdLength;
-    if (m_state == State::Edit && isSuperUser(m_originalCode))
+    if (m_state == State::Edit && OperatorRights::isSuperUser(m_originalCode))
         return Check::SuperUser;
     if (m_state == State::Edit && isLoggedIn(m_originalCode)) {
         if (TypedText::name(f.dm).value_or(QString()) != m_originalCode)

@@ -56,8 +56,6 @@ public:
     // true when the old password matched and the new one was stored.
     bool changePassword(const QString &code, const QString &oldPassword, const QString &newPassword);
 
-    // The built-in super user, whatever the spelling of the code.
-    static bool isSuperUser(const QString &code);
     // The operator who is logged in now.
     static bool isLoggedIn(const QString &code);
 

@@ -3,6 +3,7 @@
 #include "core/DbGrid.h"
 #include "core/EntryDialog.h"
 #include "core/Msg.h"
+#include "core/OperatorRights.h"
 #include "core/TDialogfm.h"
 #include "core/Tmmlr1_fm.h"
 #include "core/helpers/Money.h"
@@ -202,7 +203,7 @@ void Tuserfm::loadCurrentRow()
 void Tuserfm::applyCodeRule()
 {
     const QString code = DBEdit1->text();
-    DBEdit1->setReadOnly(!code.isEmpty() && OperatorEditor::isSuperUser(code));
+    DBEdit1->setReadOnly(!code.isEmpty() && OperatorRights::isSuperUser(code));
 }
 
 void Tuserfm::textTyped()
@@ -228,7 +229,7 @@ void Tuserfm::newClick()
 
 void Tuserfm::modifyClick()
 {
-    if (OperatorEditor::isSuperUser(DBEdit1->text()) || SelectedOperatorCode == QLatin1String("ADMIN")) {
+    if (OperatorRights::isSuperUser(DBEdit1->text()) || SelectedOperatorCode == QLatin1String("ADMIN")) {
         DBEdit1->setReadOnly(true);
         Msg::show(this, QStringLiteral("超级用户不能修改！"));
         return;
@@ -319,7 +320,7 @@ void Tuserfm::deleteClick()
         m_editor.cancel();
         loadCurrentRow();
         const QString code = q.text(QStringLiteral("dm"));
-        if (OperatorEditor::isSuperUser(code)) {
+        if (OperatorRights::isSuperUser(code)) {
             Msg::info(this, QStringLiteral("超级用户，不能删除!"), Title);
             return;
         }
