@@ -236,6 +236,7 @@ ArrearsService::SaveResult ArrearsService::saveEntry(const ArrearsEntryForm &f, 
     ins.setParam(QStringLiteral("sfzh"), f.idNumber);
     ins.setParam(QStringLiteral("whkje"), amount);
     ins.execSql();
+    r.row = m_dbh.adoacccon.lastInsertId();
     // A replaced entry keeps whatever repayments point at its number.
     recomputeEntry(r.number);
     if (r.number != f.number)

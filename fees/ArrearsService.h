@@ -97,6 +97,7 @@ public:
         std::optional<ArrearsProblem> problem;
         bool modified = false; // the entry of the number was replaced
         QString number;        // the number it was stored under
+        qint64 row = 0;        // and its iid
     };
     // Checks, converts, then in one transaction replaces the entry of the
     // number (a modify) or inserts a new one, under the next free number when

@@ -230,9 +230,9 @@ void TFormkhqkcx::modifyClick()
                    ShortestNumberText(q.number(QStringLiteral("qkje"))), q.text(QStringLiteral("yghrq")),
                    q.text(QStringLiteral("djrq"))},
                   row);
-    runDialog(dlg);
-    Msg::guard(this, [this, number] {
-        relocateEntry(number);
+    const bool saved = runDialog(dlg) == QDialog::Accepted;
+    Msg::guard(this, [&] {
+        relocateEntry(number, saved ? dlg.savedRow() : row);
         loadRepayments();
         refreshTotals();
     });

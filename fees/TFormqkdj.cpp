@@ -108,6 +108,7 @@ void TFormqkdj::saveClick()
         if (!list.sql().trimmed().isEmpty())
             list.open();
         if (r.modified) {
+            m_row = r.row;
             Msg::show(this, r.number == f.number ? QStringLiteral("修改成功！")
                                                  : QStringLiteral("修改成功！\n") + RenumberedNotice(f.number, r.number));
             accept();

@@ -31,6 +31,8 @@ public:
     void writeForm(const ArrearsEntryForm &f);
     // The modify: a stored entry's fields and row; its save replaces that entry.
     void loadEntry(const ArrearsEntryForm &f, qint64 row);
+    // The row a modify stored the entry under, once saved; 0 before.
+    qint64 savedRow() const { return m_mode == SaveMode::Modify ? m_row : 0; }
 
     void saveClick();
     void pickStudent();

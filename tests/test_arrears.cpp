@@ -632,6 +632,9 @@ TEST_F(ArrearsWindowTest, ModifyOfOneOfTwoEntriesUnderOneNumberKeepsTheOther)
     EXPECT_EQ(messages(), QStringList{QStringLiteral("修改成功！")});
     EXPECT_EQ(p.rows("select zddh || khmc || qkje || '/' || whkje from x_khqkmxb order by khmc"),
               (QStringList{no + QStringLiteral("张三100.0/100.0"), no + QStringLiteral("赵六260.0/260.0")}));
+    // the ledger stands on the entry modified, not on the first of its number
+    EXPECT_EQ(w->DBGrid1->currentRow(), 1);
+    EXPECT_EQ(dbhouse->qqkmxcx.text("khmc"), QStringLiteral("赵六"));
 }
 
 // An earlier release, run twice on one folder, left QK1 of 张三 (1000) and QK1
