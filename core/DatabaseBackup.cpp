@@ -1,6 +1,7 @@
 #include "core/DatabaseBackup.h"
 
 #include "core/AppPaths.h"
+#include "core/AutoBackup.h"
 #include "core/DatabaseKey.h"
 #include "core/Schema.h"
 #include "core/helpers/DurableFile.h"
@@ -104,7 +105,7 @@ QString restoreCopy()
 
 QString defaultFolder()
 {
-    return AppPaths::programFile(QStringLiteral("backup"));
+    return AppPaths::programFile(AutoBackup::defaultFolder());
 }
 
 QString resolveFolder(const QString &typed)

@@ -36,7 +36,7 @@ using PasswordAsker = std::function<std::optional<QString>()>;
 QString fileName();       // redazaz.mdb
 // Where a restore proves and converts the backup before it takes the database's place.
 QString restoreCopy();
-QString defaultFolder();  // program folder + "backup"
+QString defaultFolder();  // the automatic-backup default inside the program folder
 // A typed folder: trimmed, without trailing separators, relative to the program folder.
 QString resolveFolder(const QString &typed);
 bool isDataFolder(const QString &folder);

@@ -63,15 +63,27 @@ void ArrearsService::openList(const ArrearsFilter &f)
     q.first();
 }
 
+namespace {
+// a and b (entries or repayments) are of one customer
+QString sameCustomerSql(const QString &a, const QString &b)
+{
+    return QStringLiteral("coalesce(%1.khmc,'')=coalesce(%2.khmc,'') and coalesce(%1.sfzh,'')=coalesce(%2.sfzh,'')")
+        .arg(a, b);
+}
+
+// the count of the entries o under the number of entry e that also meet the condition
+QString entriesOfNumberSql(const QString &e, const QString &condition = QString())
+{
+    return QStringLiteral("(select count(*) from x_khqkmxb o where o.zddh=%1.zddh%2)")
+        .arg(e, condition.isEmpty() ? QString() : QStringLiteral(" and ") + condition);
+}
+} // namespace
+
 QString ArrearsService::repaymentOf(const QString &h, const QString &e)
 {
-    auto same = [](const QString &a, const QString &b) {
-        return QStringLiteral("coalesce(%1.khmc,'')=coalesce(%2.khmc,'') and coalesce(%1.sfzh,'')=coalesce(%2.sfzh,'')")
-            .arg(a, b);
-    };
-    const QString shared = QStringLiteral("(select count(*) from x_khqkmxb o where o.zddh=%1.zddh").arg(e);
-    return QStringLiteral("%1.qkdh=%2.zddh and (%3)=1 or (%4 and %3 and %5)=1)) ")
-        .arg(h, e, shared, same(h, e), same(QStringLiteral("o"), e));
+    return QStringLiteral("%1.qkdh=%2.zddh and (%3=1 or (%4 and %5=1)) ")
+        .arg(h, e, entriesOfNumberSql(e), sameCustomerSql(h, e),
+             entriesOfNumberSql(e, sameCustomerSql(QStringLiteral("o"), e)));
 }
 
 namespace {
@@ -121,10 +133,11 @@ std::optional<QString> ArrearsService::unclearRepayments(qint64 entryRow)
     db::Query &q = m_dbh.qcx;
     q.close();
     q.clearParams();
-    q.setSql(QStringLiteral("select e.zddh,(select count(*) from x_khqkmxb o where o.zddh=e.zddh) as expr1001,"
-                            "(select count(*) from x_khqkmxb o where o.zddh=e.zddh and coalesce(o.khmc,'')=coalesce(e.khmc,'') "
-                            "and coalesce(o.sfzh,'')=coalesce(e.sfzh,'')) as expr1002,"
-                            "(select count(*) from x_hkb h where h.qkdh=e.zddh and not exists (select 1 from x_khqkmxb b where ") +
+    const QString e = QStringLiteral("e");
+    q.setSql(QStringLiteral("select e.zddh,") + entriesOfNumberSql(e) + QStringLiteral(" as expr1001,") +
+             entriesOfNumberSql(e, sameCustomerSql(QStringLiteral("o"), e)) +
+             QStringLiteral(" as expr1002,(select count(*) from x_hkb h where h.qkdh=e.zddh and not exists "
+                            "(select 1 from x_khqkmxb b where ") +
              repaymentOf(QStringLiteral("h"), QStringLiteral("b")) +
              QStringLiteral(")) as expr1003 from x_khqkmxb e where e.iid= :row "));
     q.setParam(QStringLiteral("row"), entryRow);
