@@ -322,9 +322,10 @@ void TFormkhqkcx::deleteRepaymentClick()
         const QString number = r.text(QStringLiteral("zddh"));
         Msg::confirmDestructiveOrAbort(this, QStringLiteral("您确定要删除自动单号为：") + number + QStringLiteral("记录吗？"));
         const QString entry = SelectedArrearsNo;
+        const qint64 entryRow = currentEntry();
         m_service.deleteRepayment(r.value(QStringLiteral("iid")).toLongLong(), number);
         PickList::reopen(list());
-        relocateEntry(entry);
+        relocateEntry(entry, entryRow);
         PickList::reopen(r);
         DBGrid2->refresh();
         refreshTotals();

@@ -44,7 +44,7 @@ private:
     // The iid of the entry under the cursor; 0 on an empty list.
     qint64 currentEntry() const;
     void loadRepayments();
-    // After the list was re-opened: back to the entry of that number.
+    // After the list was re-opened: back to the entry of that row, else of that number.
     void relocateEntry(const QString &number, qint64 row = 0);
 
     ArrearsService m_service;

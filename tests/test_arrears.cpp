@@ -717,6 +717,28 @@ TEST_F(ArrearsWindowTest, TwoEntriesUnderOneNumberEachKeepTheirOwnRepayments)
     EXPECT_EQ(figures(), QStringList{QStringLiteral("张三 300.0/700.0")});
 }
 
+// 删除还款 on the second of two entries under one number stays on that entry.
+TEST_F(ArrearsWindowTest, DeletingARepaymentStaysOnItsEntryUnderASharedNumber)
+{
+    for (auto [name, id] : {std::pair{"张三", "A1"}, std::pair{"李四", "B2"}}) {
+        p.exec("insert into x_khqkmxb(zddh,khmc,sfzh,qkje,whkje,yghrq,djrq,czy) values('QK1',:n,:id,500,500,:due,:d,'qmr')",
+               {{"n", QString::fromUtf8(name)}, {"id", QString::fromLatin1(id)}, {"due", today(30)}, {"d", today()}});
+        p.exec("insert into x_hkb(zddh,qkdh,khmc,sfzh,hkje,djrq) values(:hk,'QK1',:n,:id,100,:d)",
+               {{"hk", QStringLiteral("HK") + QString::fromLatin1(id)}, {"n", QString::fromUtf8(name)},
+                {"id", QString::fromLatin1(id)}, {"d", today()}});
+    }
+    TFormkhqkcx *w = openLedger();
+    // 李四 lists before 张三: the first entry of the number is not the one worked on
+    ASSERT_TRUE(w->DBGrid1->locate("khmc", QStringLiteral("张三")));
+    ASSERT_EQ(w->DBGrid1->currentRow(), 1);
+    answerYes = true;
+    w->BitBtn8->click();
+    EXPECT_EQ(p.rows("select khmc from x_hkb"), QStringList{QStringLiteral("李四")});
+    EXPECT_EQ(w->DBGrid1->currentRow(), 1);
+    EXPECT_EQ(dbhouse->qqkmxcx.text("khmc"), QStringLiteral("张三"));
+    EXPECT_EQ(w->DBGrid2->model()->rowCount(), 0);
+}
+
 // Two entries of one customer under one number, or a repayment of neither:
 // which entry it repays cannot be told, and the ledger says so.
 TEST_F(ArrearsTest, RepaymentsThatCannotBeToldApartRefuseTheStep)
