@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace StudentRecord;
@@ -472,6 +473,21 @@ TEST(Jpeg, AHeaderClaimingMoreThanAnyCameraIsRefusedUnread)
             EXPECT_EQ(d.image.size(), QSize(1500, 1000)) << c.what;
         EXPECT_TRUE(Jpeg::photoFromBytes(c.bytes, box).isNull() == (c.fault == Jpeg::Fault::TooLarge)) << c.what;
     }
+}
+
+TEST(Jpeg, AFileLongerThanAnyPhotoIsNotRead)
+{
+    QTemporaryDir dir;
+    QFile f(dir.filePath("long.jpg"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(photoJpeg({64, 48}));
+    ASSERT_TRUE(f.resize(Jpeg::MaxFileBytes + 1));
+    f.close();
+    const qint64 peak = peakResidentBytes();
+    const Jpeg::Photo photo = Jpeg::photoFromFile(f.fileName(), {96, 128});
+    EXPECT_LT(peakResidentBytes() - peak, 40LL << 20);
+    EXPECT_TRUE(photo.isNull());
+    EXPECT_EQ(photo.fault, Jpeg::Fault::TooLarge);
 }
 
 TEST(Jpeg, ACutPhotoIsDamagedAndShowsWhatItHolds)

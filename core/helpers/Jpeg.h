@@ -16,6 +16,8 @@ namespace Jpeg {
 // Beyond what any camera makes: such a header is refused unread.
 constexpr int MaxSide = 30000;
 constexpr qint64 MaxPixels = 100'000'000;
+// No camera writes a photo file this long; a longer one is not read.
+constexpr qint64 MaxFileBytes = 100LL * 1024 * 1024;
 // What the decoder may hold besides its output (a progressive file keeps every
 // coefficient of the whole picture while it is read).
 constexpr long MaxDecoderMemory = 256L * 1024 * 1024;
@@ -23,7 +25,7 @@ constexpr long MaxDecoderMemory = 256L * 1024 * 1024;
 enum class Fault {
     None,
     Unreadable, // no JPEG, or one the decoder gives up on
-    TooLarge,   // a header beyond MaxSide/MaxPixels, or more than MaxDecoderMemory to decode
+    TooLarge,   // a header beyond MaxSide/MaxPixels, more than MaxDecoderMemory to decode, a file beyond MaxFileBytes
     Damaged,    // cut short or corrupt: the image holds what could be read
 };
 
