@@ -142,21 +142,18 @@ ExpenseService::SaveResult ExpenseService::save(const ExpenseForm &f, SaveMode m
     db::Query &ins = m_dbh.qins;
     ins.close();
     ins.clearParams();
-    ins.setSql(QStringLiteral("insert into jx_fybzc(djrq,jsr,sqr,fylx,je,bzsm,sfzf,djh,fybz,sfzh,bkcx,zje) "
-                              "values(:djrq,:jsr,:sqr,:fylx,:je,:bzsm,:sfzf,:djh,:fybz,:sfzh,:bkcx,:zje)"));
-    ins.setParam(QStringLiteral("djrq"), date);
-    ins.setParam(QStringLiteral("jsr"), f.handler);
-    ins.setParam(QStringLiteral("sqr"), f.applicant);
-    ins.setParam(QStringLiteral("fylx"), f.type);
-    ins.setParam(QStringLiteral("je"), amount);
-    ins.setParam(QStringLiteral("bzsm"), f.remark);
-    ins.setParam(QStringLiteral("sfzf"), QStringLiteral("否"));
-    ins.setParam(QStringLiteral("djh"), r.number);
-    ins.setParam(QStringLiteral("fybz"), QStringLiteral("支出"));
-    ins.setParam(QStringLiteral("sfzh"), f.idNumber);
-    ins.setParam(QStringLiteral("bkcx"), f.licenceClass);
-    ins.setParam(QStringLiteral("zje"), amount);
-    ins.execSql();
+    ins.insertRow(QStringLiteral("jx_fybzc"), {{QStringLiteral("djrq"), date},
+                                               {QStringLiteral("jsr"), f.handler},
+                                               {QStringLiteral("sqr"), f.applicant},
+                                               {QStringLiteral("fylx"), f.type},
+                                               {QStringLiteral("je"), amount},
+                                               {QStringLiteral("bzsm"), f.remark},
+                                               {QStringLiteral("sfzf"), QStringLiteral("否")},
+                                               {QStringLiteral("djh"), r.number},
+                                               {QStringLiteral("fybz"), QStringLiteral("支出")},
+                                               {QStringLiteral("sfzh"), f.idNumber},
+                                               {QStringLiteral("bkcx"), f.licenceClass},
+                                               {QStringLiteral("zje"), amount}});
     tx.commit();
     return r;
 }

@@ -274,6 +274,31 @@ TEST_F(ExpenseTest, AFailedInsertKeepsTheReplacedVoucher)
     EXPECT_EQ(p.scalar("select je || '' from jx_fybzc"), "3000.0");
 }
 
+// A trigger of another tool that drops a write (RAISE(IGNORE)): the voucher
+// is not reported saved and the stored one stays.
+TEST_F(ExpenseTest, AWriteAnotherToolsTriggerDropsSavesNothing)
+{
+    voucher("ZC240307007001", "2024-03-07", QStringLiteral("王教练"), QStringLiteral("工资"), 3000);
+    const struct {
+        SaveMode mode;
+        const char *trigger;
+    } cases[] = {{SaveMode::New, "before insert"}, {SaveMode::Modify, "before insert"}, {SaveMode::Modify, "before delete"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.trigger);
+        p.exec(QStringLiteral("create trigger mytool_skip %1 on jx_fybzc begin select raise(ignore); end").arg(QLatin1String(c.trigger)));
+        ExpenseForm f{c.mode == SaveMode::New ? stem() + "001" : "ZC240307007001", "2024-03-08", "qmr",
+                      QStringLiteral("王教练"), QStringLiteral("工资"), "10", "", "", ""};
+        try {
+            service.save(f, c.mode);
+            ADD_FAILURE() << "saved";
+        } catch (const db::DbError &e) {
+            EXPECT_EQ(e.cause(), db::DbError::Cause::NotWritten) << e.what();
+        }
+        EXPECT_EQ(p.rows("select djh, je from jx_fybzc"), QStringList{"ZC240307007001|3000"});
+        p.exec("drop trigger mytool_skip");
+    }
+}
+
 TEST_F(ExpenseTest, EmptyTypeTableLeavesTheTypeListEmptyButATypedTypeIsStored)
 {
     auto d = newDialog();

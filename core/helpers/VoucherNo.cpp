@@ -109,16 +109,14 @@ QString ClaimVoucherNo(db::Query &q, VoucherKind kind, const QString &number, Sa
         return FreeVoucherNo(q, kind, number, QDate::currentDate(), CurrentOperatorId);
     const KindDef k = kindDef(kind);
     q.close();
-    q.clearSql();
     q.clearParams();
     if (row > 0) {
-        q.addSql(QStringLiteral("delete from %1 where rowid= :row ").arg(QLatin1String(k.table)));
         q.setParam(QStringLiteral("row"), row);
+        q.deleteRows(QLatin1String(k.table), QStringLiteral("rowid= :row "));
     } else {
-        q.addSql(QStringLiteral("delete from %1 where %2= :n ").arg(QLatin1String(k.table), QLatin1String(k.column)));
         q.setParam(QStringLiteral("n"), number);
+        q.deleteRows(QLatin1String(k.table), QStringLiteral("%1= :n ").arg(QLatin1String(k.column)));
     }
-    q.execSql();
     return number;
 }
 
