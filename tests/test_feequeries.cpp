@@ -693,6 +693,54 @@ TEST_F(FeeQueriesTest, PaymentPrintShowsTheWholeIdAndRepeatsItWhereAGroupGoesOn)
     EXPECT_EQ(columnsWithId, columnsWithRows);
 }
 
+TEST_F(FeeQueriesTest, PaymentPrintKeepsAGroupsHeaderAndFooterWithItsRows)
+{
+    // the first payer's days push the second payer's header, or the first
+    // one's total, to the foot of the first column, at each place the foot can fall
+    for (int days = 34; days <= 40; ++days) {
+        p.exec("delete from jx_fyb");
+        for (int d = 0; d < days; ++d)
+            receipt(QStringLiteral("CW2501010070%1").arg(d, 2, 10, QLatin1Char('0')),
+                    QDate(2025, 1, 1).addDays(d).toString("yyyy-MM-dd"), "张三", kId1, "C1", "否", 10);
+        receipt("CW250601007001", "2025-06-01", "王五", kId3, "C1", "否", 20);
+        receipt("CW250602007001", "2025-06-02", "王五", kId3, "C1", "否", 30);
+        FeeQueries(p.dbh()).openPaymentStats({"", "", "", "所有"});
+
+        report::ReportEngine engine;
+        preparePaymentPrint(engine);
+        if (HasFatalFailure())
+            return;
+        // a header's ID number has a day row after it in its column, a total one before it
+        QStringList alone;
+        int headers = 0, totals = 0;
+        for (const report::ReportPage &page : engine.prepared().pages) {
+            const auto &items = page.items;
+            auto columnOf = [](const report::ReportObject &o) { return o.rect.left() < 100 ? 0 : 1; };
+            auto rowBeside = [&](int from, int step) {
+                for (int j = from + step; j >= 0 && j < items.size(); j += step)
+                    if (items[j].text.startsWith(QLatin1String("2025-")))
+                        return columnOf(items[j]) == columnOf(items[from]);
+                return false;
+            };
+            for (int i = 0; i < items.size(); ++i) {
+                const report::ReportObject &o = items[i];
+                const bool header = o.text == kId1 || o.text == kId3;
+                const bool total = o.text == QStringLiteral("合计栏：");
+                headers += header;
+                totals += total;
+                if ((header && !rowBeside(i, 1)) || (total && !rowBeside(i, -1)))
+                    alone << QStringLiteral("%1 at %2 mm in column %3")
+                                 .arg(o.text)
+                                 .arg(o.rect.top())
+                                 .arg(columnOf(o) + 1);
+            }
+        }
+        EXPECT_GE(headers, 2) << days;
+        EXPECT_EQ(totals, 2) << days;
+        EXPECT_EQ(alone, QStringList()) << days << " days";
+    }
+}
+
 TEST_F(FeeQueriesTest, PaymentStatisticsPreviewNeedsRows)
 {
     TFormxyjftj dlg;
