@@ -350,6 +350,7 @@ TEST_F(RegisterTest, PrintBufferNumbersRowsAndPicksTheExamDate)
 #include "students/TFormxyzlx.h"
 #include "core/helpers/Jpeg.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -440,6 +441,42 @@ TEST_F(ListWindowTest, OpensOnRecentStudentsAndQueries)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(Formxyzlx, nullptr);
     EXPECT_FALSE(p.dbh().qcxxyx.isOpen());
+}
+
+// Tab and Shift+Tab go round the register from control to control: the
+// scroll area that holds the query bar is no stop, and Shift+Tab from the
+// criteria lands on the list, where the arrows move the row.
+TEST_F(ListWindowTest, TabGoesFromControlToControl)
+{
+    auto *w = new TFormxyzlx;
+    ASSERT_TRUE(showActive(w));
+    auto *combo = child<QComboBox>(w, "ComboBox1");
+    for (const bool back : {false, true}) {
+        combo->setFocus(Qt::TabFocusReason);
+        QList<QWidget *> stops;
+        for (int i = 0; i < 50; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), back ? Qt::Key_Backtab : Qt::Key_Tab,
+                            back ? Qt::ShiftModifier : Qt::NoModifier);
+            QWidget *now = QApplication::focusWidget();
+            if (!now || now == combo || stops.contains(now))
+                break;
+            stops << now;
+        }
+        ASSERT_FALSE(stops.isEmpty());
+        for (QWidget *stop : stops)
+            EXPECT_TRUE(TakesInput(stop)) << (back ? "Shift+Tab" : "Tab") << " stops on a "
+                                          << stop->metaObject()->className();
+        for (const char *name : {"Edit1", "spSkinButton1", "spSkinButton3", "spSkinButton2"})
+            EXPECT_TRUE(stops.contains(w->findChild<QWidget *>(name))) << name;
+        EXPECT_TRUE(stops.contains(w->grid()));
+    }
+    combo->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(combo, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), w->grid());
+    w->grid()->setCurrentRow(0);
+    QTest::keyClick(w->grid(), Qt::Key_Down);
+    EXPECT_EQ(w->grid()->currentRow(), 1);
+    w->close();
 }
 
 TEST_F(ListWindowTest, PhotoFollowsTheCurrentRowAndExportSkipsRowNumbers)
