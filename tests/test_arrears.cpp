@@ -977,6 +977,25 @@ TEST_F(ArrearsWindowTest, StatisticsTotalIsShownToTheCent)
     EXPECT_EQ(w->StatusBar1->text(3), "6");
 }
 
+// Entries and repayments of an earlier release with fractions of a cent: the
+// ledger shows each amount to the cent, as it shows what is unpaid.
+TEST_F(ArrearsWindowTest, AmountsAreShownToTheCent)
+{
+    p.exec("insert into x_khqkmxb(zddh,khmc,qkje,yhkje,whkje,djrq) values('QK1','张三',:q,2.675,:w,:d)",
+           {{"q", 100.0 / 3}, {"w", 100.0 / 3 - 2.675}, {"d", today()}});
+    p.exec("insert into x_hkb(zddh,qkdh,khmc,hkje,djrq) values('HK1','QK1','张三',2.675,:d)", {{"d", today()}});
+    TFormkhqkcx *w = openLedger();
+    const struct {
+        QAbstractItemView *grid;
+        const char *caption, *shown;
+    } cases[] = {{w->DBGrid1, "欠款金额", "33.33"},
+                 {w->DBGrid1, "已还款金额", "2.68"},
+                 {w->DBGrid1, "未还款金额", "30.66"},
+                 {w->DBGrid2, "还款金额", "2.68"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(ColumnTexts(c.grid, QString::fromUtf8(c.caption)), QStringList{c.shown}) << c.caption;
+}
+
 TEST_F(ArrearsWindowTest, MenuItemsOpenTheWindows)
 {
     for (const char *item : {"N11", "N12"}) {

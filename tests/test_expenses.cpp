@@ -361,6 +361,20 @@ TEST_F(ExpenseTest, ListOpensOnTheLastThirtyDaysWithTheirTotal)
     }
 }
 
+// Amounts of an earlier release with fractions of a cent: each voucher and
+// the total to the cent.
+TEST_F(ExpenseTest, AmountsAndTheirTotalAreShownToTheCent)
+{
+    voucher("ZC1", today(), QStringLiteral("王教练"), QStringLiteral("油费"), 100.0 / 3);
+    voucher("ZC2", today(), QStringLiteral("王教练"), QStringLiteral("油费"), 2.675);
+    voucher("ZC3", today(), QStringLiteral("王教练"), QStringLiteral("油费"), 0.1);
+    voucher("ZC4", today(), QStringLiteral("王教练"), QStringLiteral("油费"), 1e-6);
+    auto list = std::make_unique<TFormfyzcgl>();
+    showActive(list.get());
+    EXPECT_EQ(ColumnTexts(list->DBGrid1, QStringLiteral("支出金额")), (QStringList{"33.33", "2.68", "0.1", "0"}));
+    EXPECT_EQ(list->StatusBar1->text(1), "36.11");
+}
+
 TEST_F(ExpenseTest, DeleteAsksFirst)
 {
     voucher("ZC1", today(), QStringLiteral("王教练"), QStringLiteral("工资"), 100);
