@@ -3,6 +3,7 @@
 #include "core/DbGrid.h"
 #include "core/LoginState.h"
 #include "core/Msg.h"
+#include "core/SelectedRowId.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/DateField.h"
 #include "core/helpers/GridExport.h"
@@ -230,9 +231,15 @@ void TFormfycx::modifyClick()
     });
     if (!w)
         return;
-    // the save stores the receipt anew: its old iid is usually gone, and the
-    // list stays on the row it shows
+    // the save stores the receipt anew under another iid: the list returns to
+    // that one, not to another receipt of its number
     runDialog(*w);
+    Msg::guard(this, [&] {
+        if (const qint64 saved = w->savedRow()) {
+            SelectedRowId = saved;
+            relocate();
+        }
+    });
     loadLines();
 }
 

@@ -463,6 +463,10 @@ TEST_F(FeeQueriesTest, ModifyOfOneOfTwoReceiptsUnderOneNumberChangesThatOneOnly)
         EXPECT_EQ(messages(), (QStringList{QStringLiteral("您确定要打印收款收据吗？"), QStringLiteral("修改成功！")}));
         EXPECT_EQ(stored(), before) << st.name.toStdString();
         EXPECT_EQ(p.rows("select yfkje from xjx_xyb order by sfzh"), (QStringList{"3000", "300"}));
+        // the hub stands on the receipt just saved, with its lines below
+        EXPECT_EQ(dbhouse->qfycx.text("sqr"), st.name);
+        EXPECT_EQ(dbhouse->qfycx.text("iid"), p.scalar("select iid from jx_fyb where sqr=:n", {{"n", st.name}}));
+        EXPECT_EQ(column(dbhouse->qfymx, "mc"), st.lines) << st.name.toStdString();
     }
 
     // 李四's receipt given 张三's ID number would be his twin: it goes under a free number
