@@ -709,10 +709,12 @@ TEST_F(ArrearsWindowTest, TwoEntriesUnderOneNumberEachKeepTheirOwnRepayments)
     EXPECT_EQ(p.rows("select khmc||' '||yqkje from x_khqkb order by yqkje"),
               (QStringList{QStringLiteral("李四 400.0"), QStringLiteral("张三 700.0")}));
 
-    // deleting 李四's entry takes his repayment only
+    // deleting 李四's entry takes his repayment only, and the question says so
     choose("李四");
     Msg::log().clear();
     w->BitBtn4->click();
+    EXPECT_EQ(messages().value(0), QStringLiteral("您确定要删除自动单号为：QK1、客户为：李四（身份证号：B2）的记录吗？\n"
+                                                  "其1条还款记录将一并删除。"));
     EXPECT_EQ(p.rows("select khmc||' '||hkje from x_hkb"), QStringList{QStringLiteral("张三 300.0")});
     EXPECT_EQ(figures(), QStringList{QStringLiteral("张三 300.0/700.0")});
 }
@@ -883,6 +885,8 @@ TEST_F(ArrearsWindowTest, DeleteAsksAndTakesTheRepaymentsAlong)
     EXPECT_EQ(p.count("x_khqkmxb"), 1);
     ASSERT_EQ(Msg::log().size(), 1);
     EXPECT_EQ(Msg::log()[0].title, QStringLiteral("询问"));
+    // the number is the entry's own: the question names only it
+    EXPECT_EQ(Msg::log()[0].text, QStringLiteral("您确定要删除自动单号为：") + no + QStringLiteral("记录吗？"));
     answerYes = true;
     w->BitBtn4->click();
     EXPECT_EQ(p.count("x_khqkmxb"), 0);
