@@ -375,6 +375,19 @@ TEST_F(ExpenseTest, AmountsAndTheirTotalAreShownToTheCent)
     EXPECT_EQ(list->StatusBar1->text(1), "36.11");
 }
 
+// Another program stored voucher dates with a time of day: a voucher lies on
+// its date, the last day of the range included.
+TEST_F(ExpenseTest, DatesWithATimeOfDayLieOnTheirDay)
+{
+    voucher("ZC1", today() + " 18:30:00", QStringLiteral("王教练"), QStringLiteral("油费"), 5);
+    voucher("ZC2", today(-30) + " 00:00:00", QStringLiteral("王教练"), QStringLiteral("油费"), 7);
+    voucher("ZC3", today(1) + " 00:00:00", QStringLiteral("王教练"), QStringLiteral("油费"), 100);
+    auto list = std::make_unique<TFormfyzcgl>();
+    showActive(list.get());
+    EXPECT_EQ(ColumnTexts(list->DBGrid1, QStringLiteral("单据号")), (QStringList{"ZC1", "ZC2"}));
+    EXPECT_EQ(list->StatusBar1->text(1), "12");
+}
+
 TEST_F(ExpenseTest, DeleteAsksFirst)
 {
     voucher("ZC1", today(), QStringLiteral("王教练"), QStringLiteral("工资"), 100);

@@ -469,9 +469,10 @@ protected:
     int placeInDefaultList(const QString &id)
     {
         db::Query plain(&p.conn());
-        plain.setSql(RegisterQuery::defaultList().sql());
-        plain.setParam("rq0", QDate::currentDate().addDays(-1600));
-        plain.setParam("rq1", QDate::currentDate());
+        const RegisterQuery::Statement list = RegisterQuery::defaultList();
+        plain.setSql(list.sql());
+        for (auto it = list.params.begin(); it != list.params.end(); ++it)
+            plain.setParam(it.key(), it.value());
         plain.open();
         int place = 0;
         for (plain.first(); !plain.eof() && plain.text("sfzh") != id; plain.next())
