@@ -150,6 +150,7 @@ const IndexDef Indexes[] = {
     {"x_txb", "sfzh"},          {"x_txb", "drq"},           {"jx_hgtjb", "djh"},
     {"jx_hgtjb", "drq"},        {"jx_jlb", "jlbh"},         {"jx_jlb", "Jlxm"},
     {"jx_jlzpb", "Jzbh"},       {"jx_bjb", "bjmc"},         {"jx_fyb", "djh"},
+    {"jx_fwlxb", "lxmc"},       {"jx_xxcxb", "xxcx"},
     {"jx_fyb", "sfzh,sfbk"},
     {"jx_fyb", "djrq,djh"}, // the lowest receipt number of a day, from the index alone
     {"jx_fymxb", "djh"},        {"jx_fymxb", "sfzh"},       {"jx_fymxb", "drq"},

@@ -11,6 +11,7 @@
 #include "core/helpers/TypedText.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -136,6 +137,35 @@ TEST_F(ImportTest, ARefusedCellOrTitleWritesNothing)
         }
         EXPECT_EQ(p.rows("select lxmc,fwbz,sfbz from jx_fwlxb order by lxmc"), (QStringList{"周末班|旧|4000"}));
     }
+}
+
+// Each row's delete finds its key in an index: importing four times the rows
+// over four times the stored types takes about four times as long, not
+// sixteen (without the index 60,000 rows took minutes).
+TEST_F(ImportTest, TimeGrowsInProportionToTheRows)
+{
+    const auto secondsFor = [this](int rows) {
+        Spreadsheet sheet = sheetOf({{"类型名称", "服务标准", "收费标准", "备注"}});
+        for (int r = 0; r < rows; ++r) {
+            sheet.setCellText(r + 2, 1, QStringLiteral("培训班%1").arg(r));
+            sheet.setCellText(r + 2, 3, QString::number(3000 + r % 500));
+        }
+        p.exec("delete from jx_fwlxb");
+        BaseDataImport::importSheet(p.conn(), sheet, Kind::ServiceTypes);
+        double best = 1e9;
+        for (int run = 0; run < 3; ++run) {
+            // the stored types are replaced, as a second import of a workbook does
+            QElapsedTimer t;
+            t.start();
+            EXPECT_EQ(BaseDataImport::importSheet(p.conn(), sheet, Kind::ServiceTypes), rows);
+            best = qMin(best, t.nsecsElapsed() / 1e9);
+        }
+        EXPECT_EQ(p.count("jx_fwlxb"), rows);
+        return best;
+    };
+    const double small = secondsFor(2500);
+    const double large = secondsFor(10000);
+    EXPECT_LT(large / small, 8.0) << "2,500 rows " << small << " s, 10,000 rows " << large << " s";
 }
 
 TEST_F(ImportTest, RealBiff8WorkbooksImport)

@@ -274,6 +274,9 @@ TEST(Schema, TextEqualsIgnoresCaseAndKeyLookupsUseIndexes)
         {"select count(*) as expr1001 from x_kscsb where sfzh= :p", "ix_x_kscsb_sfzh"},
         {"select khmc,lxdh,sfzh, sum(hkje) as expr1001 from x_hkb where khmc= :p group by khmc,lxdh,sfzh", "ix_x_hkb_khmc_lxdh_sfzh"},
         {"select min(djh) from jx_fyb where djrq>= :p and djrq<= :q", "ix_jx_fyb_djrq_djh"},
+        // the base-data import's delete of each key
+        {"delete from jx_fwlxb where lxmc= :p ", "ix_jx_fwlxb_lxmc"},
+        {"delete from jx_xxcxb where xxcx= :p ", "ix_jx_xxcxb_xxcx"},
         // an entry's repayments up to a date, read from the index alone
         {"select coalesce(sum(hkje),0) from x_hkb where qkdh=:p and djrq<= :q", "COVERING INDEX ix_x_hkb_qkdh_djrq_hkje"},
     };
