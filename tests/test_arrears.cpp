@@ -433,24 +433,43 @@ TEST_F(ArrearsTest, StatisticsGiveTheSameRowsWhicheverIndexesTheEngineWalks)
         {"QK5", "abc", "4", "C1", 10, -3},       {"QK6", "ABC", "4", "C1", 20, -3},      // one customer in two spellings
         {"QK7", "王五", "5", "D1", 600, -300},   {"QK8", "王五", "5", "D1", 70, 0},       // one outside the dates
         {"QK9", "赵六", "", "", 0.3, -2},
+        // an earlier release left numbers shared: two customers under one
+        // number, one customer twice under another, once in other letter case
+        // (its repayments cannot be told apart and count for neither entry);
+        // a repayment's number in other letter case; an entry without a number
+        {"QK10", "孙七", "6", "E1", 100, -2},   {"QK10", "周八", "7", "F1", 200, -2},
+        {"QK11", "吴九", "8", "G1", 50, -2},    {"qk11", "吴九", "8", "G1", 60, -2},
+        {"qk12", "郑十", "9", "H1", 70, -2},    {nullptr, "钱一", "10", "I1", 90, -2},
     };
     for (const Entry &e : entries)
         p.exec("insert into x_khqkmxb(zddh,khmc,lxdh,sfzh,qkje,djrq,whkje) values(:no,:n,:ph,:id,:q,:d,:q)",
-               {{"no", e.no}, {"n", QString::fromUtf8(e.name)}, {"ph", e.phone}, {"id", e.id}, {"q", e.owed}, {"d", today(e.day)}});
+               {{"no", e.no ? QVariant(QString::fromLatin1(e.no)) : QVariant()},
+                {"n", QString::fromUtf8(e.name)},
+                {"ph", e.phone},
+                {"id", e.id},
+                {"q", e.owed},
+                {"d", today(e.day)}});
     struct Repayment {
         const char *entry;
         double paid;
         int day;
+        const char *name = nullptr, *id = nullptr; // copied from the entry where the number is shared
     };
     const Repayment repayments[] = {
         {"QK1", 100.05, -9}, {"QK1", 50, 5},  // one after 到
         {"QK2", 0.1, -20},   {"QK2", 0.2, -20}, {"QK3", 80, -4}, {"QK6", 5, -3}, {"QK7", 600, -100},
         {"QK9", 0.1, -1},    {"QK9", 0.2, 3},
+        {"QK10", 30, -1, "孙七", "E1"}, {"QK10", 40, -1, "周八", "F1"}, {"QK11", 20, -1, "吴九", "G1"}, {"QK12", 10, -1},
     };
     int n = 0;
     for (const Repayment &r : repayments)
-        p.exec("insert into x_hkb(zddh,qkdh,hkje,djrq) values(:no,:qk,:h,:d)",
-               {{"no", QStringLiteral("HK%1").arg(++n)}, {"qk", r.entry}, {"h", r.paid}, {"d", today(r.day)}});
+        p.exec("insert into x_hkb(zddh,qkdh,hkje,djrq,khmc,sfzh) values(:no,:qk,:h,:d,:n,:id)",
+               {{"no", QStringLiteral("HK%1").arg(++n)},
+                {"qk", r.entry},
+                {"h", r.paid},
+                {"d", today(r.day)},
+                {"n", r.name ? QVariant(QString::fromUtf8(r.name)) : QVariant()},
+                {"id", r.id ? QVariant(QString::fromLatin1(r.id)) : QVariant()}});
 
     const struct {
         QString name, from, to;
@@ -470,9 +489,11 @@ TEST_F(ArrearsTest, StatisticsGiveTheSameRowsWhicheverIndexesTheEngineWalks)
         return runs;
     };
     const QList<QStringList> covered = statistics();
-    EXPECT_EQ(covered[1], (QStringList{"ABC|4|C1|25", QStringLiteral("李四|3|B1|40.05"), QStringLiteral("王五|5|D1|70"),
-                                       QStringLiteral("张三|1|A1|699.75"), QStringLiteral("张三|2|A2|0"),
-                                       QStringLiteral("赵六|||0.2"), "835"}));
+    EXPECT_EQ(covered[1], (QStringList{"ABC|4|C1|25", QStringLiteral("李四|3|B1|40.05"), QStringLiteral("钱一|10|I1|90"),
+                                       QStringLiteral("孙七|6|E1|70"), QStringLiteral("王五|5|D1|70"),
+                                       QStringLiteral("吴九|8|G1|110"), QStringLiteral("张三|1|A1|699.75"),
+                                       QStringLiteral("张三|2|A2|0"), QStringLiteral("赵六|||0.2"),
+                                       QStringLiteral("郑十|9|H1|60"), QStringLiteral("周八|7|F1|160"), "1325"}));
 
     p.exec("drop index ix_x_hkb_qkdh_djrq_hkje");
     p.exec("create index plain_qkdh on x_hkb(qkdh)");
