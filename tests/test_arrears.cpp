@@ -434,11 +434,11 @@ TEST_F(ArrearsTest, StatisticsGiveTheSameRowsWhicheverIndexesTheEngineWalks)
         {"QK7", "王五", "5", "D1", 600, -300},   {"QK8", "王五", "5", "D1", 70, 0},       // one outside the dates
         {"QK9", "赵六", "", "", 0.3, -2},
         // an earlier release left numbers shared: two customers under one
-        // number, one customer twice under another (whose repayments cannot
-        // be told apart and count for neither), a number in other letter case,
-        // an entry without a number
+        // number, one customer twice under another, once in other letter case
+        // (its repayments cannot be told apart and count for neither entry);
+        // a repayment's number in other letter case; an entry without a number
         {"QK10", "孙七", "6", "E1", 100, -2},   {"QK10", "周八", "7", "F1", 200, -2},
-        {"QK11", "吴九", "8", "G1", 50, -2},    {"QK11", "吴九", "8", "G1", 60, -2},
+        {"QK11", "吴九", "8", "G1", 50, -2},    {"qk11", "吴九", "8", "G1", 60, -2},
         {"qk12", "郑十", "9", "H1", 70, -2},    {nullptr, "钱一", "10", "I1", 90, -2},
     };
     for (const Entry &e : entries)
