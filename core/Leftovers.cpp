@@ -15,7 +15,8 @@ void Leftovers::removeAtStart()
 {
     const QString database = AppPaths::databaseFile();
     for (const QString &file : {DatabaseBackup::restoreCopy(), Schema::unfinishedFile(database),
-                                DurableFile::tempOf(AutoBackup::recordFile(database))}) {
+                                DurableFile::tempOf(AutoBackup::recordFile(database)),
+                                DurableFile::tempOf(Schema::undoneFile(database))}) {
         QFile::remove(file);
         QFile::remove(file + QStringLiteral("-journal"));
     }

@@ -35,6 +35,15 @@ private:
     std::unique_ptr<TGlobal> m_settings;
 };
 
+class QAbstractItemView;
+// The texts a grid shows in the column of that caption, from its first row
+// on; empty when no column has the caption.
+QStringList ColumnTexts(const QAbstractItemView *grid, const QString &caption);
+class QWidget;
+// A control the keyboard works in: a field, a list, a button, a check box or
+// a tab bar; not a frame or a scroll area that only holds others.
+bool TakesInput(const QWidget *w);
+
 #ifdef TEST_DATA_DIR
 // A file of the repository, such as a shipped template: absolute, whatever path
 // the compiler gave the test source in __FILE__.

@@ -730,10 +730,12 @@ TEST_F(ArrearsWindowTest, TwoEntriesUnderOneNumberEachKeepTheirOwnRepayments)
     EXPECT_EQ(p.rows("select khmc||' '||yqkje from x_khqkb order by yqkje"),
               (QStringList{QStringLiteral("李四 400.0"), QStringLiteral("张三 700.0")}));
 
-    // deleting 李四's entry takes his repayment only
+    // deleting 李四's entry takes his repayment only, and the question says so
     choose("李四");
     Msg::log().clear();
     w->BitBtn4->click();
+    EXPECT_EQ(messages().value(0), QStringLiteral("您确定要删除自动单号为：QK1、客户为：李四（身份证号：B2）的记录吗？\n"
+                                                  "其1条还款记录将一并删除。"));
     EXPECT_EQ(p.rows("select khmc||' '||hkje from x_hkb"), QStringList{QStringLiteral("张三 300.0")});
     EXPECT_EQ(figures(), QStringList{QStringLiteral("张三 300.0/700.0")});
 }
@@ -904,6 +906,8 @@ TEST_F(ArrearsWindowTest, DeleteAsksAndTakesTheRepaymentsAlong)
     EXPECT_EQ(p.count("x_khqkmxb"), 1);
     ASSERT_EQ(Msg::log().size(), 1);
     EXPECT_EQ(Msg::log()[0].title, QStringLiteral("询问"));
+    // the number is the entry's own: the question names only it
+    EXPECT_EQ(Msg::log()[0].text, QStringLiteral("您确定要删除自动单号为：") + no + QStringLiteral("记录吗？"));
     answerYes = true;
     w->BitBtn4->click();
     EXPECT_EQ(p.count("x_khqkmxb"), 0);
@@ -996,6 +1000,25 @@ TEST_F(ArrearsWindowTest, StatisticsTotalIsShownToTheCent)
     showActive(w.get());
     EXPECT_EQ(w->StatusBar1->text(1), "60");
     EXPECT_EQ(w->StatusBar1->text(3), "6");
+}
+
+// Entries and repayments of an earlier release with fractions of a cent: the
+// ledger shows each amount to the cent, as it shows what is unpaid.
+TEST_F(ArrearsWindowTest, AmountsAreShownToTheCent)
+{
+    p.exec("insert into x_khqkmxb(zddh,khmc,qkje,yhkje,whkje,djrq) values('QK1','张三',:q,2.675,:w,:d)",
+           {{"q", 100.0 / 3}, {"w", 100.0 / 3 - 2.675}, {"d", today()}});
+    p.exec("insert into x_hkb(zddh,qkdh,khmc,hkje,djrq) values('HK1','QK1','张三',2.675,:d)", {{"d", today()}});
+    TFormkhqkcx *w = openLedger();
+    const struct {
+        QAbstractItemView *grid;
+        const char *caption, *shown;
+    } cases[] = {{w->DBGrid1, "欠款金额", "33.33"},
+                 {w->DBGrid1, "已还款金额", "2.68"},
+                 {w->DBGrid1, "未还款金额", "30.66"},
+                 {w->DBGrid2, "还款金额", "2.68"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(ColumnTexts(c.grid, QString::fromUtf8(c.caption)), QStringList{c.shown}) << c.caption;
 }
 
 TEST_F(ArrearsWindowTest, MenuItemsOpenTheWindows)
