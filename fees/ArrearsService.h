@@ -135,7 +135,9 @@ public:
     static QString statisticsSql(bool from, bool to);
 
     // "h.qkdh=e.zddh and ...": the repayment h belongs to the entry e.
-    static QString repaymentOf(const QString &h, const QString &e);
+    // entriesOfNumber: how many entries share e's number, where the statement
+    // has counted it already (else it is counted here, for every h).
+    static QString repaymentOf(const QString &h, const QString &e, const QString &entriesOfNumber = QString());
 
 private:
     struct Entry {
