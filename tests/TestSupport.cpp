@@ -6,7 +6,9 @@
 #include "core/Schema.h"
 
 #include <QDir>
+#include <csignal>
 #include <stdexcept>
+#include <sys/resource.h>
 
 TempProgram::TempProgram(bool withDatabase)
 {
@@ -83,4 +85,33 @@ QStringList TempProgram::rows(const QString &sql)
 int TempProgram::count(const QString &table)
 {
     return scalar(QStringLiteral("select count(*) from ") + table).toInt();
+}
+
+FullDiskAfter::FullDiskAfter(long long limit)
+{
+    m_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit r;
+    getrlimit(RLIMIT_FSIZE, &r);
+    m_soft = r.rlim_cur;
+    r.rlim_cur = rlim_t(limit);
+    setrlimit(RLIMIT_FSIZE, &r);
+}
+
+FullDiskAfter::~FullDiskAfter()
+{
+    rlimit r;
+    getrlimit(RLIMIT_FSIZE, &r);
+    r.rlim_cur = rlim_t(m_soft);
+    setrlimit(RLIMIT_FSIZE, &r);
+    std::signal(SIGXFSZ, m_handler);
+}
+
+int StudentsIn(const QString &databaseFile)
+{
+    db::Connection c;
+    c.open(databaseFile, DatabaseKey::password());
+    db::Query q(&c);
+    q.setSql(QStringLiteral("select count(*) as n from xjx_xyb"));
+    q.open();
+    return q.integer(QStringLiteral("n"));
 }
