@@ -250,9 +250,11 @@ TEST(ProgramLock, AStartRemovesWhatKilledStepsLeft)
         QStringLiteral("dat/redazaz.mdb.part"),        QStringLiteral("dat/redazaz.mdb.part-journal"),
         QStringLiteral("dat/redazaz.mdb.init"),        QStringLiteral("dat/redazaz.mdb.init-journal"),
         QStringLiteral("devadurudu.ini.aB3xY9"),       QStringLiteral("dat/autobackup.last.tmp"),
+        QStringLiteral("devadurudu.ini.tmp"),          QStringLiteral("backup/redazaz.mdb.part"),
         QStringLiteral("dat/redazaz.mdb.rekey-") + QString::number(running.processId()),
     };
     const QStringList kept = {QStringLiteral("devadurudu.ini.bak"), QStringLiteral("devadurudu.ini.2024-01-01")};
+    QDir(p.dir()).mkdir(QStringLiteral("backup"));
     for (const QString &f : leftovers + kept) {
         QFile file(p.file(f));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << f.toStdString();
