@@ -14,7 +14,9 @@
 #include <QTabBar>
 #include <QTextEdit>
 #include <QDir>
+#include <csignal>
 #include <stdexcept>
+#include <sys/resource.h>
 
 TempProgram::TempProgram(bool withDatabase)
 {
@@ -113,4 +115,33 @@ bool TakesInput(const QWidget *w)
            || qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QAbstractItemView *>(w)
            || qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QPlainTextEdit *>(w)
            || qobject_cast<const QTextEdit *>(w) || qobject_cast<const QTabBar *>(w);
+}
+
+FullDiskAfter::FullDiskAfter(long long limit)
+{
+    m_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit r;
+    getrlimit(RLIMIT_FSIZE, &r);
+    m_soft = r.rlim_cur;
+    r.rlim_cur = rlim_t(limit);
+    setrlimit(RLIMIT_FSIZE, &r);
+}
+
+FullDiskAfter::~FullDiskAfter()
+{
+    rlimit r;
+    getrlimit(RLIMIT_FSIZE, &r);
+    r.rlim_cur = rlim_t(m_soft);
+    setrlimit(RLIMIT_FSIZE, &r);
+    std::signal(SIGXFSZ, m_handler);
+}
+
+int StudentsIn(const QString &databaseFile)
+{
+    db::Connection c;
+    c.open(databaseFile, DatabaseKey::password());
+    db::Query q(&c);
+    q.setSql(QStringLiteral("select count(*) as n from xjx_xyb"));
+    q.open();
+    return q.integer(QStringLiteral("n"));
 }

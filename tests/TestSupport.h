@@ -44,6 +44,24 @@ class QWidget;
 // a tab bar; not a frame or a scroll area that only holds others.
 bool TakesInput(const QWidget *w);
 
+// The students of the register in a database file (a backup, a copied folder's
+// database), opened with the database password.
+int StudentsIn(const QString &databaseFile);
+
+// While it lives, a write that would make a file larger than limit bytes
+// fails as on a full disk (the process's file-size limit, its signal ignored).
+class FullDiskAfter {
+public:
+    explicit FullDiskAfter(long long limit);
+    ~FullDiskAfter();
+    FullDiskAfter(const FullDiskAfter &) = delete;
+    FullDiskAfter &operator=(const FullDiskAfter &) = delete;
+
+private:
+    unsigned long long m_soft;
+    void (*m_handler)(int);
+};
+
 #ifdef TEST_DATA_DIR
 // A file of the repository, such as a shipped template: absolute, whatever path
 // the compiler gave the test source in __FILE__.
