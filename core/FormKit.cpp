@@ -242,6 +242,7 @@ public:
     // the picture loaded must not resize the box
     QSize sizeHint() const override { return m_box + QSize(2 * frameWidth(), 2 * frameWidth()); }
     QSize minimumSizeHint() const override { return sizeHint(); }
+    QSize box() const { return m_box; }
 
 private:
     QSize m_box;
@@ -525,6 +526,13 @@ QLabel *photoBox(QWidget *parent, const QString &name, const QSize &box)
     auto *l = new PhotoBox(parent, box);
     l->setObjectName(name);
     return l;
+}
+
+QSize photoPixels(const QLabel *box)
+{
+    const auto *photo = dynamic_cast<const PhotoBox *>(box);
+    const QSize logical = photo ? photo->box() : box->contentsRect().size();
+    return (QSizeF(logical) * box->devicePixelRatioF()).toSize();
 }
 
 void enterMovesFocus(const QVector<QWidget *> &chain, bool swallowLast)

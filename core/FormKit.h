@@ -56,6 +56,9 @@ void focusAfterPick(QLineEdit *dateEdit, QWidget *next);
 // A framed picture box that keeps its size in any layout; the picture is
 // scaled into it.
 QLabel *photoBox(QWidget *parent, const QString &name, const QSize &box);
+// The pixels that fill a photo box on its screen: the size a photo for it is
+// decoded to.
+QSize photoPixels(const QLabel *box);
 
 // A labelled row of a form: label in column `column`, field next to it and an
 // optional extra (a ">>>" button) after the field. The field stretches.

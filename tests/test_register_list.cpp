@@ -548,6 +548,33 @@ TEST_F(ListWindowTest, PhotoFollowsTheCurrentRowAndExportSkipsRowNumbers)
     delete w;
 }
 
+TEST_F(ListWindowTest, EveryRowChangeReadsThePhotoAtTheBoxSizeOnly)
+{
+    // 甲 with a crafted header, 乙 with a phone photo
+    p.exec("insert into x_xpb(sfzh,xp) values('110101199001011111', :xp)",
+           {{"xp", claimingSize(photoJpeg({64, 48}), {60000, 60000})}});
+    p.exec("update x_xpb set xp=:xp where sfzh='110101199001012222'", {{"xp", photoJpeg({4000, 3000}, JpegKind::Grey)}});
+    auto *w = new TFormxyzlx;
+    ASSERT_TRUE(showActive(w));
+    DbGrid *g = w->grid();
+    auto *photo = child<QLabel>(w, "Image1");
+    g->setFocus();
+    Msg::log().clear();
+    const qint64 peak = peakResidentBytes();
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(g, Qt::Key_Down);
+        ASSERT_EQ(SelectedStudentId, "110101199001012222");
+        // 1/8 of the photo already fills the 120 x 160 box
+        EXPECT_EQ(photo->pixmap().size(), QSize(500, 375));
+        QTest::keyClick(g, Qt::Key_Up);
+        ASSERT_EQ(SelectedStudentId, "110101199001011111");
+        EXPECT_TRUE(photo->pixmap().isNull()); // unreadable: an empty box
+    }
+    EXPECT_LT(peakResidentBytes() - peak, 40LL << 20);
+    EXPECT_TRUE(Msg::log().isEmpty()); // a photo that cannot be read is no error
+    delete w;
+}
+
 TEST_F(ListWindowTest, RegisterPrintTitledWithTheSchool)
 {
     GlobalSettings->str_jxmc = "红星驾校";
