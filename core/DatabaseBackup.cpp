@@ -3,6 +3,7 @@
 #include "core/AppPaths.h"
 #include "core/AutoBackup.h"
 #include "core/DatabaseKey.h"
+#include "core/OperatorRights.h"
 #include "core/Schema.h"
 #include "core/helpers/DurableFile.h"
 
@@ -146,7 +147,7 @@ bool isDatabaseFile(const QString &file)
 
 bool isAdmin(const QString &operatorCode)
 {
-    return operatorCode.trimmed().toUpper() == QLatin1String("ADMIN");
+    return OperatorRights::isSuperUser(operatorCode);
 }
 
 bool isWritableFolder(const QString &folder)

@@ -490,6 +490,7 @@ ReceiptService::SaveResult ReceiptService::save(ReceiptForm &f, SaveMode mode, q
     qins.setParam(QStringLiteral("lxdh"), f.phone);
     qins.setParam(QStringLiteral("sfbk"), f.feeKind);
     qins.execSql();
+    result.row = m_dbh.adoacccon.lastInsertId();
 
     for (int i = 0; i < 6; ++i) {
         const ReceiptLine &l = f.lines[i];

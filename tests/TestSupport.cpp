@@ -5,6 +5,14 @@
 #include "core/LoginState.h"
 #include "core/Schema.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTextEdit>
 #include <QDir>
 #include <csignal>
 #include <stdexcept>
@@ -85,6 +93,28 @@ QStringList TempProgram::rows(const QString &sql)
 int TempProgram::count(const QString &table)
 {
     return scalar(QStringLiteral("select count(*) from ") + table).toInt();
+}
+
+QStringList ColumnTexts(const QAbstractItemView *grid, const QString &caption)
+{
+    const QAbstractItemModel *m = grid->model();
+    QStringList out;
+    for (int c = 0; c < m->columnCount(); ++c) {
+        if (m->headerData(c, Qt::Horizontal).toString() != caption)
+            continue;
+        for (int r = 0; r < m->rowCount(); ++r)
+            out << m->index(r, c).data().toString();
+        break;
+    }
+    return out;
+}
+
+bool TakesInput(const QWidget *w)
+{
+    return qobject_cast<const QLineEdit *>(w) || qobject_cast<const QComboBox *>(w)
+           || qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QAbstractItemView *>(w)
+           || qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QPlainTextEdit *>(w)
+           || qobject_cast<const QTextEdit *>(w) || qobject_cast<const QTabBar *>(w);
 }
 
 FullDiskAfter::FullDiskAfter(long long limit)

@@ -35,6 +35,15 @@ private:
     std::unique_ptr<TGlobal> m_settings;
 };
 
+class QAbstractItemView;
+// The texts a grid shows in the column of that caption, from its first row
+// on; empty when no column has the caption.
+QStringList ColumnTexts(const QAbstractItemView *grid, const QString &caption);
+class QWidget;
+// A control the keyboard works in: a field, a list, a button, a check box or
+// a tab bar; not a frame or a scroll area that only holds others.
+bool TakesInput(const QWidget *w);
+
 // The students of the register in a database file (a backup, a copied folder's
 // database), opened with the database password.
 int StudentsIn(const QString &databaseFile);

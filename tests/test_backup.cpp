@@ -189,7 +189,7 @@ TEST_F(BackupWindowTest, BackupWithTheRestoreChoiceAsksForABackupFolder)
 TEST_F(BackupWindowTest, RestoreControlsOnlyForAdmin)
 {
     const QVector<QPair<QString, bool>> cases = {{QStringLiteral("admin"), true},
-                                                 {QStringLiteral(" Admin "), true},
+                                                 {QStringLiteral(" Admin "), false}, // an operator of his own
                                                  {QStringLiteral("ADMIN"), true},
                                                  {QStringLiteral("bob"), false},
                                                  {QStringLiteral("admin1"), false}};

@@ -463,6 +463,10 @@ TEST_F(FeeQueriesTest, ModifyOfOneOfTwoReceiptsUnderOneNumberChangesThatOneOnly)
         EXPECT_EQ(messages(), (QStringList{QStringLiteral("您确定要打印收款收据吗？"), QStringLiteral("修改成功！")}));
         EXPECT_EQ(stored(), before) << st.name.toStdString();
         EXPECT_EQ(p.rows("select yfkje from xjx_xyb order by sfzh"), (QStringList{"3000", "300"}));
+        // the hub stands on the receipt just saved, with its lines below
+        EXPECT_EQ(dbhouse->qfycx.text("sqr"), st.name);
+        EXPECT_EQ(dbhouse->qfycx.text("iid"), p.scalar("select iid from jx_fyb where sqr=:n", {{"n", st.name}}));
+        EXPECT_EQ(column(dbhouse->qfymx, "mc"), st.lines) << st.name.toStdString();
     }
 
     // 李四's receipt given 张三's ID number would be his twin: it goes under a free number
@@ -625,6 +629,38 @@ TEST_F(FeeQueriesTest, SumsAreShownToTheCent)
     stats.BitBtn3->click();
     ASSERT_EQ(stats.DBGrid1->model()->rowCount(), 1);
     EXPECT_EQ(stats.DBGrid1->model()->index(0, 3).data().toString(), "6");
+}
+
+// A file of an earlier release holds amounts with fractions of a cent: every
+// amount column shows them to the cent, beside totals that do.
+TEST_F(FeeQueriesTest, AmountColumnsAreShownToTheCent)
+{
+    receipt("CW250301007001", "2025-03-01", "张三", kId1, "C1", "否", 100.0 / 3);
+    line("CW250301007001", "张三", "培训费", 100.0 / 3, "2025-03-01");
+    line("CW250301007001", "张三", "资料费", 2.675, "2025-03-01");
+    receipt("CW250301007002", "2025-03-01", "李四", kId2, "C1", "否", 1e15);
+    line("CW250301007002", "李四", "照相费", 1e-6, "2025-03-01");
+
+    auto hub = openHub();
+    TFormjfmxcx lines;
+    showActive(&lines);
+    lines.Edit2->clear();
+    lines.Edit3->clear();
+    lines.BitBtn3->click();
+    const struct {
+        QAbstractItemView *grid;
+        const char *caption;
+        QStringList shown;
+    } cases[] = {
+        {hub->DBGrid1, "合计金额", {"33.33", "1000000000000000"}},
+        {hub->DBGrid2, "单价", {"33.33", "2.68"}},
+        {hub->DBGrid2, "金额", {"33.33", "2.68"}},
+        {lines.DBGrid1, "单价", {"33.33", "0", "2.68"}},
+        {lines.DBGrid1, "金额", {"33.33", "0", "2.68"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ColumnTexts(c.grid, QString::fromUtf8(c.caption)), c.shown) << c.caption;
+    EXPECT_EQ(lines.StatusBar1->text(1), "36.01");
 }
 
 TEST_F(FeeQueriesTest, PaymentPrintLayoutSumsEachIdNumber)

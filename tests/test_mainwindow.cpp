@@ -329,7 +329,8 @@ TEST_F(MainWindowTest, RightsPasses)
         {"names compare exactly", {"S_XTBMSZ"}, {"s_tc"}},
         {"rights of the exit menu are not looked at", {"s_tc", "s_xydj"}, {"s_xydj", "s_tc"}},
         {"admin without rows has everything", {}, {"*"}, "admin"},
-        {"admin's rows are not applied", {"s_xtbmsz"}, {"*"}, "Admin "},
+        {"admin's rows are not applied", {"s_xtbmsz"}, {"*"}, "admin"},
+        {"a look-alike of admin is an operator like any other", {"s_xtbmsz"}, {"s_xtbmsz", "s_tc"}, "Admin "},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

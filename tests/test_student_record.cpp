@@ -469,9 +469,10 @@ protected:
     int placeInDefaultList(const QString &id)
     {
         db::Query plain(&p.conn());
-        plain.setSql(RegisterQuery::defaultList().sql());
-        plain.setParam("rq0", QDate::currentDate().addDays(-1600));
-        plain.setParam("rq1", QDate::currentDate());
+        const RegisterQuery::Statement list = RegisterQuery::defaultList();
+        plain.setSql(list.sql());
+        for (auto it = list.params.begin(); it != list.params.end(); ++it)
+            plain.setParam(it.key(), it.value());
         plain.open();
         int place = 0;
         for (plain.first(); !plain.eof() && plain.text("sfzh") != id; plain.next())
@@ -782,6 +783,34 @@ TEST_F(EditorTest, NewSaveStartsOverOnTheFirstField)
     EXPECT_TRUE(e.isVisible());
     EXPECT_EQ(QApplication::focusWidget(), edit(&e, "Edit1"));
     EXPECT_EQ(edit(&e, "Edit1")->text(), "");
+}
+
+// The editor's fields stand in a scroll area: Tab goes round them and the
+// buttons, never resting on the area itself, and Shift+Tab from the first
+// field goes to the last button.
+TEST_F(EditorTest, TabGoesFromControlToControl)
+{
+    StudentEditMode = false;
+    TFormxzxyqk e;
+    e.bitiniClick();
+    ASSERT_TRUE(showActive(&e));
+    QWidget *first = edit(&e, "Edit1");
+    ASSERT_EQ(QApplication::focusWidget(), first);
+    QList<QWidget *> stops;
+    for (int i = 0; i < 300; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *now = QApplication::focusWidget();
+        if (!now || now == first || stops.contains(now))
+            break;
+        stops << now;
+    }
+    EXPECT_EQ(QApplication::focusWidget(), first);
+    for (QWidget *stop : stops)
+        EXPECT_TRUE(TakesInput(stop)) << "Tab stops on a " << stop->metaObject()->className();
+    for (const char *name : {"Edit4", "Edit8", "BitBtn20", "BitBtn16", "BitBtn19"})
+        EXPECT_TRUE(stops.contains(e.findChild<QWidget *>(name))) << name;
+    QTest::keyClick(first, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), e.findChild<QWidget *>("BitBtn19"));
 }
 
 TEST_F(EditorTest, FieldsShowTheirLongestValuesWhole)
