@@ -233,8 +233,12 @@ QString CoachDialog::pictureFilter()
 
 void CoachDialog::loadPictureFile(const QString &path)
 {
+    const Jpeg::Photo photo = Jpeg::pickPhotoFile(this, path, FormKit::photoPixels(Image1));
+    // a photo refused after its message is no pick; a file that is no picture
+    // is passed over without a word
+    if (photo.isNull() && photo.fault != Jpeg::Fault::Unreadable)
+        return;
     Edit9->setText(path);
-    const Jpeg::Photo photo = Jpeg::photoFromFile(path);
     if (!photo.isNull())
         setPicture(photo.image, photo.jpeg);
 }

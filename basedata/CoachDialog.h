@@ -61,7 +61,8 @@ public:
     QImage picture() const { return m_picture; }
 
     // "照片" after the file dialog: the path and the picture; a file that
-    // cannot be loaded leaves the picture as it was.
+    // cannot be loaded leaves the picture as it was. A photo too large, or a
+    // damaged one the operator declines, leaves the path as it was too.
     void loadPictureFile(const QString &path);
     void choosePicture();
     void deletePicture();

@@ -1,6 +1,7 @@
 #include "basedata/CoachGallery.h"
 
 #include "basedata/Coaches.h"
+#include "basedata/ThumbnailView.h"
 #include "core/AppPaths.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/Jpeg.h"
@@ -33,13 +34,16 @@ int countOf(db::Query &q, const QString &sql, const QString &name)
     return n;
 }
 
-// The coach's photo through its bitmap file; null when any step fails.
+// The coach's thumbnail through its bitmap file; null when any step fails.
+// The photo is decoded no larger than the thumbnail and scaled to it once,
+// so the gallery never holds a photo.
 QImage photoThroughCache(Tdbhouse &dm, const QString &jzbh)
 {
     const QByteArray jpeg = Coaches::readPhoto(dm.qdctp, jzbh);
     if (jpeg.isEmpty())
         return {};
-    const QImage decoded = Jpeg::decode(jpeg);
+    const QSize thumb(ThumbnailView::ThumbSize, ThumbnailView::ThumbSize);
+    const QImage decoded = ThumbnailView::thumbnail(Jpeg::decode(jpeg, thumb).image);
     const QString file = CoachGallery::cacheFile(jzbh);
     if (decoded.isNull() || file.isEmpty())
         return {};
@@ -51,7 +55,7 @@ QImage photoThroughCache(Tdbhouse &dm, const QString &jzbh)
 // One entry per row of the open coach query, which is closed afterwards.
 QVector<GalleryEntry> entriesOf(Tdbhouse &dm, db::Query &q)
 {
-    const QImage placeholder(CoachGallery::placeholderPath());
+    const QImage placeholder = ThumbnailView::thumbnail(QImage(CoachGallery::placeholderPath()));
     QVector<GalleryEntry> entries;
     for (q.first(); !q.eof(); q.next()) {
         GalleryEntry e;

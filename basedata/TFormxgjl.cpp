@@ -1,5 +1,6 @@
 #include "basedata/TFormxgjl.h"
 
+#include "core/FormKit.h"
 #include "core/Msg.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/DateField.h"
@@ -24,8 +25,7 @@ void TFormxgjl::prepareFrom(db::Query &q)
     const CoachFields f = Coaches::fieldsOfRow(q);
     setFields(f);
     const QByteArray jpeg = Coaches::readPhoto(dbhouse->qdctp, f.jzbh);
-    const QImage image = jpeg.isEmpty() ? QImage() : Jpeg::decode(jpeg);
-    setPicture(image, jpeg);
+    setPicture(Jpeg::decode(jpeg, FormKit::photoPixels(Image1)).image, jpeg);
     Edit9->clear();
 }
 

@@ -48,12 +48,11 @@ public:
         const qreal round = m_view->framed() ? side / 5.0 : 0;
         clip.addRoundedRect(thumb, round / 2, round / 2);
         if (!img.isNull()) {
-            QImage scaled = img.scaled(thumb.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-            QRect target(QPoint(0, 0), scaled.size());
+            QRect target(QPoint(0, 0), img.size());
             target.moveCenter(thumb.center());
             p->setClipPath(clip);
             p->fillRect(thumb, Qt::white);
-            p->drawImage(target, scaled);
+            p->drawImage(target, img);
             p->setClipping(false);
         }
         if (m_view->framed()) {
@@ -108,10 +107,20 @@ ThumbnailView::ThumbnailView(QWidget *parent) : QListWidget(parent)
     });
 }
 
+QImage ThumbnailView::thumbnail(const QImage &image)
+{
+    if (image.isNull())
+        return image;
+    const QSize fit = image.size().scaled(ThumbSize, ThumbSize, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    if (fit == image.size())
+        return image;
+    return image.scaled(fit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 int ThumbnailView::appendImage(const QImage &image, const QString &caption)
 {
     auto *item = new QListWidgetItem(caption);
-    item->setData(ImageRole, image);
+    item->setData(ImageRole, thumbnail(image));
     item->setToolTip(toolTip());
     addItem(item);
     return count() - 1;

@@ -13,6 +13,7 @@ public:
     explicit ThumbnailView(QWidget *parent = nullptr);
 
     // Adds an entry (a null image leaves its thumbnail empty); returns its index.
+    // The entry keeps the image's thumbnail only.
     int appendImage(const QImage &image, const QString &caption = QString());
     int imageCount() const { return count(); }
     QString imageCaption(int index) const;
@@ -30,6 +31,9 @@ public:
     bool framed() const { return m_framed; }
 
     static constexpr int ThumbSize = 70;
+    // The image scaled once to fit a thumbnail, keeping its proportions; no
+    // paint scales it again.
+    static QImage thumbnail(const QImage &image);
 
 Q_SIGNALS:
     void imageSelected(int index);

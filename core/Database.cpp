@@ -904,6 +904,16 @@ bool tableExists(Connection &c, const QString &table)
     return q.integer(QStringLiteral("n")) > 0;
 }
 
+QString dayRange(const QString &column, const QString &from, const QString &end)
+{
+    return QStringLiteral("(%1 >= :%2 and %1 < :%3)").arg(column, from, end);
+}
+
+QDate dayEnd(const QDate &last)
+{
+    return last.addDays(1);
+}
+
 void addDateBounds(Query &q, const QString &column, const std::optional<QDate> &from,
                    const std::optional<QDate> &to)
 {
@@ -912,8 +922,8 @@ void addDateBounds(Query &q, const QString &column, const std::optional<QDate> &
         q.setParam(QStringLiteral("rq0"), *from);
     }
     if (to) {
-        q.addSql(QStringLiteral(" and %1<= :rq1 ").arg(column));
-        q.setParam(QStringLiteral("rq1"), *to);
+        q.addSql(QStringLiteral(" and %1< :rq1 ").arg(column));
+        q.setParam(QStringLiteral("rq1"), dayEnd(*to));
     }
 }
 

@@ -307,8 +307,18 @@ bool openStoredRow(Query &q, const QString &table, const QString &keyField, cons
 // Whether the file has the table (its name as the file spells it).
 bool tableExists(Connection &c, const QString &table);
 
-// " and <column>>= :rq0 " / " and <column><= :rq1 " with their values, for
-// the bounds that are given.
+// A date column from one day through another, compared over the stored text
+// so that the column's index serves it; a value another program stored with
+// a time of day ("2024-03-07 00:00:00") lies on its date:
+// "(<column> >= :<from> and <column> < :<end>)", :<from> bound to the first
+// day and :<end> to dayEnd() of the last.
+QString dayRange(const QString &column, const QString &from, const QString &end);
+// What a date column of that day, with any time of day, stays below.
+QDate dayEnd(const QDate &last);
+
+// " and <column>>= :rq0 " / " and <column>< :rq1 " for the days that are
+// given, with their values: the last day is included whatever time of day
+// a value of it holds.
 void addDateBounds(Query &q, const QString &column, const std::optional<QDate> &from,
                    const std::optional<QDate> &to);
 

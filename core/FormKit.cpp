@@ -156,6 +156,14 @@ bool tabControl(QWidget *w)
     return (w->focusPolicy() & Qt::TabFocus) || w->property(kTabPolicy).isValid();
 }
 
+bool holdsControls(const QScrollArea *area)
+{
+    if (!area->widget())
+        return false;
+    const QList<QWidget *> inside = area->widget()->findChildren<QWidget *>();
+    return std::any_of(inside.begin(), inside.end(), tabControl);
+}
+
 class FocusShows : public QObject {
 public:
     FocusShows(QLineEdit *edit, QPushButton *button) : QObject(edit), m_button(button)
@@ -234,6 +242,7 @@ public:
     // the picture loaded must not resize the box
     QSize sizeHint() const override { return m_box + QSize(2 * frameWidth(), 2 * frameWidth()); }
     QSize minimumSizeHint() const override { return sizeHint(); }
+    QSize box() const { return m_box; }
 
 private:
     QSize m_box;
@@ -519,6 +528,13 @@ QLabel *photoBox(QWidget *parent, const QString &name, const QSize &box)
     return l;
 }
 
+QSize photoPixels(const QLabel *box)
+{
+    const auto *photo = dynamic_cast<const PhotoBox *>(box);
+    const QSize logical = photo ? photo->box() : box->contentsRect().size();
+    return (QSizeF(logical) * box->devicePixelRatioF()).toSize();
+}
+
 void enterMovesFocus(const QVector<QWidget *> &chain, bool swallowLast)
 {
     if (!chain.isEmpty())
@@ -545,6 +561,11 @@ QVector<QWidget *> readingOrder(QWidget *window)
 
 void setReadingOrder(QWidget *window)
 {
+    // A scroll area that holds controls is no stop of its own: Tab goes to
+    // its controls, and the focus never rests where the keys do nothing.
+    for (QScrollArea *area : window->findChildren<QScrollArea *>())
+        if (holdsControls(area))
+            area->setFocusPolicy(Qt::NoFocus);
     const QVector<QWidget *> order = readingOrder(window);
     for (int i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);

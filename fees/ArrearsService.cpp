@@ -80,10 +80,10 @@ QString entriesOfNumberSql(const QString &e, const QString &condition = QString(
 }
 } // namespace
 
-QString ArrearsService::repaymentOf(const QString &h, const QString &e)
+QString ArrearsService::repaymentOf(const QString &h, const QString &e, const QString &entriesOfNumber)
 {
     return QStringLiteral("%1.qkdh=%2.zddh and (%3=1 or (%4 and %5=1)) ")
-        .arg(h, e, entriesOfNumberSql(e), sameCustomerSql(h, e),
+        .arg(h, e, entriesOfNumber.isEmpty() ? entriesOfNumberSql(e) : entriesOfNumber, sameCustomerSql(h, e),
              entriesOfNumberSql(e, sameCustomerSql(QStringLiteral("o"), e)));
 }
 
@@ -446,17 +446,22 @@ void ArrearsService::deleteRepayment(qint64 row, const QString &repaymentNo)
 
 QString ArrearsService::statisticsSql(bool from, bool to)
 {
-    // Each entry counts its own repayments made up to 到.
-    QString sql = QStringLiteral("select khmc,lxdh,sfzh, sum(qkje) as expr1001, sum((select coalesce(sum(h.hkje),0) "
-                                 "from x_hkb h where ") + repaymentOf(QStringLiteral("h"), QStringLiteral("x_khqkmxb"));
+    // Each entry counts its own repayments made up to 到. The numbers that
+    // several entries share are counted once for the statement (n, which
+    // holds those only: a join to every number costs more than it saves),
+    // not again for every repayment.
+    QString sql = QStringLiteral("select e.khmc as khmc,e.lxdh as lxdh,e.sfzh as sfzh, sum(e.qkje) as expr1001, "
+                                 "sum((select coalesce(sum(h.hkje),0) from x_hkb h where ")
+                  + repaymentOf(QStringLiteral("h"), QStringLiteral("e"), QStringLiteral("coalesce(n.entries,1)"));
     if (to)
         sql += QStringLiteral(" and h.djrq<= :rq2");
-    sql += QStringLiteral(")) as expr1002 from x_khqkmxb where khmc like :khmc escape '\\' ");
+    sql += QStringLiteral(")) as expr1002 from x_khqkmxb e left join (select zddh,count(*) as entries from x_khqkmxb "
+                          "group by zddh having count(*)>1) n on n.zddh=e.zddh where e.khmc like :khmc escape '\\' ");
     if (from)
-        sql += QStringLiteral(" and djrq>= :rq0 ");
+        sql += QStringLiteral(" and e.djrq>= :rq0 ");
     if (to)
-        sql += QStringLiteral(" and djrq<= :rq1 ");
-    return sql + QStringLiteral(" group by khmc,lxdh,sfzh order by khmc collate PINYIN ");
+        sql += QStringLiteral(" and e.djrq<= :rq1 ");
+    return sql + QStringLiteral(" group by e.khmc,e.lxdh,e.sfzh order by e.khmc collate PINYIN ");
 }
 
 ArrearsTotals ArrearsService::runStatistics(const QString &name, const QString &from, const QString &to,

@@ -486,6 +486,7 @@ ReceiptService::SaveResult ReceiptService::save(ReceiptForm &f, SaveMode mode, q
     qins.close();
     qins.clearParams();
     qins.writeRow(QStringLiteral("jx_fyb"), header, stored ? stored->row : 0);
+    result.row = stored ? stored->row : m_dbh.adoacccon.lastInsertId();
 
     for (int i = 0; i < 6; ++i) {
         const ReceiptLine &l = f.lines[i];

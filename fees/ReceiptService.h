@@ -114,6 +114,7 @@ public:
         std::optional<ReceiptProblem> problem; // set: nothing was written
         bool replaced = false;                 // a modify found its stored receipt and changed it
         bool studentCreated = false;
+        qint64 row = 0;                        // the iid the receipt was stored under
     };
     // Trims, checks, fills the empty fields and settles the total (the form
     // shows it), converts every date and number, then writes the receipt in

@@ -271,7 +271,8 @@ Problem prepare(const Values &typed, Prepared &out)
 
     Jpeg::Photo photo{v.photo, v.photoJpeg};
     if (photo.isNull()) {
-        photo = Jpeg::photoFromFile(defaultPhotoPath());
+        // only stored, never shown: read at the smallest size
+        photo = Jpeg::photoFromFile(defaultPhotoPath(), QSize(1, 1));
         if (photo.isNull())
             return {QStringLiteral("默认照片文件%1无法读取，学员未保存！").arg(defaultPhotoPath()), QString()};
     }
@@ -388,12 +389,12 @@ bool loadStored(db::Connection &c, const db::Query &listRow, Values &out)
     return true;
 }
 
-QImage loadPhoto(db::Connection &c, const QString &sfzh)
+QImage loadPhoto(db::Connection &c, const QString &sfzh, const QSize &shown)
 {
-    return storedPhoto(c, sfzh).image;
+    return storedPhoto(c, sfzh, shown).image;
 }
 
-Jpeg::Photo storedPhoto(db::Connection &c, const QString &sfzh)
+Jpeg::Photo storedPhoto(db::Connection &c, const QString &sfzh, const QSize &shown)
 {
     db::Query q(&c);
     q.setSql(QStringLiteral("select xp from x_xpb where sfzh= :sfzh"));
@@ -403,8 +404,8 @@ Jpeg::Photo storedPhoto(db::Connection &c, const QString &sfzh)
         return {};
     // only a JPEG is a stored photo
     const QByteArray bytes = q.blob(QStringLiteral("xp"));
-    const QImage image = Jpeg::decode(bytes);
-    return image.isNull() ? Jpeg::Photo() : Jpeg::Photo{image, bytes};
+    const Jpeg::Decoded d = Jpeg::decode(bytes, shown);
+    return d.image.isNull() ? Jpeg::Photo() : Jpeg::Photo{d.image, bytes, d.fault};
 }
 
 } // namespace StudentRecord

@@ -112,9 +112,10 @@ Values fromRow(const db::Query &row);
 // The stored record of the student a list row names: by its row id when the
 // list has one, else by its ID-card number. False when it is no longer stored.
 bool loadStored(db::Connection &c, const db::Query &listRow, Values &out);
-// The stored photo of a student; a null image when none or unreadable.
-QImage loadPhoto(db::Connection &c, const QString &sfzh);
+// The stored photo of a student, decoded for a box of `shown` pixels; a null
+// image when none, unreadable or too large (a damaged one shows what it holds).
+QImage loadPhoto(db::Connection &c, const QString &sfzh, const QSize &shown);
 // The same with its stored bytes, so that saving it again stores them unchanged.
-Jpeg::Photo storedPhoto(db::Connection &c, const QString &sfzh);
+Jpeg::Photo storedPhoto(db::Connection &c, const QString &sfzh, const QSize &shown);
 
 } // namespace StudentRecord

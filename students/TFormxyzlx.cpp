@@ -265,7 +265,8 @@ void TFormxyzlx::DBGrid1CellClick()
             return;
         }
         SelectedStudentId = q.text(QStringLiteral("sfzh"));
-        const QImage img = StudentRecord::loadPhoto(dbhouse->adoacccon, SelectedStudentId);
+        const QImage img = StudentRecord::loadPhoto(dbhouse->adoacccon, SelectedStudentId,
+                                                         FormKit::photoPixels(m_photo));
         m_photo->setPixmap(img.isNull() ? QPixmap() : QPixmap::fromImage(img));
     });
 }

@@ -521,7 +521,7 @@ void TFormxzxyqk::LoadStudentIntoEditor()
         const QString sfzh = stored.get(QStringLiteral("sfzh"));
         const StudentBalances b = RecomputeStudentBalances(sfzh);
         showBalances(b);
-        setPhoto(StudentRecord::storedPhoto(dbhouse->adoacccon, sfzh));
+        setPhoto(StudentRecord::storedPhoto(dbhouse->adoacccon, sfzh, FormKit::photoPixels(m_photoBox)));
         markClean();
     });
 }
@@ -570,9 +570,10 @@ void TFormxzxyqk::BitBtn35Click()
 bool TFormxzxyqk::loadPhotoFile(const QString &path)
 {
     // a JPEG is kept as picked
-    const Jpeg::Photo photo = Jpeg::photoFromFile(path);
+    const Jpeg::Photo photo = Jpeg::pickPhotoFile(this, path, FormKit::photoPixels(m_photoBox));
     if (photo.isNull()) {
-        Msg::show(this, QStringLiteral("无法读取照片文件：%1").arg(path));
+        if (photo.fault == Jpeg::Fault::Unreadable)
+            Msg::show(this, QStringLiteral("无法读取照片文件：%1").arg(path));
         return false;
     }
     setPhoto(photo);

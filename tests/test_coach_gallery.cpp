@@ -115,7 +115,9 @@ TEST_F(GalleryTest, ShowListsEmployedStaffWithTheirPhotosThroughJlpic)
     EXPECT_EQ(v->selectedImage(), -1);
     EXPECT_EQ(captions(v), (QStringList{"张三 粤A1", "王五 ", "赵六 粤A4", "钱七 粤A5"}));
     EXPECT_TRUE(QFileInfo::exists(p.file("jlpic/J1.bmp")));
-    EXPECT_EQ(v->image(0).size(), QSize(30, 40));
+    EXPECT_EQ(v->image(0).size(), QSize(52, 70));        // the photo's thumbnail
+    EXPECT_GT(v->image(0).pixelColor(26, 35).red(), 230);
+    EXPECT_LT(v->image(0).pixelColor(26, 35).green(), 30);
     EXPECT_EQ(v->image(1), placeholder);                 // no photo
     EXPECT_EQ(v->image(2), placeholder);                 // would overwrite the placeholder
     EXPECT_EQ(QImage(CoachGallery::placeholderPath()), placeholder);
@@ -157,10 +159,49 @@ TEST_F(GalleryTest, QueryFiltersAndShowsEachCoachsOwnPhoto)
         EXPECT_EQ(captions(w.ImageEnMView1), c.captions) << c.name.toStdString() << c.state.toStdString();
         for (int i = 0; i < w.ImageEnMView1->imageCount(); ++i) {
             const bool own = w.ImageEnMView1->imageCaption(i) == QStringLiteral("张三 粤A1");
-            EXPECT_EQ(w.ImageEnMView1->image(i).size(), own ? QSize(30, 40) : placeholder.size());
+            EXPECT_EQ(w.ImageEnMView1->image(i).size(), own ? QSize(52, 70) : placeholder.size());
             EXPECT_EQ(w.ImageEnMView1->image(i) == placeholder, !own);
         }
     }
+}
+
+TEST_F(GalleryTest, LargePhotosAreHeldAsThumbnailsOnly)
+{
+    // the window's own cost first, so that what is measured is the photos'
+    {
+        TFormftgl empty;
+        showActive(&empty);
+    }
+    const QByteArray phone = photoJpeg({4000, 3000}, JpegKind::Grey);
+    const QByteArray whole = photoJpeg({640, 480});
+    const int phones = 12;
+    for (int i = 0; i < phones; ++i) {
+        const QString jzbh = QStringLiteral("P%1").arg(i);
+        addCoach(QStringLiteral("教练%1").arg(i), QStringLiteral("粤B%1").arg(i), QStringLiteral("在职"), jzbh);
+        addPhoto(jzbh, phone);
+    }
+    addCoach(QStringLiteral("假图"), QString(), QStringLiteral("在职"), QStringLiteral("X1"));
+    addPhoto(QStringLiteral("X1"), claimingSize(whole, {60000, 60000}));
+    addCoach(QStringLiteral("半张"), QString(), QStringLiteral("在职"), QStringLiteral("X2"));
+    addPhoto(QStringLiteral("X2"), whole.left(whole.size() / 3));
+
+    const qint64 resident = residentBytes();
+    const qint64 peak = peakResidentBytes();
+    TFormftgl w;
+    showActive(&w);
+    // a few MB a coach at the most, also while the photos are read
+    EXPECT_LT(residentBytes() - resident, qint64(phones) << 20);
+    EXPECT_LT(peakResidentBytes() - peak, 24LL << 20);
+
+    ThumbnailView *v = w.ImageEnMView1;
+    ASSERT_EQ(v->imageCount(), phones + 2);
+    for (int i = 0; i < phones; ++i) {
+        EXPECT_EQ(v->image(i).size(), QSize(70, 52)) << i;
+        EXPECT_EQ(QImage(p.file(QStringLiteral("jlpic/P%1.bmp").arg(i))).size(), QSize(70, 52)) << i;
+    }
+    EXPECT_EQ(v->image(phones), placeholder);                // too large to read
+    EXPECT_EQ(v->image(phones + 1).size(), QSize(70, 52));   // damaged: what it holds
+    EXPECT_NE(v->image(phones + 1), placeholder);
 }
 
 TEST_F(GalleryTest, DetailsTakeTheCoachsOwnRowAndCountItsStudents)

@@ -128,11 +128,11 @@ TEST(CoachRules, PhotoBytesKeepJpegAndCompressOthers)
     img.fill(Qt::blue);
     const QByteArray jpeg = Jpeg::encode(img);
     ASSERT_FALSE(jpeg.isEmpty());
-    EXPECT_EQ(Jpeg::photoFromBytes(jpeg).bytes(), jpeg);
+    EXPECT_EQ(Jpeg::photoFromBytes(jpeg, img.size()).bytes(), jpeg);
     const QByteArray made = Jpeg::Photo{img, {}}.bytes();
-    EXPECT_EQ(Jpeg::decode(made).size(), img.size());
+    EXPECT_EQ(Jpeg::pixelSize(made), img.size());
     EXPECT_TRUE(Jpeg::Photo().bytes().isEmpty());
-    EXPECT_TRUE(Jpeg::decode("not a jpeg at all").isNull());
+    EXPECT_TRUE(Jpeg::photoFromBytes("not a jpeg at all", img.size()).isNull());
 }
 
 TEST_F(CoachTest, SearchByNamePrefixAndStartDates)
@@ -284,7 +284,7 @@ TEST_F(CoachTest, PhotosAreStoredAsJpegUnderTheTrimmedLicenceNumber)
     d.Edit5->setText(QStringLiteral("J2"));
     d.loadPictureFile(pictureFile("b.bmp", "BMP", Qt::green));
     d.saveClick();
-    EXPECT_EQ(Jpeg::decode(Coaches::readPhoto(p.dbh().qdctp, QStringLiteral("J2"))).size(), QSize(40, 30));
+    EXPECT_EQ(Jpeg::pixelSize(Coaches::readPhoto(p.dbh().qdctp, QStringLiteral("J2"))), QSize(40, 30));
 
     // a photo without a number of its own would take another coach's slot: refused, nothing written
     const QByteArray before = p.scalar("select group_concat(Jzbh||':'||jlxm||':'||hex(Zppic)) from jx_jlzpb").toUtf8();
@@ -608,6 +608,76 @@ TEST_F(CoachTest, NewDialogRefusesToSaveWithoutANumberAfterTheDaysLastSerial)
     }
     EXPECT_EQ(p.count("jx_jlb"), 2);
     EXPECT_EQ(p.scalar("select count(*) from jx_jlb where trim(coalesce(jlbh,''))=''"), "0");
+}
+
+TEST_F(CoachTest, APickedPhotoTooLargeIsRefusedAndADamagedOneKeptOnlyWhenTheOperatorSaysSo)
+{
+    const QByteArray stored = photoJpeg({40, 30});
+    const QByteArray whole = photoJpeg({640, 480});
+    const QByteArray cut = whole.left(whole.size() / 3);
+    for (const auto &[name, bytes] : {std::pair{"cut.jpg", cut}, std::pair{"huge.jpg", claimingSize(whole, {60000, 60000})},
+                                      std::pair{"text.jpg", QByteArray("no picture")}}) {
+        QFile f(p.file(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    addCoach(QStringLiteral("张三"), QStringLiteral("2020-01-05"), QStringLiteral("J1"));
+    p.exec("insert into jx_jlzpb(Jzbh,jlxm,Zppic) values('J1','张三',:b)", {{"b", stored}});
+    bool answer = true;
+    Msg::setAnswerer([&](const Msg::Shown &) { return answer; });
+    struct Case {
+        const char *file;
+        bool answer;
+        int told;        // 0: nothing said, 1: a message, 2: a question
+        bool picked;     // the path and the picture are the file's
+        QByteArray kept; // the photo stored after 保存
+    } cases[] = {
+        {"huge.jpg", true, 1, false, stored},
+        {"cut.jpg", false, 2, false, stored},
+        {"cut.jpg", true, 2, true, cut},
+        {"text.jpg", true, 0, false, stored}, // no picture: passed over silently, the shown one stays
+    };
+    db::Query &list = p.dbh().qjlcx;
+    for (const Case &c : cases) {
+        const std::string what = std::string(c.file) + (c.answer ? " yes" : " no");
+        p.exec("update jx_jlzpb set Zppic=:b", {{"b", stored}});
+        Coaches::openAll(list);
+        TFormxgjl d;
+        d.prepareFrom(list);
+        showActive(&d);
+        ASSERT_EQ(d.picture().size(), QSize(40, 30));
+        answer = c.answer;
+        Msg::log().clear();
+        d.loadPictureFile(p.file(c.file));
+        ASSERT_EQ(Msg::log().size(), c.told ? 1 : 0) << what;
+        if (c.told) {
+            EXPECT_EQ(Msg::log()[0].yesNo, c.told == 2) << what;
+            EXPECT_TRUE(Msg::log()[0].text.contains(QLatin1String(c.file))) << what;
+        }
+        EXPECT_EQ(d.Edit9->text() == p.file(c.file), c.picked || c.told == 0) << what;
+        EXPECT_EQ(d.picture().size(), c.picked ? QSize(240, 180) : QSize(40, 30)) << what; // read to fill 150 x 180
+        answer = true;
+        d.saveClick();
+        EXPECT_EQ(Coaches::readPhoto(p.dbh().qdctp, QStringLiteral("J1")), c.kept) << what;
+    }
+}
+
+TEST_F(CoachTest, ModifyDialogReadsTheStoredPhotoAtItsBoxSize)
+{
+    addCoach(QStringLiteral("张三"), QStringLiteral("2020-01-05"), QStringLiteral("J1"));
+    p.exec("insert into jx_jlzpb(Jzbh,jlxm,Zppic) values('J1','张三',x'00')");
+    db::Query &list = p.dbh().qjlcx;
+    for (const StoredPhoto &c : storedPhotos()) {
+        p.exec("update jx_jlzpb set Zppic=:b", {{"b", c.bytes}});
+        Coaches::openAll(list);
+        Msg::log().clear();
+        const qint64 peak = peakResidentBytes();
+        TFormxgjl d;
+        d.prepareFrom(list);
+        EXPECT_LT(peakResidentBytes() - peak, 40LL << 20) << c.what;
+        EXPECT_EQ(d.picture().isNull() ? QSize() : d.picture().size(), c.shown) << c.what;
+        EXPECT_TRUE(Msg::log().isEmpty()) << c.what;
+    }
 }
 
 TEST_F(CoachTest, ModifyStoresAPhotoAsPickedAndNeverReencodesTheStoredOne)

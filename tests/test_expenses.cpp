@@ -386,6 +386,33 @@ TEST_F(ExpenseTest, ListOpensOnTheLastThirtyDaysWithTheirTotal)
     }
 }
 
+// Amounts of an earlier release with fractions of a cent: each voucher and
+// the total to the cent.
+TEST_F(ExpenseTest, AmountsAndTheirTotalAreShownToTheCent)
+{
+    voucher("ZC1", today(), QStringLiteral("王教练"), QStringLiteral("油费"), 100.0 / 3);
+    voucher("ZC2", today(), QStringLiteral("王教练"), QStringLiteral("油费"), 2.675);
+    voucher("ZC3", today(), QStringLiteral("王教练"), QStringLiteral("油费"), 0.1);
+    voucher("ZC4", today(), QStringLiteral("王教练"), QStringLiteral("油费"), 1e-6);
+    auto list = std::make_unique<TFormfyzcgl>();
+    showActive(list.get());
+    EXPECT_EQ(ColumnTexts(list->DBGrid1, QStringLiteral("支出金额")), (QStringList{"33.33", "2.68", "0.1", "0"}));
+    EXPECT_EQ(list->StatusBar1->text(1), "36.11");
+}
+
+// Another program stored voucher dates with a time of day: a voucher lies on
+// its date, the last day of the range included.
+TEST_F(ExpenseTest, DatesWithATimeOfDayLieOnTheirDay)
+{
+    voucher("ZC1", today() + " 18:30:00", QStringLiteral("王教练"), QStringLiteral("油费"), 5);
+    voucher("ZC2", today(-30) + " 00:00:00", QStringLiteral("王教练"), QStringLiteral("油费"), 7);
+    voucher("ZC3", today(1) + " 00:00:00", QStringLiteral("王教练"), QStringLiteral("油费"), 100);
+    auto list = std::make_unique<TFormfyzcgl>();
+    showActive(list.get());
+    EXPECT_EQ(ColumnTexts(list->DBGrid1, QStringLiteral("单据号")), (QStringList{"ZC1", "ZC2"}));
+    EXPECT_EQ(list->StatusBar1->text(1), "12");
+}
+
 TEST_F(ExpenseTest, DeleteAsksFirst)
 {
     voucher("ZC1", today(), QStringLiteral("王教练"), QStringLiteral("工资"), 100);

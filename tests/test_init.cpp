@@ -1,4 +1,6 @@
 #include "AdminFixture.h"
+#include "core/AppPaths.h"
+#include "core/AutoBackup.h"
 #include "core/ChildWindows.h"
 #include "core/DatabaseInitializer.h"
 #include "core/Msg.h"
@@ -10,7 +12,10 @@
 #include "core/Tuserfm.h"
 #include "core/Tyhsqglfm.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QMdiArea>
+#include <QRegularExpression>
 #include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
@@ -108,6 +113,39 @@ TEST_F(InitWindowTest, FullRunEmptiesTheWorkingTablesAndKeepsTheRest)
         EXPECT_EQ(prog.count(QString::fromLatin1(t)), before[QString::fromLatin1(t)]) << t;
     EXPECT_TRUE(logsIn(QStringLiteral("admin"), Schema::defaultAdminPassword()));
     EXPECT_TRUE(logsIn(QStringLiteral("bob"), QStringLiteral("246")));
+}
+
+// The data an initialisation empties stays in a backup file the exit of the
+// same hour does not replace; one that cannot keep it empties nothing.
+TEST_F(InitWindowTest, TheDataBeforeAnInitialisationOutlivesTheExitOfTheHour)
+{
+    const auto before = counts();
+    GlobalSettings->strautopath = QStringLiteral("blocked");
+    QFile(prog.file(QStringLiteral("blocked"))).open(QIODevice::WriteOnly);
+    w->BitBtn1->click();
+    ASSERT_EQ(Msg::log().size(), 2);
+    EXPECT_TRUE(Msg::log().last().text.startsWith(QStringLiteral("初始化前的数据不能备份到自动备份目录，没有初始化！")))
+        << Msg::log().last().text.toStdString();
+    EXPECT_TRUE(Msg::log().last().text.contains(prog.file(QStringLiteral("blocked"))));
+    EXPECT_EQ(counts(), before);
+    ASSERT_TRUE(prog.conn().isOpen());
+
+    GlobalSettings->strautopath = QStringLiteral("auto");
+    Msg::log().clear();
+    w->BitBtn1->click();
+    EXPECT_EQ(Msg::log().last().text, QStringLiteral("系统初始化完毕!"));
+    EXPECT_EQ(prog.count(QStringLiteral("xjx_xyb")), 0);
+    prog.conn().close();
+    QString problem;
+    const QString exitFile =
+        AutoBackup::run(AppPaths::databaseFile(), GlobalSettings->strautopath, QDateTime::currentDateTime(), &problem);
+    ASSERT_FALSE(exitFile.isEmpty()) << problem.toStdString();
+    EXPECT_EQ(StudentsIn(exitFile), 0);
+    const QDir folder(prog.file(QStringLiteral("auto")));
+    const QStringList kept =
+        folder.entryList(QDir::Files).filter(QRegularExpression(QStringLiteral("^\\d{14}redazaz\\.mdb$")));
+    ASSERT_EQ(kept.size(), 1) << folder.entryList(QDir::Files).join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(StudentsIn(folder.filePath(kept[0])), before[QStringLiteral("xjx_xyb")]);
 }
 
 TEST_F(InitWindowTest, ProgressFollowsTheTables)

@@ -381,9 +381,10 @@ TEST_F(StudentRecordTest, DefaultPhotoStoredWhenNoneChosen)
     ASSERT_TRUE(QFile::copy(QDir::cleanPath(QStringLiteral(TEST_DATA_DIR "/../../install-files/zhaop.bmp")), defaultPhotoPath()));
     Values v = fixture::student("110101199001011234");
     ASSERT_TRUE(save(p, v).problem.ok());
-    QImage stored = loadPhoto(p.conn(), "110101199001011234");
+    const QSize full = QImage(defaultPhotoPath()).size();
+    QImage stored = loadPhoto(p.conn(), "110101199001011234", full);
     ASSERT_FALSE(stored.isNull());
-    EXPECT_EQ(stored.size(), QImage(defaultPhotoPath()).size());
+    EXPECT_EQ(stored.size(), full);
 }
 
 TEST_F(StudentRecordTest, BalancesFromReceiptsAndOpeningBalances)
@@ -445,7 +446,10 @@ TEST(Jpeg, RoundTrip)
     ASSERT_GT(bytes.size(), 4);
     EXPECT_EQ(quint8(bytes[0]), 0xFF);
     EXPECT_EQ(quint8(bytes[1]), 0xD8);
-    QImage back = Jpeg::decode(bytes);
+    EXPECT_EQ(Jpeg::pixelSize(bytes), img.size());
+    const Jpeg::Decoded decoded = Jpeg::decode(bytes, img.size());
+    EXPECT_EQ(decoded.fault, Jpeg::Fault::None);
+    QImage back = decoded.image;
     ASSERT_EQ(back.size(), img.size());
     const QColor c = back.pixelColor(5, 5);
     EXPECT_NEAR(c.red(), 200, 8);
@@ -458,11 +462,84 @@ TEST(Jpeg, RoundTrip)
 
 TEST(Jpeg, GarbageDecodesToNull)
 {
-    EXPECT_TRUE(Jpeg::decode(QByteArray()).isNull());
-    EXPECT_TRUE(Jpeg::decode(QByteArray("not a jpeg at all")).isNull());
+    const QSize box(8, 8);
+    for (const QByteArray &garbage : {QByteArray(), QByteArray("not a jpeg at all"), QByteArray("\xFF\xD8 no more")}) {
+        const Jpeg::Decoded d = Jpeg::decode(garbage, box);
+        EXPECT_TRUE(d.image.isNull()) << garbage.toStdString();
+        EXPECT_EQ(d.fault, Jpeg::Fault::Unreadable) << garbage.toStdString();
+        EXPECT_FALSE(Jpeg::pixelSize(garbage).isValid()) << garbage.toStdString();
+    }
     QByteArray cut = Jpeg::encode(fixture::smallPhoto()).left(20);
-    EXPECT_TRUE(Jpeg::decode(cut).isNull() || Jpeg::decode(cut).width() == 8); // a cut file never crashes
+    const Jpeg::Decoded d = Jpeg::decode(cut, box); // a cut file never crashes
+    EXPECT_TRUE(d.image.isNull() || d.fault == Jpeg::Fault::Damaged);
     EXPECT_TRUE(Jpeg::encode(QImage()).isEmpty());
+}
+
+TEST(Jpeg, DecodedNoLargerThanTheBoxItFills)
+{
+    const QByteArray photo = photoJpeg({640, 480});
+    struct Case {
+        QSize shown, decoded;
+    } cases[] = {
+        {{70, 70}, {160, 120}},    // 1/8 would leave 60 rows for 70
+        {{96, 128}, {240, 180}},   // a portrait box over a landscape photo
+        {{80, 60}, {80, 60}},      // exactly 1/8
+        {{640, 480}, {640, 480}},
+        {{1000, 1000}, {640, 480}}, // never larger than the photo
+    };
+    for (const Case &c : cases) {
+        const Jpeg::Decoded d = Jpeg::decode(photo, c.shown);
+        EXPECT_EQ(d.fault, Jpeg::Fault::None) << c.shown.width();
+        EXPECT_EQ(d.image.size(), c.decoded) << c.shown.width();
+        EXPECT_EQ(d.fullSize, QSize(640, 480));
+    }
+}
+
+TEST(Jpeg, AHeaderClaimingMoreThanAnyCameraIsRefusedUnread)
+{
+    const QSize box(120, 160);
+    const QByteArray baseline = photoJpeg({64, 48});
+    const QByteArray progressive = photoJpeg({64, 48}, JpegKind::Progressive);
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+        Jpeg::Fault fault;
+    } cases[] = {
+        {"60000 x 60000", claimingSize(baseline, {60000, 60000}), Jpeg::Fault::TooLarge},
+        {"a side over 30000", claimingSize(baseline, {30001, 100}), Jpeg::Fault::TooLarge},
+        {"over 100 megapixels", claimingSize(baseline, {10001, 10000}), Jpeg::Fault::TooLarge},
+        // a progressive file keeps the whole picture's coefficients while it is read
+        {"96 megapixels, progressive", claimingSize(progressive, {12000, 8000}), Jpeg::Fault::TooLarge},
+        // the first bytes of a photo a camera could make: read at 1/8, the rest grey
+        {"96 megapixels, baseline", claimingSize(baseline, {12000, 8000}), Jpeg::Fault::Damaged},
+    };
+    for (const Case &c : cases) {
+        const qint64 peak = peakResidentBytes();
+        const Jpeg::Decoded d = Jpeg::decode(c.bytes, box);
+        EXPECT_LT(peakResidentBytes() - peak, 40LL << 20) << c.what;
+        EXPECT_EQ(d.fault, c.fault) << c.what;
+        EXPECT_EQ(d.fullSize, Jpeg::pixelSize(c.bytes)) << c.what;
+        if (c.fault == Jpeg::Fault::TooLarge)
+            EXPECT_TRUE(d.image.isNull()) << c.what;
+        else
+            EXPECT_EQ(d.image.size(), QSize(1500, 1000)) << c.what;
+        EXPECT_TRUE(Jpeg::photoFromBytes(c.bytes, box).isNull() == (c.fault == Jpeg::Fault::TooLarge)) << c.what;
+    }
+}
+
+TEST(Jpeg, ACutPhotoIsDamagedAndShowsWhatItHolds)
+{
+    const QByteArray whole = photoJpeg({640, 480});
+    const QSize box(640, 480);
+    EXPECT_EQ(Jpeg::decode(whole, box).fault, Jpeg::Fault::None);
+    const QByteArray cut = whole.left(whole.size() / 3);
+    const Jpeg::Decoded d = Jpeg::decode(cut, box);
+    EXPECT_EQ(d.fault, Jpeg::Fault::Damaged);
+    ASSERT_EQ(d.image.size(), QSize(640, 480));
+    EXPECT_EQ(Jpeg::decode(whole, box).image.pixelColor(600, 20), d.image.pixelColor(600, 20)); // the top was read
+    const Jpeg::Photo photo = Jpeg::photoFromBytes(cut, box);
+    EXPECT_EQ(photo.fault, Jpeg::Fault::Damaged);
+    EXPECT_EQ(photo.bytes(), cut); // kept as it came, when it is kept
 }
 
 // ------------------------------------------------------------ the editor window
@@ -522,9 +599,10 @@ protected:
     int placeInDefaultList(const QString &id)
     {
         db::Query plain(&p.conn());
-        plain.setSql(RegisterQuery::defaultList().sql());
-        plain.setParam("rq0", QDate::currentDate().addDays(-1600));
-        plain.setParam("rq1", QDate::currentDate());
+        const RegisterQuery::Statement list = RegisterQuery::defaultList();
+        plain.setSql(list.sql());
+        for (auto it = list.params.begin(); it != list.params.end(); ++it)
+            plain.setParam(it.key(), it.value());
         plain.open();
         int place = 0;
         for (plain.first(); !plain.eof() && plain.text("sfzh") != id; plain.next())
@@ -858,6 +936,34 @@ TEST_F(EditorTest, NewSaveStartsOverOnTheFirstField)
     EXPECT_EQ(edit(&e, "Edit1")->text(), "");
 }
 
+// The editor's fields stand in a scroll area: Tab goes round them and the
+// buttons, never resting on the area itself, and Shift+Tab from the first
+// field goes to the last button.
+TEST_F(EditorTest, TabGoesFromControlToControl)
+{
+    StudentEditMode = false;
+    TFormxzxyqk e;
+    e.bitiniClick();
+    ASSERT_TRUE(showActive(&e));
+    QWidget *first = edit(&e, "Edit1");
+    ASSERT_EQ(QApplication::focusWidget(), first);
+    QList<QWidget *> stops;
+    for (int i = 0; i < 300; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *now = QApplication::focusWidget();
+        if (!now || now == first || stops.contains(now))
+            break;
+        stops << now;
+    }
+    EXPECT_EQ(QApplication::focusWidget(), first);
+    for (QWidget *stop : stops)
+        EXPECT_TRUE(TakesInput(stop)) << "Tab stops on a " << stop->metaObject()->className();
+    for (const char *name : {"Edit4", "Edit8", "BitBtn20", "BitBtn16", "BitBtn19"})
+        EXPECT_TRUE(stops.contains(e.findChild<QWidget *>(name))) << name;
+    QTest::keyClick(first, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), e.findChild<QWidget *>("BitBtn19"));
+}
+
 TEST_F(EditorTest, FieldsShowTheirLongestValuesWhole)
 {
     const QString longest = QStringLiteral("大型客车(A1)增驾小型汽车(C1)");
@@ -1017,7 +1123,7 @@ TEST_F(EditorTest, PhotoStoredAsPickedAndAnUnchangedPhotoNeverReencoded)
         const QByteArray stored = photoBytesOf(p, id);
         if (!c.expected.isEmpty())
             EXPECT_EQ(stored, c.expected) << c.file;
-        EXPECT_EQ(Jpeg::decode(stored).size(), QSize(48, 64)) << c.file;
+        EXPECT_EQ(Jpeg::pixelSize(stored), QSize(48, 64)) << c.file;
     }
 
     // modifies of the stored student
@@ -1037,6 +1143,76 @@ TEST_F(EditorTest, PhotoStoredAsPickedAndAnUnchangedPhotoNeverReencoded)
         EXPECT_EQ(photoBytesOf(p, id), s.expected) << s.what;
     }
     EXPECT_EQ(p.scalar("select jtaddr||lxdh from xjx_xyb"), "长沙139");
+}
+
+TEST_F(EditorTest, APhotoTooLargeIsRefusedAndADamagedOneKeptOnlyWhenTheOperatorSaysSo)
+{
+    const QString id = QStringLiteral("110101199001011234");
+    const QByteArray good = Jpeg::encode(gradientPhoto(), 40);
+    const QByteArray whole = photoJpeg({640, 480});
+    const QByteArray cut = whole.left(whole.size() / 3);
+    QDir dir(p.dir());
+    for (const auto &[name, bytes] : {std::pair{"good.jpg", good}, std::pair{"cut.jpg", cut},
+                                      std::pair{"huge.jpg", claimingSize(good, {60000, 60000})}}) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    struct Case {
+        const char *file;
+        bool answer;       // to a question, when one is asked
+        bool question;     // asked, or only told
+        QByteArray stored; // what the save stores
+    } cases[] = {
+        {"huge.jpg", true, false, good},
+        {"cut.jpg", false, true, good},
+        {"cut.jpg", true, true, cut},
+    };
+    StudentEditMode = false;
+    for (const Case &c : cases) {
+        const std::string what = std::string(c.file) + (c.answer ? " yes" : " no");
+        p.exec("delete from xjx_xyb");
+        p.exec("delete from x_xpb");
+        TFormxzxyqk e;
+        e.bitiniClick();
+        fill(e, id, QStringLiteral("张三"));
+        ASSERT_TRUE(e.loadPhotoFile(dir.filePath("good.jpg")));
+        answer = c.answer;
+        Msg::log().clear();
+        const qint64 peak = peakResidentBytes();
+        EXPECT_EQ(e.loadPhotoFile(dir.filePath(c.file)), c.question && c.answer) << what;
+        EXPECT_LT(peakResidentBytes() - peak, 40LL << 20) << what;
+        ASSERT_EQ(Msg::log().size(), 1) << what;
+        EXPECT_EQ(Msg::log()[0].yesNo, c.question) << what;
+        EXPECT_TRUE(Msg::log()[0].text.contains(QLatin1String(c.file))) << what;
+        EXPECT_FALSE(e.photo().isNull()) << what;
+        answer = true;
+        click(&e, "BitBtn16");
+        EXPECT_EQ(photoBytesOf(p, id), c.stored) << what;
+    }
+}
+
+TEST_F(EditorTest, AStoredPhotoIsReadAtTheBoxSizeAndAnUnreadableOneIsNoError)
+{
+    ASSERT_TRUE(QFile::copy(RepoFile("install-files/zhaop.bmp"), defaultPhotoPath()));
+    const QString id = QStringLiteral("110101199001011234");
+    for (const StoredPhoto &c : storedPhotos()) {
+        p.exec("delete from xjx_xyb");
+        p.exec("delete from x_xpb");
+        Values v = fixture::student(id);
+        v.photo = fixture::smallPhoto();
+        ASSERT_TRUE(save(p, v).problem.ok());
+        p.exec("update x_xpb set xp=:xp", {{"xp", c.bytes}});
+        Msg::log().clear();
+        QSize shown;
+        const qint64 peak = peakResidentBytes();
+        modifyOnlyStudent(p, [&](TFormxzxyqk *e) { shown = e->photo().isNull() ? QSize() : e->photo().size(); });
+        EXPECT_LT(peakResidentBytes() - peak, 40LL << 20) << c.what;
+        EXPECT_EQ(texts(), QStringList{"修改成功！"}) << c.what;
+        EXPECT_EQ(shown, c.shown) << c.what;
+        if (c.shown.isValid())
+            EXPECT_EQ(photoBytesOf(p, id), c.bytes) << c.what; // kept as stored
+    }
 }
 
 TEST_F(EditorTest, BalancesExactToTheCent)
