@@ -163,14 +163,12 @@ std::optional<QString> ArrearsService::deleteEntry(qint64 entryRow)
     db::Query &q = m_dbh.qup;
     q.close();
     q.clearParams();
-    q.setSql(QStringLiteral("delete from x_hkb where rowid in (") + ownRepayments(QStringLiteral("h.rowid")) +
-             QStringLiteral(")"));
     q.setParam(QStringLiteral("row"), entryRow);
-    q.execSql();
+    q.deleteRows(QStringLiteral("x_hkb"), QStringLiteral("rowid in (") + ownRepayments(QStringLiteral("h.rowid")) +
+                                              QStringLiteral(")"));
     q.clearParams();
-    q.setSql(QStringLiteral("delete from x_khqkmxb where iid= :iid "));
     q.setParam(QStringLiteral("iid"), entryRow);
-    q.execSql();
+    q.deleteRows(QStringLiteral("x_khqkmxb"), QStringLiteral("iid= :iid "));
     // the others of its number keep their own repayments, and show them
     recomputeEntry(e->number);
     tx.commit();
@@ -233,7 +231,7 @@ ArrearsService::SaveResult ArrearsService::saveEntry(const ArrearsEntryForm &f, 
         r.number = f.number;
         // an entry gone meanwhile is stored as a new one
         if (!stored)
-            r.number = ClaimVoucherNo(m_dbh.qup, VoucherKind::Arrears, f.number, SaveMode::New);
+            r.number = ClaimVoucherNo(m_dbh.qup, VoucherKind::Arrears, f.number);
         // two entries of one customer under one number could not be told apart
         else if (sameCustomer(m_dbh.qcx, r.number, f.name, f.idNumber, stored->row) > 0)
             r.number = FreeVoucherNo(m_dbh.qup, VoucherKind::Arrears, r.number, QDate::currentDate(), CurrentOperatorId);
@@ -326,7 +324,7 @@ std::optional<ArrearsProblem> ArrearsService::saveRepayment(const RepaymentForm 
                               ArrearsField::Amount};
     QString number;
     try {
-        number = ClaimVoucherNo(m_dbh.qup, VoucherKind::Repayment, f.number, SaveMode::New);
+        number = ClaimVoucherNo(m_dbh.qup, VoucherKind::Repayment, f.number);
     } catch (const VoucherNoError &e) {
         return ArrearsProblem{e.message()};
     }
@@ -437,9 +435,8 @@ void ArrearsService::deleteRepayment(qint64 row, const QString &repaymentNo)
     up.close();
     up.clearParams();
     // its own row only: another repayment may carry the same number
-    up.setSql(QStringLiteral("delete from x_hkb where rowid= :row "));
     up.setParam(QStringLiteral("row"), row);
-    up.execSql();
+    up.deleteRows(QStringLiteral("x_hkb"), QStringLiteral("rowid= :row "));
     recomputeEntry(arrearsNo);
     tx.commit();
 }

@@ -456,7 +456,7 @@ ReceiptService::SaveResult ReceiptService::save(ReceiptForm &f, SaveMode mode, q
     try {
         // a receipt gone meanwhile is stored as a new one
         if (!stored)
-            number = ClaimVoucherNo(qup, VoucherKind::Fee, f.number, SaveMode::New);
+            number = ClaimVoucherNo(qup, VoucherKind::Fee, f.number);
         // two receipts of one number and one ID number could not be told apart
         else if (receiptsOf(m_dbh.qcx, number, f.idNumber, stored->row) > 0)
             number = FreeVoucherNo(qup, VoucherKind::Fee, number, QDate::currentDate(), CurrentOperatorId);
@@ -522,6 +522,12 @@ ReceiptService::SaveResult ReceiptService::save(ReceiptForm &f, SaveMode mode, q
                               {QStringLiteral("sfzh"), f.idNumber},
                               {QStringLiteral("sfzf"), kNo}};
         qins.writeRow(QStringLiteral("jx_fymxb"), line, storedLine);
+    }
+    // the form holds six lines: what it could not show goes, as it always has
+    for (int i = 6; i < lineRows.size(); ++i) {
+        qins.clearParams();
+        qins.setParam(QStringLiteral("stored"), lineRows[i]);
+        qins.deleteRows(QStringLiteral("jx_fymxb"), QStringLiteral("iid= :stored"));
     }
     qins.close();
 

@@ -390,6 +390,7 @@ TEST_F(ArrearsTest, AWriteAnotherToolsTriggerDropsSavesNothing)
         {"before insert on x_hkb", repayment},
         {"before update on x_khqkmxb", repayment},
         {"before insert on x_zyb", repayment},
+        {"before delete on x_khqkmxb", [&] { return service.deleteEntry(row).has_value(); }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.trigger);
@@ -401,6 +402,24 @@ TEST_F(ArrearsTest, AWriteAnotherToolsTriggerDropsSavesNothing)
             EXPECT_EQ(e.cause(), db::DbError::Cause::NotWritten) << e.what();
         }
         EXPECT_EQ(snapshot(), before);
+        p.exec("drop trigger mytool_skip");
+    }
+
+    // the delete of a repayment
+    ASSERT_FALSE(repayment());
+    const QStringList repaid = snapshot();
+    const qint64 repaymentRow = p.scalar("select rowid from x_hkb").toLongLong();
+    const QString repaymentNo = p.scalar("select zddh from x_hkb");
+    for (const char *trigger : {"before delete on x_hkb", "before update on x_khqkmxb"}) {
+        SCOPED_TRACE(trigger);
+        p.exec(QStringLiteral("create trigger mytool_skip %1 begin select raise(ignore); end").arg(QLatin1String(trigger)));
+        try {
+            service.deleteRepayment(repaymentRow, repaymentNo);
+            ADD_FAILURE() << "deleted";
+        } catch (const db::DbError &e) {
+            EXPECT_EQ(e.cause(), db::DbError::Cause::NotWritten) << e.what();
+        }
+        EXPECT_EQ(snapshot(), repaid);
         p.exec("drop trigger mytool_skip");
     }
 }

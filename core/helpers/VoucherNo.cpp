@@ -103,21 +103,9 @@ QString FreeVoucherNo(db::Query &q, VoucherKind kind, const QString &shown, cons
     return NextVoucherNo(q, kind, today, operatorId);
 }
 
-QString ClaimVoucherNo(db::Query &q, VoucherKind kind, const QString &number, SaveMode mode, qint64 row)
+QString ClaimVoucherNo(db::Query &q, VoucherKind kind, const QString &number)
 {
-    if (mode == SaveMode::New)
-        return FreeVoucherNo(q, kind, number, QDate::currentDate(), CurrentOperatorId);
-    const KindDef k = kindDef(kind);
-    q.close();
-    q.clearParams();
-    if (row > 0) {
-        q.setParam(QStringLiteral("row"), row);
-        q.deleteRows(QLatin1String(k.table), QStringLiteral("rowid= :row "));
-    } else {
-        q.setParam(QStringLiteral("n"), number);
-        q.deleteRows(QLatin1String(k.table), QStringLiteral("%1= :n ").arg(QLatin1String(k.column)));
-    }
-    return number;
+    return FreeVoucherNo(q, kind, number, QDate::currentDate(), CurrentOperatorId);
 }
 
 QString RenumberedNotice(const QString &taken, const QString &saved)
