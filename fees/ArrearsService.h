@@ -97,14 +97,14 @@ public:
     static std::optional<ArrearsProblem> checkEntry(const ArrearsEntryForm &f);
     struct SaveResult {
         std::optional<ArrearsProblem> problem;
-        bool modified = false; // the entry of the number was replaced
+        bool modified = false; // the entry of the number was changed
         QString number;        // the number it was stored under
         qint64 row = 0;        // and its iid
     };
-    // Checks, converts, then in one transaction replaces the entry of the
-    // number (a modify) or inserts a new one, under the next free number when
+    // Checks, converts, then in one transaction changes the stored entry in
+    // place (a modify) or inserts a new one, under the next free number when
     // its own was taken meanwhile, and records its memo phrase.
-    // row: the stored row a modify replaces (0: the entry of its number). A
+    // row: the stored row a modify changes (0: the one entry of its number). A
     // modified entry that would share its number with another entry of its
     // customer goes under the next free number.
     SaveResult saveEntry(const ArrearsEntryForm &f, const QString &operatorCode, SaveMode mode, qint64 row = 0);

@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -317,13 +318,110 @@ TEST_F(ArrearsTest, DeletingOneOfTwoRepaymentsOfOneNumberLeavesTheOther)
     EXPECT_EQ(p.count("x_hkb"), 1);
 }
 
-TEST_F(ArrearsTest, AFailedInsertKeepsTheReplacedEntry)
+TEST_F(ArrearsTest, AFailedWriteKeepsTheStoredEntry)
 {
     const QString no = entry(QStringLiteral("张三"), 100);
-    p.exec("create trigger refuse before insert on x_khqkmxb begin select raise(abort, 'refused'); end");
-    ArrearsEntryForm f{no, "", QStringLiteral("张三"), "", "", "", "250", "2025-01-31", "2024-12-01"};
-    EXPECT_THROW(service.saveEntry(f, "qmr", SaveMode::Modify), db::DbError);
-    EXPECT_EQ(p.scalar("select qkje || '' from x_khqkmxb where zddh=:z", {{"z", no}}), "100.0");
+    const struct {
+        SaveMode mode;
+        const char *trigger;
+    } cases[] = {{SaveMode::Modify, "before update"}, {SaveMode::New, "before insert"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.trigger);
+        p.exec(QStringLiteral("create trigger refuse %1 on x_khqkmxb begin select raise(abort, 'refused'); end")
+                   .arg(QLatin1String(c.trigger)));
+        ArrearsEntryForm f{c.mode == SaveMode::New ? NewArrearsNo() : no, "", QStringLiteral("张三"), "", "", "", "250",
+                           "2025-01-31", "2024-12-01"};
+        EXPECT_THROW(service.saveEntry(f, "qmr", c.mode), db::DbError);
+        EXPECT_EQ(p.rows("select zddh, qkje from x_khqkmxb"), QStringList{no + "|100"});
+        p.exec("drop trigger refuse");
+    }
+}
+
+// Another tool's column on an arrears entry survives a modify: the entry is
+// changed in place.
+TEST_F(ArrearsTest, AModifyKeepsAnotherToolsColumnOnTheEntry)
+{
+    p.exec("alter table x_khqkmxb add column collector text");
+    const QString no = entry(QStringLiteral("张三"), 100);
+    const qint64 row = entryRow(no);
+    p.exec("update x_khqkmxb set collector = '王收款'");
+    ArrearsEntryForm f{no, "S1", QStringLiteral("张三"), "139", "", "", "250", "2025-01-31", "2024-12-01"};
+    auto r = service.saveEntry(f, "abc", SaveMode::Modify, row);
+    ASSERT_FALSE(r.problem.has_value());
+    EXPECT_EQ(r.row, row);
+    EXPECT_EQ(p.rows("select iid, zddh, qkje, whkje, collector from x_khqkmxb"),
+              QStringList{QStringLiteral("%1|%2|250|250|王收款").arg(row).arg(no)});
+}
+
+// A trigger of another tool that drops a write (RAISE(IGNORE)): every write
+// of an entry's or a repayment's save is counted, and one that changed
+// nothing undoes the whole save.
+TEST_F(ArrearsTest, AWriteAnotherToolsTriggerDropsSavesNothing)
+{
+    const QString no = entry(QStringLiteral("张三"), 100);
+    const qint64 row = entryRow(no);
+    auto snapshot = [&] {
+        QStringList all;
+        for (const char *table : {"x_khqkmxb", "x_hkb", "x_zyb"})
+            all << p.rows(QStringLiteral("select * from %1 order by rowid").arg(QLatin1String(table)));
+        return all;
+    };
+    const QStringList before = snapshot();
+    auto newEntry = [&] {
+        ArrearsEntryForm f{NewArrearsNo(), "", QStringLiteral("李四"), "", "", QStringLiteral("新摘要"), "80", today(30), today()};
+        return service.saveEntry(f, "qmr", SaveMode::New).problem.has_value();
+    };
+    auto modify = [&] {
+        ArrearsEntryForm f{no, "", QStringLiteral("张三"), "", "", "", "250", today(30), today()};
+        return service.saveEntry(f, "qmr", SaveMode::Modify, row).problem.has_value();
+    };
+    auto repayment = [&] {
+        RepaymentForm f{no, QStringLiteral("张三"), "100", "", "", "", NewRepaymentNo(), "", "30", QStringLiteral("新摘要"), today(), row};
+        return service.saveRepayment(f, "qmr").has_value();
+    };
+    const struct {
+        const char *trigger;
+        std::function<bool()> save; // true: refused with a problem
+    } cases[] = {
+        {"before insert on x_khqkmxb", newEntry},
+        {"before update on x_khqkmxb", newEntry}, // its unpaid amount
+        {"before insert on x_zyb", newEntry},
+        {"before update on x_khqkmxb", modify},
+        {"before insert on x_hkb", repayment},
+        {"before update on x_khqkmxb", repayment},
+        {"before insert on x_zyb", repayment},
+        {"before delete on x_khqkmxb", [&] { return service.deleteEntry(row).has_value(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.trigger);
+        p.exec(QStringLiteral("create trigger mytool_skip %1 begin select raise(ignore); end").arg(QLatin1String(c.trigger)));
+        try {
+            EXPECT_FALSE(c.save());
+            ADD_FAILURE() << "saved";
+        } catch (const db::DbError &e) {
+            EXPECT_EQ(e.cause(), db::DbError::Cause::NotWritten) << e.what();
+        }
+        EXPECT_EQ(snapshot(), before);
+        p.exec("drop trigger mytool_skip");
+    }
+
+    // the delete of a repayment
+    ASSERT_FALSE(repayment());
+    const QStringList repaid = snapshot();
+    const qint64 repaymentRow = p.scalar("select rowid from x_hkb").toLongLong();
+    const QString repaymentNo = p.scalar("select zddh from x_hkb");
+    for (const char *trigger : {"before delete on x_hkb", "before update on x_khqkmxb"}) {
+        SCOPED_TRACE(trigger);
+        p.exec(QStringLiteral("create trigger mytool_skip %1 begin select raise(ignore); end").arg(QLatin1String(trigger)));
+        try {
+            service.deleteRepayment(repaymentRow, repaymentNo);
+            ADD_FAILURE() << "deleted";
+        } catch (const db::DbError &e) {
+            EXPECT_EQ(e.cause(), db::DbError::Cause::NotWritten) << e.what();
+        }
+        EXPECT_EQ(snapshot(), repaid);
+        p.exec("drop trigger mytool_skip");
+    }
 }
 
 TEST_F(ArrearsTest, AFailedEntryUpdateKeepsNoRepayment)

@@ -388,7 +388,7 @@ TEST_F(FeeQueriesTest, DaysLastNumberInTheHub)
     EXPECT_EQ(hub->StatusBar1->text(3), "3310");
 }
 
-TEST_F(FeeQueriesTest, ModifiedReceiptIsStoredAnewAndTheListRefreshes)
+TEST_F(FeeQueriesTest, ModifiedReceiptIsChangedInPlaceAndTheListRefreshes)
 {
     sample();
     auto hub = openHub();
@@ -406,7 +406,8 @@ TEST_F(FeeQueriesTest, ModifiedReceiptIsStoredAnewAndTheListRefreshes)
     EXPECT_TRUE(messages().contains(QStringLiteral("修改成功！")));
     EXPECT_EQ(p.scalar("select count(*) from jx_fyb where djh='CW250301007002'"), "1");
     EXPECT_EQ(p.scalar("select zje from jx_fyb where djh='CW250301007002'"), "3100");
-    EXPECT_NE(p.scalar("select iid from jx_fyb where djh='CW250301007002'").toLongLong(), oldIid);
+    // the stored row changed in place: another tool's columns on it stay
+    EXPECT_EQ(p.scalar("select iid from jx_fyb where djh='CW250301007002'").toLongLong(), oldIid);
     // the hub's own query was re-opened: still every receipt, in number order
     EXPECT_TRUE(dbhouse->qfycx.sql().contains("1=1"));
     EXPECT_EQ(hub->DBGrid1->model()->rowCount(), 3);

@@ -174,19 +174,26 @@ TEST_F(InitWindowTest, AFailurePartWayLeavesEveryTableAsBefore)
         const char *label;
         const char *sabotage;
         const char *undo;
+        QString says;   // in Chinese, first
+        QString engine; // the engine's text, last
     };
-    // a missing table, and a table that refuses deletes, late in the order;
-    // a table an older database may lack is passed over only when it is missing
+    // a missing table, a table that refuses deletes and another tool's trigger
+    // that fails otherwise, late in the order; a table an older database may
+    // lack is passed over only when it is missing
     const Case cases[] = {
         {"refusing table", "create trigger keep_ykb before delete on jx_ykb begin select raise(abort, 'kept'); end",
-         "drop trigger keep_ykb"},
+         "drop trigger keep_ykb", Msg::refusedText(), QStringLiteral("kept")},
         {"refusing receipt lines",
          "create trigger mytool_keep before delete on jx_fymxb begin select raise(abort, 'mytool refuses'); end",
-         "drop trigger mytool_keep"},
-        {"missing table", "drop table jx_xyb", nullptr},
+         "drop trigger mytool_keep", Msg::refusedText(), QStringLiteral("mytool refuses")},
+        {"a trigger writing into a table its tool dropped",
+         "create table tlog (x); create trigger mytool_log after delete on jx_xytfb "
+         "begin insert into tlog values(old.xybh); end; drop table tlog",
+         "drop trigger mytool_log", Msg::nothingSavedText(), QStringLiteral("no such table: main.tlog")},
+        {"missing table", "drop table jx_xyb", nullptr, Msg::nothingSavedText(), QStringLiteral("no such table: jx_xyb")},
     };
     for (const Case &c : cases) {
-        prog.exec(QString::fromLatin1(c.sabotage));
+        prog.conn().exec(QString::fromLatin1(c.sabotage));
         const auto before = counts();
         Msg::log().clear();
         int barAtMessage = -1;
@@ -200,8 +207,8 @@ TEST_F(InitWindowTest, AFailurePartWayLeavesEveryTableAsBefore)
         EXPECT_EQ(w->ProgressBar1->value(), 0) << c.label;
         EXPECT_NE(Msg::log().last().text, QStringLiteral("系统初始化完毕!")) << c.label;
         EXPECT_EQ(Msg::log().last().icon, Msg::Icon::Error) << c.label;
-        if (QByteArray(c.label).startsWith("refusing"))
-            EXPECT_TRUE(Msg::log().last().text.startsWith(Msg::refusedText())) << c.label;
+        EXPECT_TRUE(Msg::log().last().text.startsWith(c.says)) << c.label;
+        EXPECT_TRUE(Msg::log().last().text.endsWith(c.engine)) << Msg::log().last().text.toStdString();
         EXPECT_EQ(counts(), before) << c.label;
         EXPECT_EQ(prog.conn().transactionDepth(), 0) << c.label;
         // the database takes the next statement as usual
