@@ -44,21 +44,30 @@ struct Row {
     double fee = 0;
 };
 
-QString cell(const Spreadsheet &sheet, int row, int column)
-{
-    return sheet.cellText(row, column).trimmed();
-}
-
 QString place(int row, int column)
 {
     return QStringLiteral("第%1行第%2列").arg(row).arg(column);
+}
+
+// The cell and its column's title, for a refusal.
+QString field(Kind kind, int row, int column)
+{
+    return place(row, column) + QStringLiteral("（%1）").arg(expectedTitles(kind).value(column - 1));
+}
+
+QString cell(const Spreadsheet &sheet, Kind kind, int row, int column)
+{
+    // it reads as empty: taken as it reads, it would end the sheet or store a fee of 0
+    if (sheet.isFormulaWithoutResult(row, column))
+        throw ConversionError(field(kind, row, column) + QStringLiteral("的公式没有可用的计算结果，请在Excel中计算并保存后再导入！"));
+    return sheet.cellText(row, column).trimmed();
 }
 
 void checkTitles(const Spreadsheet &sheet, Kind kind)
 {
     const QStringList titles = expectedTitles(kind);
     for (int i = 0; i < titles.size(); ++i) {
-        const QString found = cell(sheet, 1, i + 1);
+        const QString found = cell(sheet, kind, 1, i + 1);
         if (found != titles[i])
             throw ConversionError(QStringLiteral("%1的标题应为“%2”，而不是“%3”！")
                                       .arg(place(1, i + 1), titles[i], found));
@@ -69,25 +78,24 @@ void checkTitles(const Spreadsheet &sheet, Kind kind)
 // the first refused cell throws.
 QVector<Row> readRows(const Spreadsheet &sheet, Kind kind, int *emptyKeyRow)
 {
-    const QStringList titles = expectedTitles(kind);
     const int feeColumn = kind == Kind::ServiceTypes ? 3 : 2;
     QVector<Row> rows;
     *emptyKeyRow = 0;
     const int used = sheet.usedRows();
     for (int r = 2; r <= used; ++r) {
         Row row;
-        row.key = cell(sheet, r, 1);
+        row.key = cell(sheet, kind, r, 1);
         if (row.key.isEmpty()) {
             *emptyKeyRow = r;
             break;
         }
-        const QString field = place(r, feeColumn) + QStringLiteral("（%1）").arg(titles[feeColumn - 1]);
-        row.fee = TypedText::moneyOrEmpty(cell(sheet, r, feeColumn), TypedText::Sign::Any, field).value_or(0);
+        row.fee = TypedText::moneyOrEmpty(cell(sheet, kind, r, feeColumn), TypedText::Sign::Any, field(kind, r, feeColumn))
+                      .value_or(0);
         if (kind == Kind::ServiceTypes) {
-            row.standard = cell(sheet, r, 2);
-            row.remark = cell(sheet, r, 4);
+            row.standard = cell(sheet, kind, r, 2);
+            row.remark = cell(sheet, kind, r, 4);
         } else {
-            row.remark = cell(sheet, r, 3);
+            row.remark = cell(sheet, kind, r, 3);
         }
         rows.append(row);
     }

@@ -34,9 +34,10 @@ struct Progress {
 QStringList expectedTitles(Kind kind);
 
 // Checks the title row and every row first, then writes them all in one
-// transaction; returns the rows written. A wrong title or a fee that is no
-// amount throws ConversionError naming the sheet's row and column, before
-// anything is written; a database error rolls every row back.
+// transaction; returns the rows written. A wrong title, a fee that is no
+// amount or a formula without a result in a cell it reads throws
+// ConversionError naming the sheet's row and column, before anything is
+// written; a database error rolls every row back.
 int importSheet(db::Connection &c, const Spreadsheet &sheet, Kind kind, const Progress &progress = {});
 
 } // namespace BaseDataImport

@@ -23,7 +23,7 @@ TFormfwlx::TFormfwlx(QWidget *parent)
     BitBtn6 = addButton(QStringLiteral("BitBtn6"), QStringLiteral("返回"));
     DBGrid1->setQuery(&list(), {{QStringLiteral("lxbh"), QStringLiteral("类型编码"), 80, false},
                                 {QStringLiteral("lxmc"), QStringLiteral("类型名称"), 160},
-                                {QStringLiteral("sfbz"), QStringLiteral("收费金额"), 90},
+                                {QStringLiteral("sfbz"), QStringLiteral("收费金额"), 90, true, true},
                                 {QStringLiteral("fwbz"), QStringLiteral("服务标准"), 260},
                                 {QStringLiteral("bz"), QStringLiteral("备注"), 200}});
 

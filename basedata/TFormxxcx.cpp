@@ -22,7 +22,7 @@ TFormxxcx::TFormxxcx(QWidget *parent) : ListWindow({&Tdbhouse::qxxcx, QStringLit
     BitBtn4 = addButton(QStringLiteral("BitBtn4"), QStringLiteral("导出Excel"));
     BitBtn5 = addButton(QStringLiteral("BitBtn5"), QStringLiteral("返回"));
     DBGrid1->setQuery(&list(), {{QStringLiteral("xxcx"), QStringLiteral("学习车型"), 120},
-                                {QStringLiteral("sfbz"), QStringLiteral("收费标准"), 90},
+                                {QStringLiteral("sfbz"), QStringLiteral("收费标准"), 90, true, true},
                                 {QStringLiteral("bz"), QStringLiteral("备注"), 220},
                                 {QStringLiteral("sx"), QStringLiteral("在训人数上限"), 100}});
 

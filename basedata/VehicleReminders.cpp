@@ -18,8 +18,7 @@ QDate VehicleReminders::dueLimit(const QDate &today, const QString &leadDays)
     const QString field = QStringLiteral("提前天数");
     const double days = TypedText::number(leadDays, leadDaysRule(), field);
     const QDate limit = dueLimit(today, int(days));
-    // the dates the tables hold run from 1900 to 9999
-    if (!limit.isValid() || limit.year() < 1900 || limit.year() > 9999)
+    if (!TypedText::inDateRange(limit))
         throw ConversionError(TypedText::refusal(field, leadDays, leadDaysRule().kind));
     return limit;
 }

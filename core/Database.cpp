@@ -20,8 +20,18 @@ DbError DbError::notOurDatabase(const QString &message)
     return DbError(message, {}, SQLITE_NOTADB);
 }
 
+DbError DbError::notWritten(const QString &sql, qint64 changed, qint64 meant)
+{
+    DbError e(QStringLiteral("%1 row(s) changed where %2 were meant").arg(changed).arg(meant), sql);
+    e.m_notWritten = true;
+    e.m_nothingSaved = true;
+    return e;
+}
+
 DbError::Cause DbError::cause() const
 {
+    if (m_notWritten)
+        return Cause::NotWritten;
     if (m_code == SQLITE_READONLY_DBMOVED)
         return Cause::Replaced;
     switch (m_code & 0xff) {
@@ -135,7 +145,9 @@ void Connection::exec(const QString &sql)
     if (rc != SQLITE_OK) {
         QString msg = err ? QString::fromUtf8(err) : engineMessage(m_db);
         sqlite3_free(err);
-        throw DbError(msg, sql, engineCode(m_db));
+        DbError e(msg, sql, engineCode(m_db));
+        e.m_nothingSaved = m_txDepth > 0;
+        throw e;
     }
 }
 
@@ -179,7 +191,12 @@ void Connection::detach(Query *q)
 Transaction::Transaction(Connection &c) : m_c(c)
 {
     if (m_c.m_txDepth == 0) {
-        m_c.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        try {
+            m_c.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        } catch (DbError &e) {
+            e.m_nothingSaved = true; // the save never began
+            throw;
+        }
         m_outer = true;
     }
     ++m_c.m_txDepth;
@@ -372,7 +389,7 @@ sqlite3_stmt *Query::prepareAndBind(const QString &sqlText, const QVariantHash &
     }
     QByteArray text = sqlText.toUtf8();
     if (!st && sqlite3_prepare_v2(m_conn->handle(), text.constData(), text.size(), &st, nullptr) != SQLITE_OK) {
-        DbError e = engineError(m_conn->handle(), sqlText);
+        DbError e = engineFailure(sqlText);
         sqlite3_finalize(st);
         throw e;
     }
@@ -438,7 +455,7 @@ sqlite3_stmt *Query::prepareAndBind(const QString &sqlText, const QVariantHash &
             }
         }
         if (rc != SQLITE_OK) {
-            DbError e = engineError(m_conn->handle(), sqlText);
+            DbError e = engineFailure(sqlText);
             sqlite3_finalize(st);
             throw e;
         }
@@ -509,17 +526,90 @@ void Query::execSql()
 {
     close();
     m_stmtSql = sql();
-    m_stmt = prepareAndBind(m_stmtSql);
+    try {
+        m_stmt = prepareAndBind(m_stmtSql);
+    } catch (DbError &e) {
+        e.m_nothingSaved = true; // a write that never ran
+        throw;
+    }
     int rc = sqlite3_step(m_stmt);
     while (rc == SQLITE_ROW)
         rc = sqlite3_step(m_stmt);
     if (rc != SQLITE_DONE) {
-        DbError e = engineError(m_conn->handle(), sql());
+        DbError e = engineFailure(sql());
+        e.m_nothingSaved = true; // the engine undoes the statement
         retire(m_stmt, m_stmtSql, false);
         throw e;
     }
     m_rowsAffected = sqlite3_changes(m_conn->handle());
     finalize();
+}
+
+void Query::execExpecting(qint64 rows)
+{
+    execSql();
+    if (m_rowsAffected != rows)
+        throw DbError::notWritten(sql(), m_rowsAffected, rows);
+}
+
+void Query::insertRow(const QString &table, const Row &values)
+{
+    QStringList cols, params;
+    for (const auto &v : values) {
+        cols << v.first;
+        params << QLatin1Char(':') + v.first;
+    }
+    close();
+    setSql(QStringLiteral("insert into %1(%2) values(%3)").arg(table, cols.join(QLatin1Char(',')), params.join(QLatin1Char(','))));
+    for (const auto &v : values)
+        setParam(v.first, v.second);
+    execExpecting(1);
+}
+
+qint64 Query::countRows(const QString &table, const QString &condition)
+{
+    close();
+    setSql(QStringLiteral("select count(*) as n from %1 where %2").arg(table, condition));
+    open();
+    const qint64 n = value(QStringLiteral("n")).toLongLong();
+    close();
+    return n;
+}
+
+void Query::updateRows(const QString &table, const Row &values, const QString &condition)
+{
+    const qint64 meant = countRows(table, condition);
+    QStringList sets;
+    for (const auto &v : values) {
+        sets << v.first + QStringLiteral("= :") + v.first;
+        setParam(v.first, v.second);
+    }
+    setSql(QStringLiteral("update %1 set %2 where %3").arg(table, sets.join(QLatin1Char(',')), condition));
+    execExpecting(meant);
+}
+
+void Query::writeRow(const QString &table, const Row &values, qint64 iid)
+{
+    if (iid == 0) {
+        insertRow(table, values);
+        return;
+    }
+    setParam(QStringLiteral("stored_iid"), iid);
+    updateRows(table, values, QStringLiteral("iid= :stored_iid"));
+}
+
+void Query::deleteRows(const QString &table, const QString &condition)
+{
+    const qint64 meant = countRows(table, condition);
+    setSql(QStringLiteral("delete from %1 where %2").arg(table, condition));
+    execExpecting(meant);
+}
+
+DbError Query::engineFailure(const QString &sql) const
+{
+    DbError e = engineError(m_conn ? m_conn->handle() : nullptr, sql);
+    e.m_nothingSaved = m_conn && m_conn->transactionDepth() > 0;
+    return e;
 }
 
 QVariant Query::columnValue(sqlite3_stmt *st, int col) const
@@ -573,7 +663,7 @@ bool Query::readRow(sqlite3_stmt *&st, const QString &text, int skip, QVector<QV
         retire(st, text, true);
         return false;
     }
-    DbError e = engineError(m_conn->handle(), text);
+    DbError e = engineFailure(text);
     retire(st, text, false);
     throw e;
 }
@@ -814,6 +904,16 @@ bool tableExists(Connection &c, const QString &table)
     return q.integer(QStringLiteral("n")) > 0;
 }
 
+QString dayRange(const QString &column, const QString &from, const QString &end)
+{
+    return QStringLiteral("(%1 >= :%2 and %1 < :%3)").arg(column, from, end);
+}
+
+QDate dayEnd(const QDate &last)
+{
+    return last.addDays(1);
+}
+
 void addDateBounds(Query &q, const QString &column, const std::optional<QDate> &from,
                    const std::optional<QDate> &to)
 {
@@ -822,8 +922,8 @@ void addDateBounds(Query &q, const QString &column, const std::optional<QDate> &
         q.setParam(QStringLiteral("rq0"), *from);
     }
     if (to) {
-        q.addSql(QStringLiteral(" and %1<= :rq1 ").arg(column));
-        q.setParam(QStringLiteral("rq1"), *to);
+        q.addSql(QStringLiteral(" and %1< :rq1 ").arg(column));
+        q.setParam(QStringLiteral("rq1"), dayEnd(*to));
     }
 }
 

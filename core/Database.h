@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -33,17 +34,36 @@ public:
     // Replaced: the file was renamed over or deleted while open, so a write
     // would go to a file nobody reads again. Refused: a constraint failed;
     // the program's own tables have none, so it is a trigger, an index or a
-    // column of another tool sharing the file.
-    enum class Cause { Other, Busy, ReadOnly, DiskFull, NotOurDatabase, Damaged, Replaced, Refused };
+    // column of another tool sharing the file. NotWritten: the engine
+    // reported success, but a statement of a save changed other rows than it
+    // meant (a trigger of another tool dropped the write with RAISE(IGNORE)).
+    enum class Cause { Other, Busy, ReadOnly, DiskFull, NotOurDatabase, Damaged, Replaced, Refused, NotWritten };
     Cause cause() const;
     // A refusal of the layer itself whose cause is that the file is not ours.
     static DbError notOurDatabase(const QString &message);
+    // sql changed `changed` rows where it meant `meant`.
+    static DbError notWritten(const QString &sql, qint64 changed, qint64 meant);
+
+    // Nothing of the save the failure broke off is kept: it came inside a
+    // transaction, which the guard rolls back whole, or from a write
+    // statement, which the engine undoes (a save of several statements runs
+    // in one transaction).
+    bool nothingSaved() const { return m_nothingSaved; }
 
 private:
+    friend class Connection;
+    friend class Transaction;
+    friend class Query;
     QString m_message;
     QString m_sql;
     int m_code = 0;
+    bool m_notWritten = false;
+    bool m_nothingSaved = false;
 };
+
+// The values a save writes into one row, by column, in the order its
+// statement names them; each is bound as :column.
+using Row = QVector<QPair<QString, QVariant>>;
 
 // How long a statement waits for a lock another program holds before it fails.
 constexpr int BusyTimeoutMs = 5000;
@@ -151,6 +171,22 @@ public:
     void openAt(int position, const QStringList &after, const QStringList &before, const QVariantHash &extra);
     void execSql();   // runs INSERT, UPDATE, DELETE; returns rows changed
     int rowsAffected() const { return m_rowsAffected; }
+
+    // The writes of a save, each proving it changed the rows it meant: the
+    // engine reports success when a trigger drops a write. Any other count
+    // throws DbError with Cause::NotWritten, and the save's transaction rolls
+    // back. The condition's parameters are set beforehand and named unlike
+    // the columns of values.
+    void execExpecting(qint64 rows);
+    void insertRow(const QString &table, const Row &values); // one row
+    // every row that meets the condition, counted first
+    void updateRows(const QString &table, const Row &values, const QString &condition);
+    void deleteRows(const QString &table, const QString &condition);
+    // The stored row of that iid changed in place, so that its other columns
+    // (another tool's too) keep their values byte for byte; a new row for iid 0.
+    void writeRow(const QString &table, const Row &values, qint64 iid);
+    // The rows of table that meet the condition, with this query's parameters.
+    qint64 countRows(const QString &table, const QString &condition);
     bool isOpen() const { return m_open; }
     // Open on a result read before rows were written through the connection,
     // or closed by the connection going away and the connection open again:
@@ -219,6 +255,7 @@ private:
     bool readRow(sqlite3_stmt *&st, const QString &text, int skip, QVector<QVariant> &row);
     void retire(sqlite3_stmt *&st, const QString &text, bool ok);
     QVariant columnValue(sqlite3_stmt *st, int col) const;
+    DbError engineFailure(const QString &sql) const;
 
     Connection *m_conn = nullptr;
     QString m_name;
@@ -270,8 +307,18 @@ bool openStoredRow(Query &q, const QString &table, const QString &keyField, cons
 // Whether the file has the table (its name as the file spells it).
 bool tableExists(Connection &c, const QString &table);
 
-// " and <column>>= :rq0 " / " and <column><= :rq1 " with their values, for
-// the bounds that are given.
+// A date column from one day through another, compared over the stored text
+// so that the column's index serves it; a value another program stored with
+// a time of day ("2024-03-07 00:00:00") lies on its date:
+// "(<column> >= :<from> and <column> < :<end>)", :<from> bound to the first
+// day and :<end> to dayEnd() of the last.
+QString dayRange(const QString &column, const QString &from, const QString &end);
+// What a date column of that day, with any time of day, stays below.
+QDate dayEnd(const QDate &last);
+
+// " and <column>>= :rq0 " / " and <column>< :rq1 " for the days that are
+// given, with their values: the last day is included whatever time of day
+// a value of it holds.
 void addDateBounds(Query &q, const QString &column, const std::optional<QDate> &from,
                    const std::optional<QDate> &to);
 

@@ -3,9 +3,11 @@
 #include "core/AppPaths.h"
 #include "core/AutoBackup.h"
 #include "core/DatabaseKey.h"
+#include "core/OperatorRights.h"
 #include "core/Schema.h"
 #include "core/helpers/DurableFile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,11 +29,11 @@ QString stripped(QString path)
     return path;
 }
 
-// Copies src to a temporary name beside dest, proves the copy, then puts it in
-// dest's place in one rename. dest is untouched unless everything worked.
-bool copyOver(const QString &src, const QString &dest, bool (*proves)(const QString &))
+// Copies src to temp beside dest, proves the copy, then puts it in dest's
+// place in one rename. dest is untouched unless everything worked; a temp a
+// killed backup left is replaced.
+bool copyOver(const QString &src, const QString &dest, const QString &temp, bool (*proves)(const QString &))
 {
-    const QString temp = dest + QStringLiteral(".part");
     QFile::remove(temp);
     const bool ok = QFile::copy(src, temp) && QFileInfo(temp).size() == QFileInfo(src).size()
         && proves(temp) && DurableFile::sync(temp) && DurableFile::replace(temp, dest);
@@ -103,6 +105,11 @@ QString restoreCopy()
     return AppPaths::databaseFile() + QStringLiteral(".part");
 }
 
+QString partialCopy(const QString &folder)
+{
+    return QDir(folder).filePath(fileName()) + QStringLiteral(".part");
+}
+
 QString defaultFolder()
 {
     return AppPaths::programFile(AutoBackup::defaultFolder());
@@ -140,7 +147,7 @@ bool isDatabaseFile(const QString &file)
 
 bool isAdmin(const QString &operatorCode)
 {
-    return operatorCode.trimmed().toUpper() == QLatin1String("ADMIN");
+    return OperatorRights::isSuperUser(operatorCode);
 }
 
 bool isWritableFolder(const QString &folder)
@@ -197,10 +204,26 @@ Result backup(Tdbhouse &dbh, const QString &folder)
     dbh.adoacccon.close();
     settle();
     bool ok = (QFileInfo(dir).isDir() || QDir().mkdir(dir))
-        && copyOver(AppPaths::databaseFile(), QDir(dir).filePath(fileName()), opensWithKey);
+        && copyOver(AppPaths::databaseFile(), QDir(dir).filePath(fileName()), partialCopy(dir), opensWithKey);
     settle();
     dbh.openConnection();
     return ok ? Result::Ok : Result::CopyFailed;
+}
+
+// With the connection closed: the file is whole.
+static bool keepClosed(QString *problem)
+{
+    AutoBackup::keep(AppPaths::databaseFile(), AutoBackup::folderSetting(), QDateTime::currentDateTime(), problem);
+    return problem->isEmpty();
+}
+
+bool keepCurrent(Tdbhouse &dbh, QString *problem)
+{
+    dbh.adoacccon.close();
+    settle();
+    const bool kept = keepClosed(problem);
+    dbh.openConnection();
+    return kept;
 }
 
 // Proves the copy of a backup and brings it to the form the database must
@@ -310,7 +333,9 @@ Result restore(Tdbhouse &dbh, const QString &file, const QString &operatorCode, 
 
     dbh.adoacccon.close();
     settle();
-    bool ok = DurableFile::replace(copy, AppPaths::databaseFile());
+    // the data it replaces stays in a backup no exit replaces
+    const bool kept = keepClosed(detail);
+    bool ok = kept && DurableFile::replace(copy, AppPaths::databaseFile());
     if (!ok)
         QFile::remove(copy);
     settle();
@@ -320,6 +345,8 @@ Result restore(Tdbhouse &dbh, const QString &file, const QString &operatorCode, 
         *detail = e.message();
         ok = false;
     }
+    if (!kept)
+        return Result::NotKept;
     return ok ? Result::Ok : Result::ReplaceFailed;
 }
 

@@ -27,6 +27,7 @@ enum class Result {
     Damaged,          // opens, but its pages or its conversion fail
     Cancelled,        // the operator gave no password
     ReplaceFailed,    // the database could not be replaced or reopened
+    NotKept,          // the database as it was could not be kept in the automatic-backup folder
 };
 
 // Asked for the password a backup was made with when no key an open of the
@@ -36,6 +37,8 @@ using PasswordAsker = std::function<std::optional<QString>()>;
 QString fileName();       // redazaz.mdb
 // Where a restore proves and converts the backup before it takes the database's place.
 QString restoreCopy();
+// Where a manual backup into the folder writes its copy before it takes its place.
+QString partialCopy(const QString &folder);
 QString defaultFolder();  // the automatic-backup default inside the program folder
 // A typed folder: trimmed, without trailing separators, relative to the program folder.
 QString resolveFolder(const QString &typed);
@@ -51,9 +54,14 @@ bool opensWithKey(const QString &file);
 QString wholeDatabaseProblem(const QString &file);
 
 Result backup(Tdbhouse &dbh, const QString &folder);
+// Keeps the database as it is in the automatic-backup folder (AutoBackup::keep)
+// before a step replaces or empties it; false, and problem saying why, when
+// it could not. The connection is closed while the file is copied.
+bool keepCurrent(Tdbhouse &dbh, QString *problem);
 // Restores a whole database of ours, converted as an open converts a file of an
-// earlier release and keyed with the database password. detail receives what
-// is missing or the engine's text of a refusal.
+// earlier release and keyed with the database password, after keeping the
+// database as it was (keepCurrent). detail receives what is missing, the
+// engine's text of a refusal or why the database could not be kept.
 Result restore(Tdbhouse &dbh, const QString &file, const QString &operatorCode,
                const PasswordAsker &askPassword = {}, QString *detail = nullptr);
 

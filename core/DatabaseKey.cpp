@@ -260,11 +260,14 @@ QString DatabaseKey::changePassword(const QString &typed)
         q.setSql(QStringLiteral("select sqlcipher_export('rekeyed')"));
         q.open();
         q.close();
-        q.setSql(QStringLiteral("pragma user_version"));
-        q.open();
-        const int version = q.integer(q.fieldName(0));
-        q.close();
-        c.exec(QStringLiteral("pragma rekeyed.user_version = %1").arg(version));
+        // the export copies the tables only: the header values the program keeps go along
+        for (const QString &value : {QStringLiteral("user_version"), QStringLiteral("application_id")}) {
+            q.setSql(QStringLiteral("pragma %1").arg(value));
+            q.open();
+            const int kept = q.integer(q.fieldName(0));
+            q.close();
+            c.exec(QStringLiteral("pragma rekeyed.%1 = %2").arg(value).arg(kept));
+        }
         c.exec(QStringLiteral("detach database rekeyed"));
         c.close();
         if (!DurableFile::sync(copy))

@@ -156,6 +156,14 @@ bool tabControl(QWidget *w)
     return (w->focusPolicy() & Qt::TabFocus) || w->property(kTabPolicy).isValid();
 }
 
+bool holdsControls(const QScrollArea *area)
+{
+    if (!area->widget())
+        return false;
+    const QList<QWidget *> inside = area->widget()->findChildren<QWidget *>();
+    return std::any_of(inside.begin(), inside.end(), tabControl);
+}
+
 class FocusShows : public QObject {
 public:
     FocusShows(QLineEdit *edit, QPushButton *button) : QObject(edit), m_button(button)
@@ -553,6 +561,11 @@ QVector<QWidget *> readingOrder(QWidget *window)
 
 void setReadingOrder(QWidget *window)
 {
+    // A scroll area that holds controls is no stop of its own: Tab goes to
+    // its controls, and the focus never rests where the keys do nothing.
+    for (QScrollArea *area : window->findChildren<QScrollArea *>())
+        if (holdsControls(area))
+            area->setFocusPolicy(Qt::NoFocus);
     const QVector<QWidget *> order = readingOrder(window);
     for (int i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);

@@ -80,7 +80,8 @@ void showWhileFocused(QLineEdit *edit, QPushButton *button);
 // the box stands). Only controls that take the focus by Tab.
 QVector<QWidget *> readingOrder(QWidget *window);
 // The Tab chain of the window set to its reading order; Tab leaves its memo
-// fields and passes its read-only fields by (a click still focuses them).
+// fields and passes its read-only fields by (a click still focuses them), and
+// a scroll area that holds controls (a query bar, a long form) is no stop.
 // Fields made read-only or editable later follow, by installKeyboard.
 void setReadingOrder(QWidget *window);
 // The first control of the window an operator types into (edit, list, memo),

@@ -1,12 +1,12 @@
 #include "core/IniFile.h"
 
+#include "core/helpers/DurableFile.h"
 #include "core/helpers/Gbk.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 // A header is "[name]" at the start of a line; what follows the bracket (a
 // comment, as in "[Judge] ; 说明") is ignored, as the Windows profile
@@ -39,19 +39,21 @@ bool IniFile::load(const QString &path)
 
 bool IniFile::save(const QString &path) const
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
     QString text;
     for (const QString &l : m_lines)
         text += l + QStringLiteral("\r\n");
-    f.write(Gbk::encode(text));
-    return f.commit();
+    // every write is checked: a full disk must not leave a short file in the settings' place
+    const QFileInfo old(path);
+    return DurableFile::write(path, Gbk::encode(text),
+                              old.exists() ? old.permissions()
+                                           : QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                 | QFileDevice::ReadGroup | QFileDevice::ReadOther);
 }
 
 void IniFile::removeLeftovers(const QString &path)
 {
-    // QSaveFile's temporary name: the file's own name and six random characters
+    QFile::remove(DurableFile::tempOf(path));
+    // the temporary names of earlier releases: the file's own name and six random characters
     const QFileInfo info(path);
     static const QRegularExpression random(QStringLiteral("^[A-Za-z0-9]{6}$"));
     const QDir dir = info.absoluteDir();

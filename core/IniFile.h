@@ -11,9 +11,10 @@ class IniFile {
 public:
     // Reads the file; a missing or unreadable file gives an empty one.
     bool load(const QString &path);
-    // Written beside the file and renamed into place.
+    // Written beside the file and renamed into place; false, and the file as
+    // it was, when any write fails.
     bool save(const QString &path) const;
-    // The copies a save cut off by a kill left beside the file ("x.ini.AbC123").
+    // The copies a save cut off by a kill left beside the file.
     static void removeLeftovers(const QString &path);
 
     QString value(const QString &section, const QString &key, const QString &def) const;

@@ -15,7 +15,9 @@ void Leftovers::removeAtStart()
 {
     const QString database = AppPaths::databaseFile();
     for (const QString &file : {DatabaseBackup::restoreCopy(), Schema::unfinishedFile(database),
-                                DurableFile::tempOf(AutoBackup::recordFile(database))}) {
+                                DurableFile::tempOf(AutoBackup::recordFile(database)),
+                                DurableFile::tempOf(Schema::undoneFile(database)),
+                                DatabaseBackup::partialCopy(DatabaseBackup::defaultFolder())}) {
         QFile::remove(file);
         QFile::remove(file + QStringLiteral("-journal"));
     }

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QStringList>
 #include <new>
 
 namespace {
@@ -147,35 +148,55 @@ QString refusedText()
     return QStringLiteral("数据库中另一个程序的触发器或索引拒绝了这次写入，什么也没有保存。");
 }
 
+QString notWrittenText()
+{
+    return QStringLiteral("数据库中另一个程序的触发器改变了这次写入，什么也没有保存。");
+}
+
+QString nothingSavedText()
+{
+    return QStringLiteral("这次写入已全部撤销，什么也没有保存。");
+}
+
 QString databaseErrorText(const db::DbError &e)
 {
-    QString cause;
+    QStringList lines;
+    bool saysNothingSaved = false;
     switch (e.cause()) {
     case db::DbError::Cause::Busy:
-        cause = QStringLiteral("另一个程序正在使用数据库，请稍后再试。");
+        lines << QStringLiteral("另一个程序正在使用数据库，请稍后再试。");
         break;
     case db::DbError::Cause::ReadOnly:
-        cause = QStringLiteral("数据库文件是只读的，不能写入。");
+        lines << QStringLiteral("数据库文件是只读的，不能写入。");
         break;
     case db::DbError::Cause::DiskFull:
-        cause = QStringLiteral("磁盘已满，数据不能写入。");
+        lines << QStringLiteral("磁盘已满，数据不能写入。");
         break;
     case db::DbError::Cause::NotOurDatabase:
-        cause = QStringLiteral("数据库文件不是本系统的数据库。");
+        lines << QStringLiteral("数据库文件不是本系统的数据库。");
         break;
     case db::DbError::Cause::Damaged:
-        cause = QStringLiteral("数据库文件已损坏。");
+        lines << QStringLiteral("数据库文件已损坏。");
         break;
     case db::DbError::Cause::Replaced:
-        cause = QStringLiteral("数据库已被另一个程序改变，这次没有保存。请退出本系统，再重新启动。");
+        lines << QStringLiteral("数据库已被另一个程序改变，这次没有保存。请退出本系统，再重新启动。");
+        saysNothingSaved = true;
         break;
     case db::DbError::Cause::Refused:
-        cause = refusedText();
+        lines << refusedText();
+        saysNothingSaved = true;
+        break;
+    case db::DbError::Cause::NotWritten:
+        lines << notWrittenText();
+        saysNothingSaved = true;
         break;
     case db::DbError::Cause::Other:
-        return e.message();
+        break;
     }
-    return cause + QLatin1Char('\n') + e.message();
+    if (e.nothingSaved() && !saysNothingSaved)
+        lines << nothingSavedText();
+    lines << e.message();
+    return lines.join(QLatin1Char('\n'));
 }
 
 void databaseError(QWidget *parent, const db::DbError &e)

@@ -51,11 +51,16 @@ void confirmDestructiveOrAbort(QWidget *parent, const QString &text,
 
 // A failed statement for the operator: the cause in words he can act on
 // (another program holds the database, the file is read-only, the disk is
-// full, not a database of ours), then the engine's own text.
+// full, not a database of ours), that nothing was saved when the failure
+// broke off a save, then the engine's own text.
 QString databaseErrorText(const db::DbError &e);
 // The line before the engine's text when a trigger, an index or a column of
 // another tool sharing the file refused a write.
 QString refusedText();
+// The line when a trigger of another tool dropped a write the engine reported done.
+QString notWrittenText();
+// The line of any other failure inside a save.
+QString nothingSavedText();
 void databaseError(QWidget *parent, const db::DbError &e);
 
 // Runs a handler body: a SilentAbort ends it quietly; a database error shows

@@ -6,9 +6,6 @@
 #include "core/PasswordHash.h"
 #include "core/helpers/TypedText.h"
 
-// The rights rows of the operator :olddm, spelt as codes are compared.
-static const QString RightsOf = QStringLiteral("upper(trim(loginuser))=upper(trim(:olddm))");
-
 OperatorEditor::OperatorEditor(Tdbhouse &dbh) : m_dbh(dbh) {}
 
 void OperatorEditor::openList()
@@ -39,7 +36,15 @@ void OperatorEditor::cancel()
 
 bool OperatorEditor::isLoggedIn(const QString &code)
 {
-    return code.trimmed().compare(CurrentOperatorCode.trimmed(), Qt::CaseInsensitive) == 0;
+    return OperatorRights::sameCode(code, CurrentOperatorCode);
+}
+
+QString OperatorEditor::codeToStore(const Fields &f) const
+{
+    // a code left as it was stays the stored one, even with blanks no typed code can have
+    if (m_state == State::Edit && f.dm == m_originalCode)
+        return m_originalCode;
+    return TypedText::name(f.dm).value_or(QString());
 }
 
 OperatorEditor::Check OperatorEditor::checkPassword(const QString &password) const
@@ -63,7 +68,7 @@ OperatorEditor::Check OperatorEditor::validate(const Fields &f)
     if (m_state == State::Edit && OperatorRights::isSuperUser(m_originalCode))
         return Check::SuperUser;
     if (m_state == State::Edit && isLoggedIn(m_originalCode)) {
-        if (TypedText::name(f.dm).value_or(QString()) != m_originalCode)
+        if (codeToStore(f) != m_originalCode)
             return Check::LoggedInCode;
         if (id != CurrentOperatorId)
             return Check::LoggedInId;
@@ -74,7 +79,7 @@ OperatorEditor::Check OperatorEditor::validate(const Fields &f)
     q.addSql(QStringLiteral("select * from userk where userid=:userid"));
     q.setParam(QStringLiteral("userid"), id);
     if (m_state == State::Edit) {
-        q.addSql(QStringLiteral(" and upper(trim(dm))<>upper(trim(:olddm))"));
+        q.addSql(QStringLiteral(" and dm<>:olddm"));
         q.setParam(QStringLiteral("olddm"), m_originalCode);
     }
     q.open();
@@ -89,10 +94,12 @@ bool OperatorEditor::codeTaken(const QString &code)
     db::Query &q = m_dbh.qy;
     q.close();
     q.clearSql();
+    // no new code may look like another operator's: blanks and letter case
+    // alone would tell them apart
     q.addSql(QStringLiteral("select count(*) as expr1000 from userk where upper(trim(dm))=upper(trim(:dm))"));
     q.setParam(QStringLiteral("dm"), code);
     if (m_state == State::Edit) {
-        q.addSql(QStringLiteral(" and upper(trim(dm))<>upper(trim(:olddm))"));
+        q.addSql(QStringLiteral(" and dm<>:olddm"));
         q.setParam(QStringLiteral("olddm"), m_originalCode);
     }
     q.open();
@@ -106,7 +113,7 @@ bool OperatorEditor::post(const Fields &f, const QString &password)
 {
     if (m_state == State::Browse)
         return false;
-    const QString code = TypedText::name(f.dm).value_or(QString());
+    const QString code = codeToStore(f);
     bool ok = false;
     try {
         db::Transaction t(m_dbh.adoacccon);
@@ -131,12 +138,20 @@ bool OperatorEditor::post(const Fields &f, const QString &password)
             q.execSql();
             q.clearParams(); // the hash does not linger in the shared query
             ok = q.rowsAffected() == 1;
-            // the rights are kept under the code: they follow a renamed operator
-            if (ok && m_state == State::Edit && code != m_originalCode) {
-                q.setSql(QStringLiteral("update yhqxb set loginuser=:dm where ") + RightsOf);
+            if (ok && (m_state == State::New || code != m_originalCode)) {
+                // Rows an earlier version left under the code (it kept a
+                // deleted operator's) are no rights of whoever takes it now;
+                // a renamed operator's own rows move with him.
+                const bool renamed = m_state == State::Edit;
+                q.setSql(QStringLiteral("delete from yhqxb where loginuser=:dm")
+                         + (renamed ? QStringLiteral(" and loginuser<>:olddm") : QString()));
                 q.setParam(QStringLiteral("dm"), code);
                 q.setParam(QStringLiteral("olddm"), m_originalCode);
                 q.execSql();
+                if (renamed) {
+                    q.setSql(QStringLiteral("update yhqxb set loginuser=:dm where loginuser=:olddm"));
+                    q.execSql();
+                }
                 q.clearParams();
             }
             if (ok)
@@ -176,9 +191,8 @@ void OperatorEditor::remove(const QString &code)
     q.setParam(QStringLiteral("dm"), code);
     q.execSql();
     q.clearParams();
-    // a later operator given the same code must not inherit these rights
-    q.setSql(QStringLiteral("delete from yhqxb where ") + RightsOf);
-    q.setParam(QStringLiteral("olddm"), code);
+    q.setSql(QStringLiteral("delete from yhqxb where loginuser=:dm"));
+    q.setParam(QStringLiteral("dm"), code);
     q.execSql();
     q.clearParams();
     t.commit();

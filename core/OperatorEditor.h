@@ -43,14 +43,16 @@ public:
     Check checkPassword(const QString &password) const;
 
     // Writes the pending row with the safe form of the password in one
-    // transaction (an edit with an empty password leaves the stored one); a
-    // renamed operator's rights rows move with him. false when the code is
-    // taken by another operator (or the write fails); the pending row is then
-    // abandoned either way.
+    // transaction (an edit with an empty password leaves the stored one). A
+    // new operator, or one renamed into a code, starts with no rows but his
+    // own: a renamed operator's rights rows move with him. false when the
+    // code is taken by another operator (or the write fails); the pending row
+    // is then abandoned either way.
     bool post(const Fields &f, const QString &password);
 
     int operatorCount();
-    // Removes the operator and his rights rows in one transaction.
+    // Removes the operator (by his stored code) and his rights rows in one
+    // transaction.
     void remove(const QString &code);
 
     // true when the old password matched and the new one was stored.
@@ -61,6 +63,8 @@ public:
 
 private:
     bool codeTaken(const QString &code);
+    // The code a save writes: the stored one when the edit left it alone.
+    QString codeToStore(const Fields &f) const;
 
     Tdbhouse &m_dbh;
     State m_state = State::Browse;

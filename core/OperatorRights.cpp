@@ -1,16 +1,42 @@
 #include "core/OperatorRights.h"
 
 namespace {
-// Earlier versions read rows by an operator's code only, and no operator can
-// have the empty code: this row means nothing to them.
-const QString KeptMarker = QStringLiteral("rights_kept");
+// The file's application id once its operators have their rows. Files of
+// earlier versions have 0 there.
+const qint32 RightsKeptMark = 0x6A78676C;
+// Until the header held the mark, a row under the empty code did; such a row
+// is no right of anyone's.
+const QString LegacyKeptRow = QStringLiteral("rights_kept");
+
+qint32 applicationId(db::Connection &c)
+{
+    db::Query q(&c);
+    q.setSql(QStringLiteral("pragma application_id"));
+    q.open();
+    return q.integer(q.fieldName(0));
+}
+
+char16_t foldAscii(char16_t ch)
+{
+    return ch >= u'A' && ch <= u'Z' ? char16_t(ch - u'A' + u'a') : ch;
+}
 } // namespace
 
 OperatorRights::OperatorRights(Tdbhouse &dbh) : m_dbh(dbh) {}
 
+bool OperatorRights::sameCode(const QString &a, const QString &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (foldAscii(a.at(i).unicode()) != foldAscii(b.at(i).unicode()))
+            return false;
+    return true;
+}
+
 bool OperatorRights::isSuperUser(const QString &code)
 {
-    return code.trimmed().toUpper() == QLatin1String("ADMIN");
+    return sameCode(code, QStringLiteral("admin"));
 }
 
 void OperatorRights::openFunctions()
@@ -35,7 +61,7 @@ void OperatorRights::openGrants(const QString &code)
     db::Query &q = m_dbh.yhgrant;
     q.close();
     q.setSql(QStringLiteral("select * from yhqxb where loginuser= :tj "));
-    q.setParam(QStringLiteral("tj"), code.trimmed());
+    q.setParam(QStringLiteral("tj"), code);
     q.open();
 }
 
@@ -57,7 +83,7 @@ QString OperatorRights::operatorName(const QString &code)
     db::Query &q = m_dbh.qed;
     q.close();
     q.setSql(QStringLiteral("select loginuser,dm from userk where dm=:tj"));
-    q.setParam(QStringLiteral("tj"), code.trimmed());
+    q.setParam(QStringLiteral("tj"), code);
     q.open();
     QString name = q.isEmpty() ? QString() : q.text(QStringLiteral("loginuser"));
     q.close();
@@ -83,9 +109,8 @@ void OperatorRights::grantItem(const QString &code, const QString &name, const Q
 
 void OperatorRights::grantMain(const QString &code, const QString &mainName, const QString &mainCaption)
 {
-    const QString user = code.trimmed();
     db::Transaction t(m_dbh.adoacccon);
-    grantItem(user, mainName, mainCaption);
+    grantItem(code, mainName, mainCaption);
     db::Query &q = m_dbh.cx;
     q.close();
     q.setSql(QStringLiteral("select * from scd where ownerename=:owner order by rowid"));
@@ -97,17 +122,16 @@ void OperatorRights::grantMain(const QString &code, const QString &mainName, con
     q.close();
     q.clearParams();
     for (const auto &s : subs)
-        grantItem(user, s.first, s.second);
+        grantItem(code, s.first, s.second);
     t.commit();
 }
 
 void OperatorRights::grantSub(const QString &code, const QString &mainName, const QString &mainCaption,
                           const QString &subName, const QString &subCaption)
 {
-    const QString user = code.trimmed();
     db::Transaction t(m_dbh.adoacccon);
-    grantItem(user, mainName, mainCaption);
-    grantItem(user, subName, subCaption);
+    grantItem(code, mainName, mainCaption);
+    grantItem(code, subName, subCaption);
     t.commit();
 }
 
@@ -126,47 +150,49 @@ void OperatorRights::insertAllRows(db::Connection &c, const QString &user)
 
 void OperatorRights::grantAll(const QString &code)
 {
-    const QString user = code.trimmed();
     db::Transaction t(m_dbh.adoacccon);
     db::Query &cx = m_dbh.cx;
     cx.close();
     cx.setSql(QStringLiteral("delete from yhqxb where loginuser=:t0"));
-    cx.setParam(QStringLiteral("t0"), user);
+    cx.setParam(QStringLiteral("t0"), code);
     cx.execSql();
     cx.clearParams();
-    insertAllRows(m_dbh.adoacccon, user);
+    insertAllRows(m_dbh.adoacccon, code);
     t.commit();
 }
 
 void OperatorRights::markRightsKept(db::Connection &c)
 {
-    db::Query q(&c);
-    q.setSql(QStringLiteral("insert into yhqxb(loginuser,funcename,funccname) values('',:f,'')"));
-    q.setParam(QStringLiteral("f"), KeptMarker);
-    q.execSql();
+    c.exec(QStringLiteral("pragma application_id = %1").arg(RightsKeptMark));
 }
 
 void OperatorRights::keepStoredRights(db::Connection &c)
 {
+    if (applicationId(c) == RightsKeptMark)
+        return;
     db::Query q(&c);
     q.setSql(QStringLiteral("select count(*) as n from yhqxb where loginuser='' and funcename=:f"));
-    q.setParam(QStringLiteral("f"), KeptMarker);
+    q.setParam(QStringLiteral("f"), LegacyKeptRow);
     q.open();
-    if (q.integer(QStringLiteral("n")) > 0)
-        return;
+    const bool keptBefore = q.integer(QStringLiteral("n")) > 0;
     q.close();
-    // the same look-up the rights pass makes: whoever it finds nothing for had every function
-    q.setSql(QStringLiteral("select dm from userk u where not exists "
-                            "(select 1 from yhqxb y where y.loginuser=u.dm) order by rowid"));
-    q.open();
     QStringList codes;
-    for (q.first(); !q.eof(); q.next())
-        codes << q.text(QStringLiteral("dm"));
-    q.close();
+    if (!keptBefore) {
+        // the same look-up the rights pass makes: whoever it finds nothing for had every function
+        q.setSql(QStringLiteral("select dm from userk u where not exists "
+                                "(select 1 from yhqxb y where y.loginuser=u.dm) order by rowid"));
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            codes << q.text(QStringLiteral("dm"));
+        q.close();
+    }
     db::Transaction t(c);
     for (const QString &code : std::as_const(codes))
-        if (!code.trimmed().isEmpty() && !isSuperUser(code))
+        if (!isSuperUser(code))
             insertAllRows(c, code);
+    q.setSql(QStringLiteral("delete from yhqxb where loginuser='' and funcename=:f"));
+    q.setParam(QStringLiteral("f"), LegacyKeptRow);
+    q.execSql();
     markRightsKept(c);
     t.commit();
 }
@@ -177,7 +203,7 @@ void OperatorRights::revokeItem(const QString &code, const QString &funcename)
     q.close();
     q.setSql(QStringLiteral("delete from yhqxb where funcename=:fname and loginuser=:user"));
     q.setParam(QStringLiteral("fname"), funcename);
-    q.setParam(QStringLiteral("user"), code.trimmed());
+    q.setParam(QStringLiteral("user"), code);
     q.execSql();
     q.clearParams();
 }
@@ -187,7 +213,7 @@ void OperatorRights::revokeAll(const QString &code)
     db::Query &q = m_dbh.cx;
     q.close();
     q.setSql(QStringLiteral("delete from yhqxb where loginuser=:ssw2"));
-    q.setParam(QStringLiteral("ssw2"), code.trimmed());
+    q.setParam(QStringLiteral("ssw2"), code);
     q.execSql();
     q.clearParams();
 }

@@ -7,6 +7,7 @@
 #include "core/StudentNameOrder.h"
 #include "core/helpers/DurableFile.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QHash>
 #include <QFileInfo>
@@ -150,6 +151,7 @@ const IndexDef Indexes[] = {
     {"x_txb", "sfzh"},          {"x_txb", "drq"},           {"jx_hgtjb", "djh"},
     {"jx_hgtjb", "drq"},        {"jx_jlb", "jlbh"},         {"jx_jlb", "Jlxm"},
     {"jx_jlzpb", "Jzbh"},       {"jx_bjb", "bjmc"},         {"jx_fyb", "djh"},
+    {"jx_fwlxb", "lxmc"},       {"jx_xxcxb", "xxcx"},
     {"jx_fyb", "sfzh,sfbk"},
     {"jx_fyb", "djrq,djh"}, // the lowest receipt number of a day, from the index alone
     {"jx_fymxb", "djh"},        {"jx_fymxb", "sfzh"},       {"jx_fymxb", "drq"},
@@ -240,23 +242,43 @@ QStringList expandColumns(const QString &line)
     return out;
 }
 
-// Indexes that newer ones replace: (djrq,djh) serves every look-up the date
-// index served, and left beside it the engine may take the narrower one and
-// read each receipt for its number; the lists order names by pinyin, which a
-// name index in the column's own order cannot give; the repayments' index grew
-// the columns the arrears statistics read; the register's results index grew
-// the other columns its criteria test, then gave the results to an index that
-// seeks them.
-const char *const RetiredIndexes[] = {
-    "ix_jx_fyb_djrq", "ix_xjx_xyb_xyxm_bmrq", "ix_x_hkb_qkdh", "ix_xjx_xyb_criteria",
-    "ix_xjx_xyb_bkcx_km1yyksjgf_km1bkksjgf1_km1bkksjgf2_km2yyksjgf_km2bkksjgf1_km2bkksjgf2_"
-    "km2bkksjgf3_km2bkksjgf4_km3yyksjgf_km3bkksjgf1_km3bkksjgf2_km3bkksjgf3_km3bkksjgf4_"
-    "km4yyksjgf_km4bkksjgf1_km4bkksjgf2"};
+// Indexes that newer ones replace, as earlier versions made them: (djrq,djh)
+// serves every look-up the date index served, and left beside it the engine
+// may take the narrower one and read each receipt for its number; the lists
+// order names by pinyin, which a name index in the column's own order cannot
+// give; the repayments' index grew the columns the arrears statistics read;
+// the register's results index grew the other columns its criteria test,
+// then gave the results to an index that seeks them.
+#define EARLIER_RESULT_COLUMNS                                                                       \
+    "km1yyksjgf,km1bkksjgf1,km1bkksjgf2,km2yyksjgf,km2bkksjgf1,km2bkksjgf2,km2bkksjgf3,km2bkksjgf4," \
+    "km3yyksjgf,km3bkksjgf1,km3bkksjgf2,km3bkksjgf3,km3bkksjgf4,km4yyksjgf,km4bkksjgf1,km4bkksjgf2"
+const IndexDef RetiredIndexes[] = {
+    {"jx_fyb", "djrq"},
+    {"xjx_xyb", "xyxm,bmrq"},
+    {"x_hkb", "qkdh"},
+    {"xjx_xyb", "bkcx," EARLIER_RESULT_COLUMNS},
+    {"xjx_xyb", "bkcx,xb,sfwd,sflq,sftx,jszcbrq,km1pxcjf,km2pxcjf,km3pxcjf," EARLIER_RESULT_COLUMNS,
+     "ix_xjx_xyb_criteria"},
+    {"xjx_xyb",
+     "bkcx,xb,sfwd,sflq,sftx,jszcbrq,km1pxcjf,km2pxcjf,km3pxcjf," EARLIER_RESULT_COLUMNS ","
+     "km1slrq,km1jnzrq,km1pbrq,km3pxrq,km1yyksrq,km2yyksrq,km3yyksrq,km4yyksrq,km1bkksrq1,km1bkksrq2,"
+     "km2bkksrq1,km2bkksrq2,km2bkksrq3,km2bkksrq4,km3bkksrq1,km3bkksrq2,km3bkksrq3,km3bkksrq4,km4bkksrq1,"
+     "km4bkksrq2,lxdh,jlcph,jlxm,jlxm3,bzsm",
+     "ix_xjx_xyb_criteria"},
+};
+#undef EARLIER_RESULT_COLUMNS
 
+// One of the program's indexes. Its name is the one it is made under when the
+// file leaves it free; when another tool's object holds that name, it goes
+// under the name with "_2", "_3" ... instead, and the tool's object stays.
 struct IndexStatement {
     QString table;
     QString name;
-    QString sql;
+    QString columns;
+    QString sql(const QString &as) const
+    {
+        return QStringLiteral("create index if not exists %1 on %2 (%3)").arg(as, table, columns);
+    }
 };
 
 IndexStatement indexStatement(const IndexDef &i)
@@ -265,7 +287,7 @@ IndexStatement indexStatement(const IndexDef &i)
     const QString table = QString::fromLatin1(i.table);
     const QString name = i.name ? QString::fromLatin1(i.name)
                                 : QStringLiteral("ix_%1_%2").arg(table, QString(cols).replace(u',', u'_').replace(u' ', u'_'));
-    return {table, name, QStringLiteral("create index if not exists %1 on %2 (%3)").arg(name, table, cols)};
+    return {table, name, cols};
 }
 
 // The statements that make every index.
@@ -279,34 +301,143 @@ QVector<IndexStatement> indexStatements()
     for (int k = 1; k <= 4; ++k)
         passed << Schema::subjectPassed(k);
     out.append({QStringLiteral("xjx_xyb"), QStringLiteral("ix_xjx_xyb_passed"),
-                QStringLiteral("create index if not exists ix_xjx_xyb_passed on xjx_xyb (%1,bkcx)")
-                    .arg(passed.join(QLatin1Char(',')))});
+                passed.join(QLatin1Char(',')) + QStringLiteral(",bkcx")});
     return out;
 }
 
-// An index this program makes or made: ensureIndexes makes it, or drops it.
-bool isOurIndex(const QString &name)
+QVector<IndexStatement> retiredStatements()
 {
-    for (const char *gone : RetiredIndexes)
-        if (name.compare(QLatin1String(gone), Qt::CaseInsensitive) == 0)
-            return true;
-    for (const IndexStatement &i : indexStatements())
-        if (name.compare(i.name, Qt::CaseInsensitive) == 0)
+    QVector<IndexStatement> out;
+    for (const IndexDef &i : RetiredIndexes)
+        out.append(indexStatement(i));
+    return out;
+}
+
+// A table, view, index or trigger of the file as the engine keeps it.
+struct FileObject {
+    QString type, name, table, sql;
+};
+
+QVector<FileObject> fileObjects(db::Connection &c)
+{
+    db::Query q(&c);
+    q.setSql(QStringLiteral("select type, name, tbl_name, sql from sqlite_master order by rowid"));
+    q.open();
+    QVector<FileObject> out;
+    for (q.first(); !q.eof(); q.next())
+        out.append({q.text(QStringLiteral("type")), q.text(QStringLiteral("name")), q.text(QStringLiteral("tbl_name")),
+                    q.text(QStringLiteral("sql"))});
+    return out;
+}
+
+// Tables, views and indexes share one set of names; triggers have their own.
+bool nameTaken(const QVector<FileObject> &objects, const QString &name)
+{
+    for (const FileObject &o : objects)
+        if (o.type != QLatin1String("trigger") && o.name.compare(name, Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
 
-// Names of the file's tables and indexes, lower case.
-QSet<QString> namesOf(db::Connection &c, const char *type)
+// The first of name, name_2, name_3 ... that nothing in the file holds.
+QString freeName(const QVector<FileObject> &objects, const QString &name)
 {
-    db::Query q(&c);
-    q.setSql(QStringLiteral("select name from sqlite_master where type = :t"));
-    q.setParam(QStringLiteral("t"), QString::fromLatin1(type));
-    q.open();
+    QString candidate = name;
+    for (int k = 2; nameTaken(objects, candidate); ++k)
+        candidate = name + QStringLiteral("_%1").arg(k);
+    return candidate;
+}
+
+bool inFamily(const QString &name, const QString &base)
+{
+    if (name.compare(base, Qt::CaseInsensitive) == 0)
+        return true;
+    if (!name.startsWith(base + QLatin1Char('_'), Qt::CaseInsensitive))
+        return false;
+    bool number = false;
+    const int k = QStringView(name).mid(base.size() + 1).toInt(&number);
+    return number && k >= 2;
+}
+
+// Whether two CREATE INDEX statements say the same, however spaced, quoted,
+// lettered or with IF NOT EXISTS; the engine keeps the text as it was given.
+bool sameStatement(const QString &a, const QString &b)
+{
+    const auto words = [](const QString &sql) {
+        QVector<SqlText::Token> t = SqlText::tokens(sql);
+        const auto is = [&t](int i, const char *w) {
+            return i < t.size() && t[i].kind == SqlText::Token::Kind::Word
+                && t[i].text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
+        };
+        if (is(2, "if") && is(3, "not") && is(4, "exists"))
+            t.remove(2, 3);
+        return t;
+    };
+    const QVector<SqlText::Token> x = words(a), y = words(b);
+    if (x.size() != y.size())
+        return false;
+    for (int i = 0; i < x.size(); ++i) {
+        const bool name = x[i].kind == SqlText::Token::Kind::Word || x[i].kind == SqlText::Token::Kind::Quoted;
+        const bool otherName = y[i].kind == SqlText::Token::Kind::Word || y[i].kind == SqlText::Token::Kind::Quoted;
+        if (name != otherName || (!name && x[i].kind != y[i].kind))
+            return false;
+        if (x[i].text.compare(y[i].text, name ? Qt::CaseInsensitive : Qt::CaseSensitive) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Whether the object is one of the statements, made by this program under
+// one of its names: the name alone may be another tool's.
+bool madeBy(const FileObject &o, const QVector<IndexStatement> &statements)
+{
+    if (o.type != QLatin1String("index") || o.sql.isEmpty())
+        return false;
+    for (const IndexStatement &s : statements)
+        if (inFamily(o.name, s.name) && o.table.compare(s.table, Qt::CaseInsensitive) == 0
+            && sameStatement(o.sql, s.sql(o.name)))
+            return true;
+    return false;
+}
+
+// An index this program makes or made: ensureIndexes makes it, or drops it.
+bool isOurIndex(const FileObject &o)
+{
+    return madeBy(o, indexStatements()) || madeBy(o, retiredStatements());
+}
+
+bool hasIndex(const QVector<FileObject> &objects, const IndexStatement &s)
+{
+    for (const FileObject &o : objects)
+        if (madeBy(o, {s}))
+            return true;
+    return false;
+}
+
+// Names of the file's tables, lower case.
+QSet<QString> tablesOf(const QVector<FileObject> &objects)
+{
     QSet<QString> names;
-    for (q.first(); !q.eof(); q.next())
-        names.insert(q.text(QStringLiteral("name")).toLower());
+    for (const FileObject &o : objects)
+        if (o.type == QLatin1String("table"))
+            names.insert(o.name.toLower());
     return names;
+}
+
+// The file's tables, views, indexes and triggers as one value: what an upgrade
+// can do depends on them.
+QByteArray shapeOf(const QVector<FileObject> &objects)
+{
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    for (const FileObject &o : objects)
+        for (const QString &part : {o.type, o.name, o.table, o.sql})
+            h.addData((part + QChar(u'\0')).toUtf8());
+    return h.result();
+}
+
+QString quotedName(QString name)
+{
+    return QLatin1Char('"') + name.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
 
 const TableDef &registerTable()
@@ -349,30 +480,30 @@ ColumnsInFile columnsInFile(db::Connection &c, const TableDef &t)
 // anew in this order: every row, every column (those it has beyond these at
 // its end) and its counter kept. Its indexes and triggers go with it:
 // ensureIndexes makes ours again, and those of other tools are made again here
-// from the file's own text.
-void putColumnsInOrder(db::Connection &c, const TableDef &t)
+// from the file's own text. Returns, for the operator, why it could not be
+// done; empty when it was done or not needed.
+QString putColumnsInOrder(db::Connection &c, const TableDef &t)
 {
     const QString table = QString::fromLatin1(t.name);
     ColumnsInFile cols = columnsInFile(c, t);
     if (cols.have.isEmpty() || cols.inOrder())
-        return;
+        return QString();
     const QStringList &have = cols.have, &types = cols.types, &names = cols.names;
     QStringList &defs = cols.defs;
-    QStringList others;
-    {
-        db::Query q(&c);
-        q.setSql(QStringLiteral("select type, name, sql from sqlite_master where tbl_name = :t collate nocase "
-                                "and type in ('index','trigger') and sql is not null order by type, rowid"));
-        q.setParam(QStringLiteral("t"), table);
-        q.open();
-        for (q.first(); !q.eof(); q.next()) {
-            const QString sql = q.text(QStringLiteral("sql"));
-            const bool ours = q.text(QStringLiteral("type")) == QLatin1String("index")
-                           && (isOurIndex(q.text(QStringLiteral("name"))) || StudentNameOrder::isCollationIndex(sql));
-            if (!ours)
-                others << sql;
-        }
+    const QVector<FileObject> objects = fileObjects(c);
+    QVector<FileObject> others;
+    for (const FileObject &o : objects) {
+        if (o.table.compare(table, Qt::CaseInsensitive) != 0 || o.sql.isEmpty())
+            continue;
+        const bool index = o.type == QLatin1String("index");
+        if ((index && !isOurIndex(o) && !StudentNameOrder::isCollationIndex(o.sql)) || o.type == QLatin1String("trigger"))
+            others.append(o);
     }
+    // indexes, then triggers, each in the order they were made: triggers on one
+    // event fire in an order that follows it
+    std::stable_sort(others.begin(), others.end(), [](const FileObject &a, const FileObject &b) {
+        return a.type < b.type;
+    });
     // another tool's columns and constraints keep their whole definitions
     // (not null, default, check ...), as the file states them
     QHash<QString, QString> fileDefs;
@@ -405,7 +536,9 @@ void putColumnsInOrder(db::Connection &c, const TableDef &t)
         kept << QStringLiteral("\"%1\"").arg(have[i]);
     }
     defs << constraints;
-    const QString fresh = table + QStringLiteral("_in_order");
+    // another tool may hold the name a plain rebuild would take
+    const QString fresh = freeName(objects, table + QStringLiteral("_in_order"));
+    const FileObject *making = nullptr;
     c.exec(QStringLiteral("savepoint column_order"));
     try {
         c.exec(QStringLiteral("create table %1 (%2)").arg(fresh, defs.join(QStringLiteral(", "))));
@@ -433,16 +566,26 @@ void putColumnsInOrder(db::Connection &c, const TableDef &t)
             q.setParam(QStringLiteral("t"), table);
             q.execSql();
         }
-        for (const QString &sql : std::as_const(others))
-            c.exec(sql);
+        for (const FileObject &o : std::as_const(others)) {
+            making = &o;
+            c.exec(o.sql);
+        }
+        making = nullptr;
         c.exec(QStringLiteral("release column_order"));
-    } catch (const db::DbError &) {
+        return QString();
+    } catch (const db::DbError &e) {
         // Something of another tool that cannot be made again here (an index
         // over a collation only that tool has): the table stays as it was,
         // with everything on it; its column order only costs speed.
         c.exec(QStringLiteral("pragma legacy_alter_table = off"));
         c.exec(QStringLiteral("rollback to column_order"));
         c.exec(QStringLiteral("release column_order"));
+        QString why = QStringLiteral("表 %1 的列没有按本版本的顺序重排").arg(table);
+        if (making)
+            why += QStringLiteral("，因为另一个程序的%1 %2 在重排后的表上建不起来")
+                       .arg(making->type == QLatin1String("index") ? QStringLiteral("索引") : QStringLiteral("触发器"),
+                            making->name);
+        return why + QStringLiteral("：") + e.message();
     }
 }
 
@@ -492,53 +635,79 @@ void Schema::createTables(db::Connection &c)
                    .arg(QString::fromLatin1(t.name), cols.join(QStringLiteral(", "))));
     }
     for (const IndexStatement &i : indexStatements())
-        c.exec(i.sql);
+        c.exec(i.sql(i.name));
 }
 
-void Schema::upgrade(db::Connection &c)
+Schema::Undone Schema::upgrade(db::Connection &c, const Undone &before)
 {
     db::Transaction tx(c);
-    putColumnsInOrder(c, registerTable());
+    // the same shape again: what could not be done then cannot be done now
+    const bool again = before.why.isEmpty() || shapeOf(fileObjects(c)) != before.shape;
+    Undone undone = before;
+    if (again) {
+        undone = {};
+        const QString order = putColumnsInOrder(c, registerTable());
+        if (!order.isEmpty())
+            undone.why << order;
+    }
     StudentNameOrder::bringUpToDate(c);
-    ensureIndexes(c);
-    const QSet<QString> tables = namesOf(c, "table");
+    if (again)
+        undone.why << ensureIndexes(c);
+    const QSet<QString> tables = tablesOf(fileObjects(c));
     if (tables.contains(QStringLiteral("userk")) && tables.contains(QStringLiteral("yhqxb"))
         && tables.contains(QStringLiteral("fcd")) && tables.contains(QStringLiteral("scd")))
         OperatorRights::keepStoredRights(c);
+    if (again && !undone.why.isEmpty())
+        undone.shape = shapeOf(fileObjects(c));
     tx.commit();
+    return undone;
 }
 
-bool Schema::conversionNeeded(db::Connection &c)
+bool Schema::conversionNeeded(db::Connection &c, const Undone &before)
 {
-    const QSet<QString> tables = namesOf(c, "table");
+    const QVector<FileObject> objects = fileObjects(c);
+    const QSet<QString> tables = tablesOf(objects);
     if (!tables.contains(QStringLiteral("xjx_xyb")))
         return false;
-    if (!columnsInFile(c, registerTable()).inOrder() || StudentNameOrder::needsRewrite(c))
+    if (StudentNameOrder::needsRewrite(c))
         return true;
-    const QSet<QString> indexes = namesOf(c, "index");
+    if (!before.why.isEmpty() && shapeOf(objects) == before.shape)
+        return false;
+    if (!columnsInFile(c, registerTable()).inOrder())
+        return true;
     for (const IndexStatement &i : indexStatements())
-        if (tables.contains(i.table.toLower()) && !indexes.contains(i.name.toLower()))
+        if (tables.contains(i.table.toLower()) && !hasIndex(objects, i))
             return true;
     return false;
 }
 
-void Schema::ensureIndexes(db::Connection &c)
+QStringList Schema::ensureIndexes(db::Connection &c)
 {
-    for (const char *gone : RetiredIndexes) {
-        try {
-            c.exec(QStringLiteral("drop index if exists %1").arg(QLatin1String(gone)));
-        } catch (const db::DbError &) {
-        }
-    }
-    for (const IndexStatement &i : indexStatements()) {
-        if (!db::tableExists(c, i.table))
+    QVector<FileObject> objects = fileObjects(c);
+    for (const FileObject &o : std::as_const(objects)) {
+        if (!madeBy(o, retiredStatements()))
             continue;
         try {
-            c.exec(i.sql);
+            c.exec(QStringLiteral("drop index if exists %1").arg(quotedName(o.name)));
         } catch (const db::DbError &) {
-            // an index only speeds look-ups up: a file that cannot take one still works
         }
     }
+    objects = fileObjects(c);
+    const QSet<QString> tables = tablesOf(objects);
+    QStringList undone;
+    for (const IndexStatement &i : indexStatements()) {
+        if (!tables.contains(i.table.toLower()) || hasIndex(objects, i))
+            continue;
+        const QString name = freeName(objects, i.name);
+        try {
+            c.exec(i.sql(name));
+            objects.append({QStringLiteral("index"), name, i.table, i.sql(name)});
+        } catch (const db::DbError &e) {
+            // an index only speeds look-ups up: a file that cannot take one still works
+            undone << QStringLiteral("本程序的索引 %1（表 %2）建不起来：%3").arg(name, i.table, e.message());
+        }
+    }
+    return undone;
 }
 
 QStringList Schema::missingParts(db::Connection &c)
@@ -584,6 +753,34 @@ void Schema::writeShippedRows(db::Connection &c)
                {QStringLiteral("pd"), PasswordHash::make(defaultAdminPassword())},
                {QStringLiteral("id"), QStringLiteral("001")}});
     OperatorRights::markRightsKept(c);
+}
+
+QString Schema::undoneFile(const QString &database)
+{
+    return QFileInfo(database).absolutePath() + QStringLiteral("/conversion.undone");
+}
+
+// The shape in hex on the first line, then the reasons.
+Schema::Undone Schema::readUndone(const QString &database)
+{
+    QFile f(undoneFile(database));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromUtf8(f.readAll());
+    const int line = text.indexOf(QLatin1Char('\n'));
+    if (line < 0)
+        return {};
+    return {text.mid(line + 1).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+            QByteArray::fromHex(text.left(line).toLatin1())};
+}
+
+void Schema::keepUndone(const QString &database, const Undone &undone)
+{
+    if (undone.why.isEmpty()) {
+        QFile::remove(undoneFile(database));
+        return;
+    }
+    DurableFile::write(undoneFile(database), undone.shape.toHex() + '\n' + undone.why.join(QLatin1Char('\n')).toUtf8());
 }
 
 QString Schema::unfinishedFile(const QString &path)

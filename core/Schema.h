@@ -4,6 +4,7 @@
 
 #include "core/Database.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -22,17 +23,34 @@ int retakeSlots(int subject);
 // "= 1" and "= 0" split the students; written this way a condition finds them
 // through the index on the four values (ix_xjx_xyb_passed).
 QString subjectPassed(int subject);
-// Creates the indexes a file made by an earlier version lacks.
-void ensureIndexes(db::Connection &c);
+// Creates the indexes a file made by an earlier version lacks and drops those
+// an earlier version made that newer ones replace. An index is the program's
+// when its name and its statement are: another tool's index under one of its
+// names stays, and the program's goes under the name with "_2", "_3" ...
+// Returns, for the operator, each index that could not be made.
+QStringList ensureIndexes(db::Connection &c);
+// What an upgrade could not do, each for the operator, and the shape of the
+// file (its tables, indexes, views and triggers) it left.
+struct Undone {
+    QStringList why; // empty: the upgrade finished
+    QByteArray shape;
+};
 // Run at open: brings a file made by an earlier version (or written by another
 // tool) up to this one in one transaction: the register's columns in their
 // order, its name keys, the indexes, then the rights rows of the operators
 // that version gave every function. Indexes, views and triggers of other
-// tools stay as they are.
-void upgrade(db::Connection &c);
+// tools stay as they are. Given what an earlier upgrade left undone, while the
+// file keeps the shape it left that is not tried again and is returned as it was.
+Undone upgrade(db::Connection &c, const Undone &before = {});
 // Whether upgrade has more to do than check the name keys: the first open of
 // an earlier version's file, which can take seconds.
-bool conversionNeeded(db::Connection &c);
+bool conversionNeeded(db::Connection &c, const Undone &before = {});
+// Where the open keeps what the last conversion of the database left undone,
+// beside it, so that it is told once.
+QString undoneFile(const QString &database);
+Undone readUndone(const QString &database);
+// Removes the file when nothing is undone.
+void keepUndone(const QString &database, const Undone &undone);
 // The tables and columns ("table" or "table.column") of this release's schema
 // that the open file lacks; empty for a whole database of ours.
 QStringList missingParts(db::Connection &c);

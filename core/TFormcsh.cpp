@@ -1,5 +1,6 @@
 #include "core/TFormcsh.h"
 
+#include "core/DatabaseBackup.h"
 #include "core/DatabaseInitializer.h"
 #include "core/Msg.h"
 #include "core/Tdbhouse.h"
@@ -51,6 +52,13 @@ void TFormcsh::initClick()
     Msg::guard(this, [this] {
         if (!Msg::askDestructive(this, QStringLiteral("您确定要初始化吗？"), QStringLiteral("提示")))
             return;
+        // the data it empties stays in a backup no exit replaces
+        QString problem;
+        if (!DatabaseBackup::keepCurrent(*dbhouse, &problem)) {
+            Msg::info(this, QStringLiteral("初始化前的数据不能备份到自动备份目录，没有初始化！\n") + problem,
+                      QStringLiteral("提示"));
+            return;
+        }
         ProgressBar1->setRange(0, 100);
         try {
             DatabaseInitializer::run(*dbhouse, [this](int value) { ProgressBar1->setValue(value); });

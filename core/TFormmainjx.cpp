@@ -263,11 +263,14 @@ void TFormmainjx::firstShowing()
 {
     QDir(AppPaths::programDir()).mkdir(QStringLiteral("jlpic"));
     if (GlobalSettings) {
-        if (GlobalSettings->strautopath.isEmpty())
-            GlobalSettings->strautopath = AutoBackup::defaultFolder();
-        GlobalSettings->SaveSettings();
+        // the folder's own: a copy of a folder whose setting an earlier release stored absolute backs up into itself
+        QString told;
+        GlobalSettings->strautopath = AutoBackup::ownSetting(GlobalSettings->strautopath, &told);
+        GlobalSettings->SaveSettingsSaying(this);
         m_schoolName = GlobalSettings->str_jxmc;
         updateCaption();
+        if (!told.isEmpty())
+            Msg::info(this, told, QStringLiteral("提示"));
     }
     m_loginTimer->start();
 }
@@ -387,7 +390,7 @@ void TFormmainjx::closeEvent(QCloseEvent *e)
             dbhouse->adoacccon.close();
         if (GlobalSettings) {
             QString problem;
-            AutoBackup::run(AppPaths::databaseFile(), GlobalSettings->strautopath, QDateTime::currentDateTime(),
+            AutoBackup::run(AppPaths::databaseFile(), AutoBackup::folderSetting(), QDateTime::currentDateTime(),
                             &problem, DatabaseBackup::wholeDatabaseProblem);
             if (!problem.isEmpty())
                 Msg::warning(nullptr, QStringLiteral("退出时的自动备份没有完成：") + problem, QStringLiteral("提示"));

@@ -1,5 +1,7 @@
 #include "core/TFormqdlj2.h"
 
+#include "core/AutoBackup.h"
+#include "core/Msg.h"
 #include "core/TGlobal.h"
 
 #include <QLineEdit>
@@ -14,11 +16,18 @@ TFormqdlj2::TFormqdlj2(QLineEdit *target, QWidget *parent)
 
 bool TFormqdlj2::takeFolder(const QString &folder)
 {
+    const QString refusal = AutoBackup::settingRefusal(folder);
+    if (!refusal.isEmpty()) {
+        Msg::error(this, refusal, QStringLiteral("软件提示"));
+        return false;
+    }
+    // stored as the exit reads it: a folder of the program folder stays the copy's own
+    const QString setting = AutoBackup::settingFor(folder);
     if (m_target)
-        m_target->setText(folder);
+        m_target->setText(setting);
     if (GlobalSettings) {
-        GlobalSettings->strautopath = folder;
-        GlobalSettings->SaveSettings();
+        GlobalSettings->strautopath = setting;
+        return GlobalSettings->SaveSettingsSaying(this);
     }
     return true;
 }

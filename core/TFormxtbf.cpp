@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -144,15 +145,22 @@ void TFormxtbf::showEvent(QShowEvent *event)
         if (GlobalSettings->strautopath.isEmpty())
             GlobalSettings->strautopath = AutoBackup::defaultFolder();
         Edit3->setText(GlobalSettings->strautopath);
-        GlobalSettings->SaveSettings();
+        GlobalSettings->SaveSettingsSaying(this);
     }
 }
 
 void TFormxtbf::closeEvent(QCloseEvent *event)
 {
     if (GlobalSettings && !Edit3->text().isEmpty()) {
-        GlobalSettings->strautopath = Edit3->text();
-        GlobalSettings->SaveSettings();
+        const QString refusal = AutoBackup::settingRefusal(Edit3->text());
+        if (refusal.isEmpty()) {
+            GlobalSettings->strautopath = AutoBackup::settingFor(Edit3->text());
+            GlobalSettings->SaveSettingsSaying(this);
+        } else {
+            Msg::info(this,
+                      refusal + QStringLiteral("\n自动备份目录仍是：") + QDir::toNativeSeparators(GlobalSettings->strautopath),
+                      Title);
+        }
     }
     QWidget::closeEvent(event);
 }
@@ -259,6 +267,9 @@ void TFormxtbf::restoreClick()
         case Result::Damaged:
             Msg::info(this, QStringLiteral("备份文件已损坏，不能恢复！") + withDetail, Title);
             return;
+        case Result::NotKept:
+            Msg::info(this, QStringLiteral("恢复前的数据不能备份到自动备份目录，没有恢复！") + withDetail, Title);
+            return;
         case Result::Ok:
             Msg::info(this, QStringLiteral("数据已经恢复!"), Title);
             returnClick();
@@ -300,7 +311,11 @@ void TFormxtbf::restoreFileButtonClick()
 void TFormxtbf::autoFolderButtonClick()
 {
     TFormqdlj2 dlg(Edit3, this);
-    const QString start = Edit3->text();
+    // the folder the exit would back up into, made as the exit makes it, so that it is what the chooser shows
+    const QString start = DatabaseBackup::resolveFolder(
+        Edit3->text().trimmed().isEmpty() ? AutoBackup::defaultFolder() : Edit3->text());
+    if (!QFileInfo(start).isDir())
+        QDir().mkdir(start);
     dlg.setCurrentFolder(QFileInfo(start).isDir() ? start : AppPaths::programDir());
     dlg.exec();
 }

@@ -2,6 +2,7 @@
 
 #include "core/AppPaths.h"
 #include "core/IniFile.h"
+#include "core/Msg.h"
 
 // Read as "judge", written under "Judge" when the file has no such section.
 static const QString SectionName = QStringLiteral("Judge");
@@ -59,4 +60,12 @@ bool TGlobal::SaveSettings()
         ini.setValue(SectionName, QString::fromUtf8(k.name), this->*k.field);
     }
     return ini.save(SettingsFilePath);
+}
+
+bool TGlobal::SaveSettingsSaying(QWidget *owner)
+{
+    if (SaveSettings())
+        return true;
+    Msg::error(owner, QStringLiteral("设置文件无法写入：%1\n设置文件保持原样。").arg(SettingsFilePath));
+    return false;
 }

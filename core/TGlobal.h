@@ -3,6 +3,8 @@
 
 #include <QString>
 
+class QWidget;
+
 class TGlobal {
 public:
     // path empty: settingsFile()
@@ -12,7 +14,10 @@ public:
     ~TGlobal(); // saves
 
     void LoadSettings();
+    // false, and the file as it was, when it could not be written
     bool SaveSettings();
+    // SaveSettings, and a box over owner saying so when the file could not be written.
+    bool SaveSettingsSaying(QWidget *owner);
 
     QString SettingsFilePath;
 

@@ -4,6 +4,7 @@
 #include "core/DatabaseKey.h"
 #include "core/Schema.h"
 
+#include <QMetaMethod>
 #include <QScopeGuard>
 
 Tdbhouse::Tdbhouse(QObject *parent) : QObject(parent)
@@ -46,13 +47,28 @@ void Tdbhouse::openConnection()
 {
     adoacccon.close();
     DatabaseKey::openDatabase(adoacccon, AppPaths::databaseFile());
-    if (!Schema::conversionNeeded(adoacccon)) {
-        Schema::upgrade(adoacccon);
-        return;
+    const Schema::Undone before = Schema::readUndone(AppPaths::databaseFile());
+    Schema::Undone after;
+    if (!Schema::conversionNeeded(adoacccon, before)) {
+        after = Schema::upgrade(adoacccon, before);
+    } else {
+        Q_EMIT conversionStarted();
+        const auto finished = qScopeGuard([this] { Q_EMIT conversionFinished(); });
+        after = Schema::upgrade(adoacccon, before);
     }
-    Q_EMIT conversionStarted();
-    const auto finished = qScopeGuard([this] { Q_EMIT conversionFinished(); });
-    Schema::upgrade(adoacccon);
+    if (after.why == before.why && after.shape == before.shape)
+        return;
+    QStringList untold;
+    for (const QString &why : std::as_const(after.why))
+        if (!before.why.contains(why))
+            untold << why;
+    if (!untold.isEmpty()) {
+        // kept as told only when someone was there to tell: the next open tells it
+        if (!isSignalConnected(QMetaMethod::fromSignal(&Tdbhouse::conversionUnfinished)))
+            return;
+        Q_EMIT conversionUnfinished(untold);
+    }
+    Schema::keepUndone(AppPaths::databaseFile(), after);
 }
 
 void Tdbhouse::openReportDataset(db::Query &q)

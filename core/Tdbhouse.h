@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QStringList>
 #include <memory>
 
 #define TDBHOUSE_QUERIES(X)                                                                   \
@@ -52,6 +53,9 @@ Q_SIGNALS:
     // for seconds: the login tells the operator to wait.
     void conversionStarted();
     void conversionFinished();
+    // What the conversion could not do, told once: the open does not try it
+    // again while the file keeps the shape it left.
+    void conversionUnfinished(const QStringList &why);
 
 private:
     QHash<QString, db::Query *> m_byName;

@@ -83,6 +83,7 @@ Tloginfm::Tloginfm(QWidget *parent)
     if (dbhouse) {
         connect(dbhouse, &Tdbhouse::conversionStarted, this, &Tloginfm::conversionStarted);
         connect(dbhouse, &Tdbhouse::conversionFinished, this, &Tloginfm::conversionFinished);
+        connect(dbhouse, &Tdbhouse::conversionUnfinished, this, &Tloginfm::conversionUnfinished);
     }
 }
 
@@ -140,6 +141,13 @@ void Tloginfm::conversionFinished()
 {
     Label4->hide();
     QApplication::restoreOverrideCursor();
+}
+
+void Tloginfm::conversionUnfinished(const QStringList &why)
+{
+    Msg::warning(this, QStringLiteral("数据库的转换有一部分没有完成。数据都在，程序照常可用，只是有些查询会慢一些：\n")
+                           + why.join(QLatin1Char('\n'))
+                           + QStringLiteral("\n等数据库的表、索引、视图或触发器有了改动，登录时会再试一次。"));
 }
 
 void Tloginfm::done(int r)

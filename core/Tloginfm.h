@@ -35,6 +35,7 @@ private:
     void exitClicked();
     void conversionStarted();
     void conversionFinished();
+    void conversionUnfinished(const QStringList &why);
 
     QLabel *Label1;
     QLabel *Label2;

@@ -229,7 +229,7 @@ void Tuserfm::newClick()
 
 void Tuserfm::modifyClick()
 {
-    if (OperatorRights::isSuperUser(DBEdit1->text()) || SelectedOperatorCode == QLatin1String("ADMIN")) {
+    if (OperatorRights::isSuperUser(DBEdit1->text()) || OperatorRights::isSuperUser(SelectedOperatorCode)) {
         DBEdit1->setReadOnly(true);
         Msg::show(this, QStringLiteral("超级用户不能修改！"));
         return;
@@ -310,6 +310,11 @@ void Tuserfm::deleteClick()
             Msg::info(this, QStringLiteral("没有数据记录可删除了!"), Title);
             return;
         }
+        if (m_editor.state() == OperatorEditor::State::New && !hasTyped()) {
+            // the empty row of a new operator is no record: nothing to ask about
+            Msg::info(this, QStringLiteral("请先在列表中选择要删除的用户!"), Title);
+            return;
+        }
         if (!Msg::askDestructive(this, QStringLiteral("您确定要删除该记录吗？!"), Title))
             return;
         if (m_editor.state() == OperatorEditor::State::New) {
@@ -380,8 +385,8 @@ void Tuserfm::gridClick()
         m_editor.cancel();
     }
     loadCurrentRow();
-    SelectedOperatorCode = q.text(QStringLiteral("dm")).trimmed().toUpper();
-    DBEdit1->setReadOnly(SelectedOperatorCode == QLatin1String("ADMIN"));
+    SelectedOperatorCode = q.text(QStringLiteral("dm"));
+    DBEdit1->setReadOnly(OperatorRights::isSuperUser(SelectedOperatorCode));
 }
 
 void Tuserfm::contextMenuEvent(QContextMenuEvent *event)

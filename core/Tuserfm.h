@@ -10,7 +10,7 @@ class DbGrid;
 class QLineEdit;
 class QPushButton;
 
-// The code of the grid row last clicked, trimmed and upper-cased.
+// The stored code of the grid row last clicked.
 inline QString SelectedOperatorCode;
 
 class Tuserfm : public QWidget {

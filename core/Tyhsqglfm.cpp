@@ -146,7 +146,8 @@ void Tyhsqglfm::showEvent(QShowEvent *event)
 
 QString Tyhsqglfm::code() const
 {
-    return ComboBox1->currentText().trimmed();
+    // the operator's code as stored: the rows are his under exactly that code
+    return ComboBox1->currentText();
 }
 
 void Tyhsqglfm::requireCode()
@@ -157,7 +158,7 @@ void Tyhsqglfm::requireCode()
 
 void Tyhsqglfm::refuseSuperUser()
 {
-    if (OperatorRights::isSuperUser(ComboBox1->currentText()))
+    if (OperatorRights::isSuperUser(code()))
         Msg::fail(this, QStringLiteral("超级用户不能修改!"));
 }
 

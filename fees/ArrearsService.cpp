@@ -26,16 +26,17 @@ std::optional<ArrearsProblem> readDate(const QString &text, const QString &capti
     return std::nullopt;
 }
 
-// The entries of a number for one customer.
-int sameCustomer(db::Query &q, const QString &number, const QString &name, const QString &idNumber)
+// The entries of a number for one customer, but the one of row `except`.
+int sameCustomer(db::Query &q, const QString &number, const QString &name, const QString &idNumber, qint64 except)
 {
     q.close();
     q.clearParams();
     q.setSql(QStringLiteral("select count(*) as expr1001 from x_khqkmxb where zddh= :zddh and coalesce(khmc,'')= :khmc "
-                            "and coalesce(sfzh,'')= :sfzh "));
+                            "and coalesce(sfzh,'')= :sfzh and iid<> :iid "));
     q.setParam(QStringLiteral("zddh"), number);
     q.setParam(QStringLiteral("khmc"), name);
     q.setParam(QStringLiteral("sfzh"), idNumber);
+    q.setParam(QStringLiteral("iid"), except);
     return int(q.openedNumber(QStringLiteral("expr1001")));
 }
 
@@ -79,10 +80,10 @@ QString entriesOfNumberSql(const QString &e, const QString &condition = QString(
 }
 } // namespace
 
-QString ArrearsService::repaymentOf(const QString &h, const QString &e)
+QString ArrearsService::repaymentOf(const QString &h, const QString &e, const QString &entriesOfNumber)
 {
     return QStringLiteral("%1.qkdh=%2.zddh and (%3=1 or (%4 and %5=1)) ")
-        .arg(h, e, entriesOfNumberSql(e), sameCustomerSql(h, e),
+        .arg(h, e, entriesOfNumber.isEmpty() ? entriesOfNumberSql(e) : entriesOfNumber, sameCustomerSql(h, e),
              entriesOfNumberSql(e, sameCustomerSql(QStringLiteral("o"), e)));
 }
 
@@ -162,14 +163,12 @@ std::optional<QString> ArrearsService::deleteEntry(qint64 entryRow)
     db::Query &q = m_dbh.qup;
     q.close();
     q.clearParams();
-    q.setSql(QStringLiteral("delete from x_hkb where rowid in (") + ownRepayments(QStringLiteral("h.rowid")) +
-             QStringLiteral(")"));
     q.setParam(QStringLiteral("row"), entryRow);
-    q.execSql();
+    q.deleteRows(QStringLiteral("x_hkb"), QStringLiteral("rowid in (") + ownRepayments(QStringLiteral("h.rowid")) +
+                                              QStringLiteral(")"));
     q.clearParams();
-    q.setSql(QStringLiteral("delete from x_khqkmxb where iid= :iid "));
     q.setParam(QStringLiteral("iid"), entryRow);
-    q.execSql();
+    q.deleteRows(QStringLiteral("x_khqkmxb"), QStringLiteral("iid= :iid "));
     // the others of its number keep their own repayments, and show them
     recomputeEntry(e->number);
     tx.commit();
@@ -212,45 +211,47 @@ ArrearsService::SaveResult ArrearsService::saveEntry(const ArrearsEntryForm &f, 
     const QDate due = TypedText::date(f.due);
     const QDate date = TypedText::date(f.date);
 
-    // The replaced entry only goes once its successor is stored.
     db::Transaction tx(m_dbh.adoacccon);
-    if (mode == SaveMode::Modify && row > 0) {
-        if (auto refusal = unclearRepayments(row)) {
-            r.problem = ArrearsProblem{*refusal};
+    // A modify changes the stored entry in place: another tool's columns on it stay.
+    std::optional<Entry> stored;
+    if (mode == SaveMode::Modify) {
+        if (row > 0) {
+            if (auto refusal = unclearRepayments(row)) {
+                r.problem = ArrearsProblem{*refusal};
+                return r;
+            }
+        } else if (entriesUnder(f.number) > 1) {
+            r.problem = ArrearsProblem{QStringLiteral("欠款单号%1下有多条欠款记录，请在欠款列表中选中要修改的那一条！").arg(f.number)};
             return r;
         }
+        stored = entryOf(row > 0 ? QString() : f.number, row);
     }
     // a new entry never takes over the stored entry of its number, nor its repayments
     try {
-        r.number = ClaimVoucherNo(m_dbh.qup, VoucherKind::Arrears, f.number, mode, row);
+        r.number = f.number;
+        // an entry gone meanwhile is stored as a new one
+        if (!stored)
+            r.number = ClaimVoucherNo(m_dbh.qup, VoucherKind::Arrears, f.number);
         // two entries of one customer under one number could not be told apart
-        if (mode == SaveMode::Modify && sameCustomer(m_dbh.qcx, r.number, f.name, f.idNumber) > 0)
+        else if (sameCustomer(m_dbh.qcx, r.number, f.name, f.idNumber, stored->row) > 0)
             r.number = FreeVoucherNo(m_dbh.qup, VoucherKind::Arrears, r.number, QDate::currentDate(), CurrentOperatorId);
     } catch (const VoucherNoError &e) {
         r.problem = ArrearsProblem{e.message()};
         return r;
     }
     r.modified = mode == SaveMode::Modify;
+    const db::Row values = {{QStringLiteral("zddh"), r.number},    {QStringLiteral("sddh"), f.manualNo},
+                            {QStringLiteral("khmc"), f.name},      {QStringLiteral("zy"), f.memo},
+                            {QStringLiteral("qkje"), amount},      {QStringLiteral("yghrq"), due},
+                            {QStringLiteral("djrq"), date},        {QStringLiteral("czy"), operatorCode},
+                            {QStringLiteral("lxdh"), f.phone},     {QStringLiteral("sfzh"), f.idNumber},
+                            {QStringLiteral("whkje"), amount}};
     db::Query &ins = m_dbh.qins;
     ins.close();
     ins.clearParams();
-    ins.clearSql();
-    ins.addSql(QStringLiteral("insert into x_khqkmxb(zddh,sddh,khmc,zy,qkje,yghrq,djrq,czy,lxdh,sfzh,whkje)"));
-    ins.addSql(QStringLiteral(" values(:zddh,:sddh,:khmc,:zy,:qkje,:yghrq,:djrq,:czy,:lxdh,:sfzh,:whkje)"));
-    ins.setParam(QStringLiteral("zddh"), r.number);
-    ins.setParam(QStringLiteral("sddh"), f.manualNo);
-    ins.setParam(QStringLiteral("khmc"), f.name);
-    ins.setParam(QStringLiteral("zy"), f.memo);
-    ins.setParam(QStringLiteral("qkje"), amount);
-    ins.setParam(QStringLiteral("yghrq"), due);
-    ins.setParam(QStringLiteral("djrq"), date);
-    ins.setParam(QStringLiteral("czy"), operatorCode);
-    ins.setParam(QStringLiteral("lxdh"), f.phone);
-    ins.setParam(QStringLiteral("sfzh"), f.idNumber);
-    ins.setParam(QStringLiteral("whkje"), amount);
-    ins.execSql();
-    r.row = m_dbh.adoacccon.lastInsertId();
-    // A replaced entry keeps whatever repayments point at its number.
+    ins.writeRow(QStringLiteral("x_khqkmxb"), values, stored ? stored->row : 0);
+    r.row = stored ? stored->row : m_dbh.adoacccon.lastInsertId();
+    // The entry keeps whatever repayments point at its number.
     recomputeEntry(r.number);
     if (r.number != f.number)
         recomputeEntry(f.number);
@@ -276,9 +277,7 @@ void ArrearsService::addMemoPhrase(const QString &memo)
     db::Query &ins = m_dbh.qins;
     ins.close();
     ins.clearParams();
-    ins.setSql(QStringLiteral("insert into x_zyb(zymc) values(:zymc)"));
-    ins.setParam(QStringLiteral("zymc"), memo);
-    ins.execSql();
+    ins.insertRow(QStringLiteral("x_zyb"), {{QStringLiteral("zymc"), memo}});
 }
 
 std::optional<ArrearsProblem> ArrearsService::checkRepayment(const RepaymentForm &f)
@@ -325,7 +324,7 @@ std::optional<ArrearsProblem> ArrearsService::saveRepayment(const RepaymentForm 
                               ArrearsField::Amount};
     QString number;
     try {
-        number = ClaimVoucherNo(m_dbh.qup, VoucherKind::Repayment, f.number, SaveMode::New);
+        number = ClaimVoucherNo(m_dbh.qup, VoucherKind::Repayment, f.number);
     } catch (const VoucherNoError &e) {
         return ArrearsProblem{e.message()};
     }
@@ -333,21 +332,17 @@ std::optional<ArrearsProblem> ArrearsService::saveRepayment(const RepaymentForm 
     db::Query &ins = m_dbh.qins;
     ins.close();
     ins.clearParams();
-    ins.clearSql();
-    ins.addSql(QStringLiteral("insert into x_hkb(zddh,sddh,qkdh,zy,hkje,djrq,czy,lxdh,khmc,sfzh )"));
-    ins.addSql(QStringLiteral(" values(:zddh,:sddh,:qkdh,:zy,:hkje,:djrq,:czy,:lxdh,:khmc,:sfzh)"));
-    ins.setParam(QStringLiteral("zddh"), number);
-    ins.setParam(QStringLiteral("sddh"), f.manualNo);
-    ins.setParam(QStringLiteral("qkdh"), f.arrearsNo);
-    ins.setParam(QStringLiteral("zy"), f.memo);
-    ins.setParam(QStringLiteral("hkje"), amount);
-    ins.setParam(QStringLiteral("djrq"), date);
-    ins.setParam(QStringLiteral("czy"), operatorCode);
-    // the entry's customer, by which it is told from another entry of its number
-    ins.setParam(QStringLiteral("lxdh"), entry->phone);
-    ins.setParam(QStringLiteral("khmc"), entry->name);
-    ins.setParam(QStringLiteral("sfzh"), entry->idNumber);
-    ins.execSql();
+    ins.insertRow(QStringLiteral("x_hkb"), {{QStringLiteral("zddh"), number},
+                                            {QStringLiteral("sddh"), f.manualNo},
+                                            {QStringLiteral("qkdh"), f.arrearsNo},
+                                            {QStringLiteral("zy"), f.memo},
+                                            {QStringLiteral("hkje"), amount},
+                                            {QStringLiteral("djrq"), date},
+                                            {QStringLiteral("czy"), operatorCode},
+                                            // the entry's customer, by which it is told from another entry of its number
+                                            {QStringLiteral("lxdh"), entry->phone},
+                                            {QStringLiteral("khmc"), entry->name},
+                                            {QStringLiteral("sfzh"), entry->idNumber}});
     recomputeEntry(f.arrearsNo);
     addMemoPhrase(f.memo);
     tx.commit();
@@ -413,11 +408,10 @@ void ArrearsService::recomputeEntry(const QString &arrearsNo)
         const qint64 repaid = ToCents(repaidSum(row));
         up.close();
         up.clearParams();
-        up.setSql(QStringLiteral("update x_khqkmxb set yhkje= :yhkje,whkje= :whkje where iid= :row "));
-        up.setParam(QStringLiteral("yhkje"), FromCents(repaid));
-        up.setParam(QStringLiteral("whkje"), FromCents(cents - repaid));
         up.setParam(QStringLiteral("row"), row);
-        up.execSql();
+        up.updateRows(QStringLiteral("x_khqkmxb"),
+                      {{QStringLiteral("yhkje"), FromCents(repaid)}, {QStringLiteral("whkje"), FromCents(cents - repaid)}},
+                      QStringLiteral("iid= :row "));
     }
 }
 
@@ -441,26 +435,30 @@ void ArrearsService::deleteRepayment(qint64 row, const QString &repaymentNo)
     up.close();
     up.clearParams();
     // its own row only: another repayment may carry the same number
-    up.setSql(QStringLiteral("delete from x_hkb where rowid= :row "));
     up.setParam(QStringLiteral("row"), row);
-    up.execSql();
+    up.deleteRows(QStringLiteral("x_hkb"), QStringLiteral("rowid= :row "));
     recomputeEntry(arrearsNo);
     tx.commit();
 }
 
 QString ArrearsService::statisticsSql(bool from, bool to)
 {
-    // Each entry counts its own repayments made up to 到.
-    QString sql = QStringLiteral("select khmc,lxdh,sfzh, sum(qkje) as expr1001, sum((select coalesce(sum(h.hkje),0) "
-                                 "from x_hkb h where ") + repaymentOf(QStringLiteral("h"), QStringLiteral("x_khqkmxb"));
+    // Each entry counts its own repayments made up to 到. The numbers that
+    // several entries share are counted once for the statement (n, which
+    // holds those only: a join to every number costs more than it saves),
+    // not again for every repayment.
+    QString sql = QStringLiteral("select e.khmc as khmc,e.lxdh as lxdh,e.sfzh as sfzh, sum(e.qkje) as expr1001, "
+                                 "sum((select coalesce(sum(h.hkje),0) from x_hkb h where ")
+                  + repaymentOf(QStringLiteral("h"), QStringLiteral("e"), QStringLiteral("coalesce(n.entries,1)"));
     if (to)
         sql += QStringLiteral(" and h.djrq<= :rq2");
-    sql += QStringLiteral(")) as expr1002 from x_khqkmxb where khmc like :khmc escape '\\' ");
+    sql += QStringLiteral(")) as expr1002 from x_khqkmxb e left join (select zddh,count(*) as entries from x_khqkmxb "
+                          "group by zddh having count(*)>1) n on n.zddh=e.zddh where e.khmc like :khmc escape '\\' ");
     if (from)
-        sql += QStringLiteral(" and djrq>= :rq0 ");
+        sql += QStringLiteral(" and e.djrq>= :rq0 ");
     if (to)
-        sql += QStringLiteral(" and djrq<= :rq1 ");
-    return sql + QStringLiteral(" group by khmc,lxdh,sfzh order by khmc collate PINYIN ");
+        sql += QStringLiteral(" and e.djrq<= :rq1 ");
+    return sql + QStringLiteral(" group by e.khmc,e.lxdh,e.sfzh order by e.khmc collate PINYIN ");
 }
 
 ArrearsTotals ArrearsService::runStatistics(const QString &name, const QString &from, const QString &to,

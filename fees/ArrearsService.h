@@ -83,6 +83,8 @@ public:
     // Sum of the repayments of an entry (0 when none).
     double repaidSum(qint64 entryRow);
     int repaymentCount(qint64 entryRow);
+    // How many entries are stored under the number.
+    int entriesUnder(const QString &arrearsNo);
     // Why the repayments of the entry's number cannot be told apart (two
     // entries of one customer under it, or a repayment of none of them);
     // nullopt when they can, and for an entry gone meanwhile.
@@ -95,14 +97,14 @@ public:
     static std::optional<ArrearsProblem> checkEntry(const ArrearsEntryForm &f);
     struct SaveResult {
         std::optional<ArrearsProblem> problem;
-        bool modified = false; // the entry of the number was replaced
+        bool modified = false; // the entry of the number was changed
         QString number;        // the number it was stored under
         qint64 row = 0;        // and its iid
     };
-    // Checks, converts, then in one transaction replaces the entry of the
-    // number (a modify) or inserts a new one, under the next free number when
+    // Checks, converts, then in one transaction changes the stored entry in
+    // place (a modify) or inserts a new one, under the next free number when
     // its own was taken meanwhile, and records its memo phrase.
-    // row: the stored row a modify replaces (0: the entry of its number). A
+    // row: the stored row a modify changes (0: the one entry of its number). A
     // modified entry that would share its number with another entry of its
     // customer goes under the next free number.
     SaveResult saveEntry(const ArrearsEntryForm &f, const QString &operatorCode, SaveMode mode, qint64 row = 0);
@@ -133,7 +135,9 @@ public:
     static QString statisticsSql(bool from, bool to);
 
     // "h.qkdh=e.zddh and ...": the repayment h belongs to the entry e.
-    static QString repaymentOf(const QString &h, const QString &e);
+    // entriesOfNumber: how many entries share e's number, where the statement
+    // has counted it already (else it is counted here, for every h).
+    static QString repaymentOf(const QString &h, const QString &e, const QString &entriesOfNumber = QString());
 
 private:
     struct Entry {
@@ -143,7 +147,6 @@ private:
     };
     // The entry of that row (and number, when given); row 0: the first of the number.
     std::optional<Entry> entryOf(const QString &arrearsNo, qint64 row);
-    int entriesUnder(const QString &arrearsNo);
     // sum(...) or count(*) over the entry's own repayments h
     double ofRepayments(qint64 entryRow, const QString &aggregate);
 

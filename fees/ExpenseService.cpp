@@ -81,14 +81,31 @@ double ExpenseService::total(const ExpenseFilter &f)
     return total;
 }
 
+qint64 ExpenseService::storedRow(const QString &number, qint64 row)
+{
+    db::Query &q = m_dbh.qcx;
+    q.close();
+    q.clearParams();
+    // the row a modify names: an earlier release may have left two vouchers under one number
+    q.setSql(row > 0 ? QStringLiteral("select iid from jx_fybzc where iid= :row ")
+                     : QStringLiteral("select iid from jx_fybzc where djh= :djh order by iid "));
+    if (row > 0)
+        q.setParam(QStringLiteral("row"), row);
+    else
+        q.setParam(QStringLiteral("djh"), number);
+    q.open();
+    const qint64 iid = q.isEmpty() ? 0 : q.value(QStringLiteral("iid")).toLongLong();
+    q.close();
+    return iid;
+}
+
 void ExpenseService::deleteVoucher(qint64 iid)
 {
     db::Query &q = m_dbh.qup;
     q.close();
     q.clearParams();
-    q.setSql(QStringLiteral("delete from jx_fybzc where iid= :iid "));
     q.setParam(QStringLiteral("iid"), iid);
-    q.execSql();
+    q.deleteRows(QStringLiteral("jx_fybzc"), QStringLiteral("iid= :iid "));
 }
 
 std::optional<ExpenseProblem> ExpenseService::check(const ExpenseForm &f)
@@ -129,34 +146,36 @@ ExpenseService::SaveResult ExpenseService::save(const ExpenseForm &f, SaveMode m
     const QDate date = TypedText::date(f.date);
     const double amount = TypedText::money(f.amount);
 
-    // The replaced voucher only goes once its successor is stored.
     db::Transaction tx(m_dbh.adoacccon);
-    // a new voucher never replaces the one stored under its number
-    try {
-        r.number = ClaimVoucherNo(m_dbh.qup, VoucherKind::Expense, f.number, mode, row);
-    } catch (const VoucherNoError &e) {
-        r.problem = ExpenseProblem{e.message()};
-        return r;
+    // A modify changes the stored voucher in place: another tool's columns on
+    // it stay. A voucher gone meanwhile is stored as a new one; a new voucher
+    // never replaces the one stored under its number.
+    const qint64 stored = mode == SaveMode::Modify ? storedRow(f.number, row) : 0;
+    r.number = f.number;
+    if (!stored) {
+        try {
+            r.number = ClaimVoucherNo(m_dbh.qup, VoucherKind::Expense, f.number);
+        } catch (const VoucherNoError &e) {
+            r.problem = ExpenseProblem{e.message()};
+            return r;
+        }
     }
     r.modified = mode == SaveMode::Modify;
     db::Query &ins = m_dbh.qins;
     ins.close();
     ins.clearParams();
-    ins.setSql(QStringLiteral("insert into jx_fybzc(djrq,jsr,sqr,fylx,je,bzsm,sfzf,djh,fybz,sfzh,bkcx,zje) "
-                              "values(:djrq,:jsr,:sqr,:fylx,:je,:bzsm,:sfzf,:djh,:fybz,:sfzh,:bkcx,:zje)"));
-    ins.setParam(QStringLiteral("djrq"), date);
-    ins.setParam(QStringLiteral("jsr"), f.handler);
-    ins.setParam(QStringLiteral("sqr"), f.applicant);
-    ins.setParam(QStringLiteral("fylx"), f.type);
-    ins.setParam(QStringLiteral("je"), amount);
-    ins.setParam(QStringLiteral("bzsm"), f.remark);
-    ins.setParam(QStringLiteral("sfzf"), QStringLiteral("否"));
-    ins.setParam(QStringLiteral("djh"), r.number);
-    ins.setParam(QStringLiteral("fybz"), QStringLiteral("支出"));
-    ins.setParam(QStringLiteral("sfzh"), f.idNumber);
-    ins.setParam(QStringLiteral("bkcx"), f.licenceClass);
-    ins.setParam(QStringLiteral("zje"), amount);
-    ins.execSql();
+    ins.writeRow(QStringLiteral("jx_fybzc"), {{QStringLiteral("djrq"), date},
+                                               {QStringLiteral("jsr"), f.handler},
+                                               {QStringLiteral("sqr"), f.applicant},
+                                               {QStringLiteral("fylx"), f.type},
+                                               {QStringLiteral("je"), amount},
+                                               {QStringLiteral("bzsm"), f.remark},
+                                               {QStringLiteral("sfzf"), QStringLiteral("否")},
+                                               {QStringLiteral("djh"), r.number},
+                                               {QStringLiteral("fybz"), QStringLiteral("支出")},
+                                               {QStringLiteral("sfzh"), f.idNumber},
+                                               {QStringLiteral("bkcx"), f.licenceClass},
+                                               {QStringLiteral("zje"), amount}}, stored);
     tx.commit();
     return r;
 }

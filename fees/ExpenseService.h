@@ -58,13 +58,13 @@ public:
     static std::optional<ExpenseProblem> check(const ExpenseForm &f);
     struct SaveResult {
         std::optional<ExpenseProblem> problem;
-        bool modified = false; // the voucher of the number was replaced
+        bool modified = false; // the stored voucher of the number was changed
         QString number;        // the number it was stored under
     };
-    // Checks, converts, then in one transaction replaces the voucher of the
-    // number (a modify) or inserts a new one, under the next free number when
+    // Checks, converts, then in one transaction changes the stored voucher in
+    // place (a modify) or inserts a new one, under the next free number when
     // its own was taken meanwhile.
-    // row: the stored row a modify replaces (0: the voucher of its number)
+    // row: the stored row a modify changes (0: the voucher of its number)
     SaveResult save(const ExpenseForm &f, SaveMode mode, qint64 row = 0);
     // Reopens qfyzc with its last statement, when it has one.
     void reopenList();
@@ -73,5 +73,7 @@ public:
     std::optional<ExpenseProblem> fillPrintBuffer(const ExpenseForm &f);
 
 private:
+    // The iid of the voucher a modify changes (row, else the first of the number); 0 when gone.
+    qint64 storedRow(const QString &number, qint64 row);
     Tdbhouse &m_dbh;
 };

@@ -301,14 +301,16 @@ int countOf(db::Query &q, const QString &sql, const QString &param, const QStrin
     return n;
 }
 
-// The receipts stored under a number for one ID number.
-int receiptsOf(db::Query &q, const QString &number, const QString &idNumber)
+// The receipts stored under a number for one ID number, but the one of row `except`.
+int receiptsOf(db::Query &q, const QString &number, const QString &idNumber, qint64 except = 0)
 {
     q.close();
     q.clearParams();
-    q.setSql(QStringLiteral("select count(*) as expr1001 from jx_fyb where djh= :djh and sfzh= :sfzh collate nocase "));
+    q.setSql(QStringLiteral("select count(*) as expr1001 from jx_fyb where djh= :djh and sfzh= :sfzh collate nocase "
+                            "and iid<> :iid "));
     q.setParam(QStringLiteral("djh"), number);
     q.setParam(QStringLiteral("sfzh"), idNumber);
+    q.setParam(QStringLiteral("iid"), except);
     return int(q.openedNumber(QStringLiteral("expr1001")));
 }
 
@@ -344,7 +346,7 @@ void insertStudent(db::Query &q, const ReceiptForm &f, const Converted &c, doubl
         QStringLiteral("ksxh3"), QStringLiteral("sylx"), QStringLiteral("xxmc"), QStringLiteral("nj"),
         QStringLiteral("bj"), QStringLiteral("tjr"), QStringLiteral("sfmq")};
 
-    QVector<QPair<QString, QVariant>> values = {
+    db::Row values = {
         {QStringLiteral("xyxm"), f.name},
         {QStringLiteral("pyzjh"), GetPinyinInitials(f.name)},
         {StudentNameOrder::column(), StudentNameOrder::keyOf(f.name)},
@@ -366,16 +368,8 @@ void insertStudent(db::Query &q, const ReceiptForm &f, const Converted &c, doubl
     for (const QString &col : emptyColumns)
         values.append({col, QString()});
 
-    QStringList cols, params;
-    for (const auto &v : values) {
-        cols << v.first;
-        params << QLatin1Char(':') + v.first;
-    }
-    q.close();
-    q.setSql(QStringLiteral("insert into xjx_xyb(%1) values(%2)").arg(cols.join(QLatin1Char(',')), params.join(QLatin1Char(','))));
-    for (const auto &v : values)
-        q.setParam(v.first, v.second);
-    q.execSql();
+    q.clearParams();
+    q.insertRow(QStringLiteral("xjx_xyb"), values);
 }
 
 } // namespace
@@ -441,90 +435,99 @@ ReceiptService::SaveResult ReceiptService::save(ReceiptForm &f, SaveMode mode, q
     if (mode == SaveMode::Modify)
         stored = storedReceipt(f.number, row);
     db::Query &qup = m_dbh.qup;
+    // A modify changes the stored header and lines in place: another tool's
+    // columns on them stay. Line i of the window is the stored line i.
+    QVector<qint64> lineRows;
     if (stored) {
         result.replaced = true;
-        // its own lines first: without its header they could not be told
-        // from those of another receipt of the number
-        qup.close();
-        qup.clearParams();
-        qup.setSql(QStringLiteral("delete from jx_fymxb where ") + ReceiptLinesCondition());
-        qup.setParam(QStringLiteral("djh"), f.number);
-        qup.setParam(QStringLiteral("sfzh"), stored->idNumber);
-        qup.execSql();
+        db::Query &qcx = m_dbh.qcx;
+        qcx.close();
+        qcx.clearParams();
+        qcx.setSql(QStringLiteral("select iid from jx_fymxb where ") + ReceiptLinesCondition() + QStringLiteral(" order by iid"));
+        qcx.setParam(QStringLiteral("djh"), f.number);
+        qcx.setParam(QStringLiteral("sfzh"), stored->idNumber);
+        qcx.open();
+        for (qcx.first(); !qcx.eof(); qcx.next())
+            lineRows.append(qcx.value(QStringLiteral("iid")).toLongLong());
+        qcx.close();
     }
     // a new receipt never replaces the one stored under its number
-    QString number;
+    QString number = f.number;
     try {
-        // a receipt gone meanwhile takes nothing with it: it is stored as a new one
-        number = ClaimVoucherNo(qup, VoucherKind::Fee, f.number, stored ? SaveMode::Modify : SaveMode::New,
-                                stored ? stored->row : 0);
+        // a receipt gone meanwhile is stored as a new one
+        if (!stored)
+            number = ClaimVoucherNo(qup, VoucherKind::Fee, f.number);
         // two receipts of one number and one ID number could not be told apart
-        if (stored && receiptsOf(m_dbh.qcx, number, f.idNumber) > 0)
+        else if (receiptsOf(m_dbh.qcx, number, f.idNumber, stored->row) > 0)
             number = FreeVoucherNo(qup, VoucherKind::Fee, number, QDate::currentDate(), CurrentOperatorId);
     } catch (const VoucherNoError &e) {
         result.problem = ReceiptProblem{e.message()};
         return result;
     }
 
+    db::Row header = {{QStringLiteral("djrq"), c.date},
+                      {QStringLiteral("jsr"), f.drawer},
+                      {QStringLiteral("sqr"), f.name},
+                      {QStringLiteral("fylx"), QStringLiteral("学员交费")},
+                      {QStringLiteral("je"), 0},
+                      {QStringLiteral("bz"), f.idNumber},
+                      {QStringLiteral("sfzf"), kNo},
+                      {QStringLiteral("djh"), number},
+                      {QStringLiteral("fybz"), QStringLiteral("收入")},
+                      {QStringLiteral("sfzh"), f.idNumber},
+                      {QStringLiteral("bkcx"), f.licenceClass}};
+    for (int i = 0; i < 9; ++i)
+        header.append({QString::fromLatin1(kFixedColumns[i]), c.fixedFees[i]});
+    header.append({QStringLiteral("zje"), c.total});
+    header.append({QStringLiteral("bzsm"), f.remark});
+    header.append({QStringLiteral("lxdh"), f.phone});
+    header.append({QStringLiteral("sfbk"), f.feeKind});
     db::Query &qins = m_dbh.qins;
     qins.close();
-    qins.setSql(QStringLiteral("insert into jx_fyb(djrq,jsr,sqr,fylx,je,bz,sfzf,djh,fybz,sfzh,bkcx,pxfy,yzfwf,zlf,hpxfy,"
-                               "zxfy,zwfy,qtfy,bkfy,zje,ksfy,bzsm,lxdh,sfbk) values(:djrq,:jsr,:sqr,:fylx,:je,:bz,:sfzf,"
-                               ":djh,:fybz,:sfzh,:bkcx,:pxfy,:yzfwf,:zlf,:hpxfy,:zxfy,:zwfy,:qtfy,:bkfy,:zje,:ksfy,:bzsm,"
-                               ":lxdh,:sfbk)"));
-    qins.setParam(QStringLiteral("djrq"), c.date);
-    qins.setParam(QStringLiteral("jsr"), f.drawer);
-    qins.setParam(QStringLiteral("sqr"), f.name);
-    qins.setParam(QStringLiteral("fylx"), QStringLiteral("学员交费"));
-    qins.setParam(QStringLiteral("je"), 0);
-    qins.setParam(QStringLiteral("bz"), f.idNumber);
-    qins.setParam(QStringLiteral("sfzf"), kNo);
-    qins.setParam(QStringLiteral("djh"), number);
-    qins.setParam(QStringLiteral("fybz"), QStringLiteral("收入"));
-    qins.setParam(QStringLiteral("sfzh"), f.idNumber);
-    qins.setParam(QStringLiteral("bkcx"), f.licenceClass);
-    for (int i = 0; i < 9; ++i)
-        qins.setParam(QString::fromLatin1(kFixedColumns[i]), c.fixedFees[i]);
-    qins.setParam(QStringLiteral("zje"), c.total);
-    qins.setParam(QStringLiteral("bzsm"), f.remark);
-    qins.setParam(QStringLiteral("lxdh"), f.phone);
-    qins.setParam(QStringLiteral("sfbk"), f.feeKind);
-    qins.execSql();
+    qins.clearParams();
+    qins.writeRow(QStringLiteral("jx_fyb"), header, stored ? stored->row : 0);
+    result.row = stored ? stored->row : m_dbh.adoacccon.lastInsertId();
 
     for (int i = 0; i < 6; ++i) {
         const ReceiptLine &l = f.lines[i];
-        if (!l.used())
+        const qint64 storedLine = i < lineRows.size() ? lineRows[i] : 0;
+        qins.clearParams();
+        qins.setParam(QStringLiteral("stored"), storedLine);
+        if (!l.used()) {
+            if (storedLine)
+                qins.deleteRows(QStringLiteral("jx_fymxb"), QStringLiteral("iid= :stored"));
             continue;
+        }
         const Converted::Line &n = c.lines[i];
         qup.close();
-        qup.setSql(QStringLiteral("delete from jx_fymcb where mc= :mc "));
-        qup.setParam(QStringLiteral("mc"), l.name);
-        qup.execSql();
-        qins.close();
-        qins.setSql(QStringLiteral("insert into jx_fymcb(mc,dw,dj,pyzjh) values(:mc,:dw,:dj,:pyzjh)"));
-        qins.setParam(QStringLiteral("mc"), l.name);
-        qins.setParam(QStringLiteral("dw"), l.unit);
-        qins.setParam(QStringLiteral("dj"), n.price);
-        qins.setParam(QStringLiteral("pyzjh"), GetPinyinInitials(l.name));
-        qins.execSql();
-        qins.close();
-        qins.setSql(QStringLiteral("insert into jx_fymxb(djh,xyxm,lxdh,cx,mc,dw,sl,dj,je,drq,bz,czy,sfzh,sfzf) "
-                                   "values(:djh,:xyxm,:lxdh,:cx,:mc,:dw,:sl,:dj,:je,:drq,:bz,:czy,:sfzh,:sfzf)"));
-        qins.setParam(QStringLiteral("djh"), number);
-        qins.setParam(QStringLiteral("xyxm"), f.name);
-        qins.setParam(QStringLiteral("lxdh"), f.phone);
-        qins.setParam(QStringLiteral("cx"), f.licenceClass);
-        qins.setParam(QStringLiteral("mc"), l.name);
-        qins.setParam(QStringLiteral("dw"), l.unit);
-        qins.setParam(QStringLiteral("sl"), n.quantity);
-        qins.setParam(QStringLiteral("dj"), n.price);
-        qins.setParam(QStringLiteral("je"), n.amount);
-        qins.setParam(QStringLiteral("drq"), c.date);
-        qins.setParam(QStringLiteral("bz"), l.remark);
-        qins.setParam(QStringLiteral("czy"), f.drawer);
-        qins.setParam(QStringLiteral("sfzh"), f.idNumber);
-        qins.setParam(QStringLiteral("sfzf"), kNo);
-        qins.execSql();
+        qup.clearParams();
+        qup.setParam(QStringLiteral("name"), l.name);
+        qup.deleteRows(QStringLiteral("jx_fymcb"), QStringLiteral("mc= :name "));
+        qup.insertRow(QStringLiteral("jx_fymcb"), {{QStringLiteral("mc"), l.name},
+                                                   {QStringLiteral("dw"), l.unit},
+                                                   {QStringLiteral("dj"), n.price},
+                                                   {QStringLiteral("pyzjh"), GetPinyinInitials(l.name)}});
+        const db::Row line = {{QStringLiteral("djh"), number},
+                              {QStringLiteral("xyxm"), f.name},
+                              {QStringLiteral("lxdh"), f.phone},
+                              {QStringLiteral("cx"), f.licenceClass},
+                              {QStringLiteral("mc"), l.name},
+                              {QStringLiteral("dw"), l.unit},
+                              {QStringLiteral("sl"), n.quantity},
+                              {QStringLiteral("dj"), n.price},
+                              {QStringLiteral("je"), n.amount},
+                              {QStringLiteral("drq"), c.date},
+                              {QStringLiteral("bz"), l.remark},
+                              {QStringLiteral("czy"), f.drawer},
+                              {QStringLiteral("sfzh"), f.idNumber},
+                              {QStringLiteral("sfzf"), kNo}};
+        qins.writeRow(QStringLiteral("jx_fymxb"), line, storedLine);
+    }
+    // the form holds six lines: what it could not show goes, as it always has
+    for (int i = 6; i < lineRows.size(); ++i) {
+        qins.clearParams();
+        qins.setParam(QStringLiteral("stored"), lineRows[i]);
+        qins.deleteRows(QStringLiteral("jx_fymxb"), QStringLiteral("iid= :stored"));
     }
     qins.close();
 
@@ -552,8 +555,7 @@ double ReceiptService::kindTotal(const QString &idNumber, const QString &kind)
 void ReceiptService::recomputeTotals(const QString &idNumber, const QString &kind)
 {
     const qint64 t = StudentFeeTotalCents(m_dbh.adoacccon, idNumber, kind);
-    db::Query &qup = m_dbh.qup;
-    qup.close();
+    db::Row totals;
     if (kind == kNo) {
         db::Query &qcx = m_dbh.qcx;
         qcx.close();
@@ -562,20 +564,19 @@ void ReceiptService::recomputeTotals(const QString &idNumber, const QString &kin
         qcx.open();
         double xfje = qcx.isEmpty() ? 0 : qcx.number(QStringLiteral("xfje"));
         qcx.close();
-        qup.setSql(QStringLiteral("update xjx_xyb set yfkje= :yfkje,qkje= :qkje where sfzh= :sfzh "));
-        qup.setParam(QStringLiteral("yfkje"), FromCents(t));
-        qup.setParam(QStringLiteral("qkje"), OwedTuition(xfje, t));
+        totals = {{QStringLiteral("yfkje"), FromCents(t)}, {QStringLiteral("qkje"), OwedTuition(xfje, t)}};
     } else if (kind == kYes) {
-        qup.setSql(QStringLiteral("update xjx_xyb set bkje= :bkje  where sfzh= :sfzh "));
-        qup.setParam(QStringLiteral("bkje"), FromCents(t));
+        totals = {{QStringLiteral("bkje"), FromCents(t)}};
     } else if (kind == kOther) {
-        qup.setSql(QStringLiteral("update xjx_xyb set qtje= :qtje  where sfzh= :sfzh "));
-        qup.setParam(QStringLiteral("qtje"), FromCents(t));
+        totals = {{QStringLiteral("qtje"), FromCents(t)}};
     } else {
         return;
     }
+    db::Query &qup = m_dbh.qup;
+    qup.close();
+    qup.clearParams();
     qup.setParam(QStringLiteral("sfzh"), idNumber);
-    qup.execSql();
+    qup.updateRows(QStringLiteral("xjx_xyb"), totals, QStringLiteral("sfzh= :sfzh "));
 }
 
 QStringList ReceiptService::classTypes()

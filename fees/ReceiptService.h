@@ -112,15 +112,18 @@ public:
 
     struct SaveResult {
         std::optional<ReceiptProblem> problem; // set: nothing was written
-        bool replaced = false;                 // a modify found its stored receipt and replaced it
+        bool replaced = false;                 // a modify found its stored receipt and changed it
         bool studentCreated = false;
+        qint64 row = 0;                        // the iid the receipt was stored under
     };
     // Trims, checks, fills the empty fields and settles the total (the form
     // shows it), converts every date and number, then writes the receipt in
-    // one transaction. Only a modify replaces the stored receipt of the
-    // number; a new receipt whose number was taken meanwhile goes under the
-    // next free one, which f.number then holds.
-    // row: the iid of the stored receipt a modify replaces; 0 for the one
+    // one transaction. Only a modify changes the stored receipt of the
+    // number, in place: its header and the lines that stay are updated (line
+    // i of the form is its stored line i), lines taken off deleted, lines
+    // added inserted. A new receipt whose number was taken meanwhile goes
+    // under the next free one, which f.number then holds.
+    // row: the iid of the stored receipt a modify changes; 0 for the one
     // receipt of the number. An edited receipt that would share its number
     // with another receipt of its ID number goes under the next free number.
     SaveResult save(ReceiptForm &f, SaveMode mode, qint64 row = 0);

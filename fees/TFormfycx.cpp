@@ -3,6 +3,7 @@
 #include "core/DbGrid.h"
 #include "core/LoginState.h"
 #include "core/Msg.h"
+#include "core/SelectedRowId.h"
 #include "core/Tdbhouse.h"
 #include "core/helpers/DateField.h"
 #include "core/helpers/GridExport.h"
@@ -89,13 +90,13 @@ TFormfycx::TFormfycx(QWidget *parent)
 
     QGroupBox *upper = putGridInGroup(QStringLiteral("收据汇总"), QStringLiteral("GroupBox1"));
     DBGrid1->setToolTip(QStringLiteral("点击一条记录，下面网格会显示收据明细信息"));
-    auto col = [](const char *field, const char *title, int width, bool visible = true) {
-        return GridColumn{QString::fromLatin1(field), QString::fromUtf8(title), width, visible};
+    auto col = [](const char *field, const char *title, int width, bool visible = true, bool money = false) {
+        return GridColumn{QString::fromLatin1(field), QString::fromUtf8(title), width, visible, money};
     };
     DBGrid1->setQuery(&list(),
                       {col("sfbk", "是否补考费(费用类型)", 120), col("djh", "单据号", 130), col("sqr", "交款人", 80),
                        col("sfzh", "身份证号", 150), col("lxdh", "联系电话", 100), col("bkcx", "车型", 50),
-                       col("zje", "合计金额", 80), col("djrq", "单据日期", 90), col("jsr", "经手人", 60),
+                       col("zje", "合计金额", 80, true, true), col("djrq", "单据日期", 90), col("jsr", "经手人", 60),
                        col("je", "支出金额", 0, false), col("sfzf", "是否作废", 0, false), col("pxfy", "培训费用", 0, false),
                        col("ksfy", "考试费用", 0, false), col("bkfy", "补考费", 0, false),
                        col("yzfwf", "优质服务费", 0, false), col("zlf", "资料费", 0, false), col("zxfy", "照像费", 0, false),
@@ -112,8 +113,8 @@ TFormfycx::TFormfycx(QWidget *parent)
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
     DBGrid2->setQuery(&dbhouse->qfymx,
                       {col("djh", "单据号", 130), col("xyxm", "学员姓名", 80), col("cx", "车型", 50),
-                       col("mc", "费用名称", 120), col("dw", "单位", 50), col("sl", "数量", 60), col("dj", "单价", 70),
-                       col("je", "金额", 80), col("drq", "日期", 90), col("sfzf", "是否作废", 0, false)});
+                       col("mc", "费用名称", 120), col("dw", "单位", 50), col("sl", "数量", 60), col("dj", "单价", 70, true, true),
+                       col("je", "金额", 80, true, true), col("drq", "日期", 90), col("sfzf", "是否作废", 0, false)});
     lowerLay->addWidget(DBGrid2);
     // receipts above, the lines of the one under the cursor below
     body()->setStretchFactor(upper, 3);
@@ -230,9 +231,15 @@ void TFormfycx::modifyClick()
     });
     if (!w)
         return;
-    // the save stores the receipt anew: its old iid is usually gone, and the
-    // list stays on the row it shows
+    // the save stores the receipt anew under another iid: the list returns to
+    // that one, not to another receipt of its number
     runDialog(*w);
+    Msg::guard(this, [&] {
+        if (const qint64 saved = w->savedRow()) {
+            SelectedRowId = saved;
+            relocate();
+        }
+    });
     loadLines();
 }
 

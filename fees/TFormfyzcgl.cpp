@@ -53,7 +53,7 @@ TFormfyzcgl::TFormfyzcgl(QWidget *parent)
                                 {QStringLiteral("sqr"), QStringLiteral("支出申请人"), 90},
                                 {QStringLiteral("sfzh"), QStringLiteral("身份证号"), 140},
                                 {QStringLiteral("fylx"), QStringLiteral("费用类别"), 90},
-                                {QStringLiteral("je"), QStringLiteral("支出金额"), 80},
+                                {QStringLiteral("je"), QStringLiteral("支出金额"), 80, true, true},
                                 {QStringLiteral("djrq"), QStringLiteral("单据日期"), 85},
                                 {QStringLiteral("jsr"), QStringLiteral("经手人"), 70},
                                 {QStringLiteral("bzsm"), QStringLiteral("备注说明"), 200},
@@ -110,7 +110,10 @@ void TFormfyzcgl::queryClick()
 
 void TFormfyzcgl::refreshTotals()
 {
-    StatusBar1->setText(1, list().isOpen() ? ShortestNumberText(m_service.total(m_listed)) : QString());
+    if (list().isOpen())
+        StatusBar1->setAmount(1, m_service.total(m_listed));
+    else
+        StatusBar1->setText(1, QString());
 }
 
 void TFormfyzcgl::newClick()

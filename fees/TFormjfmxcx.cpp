@@ -57,12 +57,12 @@ TFormjfmxcx::TFormjfmxcx(QWidget *owner) : QDialog(owner), m_queries(*dbhouse)
 
     DBGrid1 = new DbGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    auto col = [](const char *field, const char *title, int width) {
-        return GridColumn{QString::fromLatin1(field), QString::fromUtf8(title), width};
+    auto col = [](const char *field, const char *title, int width, bool money = false) {
+        return GridColumn{QString::fromLatin1(field), QString::fromUtf8(title), width, true, money};
     };
     DBGrid1->setQuery(&dbhouse->qmxcx, {col("djh", "单据号", 130), col("xyxm", "学员姓名", 80), col("cx", "车型", 50),
                                         col("mc", "费用名称", 120), col("dw", "单位", 50), col("sl", "数量", 60),
-                                        col("dj", "单价", 70), col("je", "金额", 80), col("drq", "日期", 90)});
+                                        col("dj", "单价", 70, true), col("je", "金额", 80, true), col("drq", "日期", 90)});
     lay->addWidget(DBGrid1, 1);
 
     StatusBar1 = new PanelBar(QStringLiteral("StatusBar1"), {QStringLiteral("合计金额"), QString()}, this,

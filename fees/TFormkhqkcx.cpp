@@ -66,7 +66,7 @@ TFormkhqkcx::TFormkhqkcx(QWidget *parent)
                                 {QStringLiteral("sddh"), QStringLiteral("手工单号"), 80},
                                 {QStringLiteral("khmc"), QStringLiteral("姓名"), 70},
                                 {QStringLiteral("zy"), QStringLiteral("摘要"), 120},
-                                {QStringLiteral("qkje"), QStringLiteral("欠款金额"), 75},
+                                {QStringLiteral("qkje"), QStringLiteral("欠款金额"), 75, true, true},
                                 {QStringLiteral("yhkje"), QStringLiteral("已还款金额"), 75, true, true},
                                 {QStringLiteral("whkje"), QStringLiteral("未还款金额"), 75, true, true},
                                 {QStringLiteral("yghrq"), QStringLiteral("应归还日期"), 85},
@@ -85,7 +85,7 @@ TFormkhqkcx::TFormkhqkcx(QWidget *parent)
                                           {QStringLiteral("sddh"), QStringLiteral("手动单号"), 80},
                                           {QStringLiteral("khmc"), QStringLiteral("姓名"), 70},
                                           {QStringLiteral("zy"), QStringLiteral("摘要"), 120},
-                                          {QStringLiteral("hkje"), QStringLiteral("还款金额"), 75},
+                                          {QStringLiteral("hkje"), QStringLiteral("还款金额"), 75, true, true},
                                           {QStringLiteral("lxdh"), QStringLiteral("客户联系电话"), 100},
                                           {QStringLiteral("sfzh"), QStringLiteral("身份证号"), 140},
                                           {QStringLiteral("djrq"), QStringLiteral("登记日期"), 85},
@@ -242,18 +242,21 @@ void TFormkhqkcx::deleteClick()
 {
     db::Query &q = list();
     const qint64 row = currentEntry();
-    bool clear = true;
+    bool clear = false;
+    QString question;
     Msg::guard(this, [&] {
         if (auto refusal = m_service.unclearRepayments(row)) {
-            clear = false;
             Msg::show(this, *refusal);
+            return;
         }
+        if (listHasRows())
+            question = deleteQuestion(q.text(QStringLiteral("zddh")), row);
+        clear = true;
     });
     if (!clear)
         return;
     const bool removed = deleteCurrent(
-        QStringLiteral("您确定要删除自动单号为：") + (listHasRows() ? q.text(QStringLiteral("zddh")) : QString()) +
-            QStringLiteral("记录吗？"),
+        question,
         [&] {
             if (auto refusal = m_service.deleteEntry(row))
                 Msg::fail(this, *refusal);
@@ -261,6 +264,21 @@ void TFormkhqkcx::deleteClick()
         [&] { PickList::reopen(q); });
     if (removed)
         Msg::guard(this, [this] { loadRepayments(); });
+}
+
+QString TFormkhqkcx::deleteQuestion(const QString &number, qint64 row)
+{
+    const QString asked = QStringLiteral("您确定要删除自动单号为：") + number;
+    if (m_service.entriesUnder(number) < 2)
+        return asked + QStringLiteral("记录吗？");
+    // another customer's entry has the number too: say whose goes, and what with it
+    const db::Query &q = list();
+    QString customer = q.text(QStringLiteral("khmc"));
+    if (const QString id = q.text(QStringLiteral("sfzh")); !id.isEmpty())
+        customer += QStringLiteral("（身份证号：") + id + QStringLiteral("）");
+    const int repayments = m_service.repaymentCount(row);
+    return asked + QStringLiteral("、客户为：") + customer + QStringLiteral("的记录吗？")
+           + (repayments > 0 ? QStringLiteral("\n其%1条还款记录将一并删除。").arg(repayments) : QString());
 }
 
 void TFormkhqkcx::exportClick()

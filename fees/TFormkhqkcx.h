@@ -46,6 +46,9 @@ private:
     void loadRepayments();
     // After the list was re-opened: back to the entry of that row, else of that number.
     void relocateEntry(const QString &number, qint64 row = 0);
+    // The question before the entry of that row goes; under a shared number
+    // it names the customer and the repayments that go with it.
+    QString deleteQuestion(const QString &number, qint64 row);
 
     ArrearsService m_service;
 };

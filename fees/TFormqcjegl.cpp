@@ -44,7 +44,7 @@ TFormqcjegl::TFormqcjegl(QWidget *parent)
 
     DBGrid1->setQuery(&list(), {{QStringLiteral("sfzh"), QStringLiteral("身份证号"), 170},
                                 {QStringLiteral("xm"), QStringLiteral("姓名"), 100},
-                                {QStringLiteral("qcje"), QStringLiteral("期初金额"), 100},
+                                {QStringLiteral("qcje"), QStringLiteral("期初金额"), 100, true, true},
                                 {QStringLiteral("sfbk"), QStringLiteral("是否补考费(费用类型)"), 140}});
 
     connect(BitBtn1, &QPushButton::clicked, this, &TFormqcjegl::queryClick);

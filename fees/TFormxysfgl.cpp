@@ -490,6 +490,7 @@ void TFormxysfgl::spSkinButton2Click()
             focusField(*r.problem);
             return;
         }
+        m_savedRow = r.row;
         // before the printing: the paper carries the number it went under
         if (f.number != shown)
             Msg::show(this, RenumberedNotice(shown, f.number));

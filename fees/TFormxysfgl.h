@@ -54,6 +54,8 @@ public:
     // receipt. row: the iid of the receipt (0: the one of the number). False
     // when the receipt is unknown.
     bool loadStoredReceipt(const QString &number, qint64 row = 0);
+    // The iid the last save stored the receipt under; 0 before a save.
+    qint64 savedRow() const { return m_savedRow; }
 
     // The handlers, as the controls call them.
     void iniClick();
@@ -83,6 +85,7 @@ private:
     SaveMode m_mode = SaveMode::New;
     std::optional<std::array<ReceiptLine, 6>> m_storedLines;
     qint64 m_storedRow = 0;
+    qint64 m_savedRow = 0;
     std::array<bool, 6> m_outOfRange{};
     QString m_lookedUpId; // the ID number the last look-up put in
 };

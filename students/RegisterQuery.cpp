@@ -38,11 +38,18 @@ QString passedSeek(std::initializer_list<int> wanted)
     return terms.join(QStringLiteral(" and "));
 }
 
+// A date criterion's column on the day V, also where another program stored
+// it with a time of day.
+QString onDay(const QString &col)
+{
+    return db::dayRange(col, QStringLiteral("v"), QStringLiteral("vend"));
+}
+
 QString anyDate(const QStringList &cols)
 {
     QStringList parts;
     for (const QString &c : cols)
-        parts.append(c + QStringLiteral(" = :v"));
+        parts.append(onDay(c));
     return QLatin1Char('(') + parts.join(QStringLiteral(" or ")) + QLatin1Char(')');
 }
 
@@ -81,14 +88,14 @@ const Holder &holder()
         QVector<QByteArray> indexed;
         auto add = [&h, &indexed](const char *text, const char *label, Bind bind, const QString &cond,
                                   const QString &byIndex = QString()) {
-            // An equal value or date is found through its column's index; the
+            // An equal value or a day is found through its column's index; the
             // list of many rows walks its order instead ("+" keeps the engine
             // from taking the column's index and sorting them all).
             QString walk = cond;
             QString found = byIndex;
             if (bind == Bind::Exact || bind == Bind::Date) {
-                static const QRegularExpression equal(QStringLiteral("\\b(\\w+) = :v\\b"));
-                walk.replace(equal, QStringLiteral("+\\1 = :v"));
+                static const QRegularExpression compared(QStringLiteral("\\b(\\w+) (=|>=|<) :v"));
+                walk.replace(compared, QStringLiteral("+\\1 \\2 :v"));
                 found = cond;
             }
             h.conditions.append(walk.toUtf8());
@@ -125,12 +132,12 @@ const Holder &holder()
         add("科目2已通过", cx, Bind::Prefix, passed(2) + QStringLiteral(" and ") + cls, passedSeek({-1, 1, -1, -1}) + andCls);
         add("科目3已通过", cx, Bind::Prefix, passed(3) + QStringLiteral(" and ") + cls, passedSeek({-1, -1, 1, -1}) + andCls);
         add("未领取驾驶证", cx, Bind::Prefix, QStringLiteral("sflq = '否' and ") + cls);
-        add("报名时间", in, Bind::Date, QStringLiteral("bmrq = :v"));
-        add("科目1受理时间", in, Bind::Date, QStringLiteral("km1slrq = :v"));
-        add("技能证时间", in, Bind::Date, QStringLiteral("km1jnzrq = :v"));
-        add("批班时间", in, Bind::Date, QStringLiteral("km1pbrq = :v"));
+        add("报名时间", in, Bind::Date, onDay(QStringLiteral("bmrq")));
+        add("科目1受理时间", in, Bind::Date, onDay(QStringLiteral("km1slrq")));
+        add("技能证时间", in, Bind::Date, onDay(QStringLiteral("km1jnzrq")));
+        add("批班时间", in, Bind::Date, onDay(QStringLiteral("km1pbrq")));
         add("科目二三考试时间", in, Bind::Date, anyDate(exam23Dates()));
-        add("科目3培训时间", in, Bind::Date, QStringLiteral("km3pxrq = :v"));
+        add("科目3培训时间", in, Bind::Date, onDay(QStringLiteral("km3pxrq")));
         add("备注", in, Bind::Exact, QStringLiteral("bzsm = :v"));
         add("学员已学完", cx, Bind::Prefix, QStringLiteral("coalesce(jszcbrq,'') <> '' and ") + cls);
         add("学员未学完", cx, Bind::Prefix, QStringLiteral("coalesce(jszcbrq,'') = '' and ") + cls);
@@ -242,10 +249,10 @@ Statement defaultList(const QDate &today)
     Statement s;
     // The list walks the name index in order and stops after its first screen;
     // only the count reads the date index.
-    s.where = QStringLiteral("+bmrq >= :rq0 and +bmrq <= :rq1");
-    s.countWhere = QStringLiteral("bmrq >= :rq0 and bmrq <= :rq1");
+    s.where = db::dayRange(QStringLiteral("+bmrq"), QStringLiteral("rq0"), QStringLiteral("rq1"));
+    s.countWhere = db::dayRange(QStringLiteral("bmrq"), QStringLiteral("rq0"), QStringLiteral("rq1"));
     s.params.insert(QStringLiteral("rq0"), today.addDays(-1600));
-    s.params.insert(QStringLiteral("rq1"), today);
+    s.params.insert(QStringLiteral("rq1"), db::dayEnd(today));
     s.orderBy = StudentNameOrder::column() + QStringLiteral(",bmrq,iid");
     return s;
 }
@@ -308,6 +315,7 @@ bool criterionStatement(int item, const QString &v, Statement *out, QString *err
             return false;
         }
         s.params.insert(QStringLiteral("v"), d);
+        s.params.insert(QStringLiteral("vend"), db::dayEnd(d));
         if (c.indexed)
             s.countWhere = QString::fromUtf8(c.indexed);
         break;
@@ -320,9 +328,9 @@ bool criterionStatement(int item, const QString &v, Statement *out, QString *err
 Statement dateRange(const QDate &from, const QDate &to, const QString &fileNo, const QString &licenceClass)
 {
     Statement s;
-    s.where = QStringLiteral("bmrq >= :rq0 and bmrq <= :rq1");
+    s.where = db::dayRange(QStringLiteral("bmrq"), QStringLiteral("rq0"), QStringLiteral("rq1"));
     s.params.insert(QStringLiteral("rq0"), from);
-    s.params.insert(QStringLiteral("rq1"), to);
+    s.params.insert(QStringLiteral("rq1"), db::dayEnd(to));
     if (!fileNo.isEmpty()) {
         s.where += QStringLiteral(" and dabh = :dabh");
         s.params.insert(QStringLiteral("dabh"), fileNo);

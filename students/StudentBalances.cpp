@@ -49,13 +49,13 @@ StudentBalances RecomputeStudentBalances(db::Connection &c, const QString &sfzh)
     }
     const StudentBalances b = ComputeStudentBalances(c, sfzh, xfje);
     db::Query up(&c);
-    up.setSql(QStringLiteral("update xjx_xyb set yfkje= :yfkje,qkje= :qkje,bkje= :bkje,qtje= :qtje where sfzh= :sfzh"));
-    up.setParam(QStringLiteral("yfkje"), b.yfkje);
-    up.setParam(QStringLiteral("qkje"), b.qkje);
-    up.setParam(QStringLiteral("bkje"), b.bkje);
-    up.setParam(QStringLiteral("qtje"), b.qtje);
     up.setParam(QStringLiteral("sfzh"), sfzh);
-    up.execSql();
+    up.updateRows(QStringLiteral("xjx_xyb"),
+                  {{QStringLiteral("yfkje"), b.yfkje},
+                   {QStringLiteral("qkje"), b.qkje},
+                   {QStringLiteral("bkje"), b.bkje},
+                   {QStringLiteral("qtje"), b.qtje}},
+                  QStringLiteral("sfzh= :sfzh"));
     return b;
 }
 

@@ -9,8 +9,6 @@
 #include "core/helpers/Pinyin.h"
 #include "core/helpers/TypedText.h"
 
-#include <QSet>
-
 #include <cmath>
 
 namespace StudentRecord {
@@ -304,10 +302,8 @@ QString replaceQuestion(const QString &sfzh, const QString &name)
 static int storedRows(db::Connection &c, const QString &sfzh)
 {
     db::Query q(&c);
-    q.setSql(QStringLiteral("select count(*) as n from xjx_xyb where sfzh= :sfzh"));
     q.setParam(QStringLiteral("sfzh"), sfzh);
-    q.open();
-    return q.integer(QStringLiteral("n"));
+    return int(q.countRows(QStringLiteral("xjx_xyb"), QStringLiteral("sfzh= :sfzh")));
 }
 
 StudentBalances write(db::Connection &c, const Prepared &p)
@@ -315,49 +311,34 @@ StudentBalances write(db::Connection &c, const Prepared &p)
     db::Transaction tx(c);
     QVariantHash row = p.row;
     const QString sfzh = p.sfzh;
-
-    // Every column the save does not write keeps what the stored row held:
-    // the row id (lists find the student again by it), the drop-out flag,
-    // the receipt's columns, and whatever another tool keeps in the row.
-    {
-        db::Query q(&c);
-        q.setSql(QStringLiteral("select * from xjx_xyb where sfzh= :sfzh"));
-        q.setParam(QStringLiteral("sfzh"), sfzh);
-        q.open();
-        if (!q.isEmpty()) {
-            QSet<QString> written;
-            for (auto it = row.cbegin(); it != row.cend(); ++it)
-                written.insert(it.key().toLower());
-            for (int i = 0; i < q.fieldCount(); ++i)
-                if (!written.contains(q.fieldName(i).toLower()))
-                    row.insert(q.fieldName(i), q.valueAt(0, i));
-        }
-    }
-
-    db::Query run(&c);
-    run.setSql(QStringLiteral("delete from xjx_xyb where sfzh= :sfzh"));
-    run.setParam(QStringLiteral("sfzh"), sfzh);
-    run.execSql();
-
     StudentNameOrder::addKey(row);
     QStringList cols = row.keys();
     cols.sort();
-    QStringList quoted, names;
-    for (int i = 0; i < cols.size(); ++i) {
-        // another tool's column may be named anything
-        quoted.append(QLatin1Char('"') + QString(cols[i]).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'));
-        names.append(QStringLiteral(":c%1").arg(i));
-    }
+    db::Row values;
+    for (const QString &col : cols)
+        values.append({col, row.value(col)});
+
+    // A stored student is updated in place: every column the save does not
+    // write keeps its value byte for byte (the row id lists find him by, the
+    // drop-out flag, the receipt's columns, whatever another tool keeps).
+    db::Query run(&c);
+    run.setSql(QStringLiteral("select iid from xjx_xyb where sfzh= :sfzh order by iid"));
+    run.setParam(QStringLiteral("sfzh"), sfzh);
+    run.open();
+    const qint64 stored = run.isEmpty() ? 0 : run.value(QStringLiteral("iid")).toLongLong();
+    run.close();
     run.clearParams();
-    run.setSql(QStringLiteral("insert into xjx_xyb(%1) values(%2)").arg(quoted.join(QLatin1Char(',')), names.join(QLatin1Char(','))));
-    for (int i = 0; i < cols.size(); ++i)
-        run.setParam(QStringLiteral("c%1").arg(i), row.value(cols[i]));
-    run.execSql();
-    // a trigger of another tool may have dropped the row or written more
-    if (run.rowsAffected() != 1 || storedRows(c, sfzh) != 1)
-        throw db::DbError(
-            QStringLiteral("身份证号为%1的学员没有按要求存入数据库（数据库中另一个程序的触发器改变了这次写入），什么也没有保存。")
-                .arg(sfzh));
+    if (stored) {
+        run.setParam(QStringLiteral("stored"), stored);
+        run.setParam(QStringLiteral("key"), sfzh);
+        // an earlier release may have registered the ID twice: the first row stays
+        run.deleteRows(QStringLiteral("xjx_xyb"), QStringLiteral("sfzh= :key and iid<> :stored"));
+    }
+    run.writeRow(QStringLiteral("xjx_xyb"), values, stored);
+    // a trigger of another tool may have written a second row
+    const int held = storedRows(c, sfzh);
+    if (held != 1)
+        throw db::DbError::notWritten(run.sql(), held, 1);
 
     db::Query look(&c);
     look.setSql(QStringLiteral("select count(*) as n from xjx_bkyyb where bkyy= :bkyy"));
@@ -369,18 +350,13 @@ StudentBalances write(db::Connection &c, const Prepared &p)
         if (known)
             continue;
         run.clearParams();
-        run.setSql(QStringLiteral("insert into xjx_bkyyb(bkyy) values(:bkyy)"));
-        run.setParam(QStringLiteral("bkyy"), reason);
-        run.execSql();
+        run.insertRow(QStringLiteral("xjx_bkyyb"), {{QStringLiteral("bkyy"), reason}});
     }
 
     run.clearParams();
-    run.setSql(QStringLiteral("delete from x_xpb where sfzh= :sfzh"));
-    run.setParam(QStringLiteral("sfzh"), sfzh);
-    run.execSql();
-    run.setSql(QStringLiteral("insert into x_xpb(sfzh,xp) values(:sfzh,:xp)"));
-    run.setParam(QStringLiteral("xp"), p.photoJpeg);
-    run.execSql();
+    run.setParam(QStringLiteral("key"), sfzh);
+    run.deleteRows(QStringLiteral("x_xpb"), QStringLiteral("sfzh= :key"));
+    run.insertRow(QStringLiteral("x_xpb"), {{QStringLiteral("sfzh"), sfzh}, {QStringLiteral("xp"), p.photoJpeg}});
 
     const StudentBalances b = RecomputeStudentBalances(c, sfzh);
     tx.commit();

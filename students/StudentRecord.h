@@ -98,10 +98,10 @@ QString registeredName(db::Connection &c, const QString &sfzh, bool *found);
 // The question put before a new entry replaces a registered student.
 QString replaceQuestion(const QString &sfzh, const QString &name);
 
-// Replaces the student's row, reasons and photo and recomputes his totals, in
-// one transaction: every column it does not write keeps its stored value; on
-// any error, and when the register does not hold exactly the one row written,
-// nothing is changed and DbError is thrown.
+// Writes the student's row (the stored one in place), reasons and photo and
+// recomputes his totals, in one transaction: every column it does not write
+// keeps its stored value and bytes; on any error, and when the register does
+// not hold exactly the one row written, nothing is changed and DbError is thrown.
 StudentBalances write(db::Connection &c, const Prepared &p);
 
 // The default photo file beside the program.

@@ -9,7 +9,6 @@
 #include "core/helpers/DateField.h"
 #include "core/helpers/DateText.h"
 #include "core/helpers/TFormdcxy.h"
-#include "core/report/ReportPreview.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -187,8 +186,7 @@ void TFormbjtx::BitBtn6Click()
             Msg::error(this, m_report.errorText());
             return;
         }
-        report::ReportPreview preview(m_report.prepared(), this);
-        preview.exec();
+        report::showPreview(m_report, this);
     });
 }
 

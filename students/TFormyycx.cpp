@@ -120,7 +120,7 @@ void TFormyycx::closeEvent(QCloseEvent *e)
         GlobalSettings->strgts = Edit1->text();
         GlobalSettings->strkm = ComboBox1->currentText();
         GlobalSettings->strbk = ComboBox2->currentText();
-        GlobalSettings->SaveSettings();
+        GlobalSettings->SaveSettingsSaying(this);
     }
 }
 

@@ -40,6 +40,26 @@ inline QString registerColumns()
     return c.join(QLatin1Char(','));
 }
 
+// The register as an earlier version made it: its columns in another order,
+// without the key column.
+inline void makeEarlierRegister(TempProgram &p)
+{
+    p.exec(QStringLiteral("drop table xjx_xyb"));
+    p.exec(QStringLiteral("create table xjx_xyb (%1)").arg(registerColumns()));
+    p.exec(QStringLiteral("create index ix_xjx_xyb_sfzh on xjx_xyb(sfzh)"));
+}
+
+inline QStringList registerColumnOrder(TempProgram &p)
+{
+    db::Query info(&p.conn());
+    info.setSql(QStringLiteral("pragma table_info(xjx_xyb)"));
+    info.open();
+    QStringList order;
+    for (info.first(); !info.eof(); info.next())
+        order << info.text(QStringLiteral("name"));
+    return order;
+}
+
 inline void createTables(TempProgram &p)
 {
     auto make = [&p](const QString &name, const QString &cols) {

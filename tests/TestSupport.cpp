@@ -5,10 +5,19 @@
 #include "core/LoginState.h"
 #include "core/Schema.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QBuffer>
+#include <QComboBox>
 #include <QDir>
 #include <QImage>
 #include <QImageWriter>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTextEdit>
+#include <csignal>
 #include <stdexcept>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -88,6 +97,57 @@ QStringList TempProgram::rows(const QString &sql)
 int TempProgram::count(const QString &table)
 {
     return scalar(QStringLiteral("select count(*) from ") + table).toInt();
+}
+
+QStringList ColumnTexts(const QAbstractItemView *grid, const QString &caption)
+{
+    const QAbstractItemModel *m = grid->model();
+    QStringList out;
+    for (int c = 0; c < m->columnCount(); ++c) {
+        if (m->headerData(c, Qt::Horizontal).toString() != caption)
+            continue;
+        for (int r = 0; r < m->rowCount(); ++r)
+            out << m->index(r, c).data().toString();
+        break;
+    }
+    return out;
+}
+
+bool TakesInput(const QWidget *w)
+{
+    return qobject_cast<const QLineEdit *>(w) || qobject_cast<const QComboBox *>(w)
+           || qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QAbstractItemView *>(w)
+           || qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QPlainTextEdit *>(w)
+           || qobject_cast<const QTextEdit *>(w) || qobject_cast<const QTabBar *>(w);
+}
+
+FullDiskAfter::FullDiskAfter(long long limit)
+{
+    m_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit r;
+    getrlimit(RLIMIT_FSIZE, &r);
+    m_soft = r.rlim_cur;
+    r.rlim_cur = rlim_t(limit);
+    setrlimit(RLIMIT_FSIZE, &r);
+}
+
+FullDiskAfter::~FullDiskAfter()
+{
+    rlimit r;
+    getrlimit(RLIMIT_FSIZE, &r);
+    r.rlim_cur = rlim_t(m_soft);
+    setrlimit(RLIMIT_FSIZE, &r);
+    std::signal(SIGXFSZ, m_handler);
+}
+
+int StudentsIn(const QString &databaseFile)
+{
+    db::Connection c;
+    c.open(databaseFile, DatabaseKey::password());
+    db::Query q(&c);
+    q.setSql(QStringLiteral("select count(*) as n from xjx_xyb"));
+    q.open();
+    return q.integer(QStringLiteral("n"));
 }
 
 qint64 residentBytes()

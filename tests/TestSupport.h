@@ -38,6 +38,33 @@ private:
     std::unique_ptr<TGlobal> m_settings;
 };
 
+class QAbstractItemView;
+// The texts a grid shows in the column of that caption, from its first row
+// on; empty when no column has the caption.
+QStringList ColumnTexts(const QAbstractItemView *grid, const QString &caption);
+class QWidget;
+// A control the keyboard works in: a field, a list, a button, a check box or
+// a tab bar; not a frame or a scroll area that only holds others.
+bool TakesInput(const QWidget *w);
+
+// The students of the register in a database file (a backup, a copied folder's
+// database), opened with the database password.
+int StudentsIn(const QString &databaseFile);
+
+// While it lives, a write that would make a file larger than limit bytes
+// fails as on a full disk (the process's file-size limit, its signal ignored).
+class FullDiskAfter {
+public:
+    explicit FullDiskAfter(long long limit);
+    ~FullDiskAfter();
+    FullDiskAfter(const FullDiskAfter &) = delete;
+    FullDiskAfter &operator=(const FullDiskAfter &) = delete;
+
+private:
+    unsigned long long m_soft;
+    void (*m_handler)(int);
+};
+
 #ifdef TEST_DATA_DIR
 // A file of the repository, such as a shipped template: absolute, whatever path
 // the compiler gave the test source in __FILE__.

@@ -313,6 +313,34 @@ QStringList tabOutFaults(QWidget *w)
     return faults;
 }
 
+// Tab and Shift+Tab from the window's first field round to it again, or
+// out of the window: every stop on the way takes input.
+QStringList stopFaults(QWidget *w)
+{
+    QStringList faults;
+    QWidget *first = FormKit::firstField(w);
+    if (!first)
+        return faults;
+    w->window()->activateWindow();
+    QTest::qWaitForWindowActive(w->window(), 1000);
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        first->setFocus(Qt::TabFocusReason);
+        QWidget *start = QApplication::focusWidget();
+        QList<QWidget *> seen;
+        for (int i = 0; i < 300; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+            QWidget *now = QApplication::focusWidget();
+            if (!now || now == start || !w->isAncestorOf(now) || seen.contains(now))
+                break;
+            seen << now;
+            if (!TakesInput(now))
+                faults << QStringLiteral("%1 stops on %2, which takes no input")
+                              .arg(key == Qt::Key_Tab ? QStringLiteral("Tab") : QStringLiteral("Shift+Tab"), nameOf(now));
+        }
+    }
+    return faults;
+}
+
 // Presses Tab from the control that has the focus until the focus comes back
 // or leaves the window; the controls it went through, the first one first.
 QList<QWidget *> tabWalk(QWidget *window)
@@ -375,8 +403,11 @@ QStringList tabFaults(QWidget *window, const QList<QWidget *> &visited)
                 faults << QStringLiteral("Tab skips %1 from %2 to %3").arg(nameOf(c), nameOf(a), nameOf(b));
         }
     }
-    // a read-only field holds nothing to type: Tab passes it by
+    // a read-only field holds nothing to type: Tab passes it by; a frame or
+    // a scroll area holds nothing for the keys at all
     for (QWidget *v : visited) {
+        if (!TakesInput(v))
+            faults << QStringLiteral("Tab stops on %1, which takes no input").arg(nameOf(v));
         auto *e = qobject_cast<QLineEdit *>(v);
         auto *t = qobject_cast<QPlainTextEdit *>(v);
         if ((e && e->isReadOnly()) || (t && t->isReadOnly()))
@@ -688,6 +719,7 @@ TEST(AllWindows, EveryItemOpensItsWindowWithoutAnError)
             note(cls, columnFaults(w));
             note(cls, fieldTextFaults(w));
             note(cls, tabOutFaults(w));
+            note(cls, stopFaults(w));
             note(cls, queryEnterFaults(w));
             // the dialogs of its buttons
             for (QPushButton *b : w->findChildren<QPushButton *>())

@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -317,13 +318,110 @@ TEST_F(ArrearsTest, DeletingOneOfTwoRepaymentsOfOneNumberLeavesTheOther)
     EXPECT_EQ(p.count("x_hkb"), 1);
 }
 
-TEST_F(ArrearsTest, AFailedInsertKeepsTheReplacedEntry)
+TEST_F(ArrearsTest, AFailedWriteKeepsTheStoredEntry)
 {
     const QString no = entry(QStringLiteral("张三"), 100);
-    p.exec("create trigger refuse before insert on x_khqkmxb begin select raise(abort, 'refused'); end");
-    ArrearsEntryForm f{no, "", QStringLiteral("张三"), "", "", "", "250", "2025-01-31", "2024-12-01"};
-    EXPECT_THROW(service.saveEntry(f, "qmr", SaveMode::Modify), db::DbError);
-    EXPECT_EQ(p.scalar("select qkje || '' from x_khqkmxb where zddh=:z", {{"z", no}}), "100.0");
+    const struct {
+        SaveMode mode;
+        const char *trigger;
+    } cases[] = {{SaveMode::Modify, "before update"}, {SaveMode::New, "before insert"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.trigger);
+        p.exec(QStringLiteral("create trigger refuse %1 on x_khqkmxb begin select raise(abort, 'refused'); end")
+                   .arg(QLatin1String(c.trigger)));
+        ArrearsEntryForm f{c.mode == SaveMode::New ? NewArrearsNo() : no, "", QStringLiteral("张三"), "", "", "", "250",
+                           "2025-01-31", "2024-12-01"};
+        EXPECT_THROW(service.saveEntry(f, "qmr", c.mode), db::DbError);
+        EXPECT_EQ(p.rows("select zddh, qkje from x_khqkmxb"), QStringList{no + "|100"});
+        p.exec("drop trigger refuse");
+    }
+}
+
+// Another tool's column on an arrears entry survives a modify: the entry is
+// changed in place.
+TEST_F(ArrearsTest, AModifyKeepsAnotherToolsColumnOnTheEntry)
+{
+    p.exec("alter table x_khqkmxb add column collector text");
+    const QString no = entry(QStringLiteral("张三"), 100);
+    const qint64 row = entryRow(no);
+    p.exec("update x_khqkmxb set collector = '王收款'");
+    ArrearsEntryForm f{no, "S1", QStringLiteral("张三"), "139", "", "", "250", "2025-01-31", "2024-12-01"};
+    auto r = service.saveEntry(f, "abc", SaveMode::Modify, row);
+    ASSERT_FALSE(r.problem.has_value());
+    EXPECT_EQ(r.row, row);
+    EXPECT_EQ(p.rows("select iid, zddh, qkje, whkje, collector from x_khqkmxb"),
+              QStringList{QStringLiteral("%1|%2|250|250|王收款").arg(row).arg(no)});
+}
+
+// A trigger of another tool that drops a write (RAISE(IGNORE)): every write
+// of an entry's or a repayment's save is counted, and one that changed
+// nothing undoes the whole save.
+TEST_F(ArrearsTest, AWriteAnotherToolsTriggerDropsSavesNothing)
+{
+    const QString no = entry(QStringLiteral("张三"), 100);
+    const qint64 row = entryRow(no);
+    auto snapshot = [&] {
+        QStringList all;
+        for (const char *table : {"x_khqkmxb", "x_hkb", "x_zyb"})
+            all << p.rows(QStringLiteral("select * from %1 order by rowid").arg(QLatin1String(table)));
+        return all;
+    };
+    const QStringList before = snapshot();
+    auto newEntry = [&] {
+        ArrearsEntryForm f{NewArrearsNo(), "", QStringLiteral("李四"), "", "", QStringLiteral("新摘要"), "80", today(30), today()};
+        return service.saveEntry(f, "qmr", SaveMode::New).problem.has_value();
+    };
+    auto modify = [&] {
+        ArrearsEntryForm f{no, "", QStringLiteral("张三"), "", "", "", "250", today(30), today()};
+        return service.saveEntry(f, "qmr", SaveMode::Modify, row).problem.has_value();
+    };
+    auto repayment = [&] {
+        RepaymentForm f{no, QStringLiteral("张三"), "100", "", "", "", NewRepaymentNo(), "", "30", QStringLiteral("新摘要"), today(), row};
+        return service.saveRepayment(f, "qmr").has_value();
+    };
+    const struct {
+        const char *trigger;
+        std::function<bool()> save; // true: refused with a problem
+    } cases[] = {
+        {"before insert on x_khqkmxb", newEntry},
+        {"before update on x_khqkmxb", newEntry}, // its unpaid amount
+        {"before insert on x_zyb", newEntry},
+        {"before update on x_khqkmxb", modify},
+        {"before insert on x_hkb", repayment},
+        {"before update on x_khqkmxb", repayment},
+        {"before insert on x_zyb", repayment},
+        {"before delete on x_khqkmxb", [&] { return service.deleteEntry(row).has_value(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.trigger);
+        p.exec(QStringLiteral("create trigger mytool_skip %1 begin select raise(ignore); end").arg(QLatin1String(c.trigger)));
+        try {
+            EXPECT_FALSE(c.save());
+            ADD_FAILURE() << "saved";
+        } catch (const db::DbError &e) {
+            EXPECT_EQ(e.cause(), db::DbError::Cause::NotWritten) << e.what();
+        }
+        EXPECT_EQ(snapshot(), before);
+        p.exec("drop trigger mytool_skip");
+    }
+
+    // the delete of a repayment
+    ASSERT_FALSE(repayment());
+    const QStringList repaid = snapshot();
+    const qint64 repaymentRow = p.scalar("select rowid from x_hkb").toLongLong();
+    const QString repaymentNo = p.scalar("select zddh from x_hkb");
+    for (const char *trigger : {"before delete on x_hkb", "before update on x_khqkmxb"}) {
+        SCOPED_TRACE(trigger);
+        p.exec(QStringLiteral("create trigger mytool_skip %1 begin select raise(ignore); end").arg(QLatin1String(trigger)));
+        try {
+            service.deleteRepayment(repaymentRow, repaymentNo);
+            ADD_FAILURE() << "deleted";
+        } catch (const db::DbError &e) {
+            EXPECT_EQ(e.cause(), db::DbError::Cause::NotWritten) << e.what();
+        }
+        EXPECT_EQ(snapshot(), repaid);
+        p.exec("drop trigger mytool_skip");
+    }
 }
 
 TEST_F(ArrearsTest, AFailedEntryUpdateKeepsNoRepayment)
@@ -433,24 +531,43 @@ TEST_F(ArrearsTest, StatisticsGiveTheSameRowsWhicheverIndexesTheEngineWalks)
         {"QK5", "abc", "4", "C1", 10, -3},       {"QK6", "ABC", "4", "C1", 20, -3},      // one customer in two spellings
         {"QK7", "王五", "5", "D1", 600, -300},   {"QK8", "王五", "5", "D1", 70, 0},       // one outside the dates
         {"QK9", "赵六", "", "", 0.3, -2},
+        // an earlier release left numbers shared: two customers under one
+        // number, one customer twice under another, once in other letter case
+        // (its repayments cannot be told apart and count for neither entry);
+        // a repayment's number in other letter case; an entry without a number
+        {"QK10", "孙七", "6", "E1", 100, -2},   {"QK10", "周八", "7", "F1", 200, -2},
+        {"QK11", "吴九", "8", "G1", 50, -2},    {"qk11", "吴九", "8", "G1", 60, -2},
+        {"qk12", "郑十", "9", "H1", 70, -2},    {nullptr, "钱一", "10", "I1", 90, -2},
     };
     for (const Entry &e : entries)
         p.exec("insert into x_khqkmxb(zddh,khmc,lxdh,sfzh,qkje,djrq,whkje) values(:no,:n,:ph,:id,:q,:d,:q)",
-               {{"no", e.no}, {"n", QString::fromUtf8(e.name)}, {"ph", e.phone}, {"id", e.id}, {"q", e.owed}, {"d", today(e.day)}});
+               {{"no", e.no ? QVariant(QString::fromLatin1(e.no)) : QVariant()},
+                {"n", QString::fromUtf8(e.name)},
+                {"ph", e.phone},
+                {"id", e.id},
+                {"q", e.owed},
+                {"d", today(e.day)}});
     struct Repayment {
         const char *entry;
         double paid;
         int day;
+        const char *name = nullptr, *id = nullptr; // copied from the entry where the number is shared
     };
     const Repayment repayments[] = {
         {"QK1", 100.05, -9}, {"QK1", 50, 5},  // one after 到
         {"QK2", 0.1, -20},   {"QK2", 0.2, -20}, {"QK3", 80, -4}, {"QK6", 5, -3}, {"QK7", 600, -100},
         {"QK9", 0.1, -1},    {"QK9", 0.2, 3},
+        {"QK10", 30, -1, "孙七", "E1"}, {"QK10", 40, -1, "周八", "F1"}, {"QK11", 20, -1, "吴九", "G1"}, {"QK12", 10, -1},
     };
     int n = 0;
     for (const Repayment &r : repayments)
-        p.exec("insert into x_hkb(zddh,qkdh,hkje,djrq) values(:no,:qk,:h,:d)",
-               {{"no", QStringLiteral("HK%1").arg(++n)}, {"qk", r.entry}, {"h", r.paid}, {"d", today(r.day)}});
+        p.exec("insert into x_hkb(zddh,qkdh,hkje,djrq,khmc,sfzh) values(:no,:qk,:h,:d,:n,:id)",
+               {{"no", QStringLiteral("HK%1").arg(++n)},
+                {"qk", r.entry},
+                {"h", r.paid},
+                {"d", today(r.day)},
+                {"n", r.name ? QVariant(QString::fromUtf8(r.name)) : QVariant()},
+                {"id", r.id ? QVariant(QString::fromLatin1(r.id)) : QVariant()}});
 
     const struct {
         QString name, from, to;
@@ -470,9 +587,11 @@ TEST_F(ArrearsTest, StatisticsGiveTheSameRowsWhicheverIndexesTheEngineWalks)
         return runs;
     };
     const QList<QStringList> covered = statistics();
-    EXPECT_EQ(covered[1], (QStringList{"ABC|4|C1|25", QStringLiteral("李四|3|B1|40.05"), QStringLiteral("王五|5|D1|70"),
-                                       QStringLiteral("张三|1|A1|699.75"), QStringLiteral("张三|2|A2|0"),
-                                       QStringLiteral("赵六|||0.2"), "835"}));
+    EXPECT_EQ(covered[1], (QStringList{"ABC|4|C1|25", QStringLiteral("李四|3|B1|40.05"), QStringLiteral("钱一|10|I1|90"),
+                                       QStringLiteral("孙七|6|E1|70"), QStringLiteral("王五|5|D1|70"),
+                                       QStringLiteral("吴九|8|G1|110"), QStringLiteral("张三|1|A1|699.75"),
+                                       QStringLiteral("张三|2|A2|0"), QStringLiteral("赵六|||0.2"),
+                                       QStringLiteral("郑十|9|H1|60"), QStringLiteral("周八|7|F1|160"), "1325"}));
 
     p.exec("drop index ix_x_hkb_qkdh_djrq_hkje");
     p.exec("create index plain_qkdh on x_hkb(qkdh)");
@@ -709,10 +828,12 @@ TEST_F(ArrearsWindowTest, TwoEntriesUnderOneNumberEachKeepTheirOwnRepayments)
     EXPECT_EQ(p.rows("select khmc||' '||yqkje from x_khqkb order by yqkje"),
               (QStringList{QStringLiteral("李四 400.0"), QStringLiteral("张三 700.0")}));
 
-    // deleting 李四's entry takes his repayment only
+    // deleting 李四's entry takes his repayment only, and the question says so
     choose("李四");
     Msg::log().clear();
     w->BitBtn4->click();
+    EXPECT_EQ(messages().value(0), QStringLiteral("您确定要删除自动单号为：QK1、客户为：李四（身份证号：B2）的记录吗？\n"
+                                                  "其1条还款记录将一并删除。"));
     EXPECT_EQ(p.rows("select khmc||' '||hkje from x_hkb"), QStringList{QStringLiteral("张三 300.0")});
     EXPECT_EQ(figures(), QStringList{QStringLiteral("张三 300.0/700.0")});
 }
@@ -883,6 +1004,8 @@ TEST_F(ArrearsWindowTest, DeleteAsksAndTakesTheRepaymentsAlong)
     EXPECT_EQ(p.count("x_khqkmxb"), 1);
     ASSERT_EQ(Msg::log().size(), 1);
     EXPECT_EQ(Msg::log()[0].title, QStringLiteral("询问"));
+    // the number is the entry's own: the question names only it
+    EXPECT_EQ(Msg::log()[0].text, QStringLiteral("您确定要删除自动单号为：") + no + QStringLiteral("记录吗？"));
     answerYes = true;
     w->BitBtn4->click();
     EXPECT_EQ(p.count("x_khqkmxb"), 0);
@@ -975,6 +1098,25 @@ TEST_F(ArrearsWindowTest, StatisticsTotalIsShownToTheCent)
     showActive(w.get());
     EXPECT_EQ(w->StatusBar1->text(1), "60");
     EXPECT_EQ(w->StatusBar1->text(3), "6");
+}
+
+// Entries and repayments of an earlier release with fractions of a cent: the
+// ledger shows each amount to the cent, as it shows what is unpaid.
+TEST_F(ArrearsWindowTest, AmountsAreShownToTheCent)
+{
+    p.exec("insert into x_khqkmxb(zddh,khmc,qkje,yhkje,whkje,djrq) values('QK1','张三',:q,2.675,:w,:d)",
+           {{"q", 100.0 / 3}, {"w", 100.0 / 3 - 2.675}, {"d", today()}});
+    p.exec("insert into x_hkb(zddh,qkdh,khmc,hkje,djrq) values('HK1','QK1','张三',2.675,:d)", {{"d", today()}});
+    TFormkhqkcx *w = openLedger();
+    const struct {
+        QAbstractItemView *grid;
+        const char *caption, *shown;
+    } cases[] = {{w->DBGrid1, "欠款金额", "33.33"},
+                 {w->DBGrid1, "已还款金额", "2.68"},
+                 {w->DBGrid1, "未还款金额", "30.66"},
+                 {w->DBGrid2, "还款金额", "2.68"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(ColumnTexts(c.grid, QString::fromUtf8(c.caption)), QStringList{c.shown}) << c.caption;
 }
 
 TEST_F(ArrearsWindowTest, MenuItemsOpenTheWindows)

@@ -24,7 +24,11 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <functional>
+#include <latch>
+#include <thread>
 
 namespace {
 
@@ -34,19 +38,6 @@ QByteArray fileHash(const QString &path)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
-
-int studentsIn(const QString &file)
-{
-    db::Connection c;
-    c.open(file, DatabaseKey::password());
-    db::Query q(&c);
-    q.setSql(QStringLiteral("select count(*) as expr1000 from xjx_xyb"));
-    q.open();
-    int n = q.integer(QStringLiteral("expr1000"));
-    q.close();
-    c.close();
-    return n;
 }
 
 class BackupWindowTest : public ::testing::Test {
@@ -145,7 +136,7 @@ TEST_F(BackupWindowTest, BackupReplacesAnEarlierFileWithACompleteCopy)
     EXPECT_EQ(Msg::log().first().icon, Msg::Icon::Information);
     EXPECT_TRUE(windowClosed());
     EXPECT_TRUE(DatabaseBackup::opensWithKey(folder + QStringLiteral("/redazaz.mdb")));
-    EXPECT_EQ(studentsIn(folder + QStringLiteral("/redazaz.mdb")), 2);
+    EXPECT_EQ(StudentsIn(folder + QStringLiteral("/redazaz.mdb")), 2);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("redazaz.mdb")});
     ASSERT_TRUE(prog.conn().isOpen());
     EXPECT_EQ(prog.count(QStringLiteral("xjx_xyb")), 2);
@@ -158,7 +149,7 @@ TEST_F(BackupWindowTest, DefaultBackupMakesTheBackupFolder)
     EXPECT_FALSE(w->Edit1->isEnabled());
     w->BitBtn1->click();
     EXPECT_EQ(texts(), QStringList{QStringLiteral("数据备份完毕")});
-    EXPECT_EQ(studentsIn(prog.file(QStringLiteral("backup/redazaz.mdb"))), 1);
+    EXPECT_EQ(StudentsIn(prog.file(QStringLiteral("backup/redazaz.mdb"))), 1);
 }
 
 TEST_F(BackupWindowTest, BackupFailuresKeepTheWindowAndTheConnection)
@@ -198,7 +189,7 @@ TEST_F(BackupWindowTest, BackupWithTheRestoreChoiceAsksForABackupFolder)
 TEST_F(BackupWindowTest, RestoreControlsOnlyForAdmin)
 {
     const QVector<QPair<QString, bool>> cases = {{QStringLiteral("admin"), true},
-                                                 {QStringLiteral(" Admin "), true},
+                                                 {QStringLiteral(" Admin "), false}, // an operator of his own
                                                  {QStringLiteral("ADMIN"), true},
                                                  {QStringLiteral("bob"), false},
                                                  {QStringLiteral("admin1"), false}};
@@ -543,12 +534,13 @@ TEST_F(BackupWindowTest, TheHoursAutomaticBackupIsNotReplacedByAFileThatIsNotOur
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(hour).fileName()});
 }
 
-// Two program folders set to one automatic-backup folder (a copy made by an
-// earlier release kept the absolute folder): a backup of the one database
-// never replaces the hour's backup of the other; its own it replaces.
+// Two program folders set to one automatic-backup folder outside both: a
+// backup of the one database never replaces the hour's backup of the other;
+// its own it replaces.
 TEST_F(BackupWindowTest, TheHoursAutomaticBackupOfAnotherDatabaseIsNotReplaced)
 {
-    const QString shared = prog.file(QStringLiteral("shared"));
+    QTemporaryDir sharedDir;
+    const QString shared = sharedDir.path();
     const QDateTime now(QDate(2024, 3, 5), QTime(10, 5));
     prog.conn().close();
     QString problem;
@@ -572,33 +564,257 @@ TEST_F(BackupWindowTest, TheHoursAutomaticBackupOfAnotherDatabaseIsNotReplaced)
     EXPECT_EQ(QDir(shared).entryList(QDir::Files), QStringList{QFileInfo(hour).fileName()});
     // the next hour is its own
     EXPECT_FALSE(AutoBackup::run(otherDatabase, shared, now.addSecs(3600), &problem).isEmpty());
-    EXPECT_EQ(studentsIn(AutoBackup::fileName(shared, now.addSecs(3600))), 2);
-    // the first database replaces its own backup of the hour
+    EXPECT_EQ(StudentsIn(AutoBackup::fileName(shared, now.addSecs(3600))), 2);
+    // the first database replaces its own backup of the hour, also after the
+    // folder was switched away and back within the hour
+    QTemporaryDir away;
+    EXPECT_FALSE(AutoBackup::run(AppPaths::databaseFile(), away.path(), now.addSecs(900), &problem).isEmpty());
     prog.dbh().openConnection();
     addStudent(QStringLiteral("王五"));
     prog.conn().close();
     EXPECT_EQ(AutoBackup::run(AppPaths::databaseFile(), shared, now.addSecs(1200), &problem), hour)
         << problem.toStdString();
-    EXPECT_EQ(studentsIn(hour), 2);
+    EXPECT_EQ(StudentsIn(hour), 2);
+    // once more: the file it wrote last is still its own
+    EXPECT_EQ(AutoBackup::run(AppPaths::databaseFile(), shared, now.addSecs(1800), &problem), hour)
+        << problem.toStdString();
 }
 
-// An exit killed while it copied left its copy: the next exit removes it.
+// The hour's file in a folder inside the program folder is the folder's own,
+// whatever else says otherwise: the exit replaces it without a word.
+TEST_F(BackupWindowTest, TheHoursBackupInTheProgramsOwnFolderIsReplacedWithoutAWord)
+{
+    const QDateTime now(QDate(2024, 3, 5), QTime(10, 5));
+    const QString hourFile = AutoBackup::fileName(prog.file(QStringLiteral("backup")), now);
+    prog.conn().close();
+    struct Case {
+        const char *what;
+        std::function<void()> leave; // what is in place before the exit
+    };
+    const QVector<Case> cases = {
+        {"an earlier release's backup of the hour and no record",
+         [&] {
+             QDir().mkpath(prog.file(QStringLiteral("backup")));
+             QFile::copy(AppPaths::databaseFile(), hourFile);
+             QFile::remove(AutoBackup::recordFile(AppPaths::databaseFile()));
+         }},
+        {"a record naming another database and another file",
+         [&] {
+             QFile f(AutoBackup::recordFile(AppPaths::databaseFile()));
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write("/elsewhere/dat/redazaz.mdb\n/elsewhere/backup/2024030510redazaz.mdb\n");
+         }},
+        {"a record naming this database and the hour's file with another key",
+         [&] {
+             QFile f(AutoBackup::recordFile(AppPaths::databaseFile()));
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write((QFileInfo(AppPaths::databaseFile()).canonicalFilePath() + QStringLiteral("\n") + hourFile
+                      + QStringLiteral("\t1:1\n"))
+                         .toUtf8());
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.leave();
+        prog.dbh().openConnection();
+        addStudent(QStringLiteral("李四"));
+        const int students = prog.count(QStringLiteral("xjx_xyb"));
+        prog.conn().close();
+        QString problem;
+        // the default, relative folder, and the same folder spelt absolute
+        for (const QString &folder : {AutoBackup::defaultFolder(), prog.file(QStringLiteral("backup"))}) {
+            EXPECT_EQ(AutoBackup::run(AppPaths::databaseFile(), folder, now.addSecs(600), &problem,
+                                      DatabaseBackup::wholeDatabaseProblem),
+                      hourFile);
+            EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+        }
+        EXPECT_EQ(StudentsIn(hourFile), students);
+    }
+}
+
+// A program folder copied after its first start and exited within the same
+// hour: the copy's backup folder came along with the hour's file, and the
+// copy's exit puts its own database there.
+TEST_F(BackupWindowTest, AFolderCopiedAfterAStartBacksUpItsOwnWorkInTheSameHour)
+{
+    const QDateTime now(QDate(2024, 3, 5), QTime(10, 5));
+    prog.conn().close();
+    QString problem;
+    const QString original = AutoBackup::run(AppPaths::databaseFile(), AutoBackup::defaultFolder(), now, &problem);
+    ASSERT_FALSE(original.isEmpty()) << problem.toStdString();
+    const QByteArray originalBackup = fileHash(original);
+    QTemporaryDir elsewhere;
+    const QString copy = elsewhere.filePath(QStringLiteral("copy"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), prog.dir(), copy}), 0);
+    const QString copyDatabase = copy + QStringLiteral("/dat/redazaz.mdb");
+    {
+        db::Connection c;
+        c.open(copyDatabase, DatabaseKey::password());
+        c.exec(QStringLiteral("insert into xjx_xyb(xyxm) values('只在副本')"));
+    }
+    AppPaths::setProgramDir(copy);
+    const QString written = AutoBackup::run(copyDatabase, AutoBackup::defaultFolder(), now.addSecs(900), &problem,
+                                            DatabaseBackup::wholeDatabaseProblem);
+    AppPaths::setProgramDir(prog.dir());
+    EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+    EXPECT_EQ(written, AutoBackup::fileName(copy + QStringLiteral("/backup"), now));
+    EXPECT_EQ(StudentsIn(written), 2);
+    EXPECT_EQ(fileHash(original), originalBackup);
+}
+
+// Two exits at the same moment into one folder outside both program folders:
+// each writes a copy of its own, one takes the hour's file, the other is told
+// and replaces nothing; the file holds the one database whole.
+TEST_F(BackupWindowTest, TwoExitsAtOnceIntoOneSharedFolder)
+{
+    QTemporaryDir sharedDir;
+    const QString shared = sharedDir.path();
+    QTemporaryDir other;
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), prog.file(QStringLiteral("dat")),
+                                                       other.filePath(QStringLiteral("dat"))}),
+              0);
+    const QString databases[2] = {AppPaths::databaseFile(), other.filePath(QStringLiteral("dat/redazaz.mdb"))};
+    {
+        db::Connection c;
+        c.open(databases[1], DatabaseKey::password());
+        c.exec(QStringLiteral("insert into xjx_xyb(xyxm) values('李四')"));
+    }
+    prog.conn().close();
+    const QByteArray contents[2] = {fileHash(databases[0]), fileHash(databases[1])};
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        const QDateTime now = QDateTime(QDate(2024, 3, 5), QTime(0, 30)).addSecs(3600 * round);
+        QString written[2], problems[2];
+        std::latch start(2);
+        std::thread exits[2];
+        for (int i = 0; i < 2; ++i)
+            exits[i] = std::thread([&, i] {
+                start.arrive_and_wait();
+                written[i] = AutoBackup::run(databases[i], shared, now, &problems[i]);
+            });
+        for (std::thread &t : exits)
+            t.join();
+        const QString target = AutoBackup::fileName(shared, now);
+        ASSERT_NE(written[0].isEmpty(), written[1].isEmpty()) << problems[0].toStdString() << problems[1].toStdString();
+        const int winner = written[0].isEmpty() ? 1 : 0;
+        EXPECT_EQ(written[winner], target);
+        EXPECT_TRUE(problems[winner].isEmpty());
+        EXPECT_TRUE(problems[1 - winner].contains(QStringLiteral("另一个数据库的备份")))
+            << problems[1 - winner].toStdString();
+        EXPECT_EQ(fileHash(target), contents[winner]);
+        // the loser's later exit of the hour still replaces nothing, the winner's replaces its own
+        EXPECT_TRUE(AutoBackup::run(databases[1 - winner], shared, now.addSecs(60), &problems[0]).isEmpty());
+        EXPECT_EQ(fileHash(target), contents[winner]);
+        EXPECT_EQ(AutoBackup::run(databases[winner], shared, now.addSecs(120), &problems[0]), target);
+    }
+    EXPECT_EQ(QDir(shared).entryList(QDir::Files | QDir::Hidden).size(), 12);
+}
+
+// An exit or a backup killed while it copied left its copy: the next exit
+// removes what an earlier hour's exit left, and in the program's own folder a
+// manual backup's copy too; another program's exit of this hour may still be
+// writing its copy into a shared folder.
 TEST_F(BackupWindowTest, ACopyLeftByAKilledAutomaticBackupIsRemovedAtTheNextExit)
 {
-    const QString folder = prog.file(QStringLiteral("auto"));
-    QDir().mkpath(folder);
-    const QString left = folder + QStringLiteral("/2024030509redazaz.mdb.part");
+    QTemporaryDir sharedDir;
+    struct Case {
+        QString folder;
+        QStringList removed;
+        QStringList kept;
+    };
+    const QVector<Case> cases = {
+        {prog.file(QStringLiteral("auto")),
+         {QStringLiteral("2024030509redazaz.mdb.part"), QStringLiteral("2024030509redazaz.mdb.Ab3xY9.part"),
+          QStringLiteral("20240305091500redazaz.mdb.Ab3xY9.part"), QStringLiteral("redazaz.mdb.part")},
+         {QStringLiteral("2024030510redazaz.mdb.Qr7tZ1.part"), QStringLiteral("notes.part")}},
+        {sharedDir.path(),
+         {QStringLiteral("2024030509redazaz.mdb.Ab3xY9.part")},
+         {QStringLiteral("2024030510redazaz.mdb.Qr7tZ1.part"), QStringLiteral("redazaz.mdb.part")}},
+    };
+    prog.conn().close();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        QDir().mkpath(c.folder);
+        for (const QString &name : c.removed + c.kept) {
+            QFile f(c.folder + QLatin1Char('/') + name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(4096, 'x'));
+        }
+        QString problem;
+        const QString written = AutoBackup::run(AppPaths::databaseFile(), c.folder,
+                                                QDateTime(QDate(2024, 3, 5), QTime(10, 5)), &problem);
+        EXPECT_FALSE(written.isEmpty()) << problem.toStdString();
+        QStringList expected = c.kept;
+        expected << QFileInfo(written).fileName();
+        expected.sort();
+        EXPECT_EQ(QDir(c.folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+    }
+}
+
+// A manual backup killed while it copied left its copy in the folder: the
+// next backup there takes its place.
+TEST_F(BackupWindowTest, AManualBackupsLeftoverGoesAtTheNextBackupThere)
+{
+    QTemporaryDir folder;
+    const QString left = DatabaseBackup::partialCopy(folder.path());
     {
         QFile f(left);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(4096, 'x'));
     }
+    ASSERT_EQ(DatabaseBackup::backup(*dbhouse, folder.path()), DatabaseBackup::Result::Ok);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{DatabaseBackup::fileName()});
+    EXPECT_EQ(StudentsIn(QDir(folder.path()).filePath(DatabaseBackup::fileName())), 1);
+}
+
+// The data a restore replaces stays in a backup file the exit of the same
+// hour does not replace; a restore that cannot keep it restores nothing.
+TEST_F(BackupWindowTest, TheDataBeforeARestoreOutlivesTheExitOfTheHour)
+{
+    const QString saved = prog.file(QStringLiteral("saved"));
+    ASSERT_EQ(DatabaseBackup::backup(*dbhouse, saved), DatabaseBackup::Result::Ok);
+    GlobalSettings->strautopath = QStringLiteral("auto");
+    const QString autoFolder = prog.file(QStringLiteral("auto"));
     prog.conn().close();
     QString problem;
-    const QString written = AutoBackup::run(AppPaths::databaseFile(), folder, QDateTime(QDate(2024, 3, 5), QTime(10, 5)),
-                                            &problem);
-    EXPECT_FALSE(written.isEmpty()) << problem.toStdString();
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(written).fileName()});
+    ASSERT_FALSE(
+        AutoBackup::run(AppPaths::databaseFile(), GlobalSettings->strautopath, QDateTime::currentDateTime(), &problem)
+            .isEmpty())
+        << problem.toStdString();
+    prog.dbh().openConnection();
+    addStudent(QStringLiteral("李四"));
+
+    // a file where the folder should be: nothing can be kept, nothing is restored
+    GlobalSettings->strautopath = QStringLiteral("blocked");
+    QFile(prog.file(QStringLiteral("blocked"))).open(QIODevice::WriteOnly);
+    open();
+    restoreFrom(saved + QStringLiteral("/redazaz.mdb"));
+    ASSERT_FALSE(texts().isEmpty());
+    EXPECT_TRUE(texts().last().startsWith(QStringLiteral("恢复前的数据不能备份到自动备份目录，没有恢复！")))
+        << texts().last().toStdString();
+    EXPECT_TRUE(texts().last().contains(prog.file(QStringLiteral("blocked")))) << texts().last().toStdString();
+    EXPECT_FALSE(windowClosed());
+    ASSERT_TRUE(prog.conn().isOpen());
+    EXPECT_EQ(prog.count(QStringLiteral("xjx_xyb")), 2);
+    EXPECT_FALSE(QFileInfo::exists(DatabaseBackup::restoreCopy()));
+
+    GlobalSettings->strautopath = QStringLiteral("auto");
+    w->Edit3->setText(GlobalSettings->strautopath); // what the window stores when it closes
+    Msg::log().clear();
+    restoreFrom(saved + QStringLiteral("/redazaz.mdb"));
+    EXPECT_EQ(texts().last(), QStringLiteral("数据已经恢复!"));
+    EXPECT_TRUE(windowClosed());
+    EXPECT_EQ(prog.count(QStringLiteral("xjx_xyb")), 1);
+    prog.conn().close();
+    const QString exitFile =
+        AutoBackup::run(AppPaths::databaseFile(), GlobalSettings->strautopath, QDateTime::currentDateTime(), &problem);
+    ASSERT_FALSE(exitFile.isEmpty()) << problem.toStdString();
+    EXPECT_EQ(StudentsIn(exitFile), 1);
+    const QStringList kept = QDir(autoFolder)
+                                 .entryList({QStringLiteral("*redazaz.mdb")}, QDir::Files)
+                                 .filter(QRegularExpression(QStringLiteral("^\\d{14}redazaz\\.mdb$")));
+    ASSERT_EQ(kept.size(), 1) << QDir(autoFolder).entryList(QDir::Files).join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(StudentsIn(QDir(autoFolder).filePath(kept[0])), 2);
 }
 
 // A relative automatic-backup folder is inside the program folder, as for
@@ -616,7 +832,7 @@ TEST_F(BackupWindowTest, RelativeAutomaticBackupFolderIsInsideTheProgramFolder)
     QDir::setCurrent(before);
     EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
     EXPECT_EQ(written, prog.file(QStringLiteral("自动备份/2024030510redazaz.mdb")));
-    EXPECT_EQ(studentsIn(written), 1);
+    EXPECT_EQ(StudentsIn(written), 1);
     EXPECT_TRUE(QDir(startedFrom.path()).isEmpty());
 }
 
@@ -678,7 +894,101 @@ TEST_F(BackupWindowTest, AutomaticBackupFolderIsPresetAndStoredOnClose)
     w->BitBtn3->click();
     EXPECT_TRUE(windowClosed());
     TGlobal reread(GlobalSettings->SettingsFilePath);
-    EXPECT_EQ(reread.strautopath, prog.file(QStringLiteral("auto")));
+    EXPECT_EQ(reread.strautopath, QStringLiteral("auto"));
+}
+
+// What is typed as the automatic-backup folder is stored as the exit reads
+// it; what the settings file cannot hold, or blanks, are refused and the
+// folder stays.
+TEST_F(BackupWindowTest, TypedAutomaticBackupFolderIsStoredAsTheExitReadsIt)
+{
+    QTemporaryDir outside;
+    const struct {
+        QString typed;
+        QString stored; // empty: refused
+        QString said;
+    } cases[] = {
+        {prog.file(QStringLiteral("auto")), QStringLiteral("auto"), {}},
+        {QStringLiteral(" 自动备份 "), QStringLiteral("自动备份"), {}},
+        {prog.dir() + QStringLiteral("/x/../backup2/"), QStringLiteral("backup2"), {}},
+        {outside.path(), outside.path(), {}},
+        {QStringLiteral("   "), {}, QStringLiteral("自动备份目录不能为空！")},
+        {QStringLiteral("bk한글"), {}, QStringLiteral("“한”不是GBK字符")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        GlobalSettings->strautopath = QStringLiteral("before");
+        ASSERT_TRUE(GlobalSettings->SaveSettings());
+        Msg::log().clear();
+        open();
+        w->Edit3->setText(c.typed);
+        w->BitBtn3->click();
+        EXPECT_TRUE(windowClosed());
+        const TGlobal reread(GlobalSettings->SettingsFilePath);
+        if (c.stored.isEmpty()) {
+            ASSERT_EQ(texts().size(), 1);
+            EXPECT_TRUE(texts()[0].contains(c.said)) << texts()[0].toStdString();
+            EXPECT_EQ(reread.strautopath, QStringLiteral("before"));
+        } else {
+            EXPECT_TRUE(texts().isEmpty()) << texts().value(0).toStdString();
+            EXPECT_EQ(reread.strautopath, c.stored);
+        }
+        EXPECT_EQ(GlobalSettings->strautopath, reread.strautopath);
+    }
+}
+
+// 选择备份目录 shows the folder the exit backs up into, the relative default
+// inside the program folder, and stores the folder chosen as the exit reads it.
+TEST_F(BackupWindowTest, TheAutomaticFolderChooserStoresTheFolderItShows)
+{
+    GlobalSettings->strautopath = AutoBackup::defaultFolder();
+    open();
+    QString shown;
+    whenModal([&](QWidget *modal) {
+        auto *chooser = qobject_cast<TFormqdlj2 *>(modal);
+        ASSERT_NE(chooser, nullptr);
+        shown = chooser->currentFolder();
+        chooser->okClick();
+    });
+    w->BitBtn4->click();
+    EXPECT_EQ(shown, prog.file(QStringLiteral("backup")));
+    EXPECT_EQ(w->Edit3->text(), QStringLiteral("backup"));
+    EXPECT_EQ(TGlobal(GlobalSettings->SettingsFilePath).strautopath, QStringLiteral("backup"));
+
+    QTemporaryDir outside;
+    QDir().mkpath(prog.file(QStringLiteral("sub/deeper")));
+    QDir().mkpath(prog.file(QStringLiteral("bk한글")));
+    const struct {
+        QString chosen;
+        QString stored; // empty: refused
+    } cases[] = {
+        {prog.dir(), QStringLiteral(".")},
+        {prog.file(QStringLiteral("sub/deeper")), QStringLiteral("sub/deeper")},
+        {outside.path(), outside.path()},
+        {prog.file(QStringLiteral("bk한글")), {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.chosen.toStdString());
+        Msg::log().clear();
+        QLineEdit field;
+        TFormqdlj2 chooser(&field, nullptr);
+        chooser.setCurrentFolder(c.chosen);
+        const TGlobal stored(GlobalSettings->SettingsFilePath);
+        const QString before = stored.strautopath;
+        chooser.okClick();
+        const TGlobal reread(GlobalSettings->SettingsFilePath);
+        if (c.stored.isEmpty()) {
+            ASSERT_EQ(texts().size(), 1);
+            EXPECT_TRUE(texts()[0].contains(QStringLiteral("“한”不是GBK字符"))) << texts()[0].toStdString();
+            EXPECT_TRUE(field.text().isEmpty());
+            EXPECT_EQ(reread.strautopath, before);
+        } else {
+            EXPECT_TRUE(texts().isEmpty());
+            EXPECT_EQ(field.text(), c.stored);
+            EXPECT_EQ(reread.strautopath, c.stored);
+            EXPECT_EQ(DatabaseBackup::resolveFolder(reread.strautopath), QDir::cleanPath(c.chosen));
+        }
+    }
 }
 
 TEST_F(BackupWindowTest, FolderChoosers)
@@ -714,9 +1024,9 @@ TEST_F(BackupWindowTest, FolderChoosers)
     EXPECT_EQ(Msg::log().last().title, QStringLiteral("软件提示"));
     automatic.setCurrentFolder(prog.dir());
     automatic.okClick();
-    EXPECT_EQ(autoField.text(), prog.dir());
+    EXPECT_EQ(autoField.text(), QStringLiteral("."));
     TGlobal reread(GlobalSettings->SettingsFilePath);
-    EXPECT_EQ(reread.strautopath, prog.dir());
+    EXPECT_EQ(reread.strautopath, QStringLiteral("."));
 }
 
 } // namespace

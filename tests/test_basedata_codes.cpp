@@ -551,6 +551,30 @@ TEST_F(CodesTest, LearnerVehicleTypeListSearchAndDelete)
     w->close();
 }
 
+// Fees stored by another program, with fractions of a cent or of great size:
+// both lists show them to the cent, never in exponent form.
+TEST_F(CodesTest, FeeStandardsAreShownToTheCent)
+{
+    const double fees[] = {1e15, 1e-6, 2.675, 100.0 / 3};
+    const QStringList shown = {"1000000000000000", "0", "2.68", "33.33"};
+    int n = 0;
+    for (double fee : fees) {
+        const QString name = QStringLiteral("%1班").arg(++n);
+        p.exec("insert into jx_fwlxb(lxmc,pyzjh,sfbz) values(:n,'b',:f)", {{"n", name}, {"f", fee}});
+        p.exec("insert into jx_xxcxb(xxcx,sfbz,sx) values(:n,:f,5)", {{"n", name}, {"f", fee}});
+    }
+    auto *services = new TFormfwlx;
+    Formfwlx = services;
+    services->show();
+    EXPECT_EQ(ColumnTexts(services->DBGrid1, QStringLiteral("收费金额")), shown);
+    services->close();
+    auto *types = new TFormxxcx;
+    Formxxcx = types;
+    types->show();
+    EXPECT_EQ(ColumnTexts(types->DBGrid1, QStringLiteral("收费标准")), shown);
+    types->close();
+}
+
 // ---- menu ----
 
 TEST_F(CodesTest, MenuItemsOpenTheListWindows)

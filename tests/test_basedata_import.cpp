@@ -11,6 +11,7 @@
 #include "core/helpers/TypedText.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -136,6 +137,35 @@ TEST_F(ImportTest, ARefusedCellOrTitleWritesNothing)
         }
         EXPECT_EQ(p.rows("select lxmc,fwbz,sfbz from jx_fwlxb order by lxmc"), (QStringList{"周末班|旧|4000"}));
     }
+}
+
+// Each row's delete finds its key in an index: importing four times the rows
+// over four times the stored types takes about four times as long, not
+// sixteen (without the index 60,000 rows took minutes).
+TEST_F(ImportTest, TimeGrowsInProportionToTheRows)
+{
+    const auto secondsFor = [this](int rows) {
+        Spreadsheet sheet = sheetOf({{"类型名称", "服务标准", "收费标准", "备注"}});
+        for (int r = 0; r < rows; ++r) {
+            sheet.setCellText(r + 2, 1, QStringLiteral("培训班%1").arg(r));
+            sheet.setCellText(r + 2, 3, QString::number(3000 + r % 500));
+        }
+        p.exec("delete from jx_fwlxb");
+        BaseDataImport::importSheet(p.conn(), sheet, Kind::ServiceTypes);
+        double best = 1e9;
+        for (int run = 0; run < 3; ++run) {
+            // the stored types are replaced, as a second import of a workbook does
+            QElapsedTimer t;
+            t.start();
+            EXPECT_EQ(BaseDataImport::importSheet(p.conn(), sheet, Kind::ServiceTypes), rows);
+            best = qMin(best, t.nsecsElapsed() / 1e9);
+        }
+        EXPECT_EQ(p.count("jx_fwlxb"), rows);
+        return best;
+    };
+    const double small = secondsFor(2500);
+    const double large = secondsFor(10000);
+    EXPECT_LT(large / small, 8.0) << "2,500 rows " << small << " s, 10,000 rows " << large << " s";
 }
 
 TEST_F(ImportTest, RealBiff8WorkbooksImport)
@@ -308,6 +338,82 @@ TEST_F(ImportWindowTest, FailuresShowTheirErrorAndNoSuccess)
         EXPECT_EQ(w.pg1->value(), 0);
     }
     EXPECT_EQ(p.count("jx_xxcxb"), 0);
+}
+
+// Workbooks saved by a spreadsheet program with formulas in the key and fee
+// columns: a formula imports as the result the workbook keeps with it, as the
+// spreadsheet showed it; one whose result the workbook does not hold (an
+// error, or never calculated) refuses the import naming its cell, and nothing
+// changes.
+TEST_F(ImportWindowTest, FormulaCellsImportAsTheResultSavedWithThem)
+{
+    using namespace XlsFixtures;
+    const auto title = [](const char *text) { return textCell(QString::fromUtf8(text)); };
+    const QVector<SheetCell> serviceTitles{title("类型名称"), title("服务标准"), title("收费标准"), title("备注")};
+    const QVector<SheetCell> vehicleTitles{title("学习车型"), title("收费标准"), title("备注")};
+    const auto refusal = [](const char *cell) {
+        return QString::fromUtf8(cell) + QStringLiteral("的公式没有可用的计算结果，请在Excel中计算并保存后再导入！");
+    };
+    const struct {
+        const char *what;
+        Kind kind;
+        QVector<QVector<SheetCell>> sheet;
+        QString message;
+        QStringList stored; // what the table holds afterwards
+    } cases[] = {
+        {"results",
+         Kind::ServiceTypes,
+         {serviceTitles,
+          {joinFormula(QStringLiteral("普通"), QStringLiteral("班")), title("工作日"), sumFormula(3000, 500), {}},
+          {title("周末班"), {}, numberCell(4200), title("含接送")}},
+         QStringLiteral("导入成功！"),
+         {QStringLiteral("周末班||4200|含接送"), QStringLiteral("普通班|工作日|3500|")}},
+        {"vehicle type results",
+         Kind::LearnerVehicleTypes,
+         {vehicleTitles, {joinFormula(QStringLiteral("C"), QStringLiteral("1")), sumFormula(3000, 800), {}}},
+         QStringLiteral("导入成功！"),
+         {QStringLiteral("C1||3800|")}},
+        {"fee never calculated",
+         Kind::ServiceTypes,
+         {serviceTitles, {title("夜班"), {}, numberCell(1), {}}, {title("普通班"), {}, sumFormula(3000, 500, false), {}}},
+         refusal("第3行第3列（收费标准）"),
+         {QStringLiteral("普通班|旧|3000|")}},
+        {"fee an error",
+         Kind::ServiceTypes,
+         {serviceTitles, {title("普通班"), {}, divisionByZeroFormula(3500), {}}},
+         refusal("第2行第3列（收费标准）"),
+         {QStringLiteral("普通班|旧|3000|")}},
+        {"key never calculated",
+         Kind::ServiceTypes,
+         {serviceTitles, {title("普通班"), {}, numberCell(3800), {}}, {sumFormula(1, 2, false), {}, numberCell(1), {}},
+          {title("夜班"), {}, numberCell(1), {}}},
+         refusal("第3行第1列（类型名称）"),
+         {QStringLiteral("普通班|旧|3000|")}},
+        {"vehicle fee an error",
+         Kind::LearnerVehicleTypes,
+         {vehicleTitles, {title("C1"), divisionByZeroFormula(1), {}}},
+         refusal("第2行第2列（收费标准）"),
+         {}},
+    };
+    TFormdyzl w;
+    w.show();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        p.exec("delete from jx_fwlxb");
+        p.exec("delete from jx_xxcxb");
+        p.exec("insert into jx_fwlxb(lxmc,pyzjh,fwbz,sfbz,bz) values('普通班','ptb','旧',3000,'')");
+        const QString book = p.file("excel/dygs/公式.xls");
+        ASSERT_TRUE(writeFile(book, sheetWorkbook(c.sheet)));
+        Msg::log().clear();
+        runImport(w, c.kind == Kind::ServiceTypes ? w.BitBtn1 : w.BitBtn2, book);
+        ASSERT_EQ(messages().size(), 2);
+        EXPECT_EQ(messages().last(), c.message);
+        EXPECT_EQ(Msg::log().last().icon == Msg::Icon::Error, c.message != QStringLiteral("导入成功！"));
+        const char *table = c.kind == Kind::ServiceTypes ? "select lxmc,fwbz,sfbz,bz from jx_fwlxb order by lxmc"
+                                                         : "select xxcx,'',sfbz,bz from jx_xxcxb order by xxcx";
+        EXPECT_EQ(p.rows(table), c.stored);
+        EXPECT_EQ(w.pg1->value(), 0);
+    }
 }
 
 // Workbooks found by fuzzing that crash the workbook library: each one ends

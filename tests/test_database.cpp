@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <QDir>
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 using db::Query;
@@ -194,6 +195,109 @@ TEST_F(DatabaseTest, TransactionRollsBackUnlessCommitted)
     q.open();
     EXPECT_EQ(q.recordCount(), 1);
     EXPECT_EQ(q.text(QStringLiteral("mc")), QStringLiteral("b"));
+}
+
+// The engine reports success when a trigger drops a write: the writes of a
+// save count the rows they changed against the rows they meant.
+TEST_F(DatabaseTest, WritesOfASaveProveTheRowsTheyChanged)
+{
+    insert(QStringLiteral("a"), 1.0, 1, QVariant());
+    insert(QStringLiteral("a"), 2.0, 2, QVariant());
+    struct Case {
+        const char *what;
+        const char *trigger; // nullptr: none
+        std::function<void(Query &)> write;
+        int changed, meant;  // changed < 0: the write succeeds
+    };
+    const Case cases[] = {
+        {"insert", nullptr, [](Query &q) { q.insertRow(QStringLiteral("t"), {{QStringLiteral("mc"), QStringLiteral("b")}}); }, -1, 0},
+        {"update of two rows", nullptr,
+         [](Query &q) {
+             q.setParam(QStringLiteral("key"), QStringLiteral("A"));
+             q.updateRows(QStringLiteral("t"), {{QStringLiteral("n"), 9}}, QStringLiteral("mc= :key"));
+         },
+         -1, 0},
+        {"update of none", nullptr,
+         [](Query &q) {
+             q.setParam(QStringLiteral("key"), QStringLiteral("nobody"));
+             q.updateRows(QStringLiteral("t"), {{QStringLiteral("n"), 9}}, QStringLiteral("mc= :key"));
+         },
+         -1, 0},
+        {"dropped insert", "before insert on t begin select raise(ignore); end",
+         [](Query &q) { q.insertRow(QStringLiteral("t"), {{QStringLiteral("mc"), QStringLiteral("b")}}); }, 0, 1},
+        {"dropped update of one of two", "before update on t when old.je = 2 begin select raise(ignore); end",
+         [](Query &q) {
+             q.setParam(QStringLiteral("key"), QStringLiteral("a"));
+             q.updateRows(QStringLiteral("t"), {{QStringLiteral("n"), 9}}, QStringLiteral("mc= :key"));
+         },
+         1, 2},
+        {"dropped delete", "before delete on t begin select raise(ignore); end",
+         [](Query &q) {
+             q.setParam(QStringLiteral("key"), QStringLiteral("a"));
+             q.deleteRows(QStringLiteral("t"), QStringLiteral("mc= :key"));
+         },
+         0, 2},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        if (k.trigger)
+            c.exec(QStringLiteral("create trigger mytool ") + QLatin1String(k.trigger));
+        Query q(&c);
+        try {
+            db::Transaction t(c);
+            k.write(q);
+            t.commit();
+            EXPECT_LT(k.changed, 0) << "no failure";
+        } catch (const db::DbError &e) {
+            ASSERT_GE(k.changed, 0) << e.what();
+            EXPECT_EQ(e.cause(), db::DbError::Cause::NotWritten);
+            EXPECT_TRUE(e.nothingSaved());
+            EXPECT_EQ(e.message(), QStringLiteral("%1 row(s) changed where %2 were meant").arg(k.changed).arg(k.meant));
+        }
+        if (k.trigger)
+            c.exec(QStringLiteral("drop trigger mytool"));
+    }
+    Query q(&c);
+    q.setSql(QStringLiteral("select group_concat(mc || coalesce(n, '')) as x from (select mc, n from t order by iid)"));
+    q.open();
+    EXPECT_EQ(q.text(QStringLiteral("x")), QStringLiteral("a9,a9,b"));
+}
+
+// Whether a failure left nothing of the save it broke off.
+TEST_F(DatabaseTest, AFailureKnowsWhetherItBrokeOffASave)
+{
+    c.exec(QStringLiteral("create table tlog (x)"));
+    c.exec(QStringLiteral("create trigger mytool_log after insert on t begin insert into tlog values(new.mc); end"));
+    c.exec(QStringLiteral("drop table tlog"));
+    auto failure = [&](const std::function<void()> &step) {
+        try {
+            step();
+        } catch (const db::DbError &e) {
+            return e;
+        }
+        return db::DbError(QStringLiteral("no failure"));
+    };
+    // a write outside a transaction is undone by the engine
+    const db::DbError write = failure([&] { insert(QStringLiteral("a"), 0.0, 0, QVariant()); });
+    EXPECT_EQ(write.message(), QStringLiteral("no such table: main.tlog"));
+    EXPECT_TRUE(write.nothingSaved());
+    // any statement inside a transaction: the guard rolls it all back
+    const db::DbError read = failure([&] {
+        db::Transaction t(c);
+        Query q(&c);
+        q.setSql(QStringLiteral("select * from nosuchtable"));
+        q.open();
+    });
+    EXPECT_TRUE(read.message().contains(QStringLiteral("no such table"))) << read.what();
+    EXPECT_TRUE(read.nothingSaved());
+    // a read on its own saves nothing to lose
+    const db::DbError alone = failure([&] {
+        Query q(&c);
+        q.setSql(QStringLiteral("select * from nosuchtable"));
+        q.open();
+    });
+    EXPECT_TRUE(alone.message().contains(QStringLiteral("no such table"))) << alone.what();
+    EXPECT_FALSE(alone.nothingSaved());
 }
 
 TEST_F(DatabaseTest, LazyReadSurvivesARollbackElsewhere)

@@ -3,6 +3,7 @@
 
 #include "ModalHelper.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QLineEdit>
@@ -69,6 +70,17 @@ TEST(DatePicker, StepsMonthsAndYearsKeepingTheDayWherePossible)
         {QDate(2024, 5, 5), "nextyear", QDate(2025, 5, 5)},
         {QDate(2024, 2, 29), "nextyear", QDate(2025, 2, 28)},
         {QDate(2024, 2, 29), "prioryear", QDate(2023, 2, 28)},
+        // every save takes years 1900 to 9999: a step past them stays on the day shown
+        {QDate(1900, 5, 5), "prioryear", QDate(1900, 5, 5)},
+        {QDate(1900, 1, 31), "PrevMonthBtn", QDate(1900, 1, 31)},
+        {QDate(1900, 1, 1), "PrevMonthBtn", QDate(1900, 1, 1)},
+        {QDate(1901, 1, 31), "prioryear", QDate(1900, 1, 31)},
+        {QDate(1900, 2, 28), "PrevMonthBtn", QDate(1900, 1, 28)},
+        {QDate(9999, 5, 5), "nextyear", QDate(9999, 5, 5)},
+        {QDate(9999, 12, 31), "NextMonthBtn", QDate(9999, 12, 31)},
+        {QDate(9999, 12, 1), "NextMonthBtn", QDate(9999, 12, 1)},
+        {QDate(9998, 12, 31), "nextyear", QDate(9999, 12, 31)},
+        {QDate(9999, 11, 30), "NextMonthBtn", QDate(9999, 12, 30)},
     };
     for (const Case &c : cases) {
         TBrDateForm f;
@@ -81,6 +93,41 @@ TEST(DatePicker, StepsMonthsAndYearsKeepingTheDayWherePossible)
         EXPECT_EQ(label(&f, "nf"), QString::number(c.expected.year()));
         EXPECT_EQ(label(&f, "yf"), QString::number(c.expected.month()));
         EXPECT_EQ(label(&f, "rq"), QString::number(c.expected.day()));
+    }
+}
+
+// Every save takes years 1900 to 9999: no run of steps and no key of the
+// calendar leaves them.
+TEST(DatePicker, StaysWithinTheYearsASaveTakes)
+{
+    // 9,000 presses end on the first and the last year, month and day kept
+    const QDate today = QDate::currentDate();
+    const std::pair<const char *, QDate> runs[] = {{"prioryear", today.addYears(1900 - today.year())},
+                                                   {"nextyear", today.addYears(9999 - today.year())}};
+    for (const auto &[name, expected] : runs) {
+        TBrDateForm f;
+        f.show();
+        for (int i = 0; i < 9000; ++i)
+            button(&f, name)->click();
+        EXPECT_EQ(f.SelectedDate(), expected) << name;
+        EXPECT_EQ(label(&f, "nf"), QString::number(expected.year())) << name;
+    }
+
+    // the calendar's own keys
+    const std::pair<QDate, std::vector<Qt::Key>> keyed[] = {
+        {QDate(1900, 1, 1), {Qt::Key_Left, Qt::Key_Up, Qt::Key_PageUp, Qt::Key_Home}},
+        {QDate(9999, 12, 31), {Qt::Key_Right, Qt::Key_Down, Qt::Key_PageDown, Qt::Key_End}},
+    };
+    for (const auto &[edge, keys] : keyed) {
+        TBrDateForm f;
+        ASSERT_TRUE(showActive(&f));
+        calendar(&f)->setSelectedDate(edge);
+        QWidget *grid = calendar(&f)->findChild<QAbstractItemView *>();
+        ASSERT_NE(grid, nullptr);
+        for (Qt::Key key : keys) {
+            QTest::keyClick(grid, key);
+            EXPECT_EQ(f.SelectedDate(), edge) << key;
+        }
     }
 }
 

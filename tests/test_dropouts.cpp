@@ -342,6 +342,54 @@ TEST_F(DropOutTest, PreviewFillsTheBufferAndShowsTheNotice)
     EXPECT_EQ(opened, QStringLiteral("report::ReportDesigner"));
 }
 
+TEST_F(DropOutTest, AfterAPageSetupToAShorterPaperTheNoticeLiesOnIt)
+{
+    installTemplate();
+    TFormbjtx d;
+    d.BitBtn1Click();
+    d.Edit1->setText(QStringLiteral("王五"));
+    d.Edit2->setText(kId1);
+    d.Edit5->setText("3500");
+    const report::PageSetup papers[] = {
+        {QStringLiteral("A5"), true, QMarginsF(12, 25, 12, 25)}, // half an A4 across, wide top and bottom margins
+        {QStringLiteral("210x120"), true, QMarginsF(12, 10, 12, 10)},
+    };
+    for (const report::PageSetup &paper : papers) {
+        const std::string name = paper.paper.toStdString();
+        double scaleBefore = 0;
+        bool asked = false, accepted = false, footer = false;
+        int pages = -1;
+        QStringList outside;
+        whenModal([&](QWidget *w) {
+            auto *preview = qobject_cast<report::ReportPreview *>(w);
+            ASSERT_NE(preview, nullptr);
+            scaleBefore = preview->report().scale; // each preview starts on the notice's own paper
+            Msg::log().clear();
+            accepted = preview->choosePageSetup(paper);
+            asked = Msg::log().size() == 1 && Msg::log()[0].yesNo;
+            const report::PreparedReport &r = preview->report();
+            pages = preview->pageCount();
+            const QMarginsF &m = paper.margins;
+            const QRectF room = QRectF(m.left(), m.top(), r.paperMm.width() - m.left() - m.right(),
+                                       r.paperMm.height() - m.top() - m.bottom())
+                                    .adjusted(-0.01, -0.01, 0.01, 0.01);
+            for (const report::ReportPage &page : r.pages)
+                for (const report::ReportObject &o : page.items) {
+                    if (!room.contains(o.rect.topLeft()) || !room.contains(o.rect.bottomRight()))
+                        outside << QStringLiteral("%1 at %2 mm").arg(o.text).arg(o.rect.bottom());
+                    footer = footer || o.text.startsWith(QStringLiteral("打印日期："));
+                }
+            w->close();
+        });
+        d.BitBtn6->click();
+        EXPECT_EQ(scaleBefore, 1) << name;
+        EXPECT_TRUE(accepted && asked) << name;
+        EXPECT_EQ(pages, 1) << name;
+        EXPECT_TRUE(footer) << name;
+        EXPECT_EQ(outside, QStringList()) << name;
+    }
+}
+
 TEST_F(DropOutTest, ListWindowQueriesDeletesAndOpensTheDialog)
 {
     const QDate today = QDate::currentDate();

@@ -179,9 +179,12 @@ TEST_F(ExpenseTest, ChecksInTheirOrderFocusTheField)
     EXPECT_EQ(p.count("jx_fybzc"), 0);
 }
 
-TEST_F(ExpenseTest, ModifyReplacesTheVoucherOfTheNumber)
+TEST_F(ExpenseTest, ModifyChangesTheVoucherOfTheNumberInPlace)
 {
     voucher("ZC240307007001", "2024-03-07", QStringLiteral("王教练"), QStringLiteral("工资"), 3000);
+    // another tool's column on the voucher stays through the modify
+    p.exec("alter table jx_fybzc add column audited integer default 0");
+    p.exec("update jx_fybzc set audited=1");
     const QString oldIid = p.scalar("select iid from jx_fybzc");
     auto list = std::make_unique<TFormfyzcgl>();
     showActive(list.get());
@@ -204,8 +207,9 @@ TEST_F(ExpenseTest, ModifyReplacesTheVoucherOfTheNumber)
     EXPECT_TRUE(closed);
     EXPECT_EQ(messages(), QStringList{QStringLiteral("修改成功！")});
     EXPECT_EQ(p.count("jx_fybzc"), 1);
-    EXPECT_NE(p.scalar("select iid from jx_fybzc"), oldIid);
+    EXPECT_EQ(p.scalar("select iid from jx_fybzc"), oldIid);
     EXPECT_EQ(p.scalar("select je || '' from jx_fybzc where djh='ZC240307007001'"), "3200.0");
+    EXPECT_EQ(p.scalar("select audited from jx_fybzc"), "1");
     EXPECT_EQ(list->DBGrid1->model()->rowCount(), 1);
 }
 
@@ -265,13 +269,47 @@ TEST_F(ExpenseTest, ANewVoucherNeverReplacesTheStoredVoucherOfItsNumber)
               shown + "=3000.0," + saved + "=10.0," + stem() + "003=10.0");
 }
 
-TEST_F(ExpenseTest, AFailedInsertKeepsTheReplacedVoucher)
+TEST_F(ExpenseTest, AFailedWriteKeepsTheStoredVoucher)
 {
     voucher("ZC240307007001", "2024-03-07", QStringLiteral("王教练"), QStringLiteral("工资"), 3000);
-    p.exec("create trigger refuse before insert on jx_fybzc begin select raise(abort, 'refused'); end");
+    p.exec("create trigger refuse before update on jx_fybzc begin select raise(abort, 'refused'); end");
     ExpenseForm f{"ZC240307007001", "2024-03-08", "qmr", QStringLiteral("王教练"), QStringLiteral("工资"), "10", "", "", ""};
     EXPECT_THROW(service.save(f, SaveMode::Modify), db::DbError);
     EXPECT_EQ(p.scalar("select je || '' from jx_fybzc"), "3000.0");
+}
+
+// A trigger of another tool that drops a write (RAISE(IGNORE)): the voucher
+// is not reported saved and the stored one stays.
+TEST_F(ExpenseTest, AWriteAnotherToolsTriggerDropsSavesNothing)
+{
+    voucher("ZC240307007001", "2024-03-07", QStringLiteral("王教练"), QStringLiteral("工资"), 3000);
+    const struct {
+        SaveMode mode;
+        const char *trigger;
+    } cases[] = {{SaveMode::New, "before insert"}, {SaveMode::Modify, "before update"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.trigger);
+        p.exec(QStringLiteral("create trigger mytool_skip %1 on jx_fybzc begin select raise(ignore); end").arg(QLatin1String(c.trigger)));
+        ExpenseForm f{c.mode == SaveMode::New ? stem() + "001" : "ZC240307007001", "2024-03-08", "qmr",
+                      QStringLiteral("王教练"), QStringLiteral("工资"), "10", "", "", ""};
+        try {
+            service.save(f, c.mode);
+            ADD_FAILURE() << "saved";
+        } catch (const db::DbError &e) {
+            EXPECT_EQ(e.cause(), db::DbError::Cause::NotWritten) << e.what();
+        }
+        EXPECT_EQ(p.rows("select djh, je from jx_fybzc"), QStringList{"ZC240307007001|3000"});
+        p.exec("drop trigger mytool_skip");
+    }
+    // nor is a delete the trigger dropped reported done
+    p.exec("create trigger mytool_skip before delete on jx_fybzc begin select raise(ignore); end");
+    try {
+        service.deleteVoucher(p.scalar("select iid from jx_fybzc").toLongLong());
+        ADD_FAILURE() << "deleted";
+    } catch (const db::DbError &e) {
+        EXPECT_EQ(e.cause(), db::DbError::Cause::NotWritten) << e.what();
+    }
+    EXPECT_EQ(p.count("jx_fybzc"), 1);
 }
 
 TEST_F(ExpenseTest, EmptyTypeTableLeavesTheTypeListEmptyButATypedTypeIsStored)
@@ -359,6 +397,33 @@ TEST_F(ExpenseTest, ListOpensOnTheLastThirtyDaysWithTheirTotal)
         EXPECT_EQ(list->DBGrid1->model()->rowCount(), c.rows) << c.type.toStdString();
         EXPECT_EQ(list->StatusBar1->text(1), c.total);
     }
+}
+
+// Amounts of an earlier release with fractions of a cent: each voucher and
+// the total to the cent.
+TEST_F(ExpenseTest, AmountsAndTheirTotalAreShownToTheCent)
+{
+    voucher("ZC1", today(), QStringLiteral("王教练"), QStringLiteral("油费"), 100.0 / 3);
+    voucher("ZC2", today(), QStringLiteral("王教练"), QStringLiteral("油费"), 2.675);
+    voucher("ZC3", today(), QStringLiteral("王教练"), QStringLiteral("油费"), 0.1);
+    voucher("ZC4", today(), QStringLiteral("王教练"), QStringLiteral("油费"), 1e-6);
+    auto list = std::make_unique<TFormfyzcgl>();
+    showActive(list.get());
+    EXPECT_EQ(ColumnTexts(list->DBGrid1, QStringLiteral("支出金额")), (QStringList{"33.33", "2.68", "0.1", "0"}));
+    EXPECT_EQ(list->StatusBar1->text(1), "36.11");
+}
+
+// Another program stored voucher dates with a time of day: a voucher lies on
+// its date, the last day of the range included.
+TEST_F(ExpenseTest, DatesWithATimeOfDayLieOnTheirDay)
+{
+    voucher("ZC1", today() + " 18:30:00", QStringLiteral("王教练"), QStringLiteral("油费"), 5);
+    voucher("ZC2", today(-30) + " 00:00:00", QStringLiteral("王教练"), QStringLiteral("油费"), 7);
+    voucher("ZC3", today(1) + " 00:00:00", QStringLiteral("王教练"), QStringLiteral("油费"), 100);
+    auto list = std::make_unique<TFormfyzcgl>();
+    showActive(list.get());
+    EXPECT_EQ(ColumnTexts(list->DBGrid1, QStringLiteral("单据号")), (QStringList{"ZC1", "ZC2"}));
+    EXPECT_EQ(list->StatusBar1->text(1), "12");
 }
 
 TEST_F(ExpenseTest, DeleteAsksFirst)

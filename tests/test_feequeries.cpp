@@ -388,7 +388,7 @@ TEST_F(FeeQueriesTest, DaysLastNumberInTheHub)
     EXPECT_EQ(hub->StatusBar1->text(3), "3310");
 }
 
-TEST_F(FeeQueriesTest, ModifiedReceiptIsStoredAnewAndTheListRefreshes)
+TEST_F(FeeQueriesTest, ModifiedReceiptIsChangedInPlaceAndTheListRefreshes)
 {
     sample();
     auto hub = openHub();
@@ -406,7 +406,8 @@ TEST_F(FeeQueriesTest, ModifiedReceiptIsStoredAnewAndTheListRefreshes)
     EXPECT_TRUE(messages().contains(QStringLiteral("修改成功！")));
     EXPECT_EQ(p.scalar("select count(*) from jx_fyb where djh='CW250301007002'"), "1");
     EXPECT_EQ(p.scalar("select zje from jx_fyb where djh='CW250301007002'"), "3100");
-    EXPECT_NE(p.scalar("select iid from jx_fyb where djh='CW250301007002'").toLongLong(), oldIid);
+    // the stored row changed in place: another tool's columns on it stay
+    EXPECT_EQ(p.scalar("select iid from jx_fyb where djh='CW250301007002'").toLongLong(), oldIid);
     // the hub's own query was re-opened: still every receipt, in number order
     EXPECT_TRUE(dbhouse->qfycx.sql().contains("1=1"));
     EXPECT_EQ(hub->DBGrid1->model()->rowCount(), 3);
@@ -463,6 +464,10 @@ TEST_F(FeeQueriesTest, ModifyOfOneOfTwoReceiptsUnderOneNumberChangesThatOneOnly)
         EXPECT_EQ(messages(), (QStringList{QStringLiteral("您确定要打印收款收据吗？"), QStringLiteral("修改成功！")}));
         EXPECT_EQ(stored(), before) << st.name.toStdString();
         EXPECT_EQ(p.rows("select yfkje from xjx_xyb order by sfzh"), (QStringList{"3000", "300"}));
+        // the hub stands on the receipt just saved, with its lines below
+        EXPECT_EQ(dbhouse->qfycx.text("sqr"), st.name);
+        EXPECT_EQ(dbhouse->qfycx.text("iid"), p.scalar("select iid from jx_fyb where sqr=:n", {{"n", st.name}}));
+        EXPECT_EQ(column(dbhouse->qfymx, "mc"), st.lines) << st.name.toStdString();
     }
 
     // 李四's receipt given 张三's ID number would be his twin: it goes under a free number
@@ -627,6 +632,38 @@ TEST_F(FeeQueriesTest, SumsAreShownToTheCent)
     EXPECT_EQ(stats.DBGrid1->model()->index(0, 3).data().toString(), "6");
 }
 
+// A file of an earlier release holds amounts with fractions of a cent: every
+// amount column shows them to the cent, beside totals that do.
+TEST_F(FeeQueriesTest, AmountColumnsAreShownToTheCent)
+{
+    receipt("CW250301007001", "2025-03-01", "张三", kId1, "C1", "否", 100.0 / 3);
+    line("CW250301007001", "张三", "培训费", 100.0 / 3, "2025-03-01");
+    line("CW250301007001", "张三", "资料费", 2.675, "2025-03-01");
+    receipt("CW250301007002", "2025-03-01", "李四", kId2, "C1", "否", 1e15);
+    line("CW250301007002", "李四", "照相费", 1e-6, "2025-03-01");
+
+    auto hub = openHub();
+    TFormjfmxcx lines;
+    showActive(&lines);
+    lines.Edit2->clear();
+    lines.Edit3->clear();
+    lines.BitBtn3->click();
+    const struct {
+        QAbstractItemView *grid;
+        const char *caption;
+        QStringList shown;
+    } cases[] = {
+        {hub->DBGrid1, "合计金额", {"33.33", "1000000000000000"}},
+        {hub->DBGrid2, "单价", {"33.33", "2.68"}},
+        {hub->DBGrid2, "金额", {"33.33", "2.68"}},
+        {lines.DBGrid1, "单价", {"33.33", "0", "2.68"}},
+        {lines.DBGrid1, "金额", {"33.33", "0", "2.68"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ColumnTexts(c.grid, QString::fromUtf8(c.caption)), c.shown) << c.caption;
+    EXPECT_EQ(lines.StatusBar1->text(1), "36.01");
+}
+
 TEST_F(FeeQueriesTest, PaymentPrintLayoutSumsEachIdNumber)
 {
     sample();
@@ -691,6 +728,54 @@ TEST_F(FeeQueriesTest, PaymentPrintShowsTheWholeIdAndRepeatsItWhereAGroupGoesOn)
     }
     EXPECT_GE(ids, 2); // the group went on into another column
     EXPECT_EQ(columnsWithId, columnsWithRows);
+}
+
+TEST_F(FeeQueriesTest, PaymentPrintKeepsAGroupsHeaderAndFooterWithItsRows)
+{
+    // the first payer's days push the second payer's header, or the first
+    // one's total, to the foot of the first column, at each place the foot can fall
+    for (int days = 34; days <= 40; ++days) {
+        p.exec("delete from jx_fyb");
+        for (int d = 0; d < days; ++d)
+            receipt(QStringLiteral("CW2501010070%1").arg(d, 2, 10, QLatin1Char('0')),
+                    QDate(2025, 1, 1).addDays(d).toString("yyyy-MM-dd"), "张三", kId1, "C1", "否", 10);
+        receipt("CW250601007001", "2025-06-01", "王五", kId3, "C1", "否", 20);
+        receipt("CW250602007001", "2025-06-02", "王五", kId3, "C1", "否", 30);
+        FeeQueries(p.dbh()).openPaymentStats({"", "", "", "所有"});
+
+        report::ReportEngine engine;
+        preparePaymentPrint(engine);
+        if (HasFatalFailure())
+            return;
+        // a header's ID number has a day row after it in its column, a total one before it
+        QStringList alone;
+        int headers = 0, totals = 0;
+        for (const report::ReportPage &page : engine.prepared().pages) {
+            const auto &items = page.items;
+            auto columnOf = [](const report::ReportObject &o) { return o.rect.left() < 100 ? 0 : 1; };
+            auto rowBeside = [&](int from, int step) {
+                for (int j = from + step; j >= 0 && j < items.size(); j += step)
+                    if (items[j].text.startsWith(QLatin1String("2025-")))
+                        return columnOf(items[j]) == columnOf(items[from]);
+                return false;
+            };
+            for (int i = 0; i < items.size(); ++i) {
+                const report::ReportObject &o = items[i];
+                const bool header = o.text == kId1 || o.text == kId3;
+                const bool total = o.text == QStringLiteral("合计栏：");
+                headers += header;
+                totals += total;
+                if ((header && !rowBeside(i, 1)) || (total && !rowBeside(i, -1)))
+                    alone << QStringLiteral("%1 at %2 mm in column %3")
+                                 .arg(o.text)
+                                 .arg(o.rect.top())
+                                 .arg(columnOf(o) + 1);
+            }
+        }
+        EXPECT_GE(headers, 2) << days;
+        EXPECT_EQ(totals, 2) << days;
+        EXPECT_EQ(alone, QStringList()) << days << " days";
+    }
 }
 
 TEST_F(FeeQueriesTest, PaymentStatisticsPreviewNeedsRows)

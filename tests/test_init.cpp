@@ -1,4 +1,6 @@
 #include "AdminFixture.h"
+#include "core/AppPaths.h"
+#include "core/AutoBackup.h"
 #include "core/ChildWindows.h"
 #include "core/DatabaseInitializer.h"
 #include "core/Msg.h"
@@ -10,7 +12,10 @@
 #include "core/Tuserfm.h"
 #include "core/Tyhsqglfm.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QMdiArea>
+#include <QRegularExpression>
 #include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
@@ -110,6 +115,39 @@ TEST_F(InitWindowTest, FullRunEmptiesTheWorkingTablesAndKeepsTheRest)
     EXPECT_TRUE(logsIn(QStringLiteral("bob"), QStringLiteral("246")));
 }
 
+// The data an initialisation empties stays in a backup file the exit of the
+// same hour does not replace; one that cannot keep it empties nothing.
+TEST_F(InitWindowTest, TheDataBeforeAnInitialisationOutlivesTheExitOfTheHour)
+{
+    const auto before = counts();
+    GlobalSettings->strautopath = QStringLiteral("blocked");
+    QFile(prog.file(QStringLiteral("blocked"))).open(QIODevice::WriteOnly);
+    w->BitBtn1->click();
+    ASSERT_EQ(Msg::log().size(), 2);
+    EXPECT_TRUE(Msg::log().last().text.startsWith(QStringLiteral("初始化前的数据不能备份到自动备份目录，没有初始化！")))
+        << Msg::log().last().text.toStdString();
+    EXPECT_TRUE(Msg::log().last().text.contains(prog.file(QStringLiteral("blocked"))));
+    EXPECT_EQ(counts(), before);
+    ASSERT_TRUE(prog.conn().isOpen());
+
+    GlobalSettings->strautopath = QStringLiteral("auto");
+    Msg::log().clear();
+    w->BitBtn1->click();
+    EXPECT_EQ(Msg::log().last().text, QStringLiteral("系统初始化完毕!"));
+    EXPECT_EQ(prog.count(QStringLiteral("xjx_xyb")), 0);
+    prog.conn().close();
+    QString problem;
+    const QString exitFile =
+        AutoBackup::run(AppPaths::databaseFile(), GlobalSettings->strautopath, QDateTime::currentDateTime(), &problem);
+    ASSERT_FALSE(exitFile.isEmpty()) << problem.toStdString();
+    EXPECT_EQ(StudentsIn(exitFile), 0);
+    const QDir folder(prog.file(QStringLiteral("auto")));
+    const QStringList kept =
+        folder.entryList(QDir::Files).filter(QRegularExpression(QStringLiteral("^\\d{14}redazaz\\.mdb$")));
+    ASSERT_EQ(kept.size(), 1) << folder.entryList(QDir::Files).join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(StudentsIn(folder.filePath(kept[0])), before[QStringLiteral("xjx_xyb")]);
+}
+
 TEST_F(InitWindowTest, ProgressFollowsTheTables)
 {
     QVector<int> seen;
@@ -136,19 +174,26 @@ TEST_F(InitWindowTest, AFailurePartWayLeavesEveryTableAsBefore)
         const char *label;
         const char *sabotage;
         const char *undo;
+        QString says;   // in Chinese, first
+        QString engine; // the engine's text, last
     };
-    // a missing table, and a table that refuses deletes, late in the order;
-    // a table an older database may lack is passed over only when it is missing
+    // a missing table, a table that refuses deletes and another tool's trigger
+    // that fails otherwise, late in the order; a table an older database may
+    // lack is passed over only when it is missing
     const Case cases[] = {
         {"refusing table", "create trigger keep_ykb before delete on jx_ykb begin select raise(abort, 'kept'); end",
-         "drop trigger keep_ykb"},
+         "drop trigger keep_ykb", Msg::refusedText(), QStringLiteral("kept")},
         {"refusing receipt lines",
          "create trigger mytool_keep before delete on jx_fymxb begin select raise(abort, 'mytool refuses'); end",
-         "drop trigger mytool_keep"},
-        {"missing table", "drop table jx_xyb", nullptr},
+         "drop trigger mytool_keep", Msg::refusedText(), QStringLiteral("mytool refuses")},
+        {"a trigger writing into a table its tool dropped",
+         "create table tlog (x); create trigger mytool_log after delete on jx_xytfb "
+         "begin insert into tlog values(old.xybh); end; drop table tlog",
+         "drop trigger mytool_log", Msg::nothingSavedText(), QStringLiteral("no such table: main.tlog")},
+        {"missing table", "drop table jx_xyb", nullptr, Msg::nothingSavedText(), QStringLiteral("no such table: jx_xyb")},
     };
     for (const Case &c : cases) {
-        prog.exec(QString::fromLatin1(c.sabotage));
+        prog.conn().exec(QString::fromLatin1(c.sabotage));
         const auto before = counts();
         Msg::log().clear();
         int barAtMessage = -1;
@@ -162,8 +207,8 @@ TEST_F(InitWindowTest, AFailurePartWayLeavesEveryTableAsBefore)
         EXPECT_EQ(w->ProgressBar1->value(), 0) << c.label;
         EXPECT_NE(Msg::log().last().text, QStringLiteral("系统初始化完毕!")) << c.label;
         EXPECT_EQ(Msg::log().last().icon, Msg::Icon::Error) << c.label;
-        if (QByteArray(c.label).startsWith("refusing"))
-            EXPECT_TRUE(Msg::log().last().text.startsWith(Msg::refusedText())) << c.label;
+        EXPECT_TRUE(Msg::log().last().text.startsWith(c.says)) << c.label;
+        EXPECT_TRUE(Msg::log().last().text.endsWith(c.engine)) << Msg::log().last().text.toStdString();
         EXPECT_EQ(counts(), before) << c.label;
         EXPECT_EQ(prog.conn().transactionDepth(), 0) << c.label;
         // the database takes the next statement as usual

@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "AdminFixture.h"
 
 #include "core/AppPaths.h"
 #include "core/DatabaseKey.h"
@@ -358,4 +358,24 @@ TEST_F(LoginTest, AFailedAttemptOfARestrictedOperatorLeavesTheNextOneEveryItem)
             EXPECT_TRUE(MenuItemEnabled(main.menuItem(QString::fromLatin1(item.name)))) << item.name;
     }
     LoginSucceeded = false;
+}
+
+// The rights the login applies are those of the operator row it found, by his
+// stored code: "clerk" typed in any letter case is clerk, and an earlier
+// file's "clerk " (a trailing blank) is someone else with rows of his own.
+TEST_F(LoginTest, RightsFollowTheStoredOperatorFound)
+{
+    tp.exec(QStringLiteral("insert into userk(dm,loginuser,pd,userid) values('clerk ','李会计','5','003')"));
+    tp.exec(QStringLiteral("insert into yhqxb(loginuser,funcename,funccname) values('clerk','s_xtbmsz','系统编码设置')"));
+    tp.exec(QStringLiteral("insert into yhqxb(loginuser,funcename,funccname) values('clerk ','s_jldj','教练(职工)登记')"));
+    struct Case {
+        const char *typed;
+        const char *password;
+        const char *usable;
+    };
+    const Case cases[] = {{"clerk", "4711", "s_xtbmsz"}, {"CLERK", "4711", "s_xtbmsz"}, {"clerk ", "5", "s_jldj"}};
+    for (const Case &c : cases)
+        EXPECT_EQ(usableAfterLogin(QString::fromLatin1(c.typed), QString::fromLatin1(c.password), false),
+                  QStringList{QString::fromLatin1(c.usable)})
+            << c.typed;
 }

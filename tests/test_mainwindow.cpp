@@ -38,6 +38,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
@@ -189,12 +190,73 @@ TEST_F(MainWindowTest, FirstShowingPreparesFoldersSettingsAndCaption)
     EXPECT_EQ(main->windowTitle(), QStringLiteral("平安驾校"));
     EXPECT_TRUE(main->windowState() & Qt::WindowMaximized);
 
-    // a folder already set is kept
-    TFormmainjx second;
-    GlobalSettings->strautopath = tp.file("elsewhere");
-    second.show();
-    second.loginTimer()->stop();
-    EXPECT_EQ(GlobalSettings->strautopath, tp.file("elsewhere"));
+    // a folder already set is kept, one inside the program folder as its own
+    QTemporaryDir outside;
+    const struct {
+        QString set;
+        QString kept;
+    } cases[] = {
+        {outside.path(), outside.path()},
+        {QStringLiteral("elsewhere"), QStringLiteral("elsewhere")},
+        {tp.file("elsewhere"), QStringLiteral("elsewhere")},
+        {QStringLiteral("  "), QStringLiteral("backup")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.set.toStdString());
+        TFormmainjx second;
+        GlobalSettings->strautopath = c.set;
+        second.show();
+        second.loginTimer()->stop();
+        EXPECT_EQ(GlobalSettings->strautopath, c.kept);
+        EXPECT_EQ(TGlobal(GlobalSettings->SettingsFilePath).strautopath, c.kept);
+    }
+    EXPECT_TRUE(Msg::log().isEmpty()) << Msg::log().value(0).text.toStdString();
+}
+
+// An earlier release stored the automatic-backup folder absolute. A copy of
+// such a folder, started before its original, backs up into its own folder
+// and is told so once; the original's start makes its own folder relative
+// without a word.
+TEST_F(MainWindowTest, AnEarlierReleasesAbsoluteBackupFolderBecomesTheFoldersOwn)
+{
+    const QString absolute = tp.file("backup");
+    GlobalSettings->strautopath = absolute;
+    ASSERT_TRUE(GlobalSettings->SaveSettings());
+    tp.conn().close();
+    QTemporaryDir elsewhere;
+    const QString copy = elsewhere.filePath(QStringLiteral("copy"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), tp.dir(), copy}), 0);
+    AppPaths::setProgramDir(copy);
+    TGlobal *original = GlobalSettings;
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        Msg::log().clear();
+        TGlobal settings;
+        GlobalSettings = &settings;
+        TFormmainjx copyMain;
+        copyMain.show();
+        copyMain.loginTimer()->stop();
+        EXPECT_EQ(settings.strautopath, QStringLiteral("backup"));
+        EXPECT_EQ(TGlobal(settings.SettingsFilePath).strautopath, QStringLiteral("backup"));
+        if (start == 0) {
+            ASSERT_EQ(Msg::log().size(), 1);
+            EXPECT_TRUE(Msg::log()[0].text.contains(absolute)) << Msg::log()[0].text.toStdString();
+            EXPECT_TRUE(Msg::log()[0].text.contains(copy + QStringLiteral("/backup"))) << Msg::log()[0].text.toStdString();
+        } else {
+            EXPECT_TRUE(Msg::log().isEmpty()) << Msg::log().value(0).text.toStdString();
+        }
+        copyMain.close();
+        GlobalSettings = original;
+    }
+    AppPaths::setProgramDir(tp.dir());
+    EXPECT_EQ(QDir(copy + QStringLiteral("/backup")).entryList(QDir::Files).size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(absolute));
+
+    Msg::log().clear();
+    showMain();
+    EXPECT_EQ(GlobalSettings->strautopath, QStringLiteral("backup"));
+    EXPECT_EQ(TGlobal(GlobalSettings->SettingsFilePath).strautopath, QStringLiteral("backup"));
+    EXPECT_TRUE(Msg::log().isEmpty()) << Msg::log().value(0).text.toStdString();
 }
 
 TEST_F(MainWindowTest, LoginTimerLogsInAndStartsTheReminder)
@@ -267,7 +329,8 @@ TEST_F(MainWindowTest, RightsPasses)
         {"names compare exactly", {"S_XTBMSZ"}, {"s_tc"}},
         {"rights of the exit menu are not looked at", {"s_tc", "s_xydj"}, {"s_xydj", "s_tc"}},
         {"admin without rows has everything", {}, {"*"}, "admin"},
-        {"admin's rows are not applied", {"s_xtbmsz"}, {"*"}, "Admin "},
+        {"admin's rows are not applied", {"s_xtbmsz"}, {"*"}, "admin"},
+        {"a look-alike of admin is an operator like any other", {"s_xtbmsz"}, {"s_xtbmsz", "s_tc"}, "Admin "},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -542,14 +605,6 @@ TEST_F(MainWindowTest, ExitItemClosesTheWindow)
 // own database into its own folder, also when both exit in the same hour.
 TEST_F(MainWindowTest, ACopiedProgramFolderBacksUpIntoItsOwnBackupFolder)
 {
-    const auto students = [](const QString &file) {
-        db::Connection c;
-        c.open(file, DatabaseKey::password());
-        db::Query q(&c);
-        q.setSql(QStringLiteral("select count(*) as n from xjx_xyb"));
-        q.open();
-        return q.integer(QStringLiteral("n"));
-    };
     showMain();
     tp.conn().close();
     QTemporaryDir elsewhere;
@@ -578,8 +633,8 @@ TEST_F(MainWindowTest, ACopiedProgramFolderBacksUpIntoItsOwnBackupFolder)
     const QStringList theirs = QDir(copy + QStringLiteral("/backup")).entryList(QDir::Files);
     ASSERT_EQ(ours.size(), 1);
     ASSERT_EQ(theirs.size(), 1);
-    EXPECT_EQ(students(tp.file("backup/") + ours[0]), 0);
-    EXPECT_EQ(students(copy + QStringLiteral("/backup/") + theirs[0]), 1);
+    EXPECT_EQ(StudentsIn(tp.file("backup/") + ours[0]), 0);
+    EXPECT_EQ(StudentsIn(copy + QStringLiteral("/backup/") + theirs[0]), 1);
 }
 
 TEST_F(MainWindowTest, AnAutomaticBackupThatCannotBeWrittenSaysSo)

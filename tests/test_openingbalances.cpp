@@ -266,6 +266,16 @@ TEST_F(OpeningBalancesTest, TheTotalIsShownToTheCent)
     EXPECT_EQ(w->StatusBar1->text(3), "0.82");
 }
 
+TEST_F(OpeningBalancesTest, AmountsAreShownToTheCent)
+{
+    const double stored[] = {100.0 / 3, 2.675, -0.005, 1e15};
+    for (double qcje : stored)
+        p.exec("insert into x_qcjeb(sfzh,xm,qcje,sfbk) values(:s,'李四',:q,'其它')", {{"s", kOther}, {"q", qcje}});
+    auto w = openList();
+    EXPECT_EQ(ColumnTexts(w->DBGrid1, QStringLiteral("期初金额")),
+              (QStringList{"33.33", "2.68", "-0.01", "1000000000000000"}));
+}
+
 TEST_F(OpeningBalancesTest, StudentLookUp)
 {
     TFormxzqcje dlg;

@@ -75,7 +75,7 @@ protected:
     QStringList rightsOf()
     {
         return prog.scalar(QStringLiteral("select group_concat(r, '|') from (select loginuser||':'||funcename as r "
-                                          "from yhqxb where loginuser<>'' order by r)"))
+                                          "from yhqxb order by r)"))
             .split(QLatin1Char('|'), Qt::SkipEmptyParts);
     }
     QStringList texts() const
@@ -94,6 +94,16 @@ protected:
             d->Edit1->setText(password);
             (ok ? d->OKBtn : d->CancelBtn)->click();
         });
+    }
+    // Types a new operator into the window and saves him.
+    void addThroughWindow(const QString &dm, const QString &name, const QString &id, const QString &password)
+    {
+        w->newClick();
+        w->DBEdit1->setText(dm);
+        w->DBEdit2->setText(name);
+        w->DBEdit3->setText(id);
+        answerPassword(password);
+        w->BitBtn5->click();
     }
     void answerPasswordChange(const QString &oldPw, const QString &newPw)
     {
@@ -421,7 +431,7 @@ TEST_F(OperatorWindowTest, AdminCannotBeModifiedEvenThroughTheIdEdit)
 {
     open();
     clickRow(QStringLiteral("admin"));
-    EXPECT_EQ(SelectedOperatorCode, QStringLiteral("ADMIN"));
+    EXPECT_EQ(SelectedOperatorCode, QStringLiteral("admin"));
     EXPECT_TRUE(w->DBEdit1->isReadOnly());
     w->modifyClick();
     EXPECT_EQ(texts(), QStringList{QStringLiteral("超级用户不能修改！")});
@@ -479,16 +489,147 @@ TEST_F(OperatorWindowTest, DeleteRemovesTheOperatorAndHisRights)
 {
     addOperator(QStringLiteral("bob"), QStringLiteral("王五"), QStringLiteral("002"), QStringLiteral("7"));
     addOperator(QStringLiteral("carl"), QStringLiteral("赵六"), QStringLiteral("003"), QStringLiteral("7"));
+    // an earlier file's operator whose code differs from bob's by a blank
+    addOperator(QStringLiteral("bob "), QStringLiteral("王六"), QStringLiteral("004"), QStringLiteral("7"));
     grant(QStringLiteral("bob"), QStringLiteral("s_xydj"));
-    grant(QStringLiteral("BOB "), QStringLiteral("s_sfgl"));
+    grant(QStringLiteral("BOB"), QStringLiteral("s_sfgl")); // the same code to the database
     grant(QStringLiteral("carl"), QStringLiteral("s_xydj"));
+    grant(QStringLiteral("bob "), QStringLiteral("s_jldj"));
     open();
     clickRow(QStringLiteral("bob"));
     w->BitBtn3->click();
     EXPECT_EQ(texts(), QStringList{QStringLiteral("您确定要删除该记录吗？!")});
     EXPECT_TRUE(Msg::log().first().yesNo);
-    EXPECT_EQ(prog.count(QStringLiteral("userk")), 2);
-    EXPECT_EQ(rightsOf(), QStringList{QStringLiteral("carl:s_xydj")});
+    EXPECT_EQ(prog.count(QStringLiteral("userk")), 3);
+    EXPECT_EQ(rightsOf(), (QStringList{QStringLiteral("bob :s_jldj"), QStringLiteral("carl:s_xydj")}));
+}
+
+// Right after opening, and after 新增, the window stands on the empty row of
+// a new operator: there is nothing to delete, and it says so unasked.
+TEST_F(OperatorWindowTest, DeleteOnTheEmptyNewRowAsksNothing)
+{
+    addOperator(QStringLiteral("bob"), QStringLiteral("王五"), QStringLiteral("002"), QStringLiteral("7"));
+    open();
+    for (bool afterNew : {false, true}) {
+        SCOPED_TRACE(afterNew ? "新增" : "opened");
+        if (afterNew) {
+            clickRow(QStringLiteral("bob"));
+            w->BitBtn1->click();
+        }
+        Msg::log().clear();
+        w->BitBtn3->click();
+        EXPECT_EQ(texts(), QStringList{QStringLiteral("请先在列表中选择要删除的用户!")});
+        EXPECT_FALSE(Msg::log().first().yesNo);
+        EXPECT_EQ(prog.count(QStringLiteral("userk")), 2);
+        EXPECT_EQ(w->editor().state(), OperatorEditor::State::New);
+    }
+}
+
+// An earlier release left a deleted operator's rows in the file (here those
+// of 操作授权管理 and 数据备份恢复): whoever takes his code, as a new operator
+// or by a rename, has only what he was granted himself.
+TEST_F(OperatorWindowTest, ACodeTakenAgainBringsNoRowsLeftUnderIt)
+{
+    struct Case {
+        const char *way;
+        const char *code;
+        const char *password;
+        std::function<void()> take;
+        QStringList usable;
+    };
+    const QVector<Case> cases = {
+        {"a new operator", "ghost", "5",
+         [this] { addThroughWindow(QStringLiteral("ghost"), QStringLiteral("鬼"), QStringLiteral("005"), QStringLiteral("5")); },
+         {}},
+        {"a new operator, in capitals", "GHOST", "5",
+         [this] { addThroughWindow(QStringLiteral("GHOST"), QStringLiteral("鬼"), QStringLiteral("005"), QStringLiteral("5")); },
+         {}},
+        {"bob renamed", "ghost", "7", [this] { rename(QStringLiteral("bob"), QStringLiteral("ghost")); },
+         {QStringLiteral("s_xydj")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.way);
+        prog.exec(QStringLiteral("delete from yhqxb"));
+        prog.exec(QStringLiteral("delete from userk where dm<>'admin'"));
+        addOperator(QStringLiteral("bob"), QStringLiteral("王五"), QStringLiteral("002"), QStringLiteral("7"));
+        grant(QStringLiteral("bob"), QStringLiteral("s_xydj"));
+        for (const char *left : {"m_xtwh", "s_sqgl", "s_sjbf"})
+            grant(QStringLiteral("ghost"), QString::fromLatin1(left));
+        delete w;
+        Msg::log().clear();
+        open();
+        c.take();
+        EXPECT_TRUE(texts().isEmpty()) << texts().join(QLatin1Char('|')).toStdString();
+        delete w;
+        w = nullptr;
+        EXPECT_EQ(usableAfterLogin(QString::fromLatin1(c.code), QString::fromLatin1(c.password), false), c.usable);
+    }
+}
+
+// Once an earlier file's operators have their rows, no operator step and no
+// deleted row makes its first open happen again: an operator made without
+// rows since keeps nothing, and a narrowed one keeps his one item.
+TEST_F(OperatorWindowTest, NoOperatorStepOrDeletedRowGivesEveryFunctionAgain)
+{
+    struct Case {
+        const char *step;
+        std::function<void()> run;
+    };
+    const QVector<Case> cases = {
+        {"the blank-code operator deleted",
+         [this] {
+             clickRow(QString());
+             w->BitBtn3->click();
+             EXPECT_EQ(prog.count(QStringLiteral("userk where dm=''")), 0);
+         }},
+        {"the blank-code operator renamed", [this] { rename(QString(), QStringLiteral("blank")); }},
+        {"a tool deletes the rows under the empty code",
+         [this] { prog.exec(QStringLiteral("delete from yhqxb where loginuser=''")); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.step);
+        makeEarlierReleaseFile(prog);
+        prog.exec(QStringLiteral("delete from yhqxb"));
+        prog.exec(QStringLiteral("delete from userk where dm<>'admin'"));
+        addOperator(QString(), QStringLiteral("无名"), QStringLiteral("008"), QStringLiteral("8"));
+        addOperator(QStringLiteral("bob"), QStringLiteral("王五"), QStringLiteral("002"), QStringLiteral("7"));
+        grant(QStringLiteral("bob"), QStringLiteral("s_xtbmsz"));
+        // the first open of the earlier file
+        EXPECT_EQ(usableAfterLogin(QStringLiteral("admin"), QStringLiteral("1")), QStringList());
+        EXPECT_EQ(prog.count(QStringLiteral("yhqxb where loginuser=''")),
+                  prog.count(QStringLiteral("fcd")) + prog.count(QStringLiteral("scd")));
+
+        delete w;
+        Msg::log().clear();
+        open();
+        addThroughWindow(QStringLiteral("newbie"), QStringLiteral("新人"), QStringLiteral("009"), QStringLiteral("9"));
+        c.run();
+        delete w;
+        w = nullptr;
+        EXPECT_EQ(usableAfterLogin(QStringLiteral("newbie"), QStringLiteral("9"), false), QStringList());
+        EXPECT_EQ(usableAfterLogin(QStringLiteral("bob"), QStringLiteral("7"), false), QStringList{QStringLiteral("s_xtbmsz")});
+    }
+}
+
+// An edit that leaves an earlier file's code alone keeps it as stored, blank
+// and all: he still logs in by it and keeps his rows.
+TEST_F(OperatorWindowTest, AnEditThatLeavesTheCodeAloneKeepsItAsStored)
+{
+    addOperator(QStringLiteral("li "), QStringLiteral("李四"), QStringLiteral("005"), QStringLiteral("3"));
+    grant(QStringLiteral("li "), QStringLiteral("s_xydj"));
+    open();
+    clickRow(QStringLiteral("li "));
+    w->modifyClick();
+    w->DBEdit2->setText(QStringLiteral("李小四"));
+    Q_EMIT w->DBEdit2->textEdited(w->DBEdit2->text());
+    answerPassword(QString());
+    w->BitBtn5->click();
+    EXPECT_TRUE(texts().isEmpty()) << texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(prog.scalar(QStringLiteral("select loginuser from userk where dm='li '")), QStringLiteral("李小四"));
+    EXPECT_EQ(rightsOf(), QStringList{QStringLiteral("li :s_xydj")});
+    delete w;
+    w = nullptr;
+    EXPECT_EQ(usableAfterLogin(QStringLiteral("li "), QStringLiteral("3"), false), QStringList{QStringLiteral("s_xydj")});
 }
 
 TEST_F(OperatorWindowTest, AnOperatorChosenWithTheKeyboardIsTheOneDeleted)

@@ -81,26 +81,6 @@ QStringList listedNames(TempProgram &p)
     return names;
 }
 
-// The register as an earlier version made it: its columns in another order,
-// without the key column.
-void makeEarlierRegister(TempProgram &p)
-{
-    p.exec(QStringLiteral("drop table xjx_xyb"));
-    p.exec(QStringLiteral("create table xjx_xyb (%1)").arg(fixture::registerColumns()));
-    p.exec(QStringLiteral("create index ix_xjx_xyb_sfzh on xjx_xyb(sfzh)"));
-}
-
-QStringList registerColumnOrder(TempProgram &p)
-{
-    db::Query info(&p.conn());
-    info.setSql(QStringLiteral("pragma table_info(xjx_xyb)"));
-    info.open();
-    QStringList order;
-    for (info.first(); !info.eof(); info.next())
-        order << info.text(QStringLiteral("name"));
-    return order;
-}
-
 void addStudent(TempProgram &p, const QString &sfzh, const QVariant &name)
 {
     p.exec(QStringLiteral("insert into xjx_xyb(xyxm,pyzjh,sfzh,bmrq,xfje,bkcx) values(:n,:py,:s,:d,3000,'C1')"),
@@ -177,7 +157,7 @@ TEST(PlainFile, AFileOfAnEarlierVersionIsConvertedWhenOpenedWithNothingLost)
     for (const bool collationIndex : {true, false}) {
         SCOPED_TRACE(collationIndex ? "with the collation index" : "without it");
         TempProgram p;
-        makeEarlierRegister(p);
+        fixture::makeEarlierRegister(p);
         if (collationIndex)
             p.exec(QStringLiteral("create index ix_xjx_xyb_xyxm_collate_PINYIN_bmrq on xjx_xyb (xyxm collate PINYIN,bmrq)"));
         const QStringList names = {QStringLiteral("张三"), QStringLiteral("李四"), QString(), QStringLiteral("Wang"),
@@ -201,7 +181,7 @@ TEST(PlainFile, AFileOfAnEarlierVersionIsConvertedWhenOpenedWithNothingLost)
         EXPECT_EQ(p.count(QStringLiteral("xjx_xyb")), names.size());
         EXPECT_EQ(p.scalar(QStringLiteral("select seq from sqlite_sequence where name = 'xjx_xyb'")), counter);
         // the columns the criteria test come before the 64th, where indexes can serve them
-        const QStringList order = registerColumnOrder(p);
+        const QStringList order = fixture::registerColumnOrder(p);
         EXPECT_LT(order.indexOf(QStringLiteral("sftx")), 63);
         EXPECT_LT(order.indexOf(QStringLiteral("km4bkksjgf2")), 63);
         EXPECT_EQ(order.size(), columns.size() + 1);
@@ -291,7 +271,7 @@ TEST(PlainFile, OtherToolsIndexesViewsAndTriggersOutliveEveryOpen)
         SCOPED_TRACE(earlier ? "a file of an earlier version" : "a file of this version");
         TempProgram p;
         if (earlier)
-            makeEarlierRegister(p);
+            fixture::makeEarlierRegister(p);
         p.exec(QStringLiteral("create index ix_xjx_xyb_xyxm_collate_PINYIN_bmrq on xjx_xyb (xyxm collate PINYIN,bmrq)"));
         for (const QString &sql : objects)
             p.exec(sql);
@@ -305,7 +285,7 @@ TEST(PlainFile, OtherToolsIndexesViewsAndTriggersOutliveEveryOpen)
         EXPECT_EQ(p.rows(theirs), before);
         EXPECT_EQ(p.scalar(QStringLiteral("select count(*) from sqlite_master where name like '%collate%'")),
                   QStringLiteral("0"));
-        EXPECT_LT(registerColumnOrder(p).indexOf(QStringLiteral("sftx")), 63);
+        EXPECT_LT(fixture::registerColumnOrder(p).indexOf(QStringLiteral("sftx")), 63);
         // the views read, the triggers fire, the indexes serve
         p.exec(QStringLiteral("update xjx_xyb set xyxm = '李四', pyzjh = 'ls' where sfzh = 'S1'"));
         addStudent(p, QStringLiteral("S2"), QStringLiteral("王五"));
@@ -327,7 +307,7 @@ TEST(PlainFile, OtherToolsIndexesViewsAndTriggersOutliveEveryOpen)
 TEST(PlainFile, AnotherToolsColumnKeepsItsWholeDefinitionThroughAConversion)
 {
     TempProgram p;
-    makeEarlierRegister(p);
+    fixture::makeEarlierRegister(p);
     p.exec(QStringLiteral("alter table xjx_xyb add column \"mytool flag\" integer not null default 7 "
                           "check (\"mytool flag\" in (1, 7))"));
     addStudent(p, QStringLiteral("S1"), QStringLiteral("张三"));
@@ -348,7 +328,7 @@ TEST(PlainFile, AnotherToolsColumnKeepsItsWholeDefinitionThroughAConversion)
 
     p.dbh().openConnection();
 
-    EXPECT_LT(registerColumnOrder(p).indexOf(QStringLiteral("sftx")), 63);
+    EXPECT_LT(fixture::registerColumnOrder(p).indexOf(QStringLiteral("sftx")), 63);
     EXPECT_EQ(definition(), QStringLiteral("integer|1|7"));
     EXPECT_EQ(p.scalar(QStringLiteral("select \"mytool flag\" from xjx_xyb where sfzh = 'S1'")), QStringLiteral("1"));
     addStudent(p, QStringLiteral("S2"), QStringLiteral("李四"));
@@ -371,17 +351,17 @@ int reversedOrder(void *, int lenA, const void *a, int lenB, const void *b)
 TEST(PlainFile, AnIndexThatCannotBeMadeAgainKeepsTheRegisterAsItWas)
 {
     TempProgram p;
-    makeEarlierRegister(p);
+    fixture::makeEarlierRegister(p);
     sqlite3_create_collation(p.conn().handle(), "MYTOOL_REVERSED", SQLITE_UTF8, nullptr, reversedOrder);
     p.exec(QStringLiteral("create index ix_mytool_reversed on xjx_xyb (xyxm collate MYTOOL_REVERSED)"));
     addStudent(p, QStringLiteral("S1"), QStringLiteral("张三"));
     addStudent(p, QStringLiteral("S2"), QStringLiteral("李四"));
-    const QStringList order = registerColumnOrder(p);
+    const QStringList order = fixture::registerColumnOrder(p);
     const QString index = p.scalar(QStringLiteral("select sql from sqlite_master where name = 'ix_mytool_reversed'"));
 
     p.dbh().openConnection(); // a connection without the collation
 
-    EXPECT_EQ(registerColumnOrder(p), order + QStringList{StudentNameOrder::column()});
+    EXPECT_EQ(fixture::registerColumnOrder(p), order + QStringList{StudentNameOrder::column()});
     EXPECT_EQ(p.scalar(QStringLiteral("select sql from sqlite_master where name = 'ix_mytool_reversed'")), index);
     EXPECT_EQ(listedNames(p), QStringList({QStringLiteral("李四"), QStringLiteral("张三")}));
 }
@@ -392,7 +372,7 @@ TEST(PlainFile, AnIndexThatCannotBeMadeAgainKeepsTheRegisterAsItWas)
 TEST(PlainFile, TheLoginSaysSoWhileAnEarlierFileIsConverted)
 {
     TempProgram p;
-    makeEarlierRegister(p);
+    fixture::makeEarlierRegister(p);
     addStudent(p, QStringLiteral("S1"), QStringLiteral("张三"));
     Msg::setAnswerer([](const Msg::Shown &) { return true; });
     int conversions = 0;
@@ -425,4 +405,58 @@ TEST(PlainFile, TheLoginSaysSoWhileAnEarlierFileIsConverted)
     }
     Msg::setAnswerer(nullptr);
     EXPECT_EQ(p.scalar(QStringLiteral("select count(*) from xjx_xyb where pypx is not null")), QStringLiteral("1"));
+}
+
+// A conversion that cannot finish says why at the login, once: the next login
+// neither says it again nor tries again. When the tool's object that stopped
+// it is gone, the next login converts, and says nothing it said before.
+TEST(PlainFile, AConversionThatCannotFinishSaysWhyOnce)
+{
+    TempProgram p;
+    fixture::makeEarlierRegister(p);
+    sqlite3_create_collation(p.conn().handle(), "MYTOOL_REVERSED", SQLITE_UTF8, nullptr, reversedOrder);
+    p.exec(QStringLiteral("create index ix_mytool_reversed on xjx_xyb (xyxm collate MYTOOL_REVERSED)"));
+    // another tool's table under the name of one the program indexes, without the column
+    p.exec(QStringLiteral("drop table x_kscsb"));
+    p.exec(QStringLiteral("create table x_kscsb (xyxm text)"));
+    addStudent(p, QStringLiteral("S1"), QStringLiteral("张三"));
+    Msg::setAnswerer([](const Msg::Shown &) { return true; });
+    struct Login {
+        int conversions = 0;
+        QStringList told;
+    };
+    const auto login = [&p] {
+        Login l;
+        LoginSucceeded = false;
+        Msg::log().clear();
+        Tloginfm dlg;
+        const auto watch = QObject::connect(&p.dbh(), &Tdbhouse::conversionStarted, [&l] { ++l.conversions; });
+        dlg.findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(QStringLiteral("admin"));
+        dlg.findChild<QLineEdit *>(QStringLiteral("Edit2"))->setText(Schema::defaultAdminPassword());
+        dlg.attemptLogin();
+        QObject::disconnect(watch);
+        EXPECT_TRUE(LoginSucceeded);
+        for (const Msg::Shown &s : std::as_const(Msg::log()))
+            l.told << s.text;
+        return l;
+    };
+
+    Login first = login();
+    EXPECT_EQ(first.conversions, 1);
+    ASSERT_EQ(first.told.size(), 1);
+    for (const char *said : {"转换", "ix_mytool_reversed", "no such collation sequence", "ix_x_kscsb_sfzh", "no such column"})
+        EXPECT_TRUE(first.told[0].contains(QString::fromUtf8(said))) << said << ": " << first.told[0].toStdString();
+    const QStringList order = fixture::registerColumnOrder(p);
+
+    Login second = login();
+    EXPECT_EQ(second.conversions, 0);
+    EXPECT_EQ(second.told, QStringList());
+    EXPECT_EQ(fixture::registerColumnOrder(p), order);
+
+    p.exec(QStringLiteral("drop index ix_mytool_reversed"));
+    Login third = login();
+    EXPECT_EQ(third.conversions, 1);
+    EXPECT_EQ(third.told, QStringList());
+    EXPECT_LT(fixture::registerColumnOrder(p).indexOf(QStringLiteral("sftx")), 63);
+    Msg::setAnswerer(nullptr);
 }

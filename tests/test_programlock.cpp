@@ -12,11 +12,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -179,32 +182,59 @@ TEST(ProgramLock, TwoHoldersExcludeEachOtherUntilOneReleases)
     EXPECT_EQ(p.count(QStringLiteral("userk")), 1);
 }
 
-// A lock path that is no plain file (a named pipe would hold the open until
-// some writer came): the start says so and ends.
+// A lock path that is not the folder's own plain file: a named pipe (it would
+// hold the open until some writer came), a folder, a symbolic link (dangling,
+// it would make a file wherever it points), a second name of another
+// folder's lock. The start says so in Chinese, naming the path, makes
+// nothing elsewhere, and ends.
 TEST(ProgramLock, ALockPathThatIsNoPlainFileIsSaidAndTheStartEnds)
 {
     TempProgram p;
     p.conn().close();
+    QTemporaryDir elsewhere;
+    const QString othersLock = elsewhere.filePath(QStringLiteral("redazaz.lock"));
+    {
+        QFile f(othersLock);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString dangling = elsewhere.filePath(QStringLiteral("made-by-the-lock"));
     const QString lock = ProgramLock::lockFile();
+    const QByteArray lockName = QFile::encodeName(lock);
+    const auto linkTo = [&](const QString &target) {
+        return ::symlink(QFile::encodeName(target).constData(), lockName.constData()) == 0;
+    };
     const QVector<std::pair<const char *, std::function<bool()>>> cases = {
-        {"named pipe", [&] { return ::mkfifo(QFile::encodeName(lock).constData(), 0644) == 0; }},
+        {"named pipe", [&] { return ::mkfifo(lockName.constData(), 0644) == 0; }},
         {"folder", [&] { return QDir().mkdir(lock); }},
+        {"dangling symbolic link", [&] { return linkTo(dangling); }},
+        {"symbolic link to another folder's lock", [&] { return linkTo(othersLock); }},
+        {"symbolic link to a folder", [&] { return linkTo(elsewhere.path()); }},
+        {"second name of another folder's lock",
+         [&] { return ::link(QFile::encodeName(othersLock).constData(), lockName.constData()) == 0; }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.first);
-        QFile::remove(lock);
-        QDir().rmdir(lock);
+        ::unlink(lockName.constData());
+        ::rmdir(lockName.constData());
         ASSERT_TRUE(c.second());
         ProgramLock l;
         EXPECT_FALSE(l.acquire());
         EXPECT_TRUE(l.problem().contains(lock) && l.problem().contains(QStringLiteral("本系统不能启动")))
             << l.problem().toStdString();
+        // Chinese only: no text of the system's in English
+        EXPECT_FALSE(QString(l.problem()).remove(lock).contains(QRegularExpression(QStringLiteral("[A-Za-z]"))))
+            << l.problem().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(dangling));
         QString out;
         EXPECT_EQ(runStep(p.dir(), QStringLiteral("--change-db-password"), "n3w-Pass\n", &out), 1);
         EXPECT_TRUE(out.contains(l.problem())) << out.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(dangling));
     }
-    QDir().rmdir(lock);
+    ::unlink(lockName.constData());
     EXPECT_FALSE(QFile::exists(p.file(QStringLiteral("dat/redazaz.key"))));
+    // the folder's own file again: the start takes it
+    ProgramLock own;
+    EXPECT_TRUE(own.acquire()) << own.problem().toStdString();
 }
 
 // What steps killed part way left is gone once the program has started; what
@@ -220,9 +250,11 @@ TEST(ProgramLock, AStartRemovesWhatKilledStepsLeft)
         QStringLiteral("dat/redazaz.mdb.part"),        QStringLiteral("dat/redazaz.mdb.part-journal"),
         QStringLiteral("dat/redazaz.mdb.init"),        QStringLiteral("dat/redazaz.mdb.init-journal"),
         QStringLiteral("devadurudu.ini.aB3xY9"),       QStringLiteral("dat/autobackup.last.tmp"),
+        QStringLiteral("devadurudu.ini.tmp"),          QStringLiteral("backup/redazaz.mdb.part"),
         QStringLiteral("dat/redazaz.mdb.rekey-") + QString::number(running.processId()),
     };
     const QStringList kept = {QStringLiteral("devadurudu.ini.bak"), QStringLiteral("devadurudu.ini.2024-01-01")};
+    QDir(p.dir()).mkdir(QStringLiteral("backup"));
     for (const QString &f : leftovers + kept) {
         QFile file(p.file(f));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << f.toStdString();

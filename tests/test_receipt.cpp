@@ -658,13 +658,107 @@ TEST_F(ReceiptTest, FailedModifyLeavesTheStoredReceiptAsItWas)
     EXPECT_TRUE(save(bad, SaveMode::Modify).problem.has_value());
     EXPECT_EQ(snapshot(), before);
 
-    // A statement failing half-way rolls back the delete that preceded it.
+    // A statement failing half-way rolls back the writes that preceded it.
     p.exec("create trigger refuse before insert on jx_fymxb when new.mc='坏' begin select raise(abort,'refused'); end");
+    p.exec("create trigger refuse_change before update on jx_fymxb when new.mc='坏' begin select raise(abort,'refused'); end");
     ReceiptForm failing = makeForm();
     failing.lines[1].name = QStringLiteral("坏");
     EXPECT_THROW(save(failing, SaveMode::Modify), db::DbError);
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(p.count("xjx_xyb"), 1);
+}
+
+// Another tool's columns on a receipt survive a modify: the header and the
+// lines that stay are changed in place; only a line taken off is deleted and
+// only a line added is inserted.
+TEST_F(ReceiptTest, AModifyKeepsAnotherToolsColumnsOnTheReceiptAndTheLinesThatStay)
+{
+    p.exec("alter table jx_fyb add column audited integer not null default 0");
+    p.exec("alter table jx_fymxb add column category text");
+    ASSERT_FALSE(save(makeForm()).problem.has_value());
+    p.exec("update jx_fyb set audited = 1");
+    p.exec("update jx_fymxb set category = 'c' || iid");
+    const QString header = p.scalar("select iid from jx_fyb");
+    const QStringList lines = p.rows("select iid, mc from jx_fymxb order by iid");
+    ASSERT_EQ(lines.size(), 2);
+    // a header the modify deleted would stand twice, counted twice in the student's total
+    p.exec("create trigger mytool_keep before delete on jx_fyb begin select raise(ignore); end");
+
+    ReceiptForm f = *ReceiptService(p.dbh()).loadStored(QStringLiteral("CW240305001001"));
+    f.lines[0].price = QStringLiteral("2800");
+    f.lines[1] = {};
+    f.lines[2] = {QStringLiteral("照相费"), QStringLiteral("张"), QStringLiteral("2"), QStringLiteral("15"), QString(), QString()};
+    ReceiptMath::lineArithmetic(f);
+    ASSERT_FALSE(save(f, SaveMode::Modify).problem.has_value());
+
+    EXPECT_EQ(p.rows("select iid, zje, audited from jx_fyb"), QStringList{header + "|2830|1"});
+    const QString kept = lines[0].section('|', 0, 0);
+    EXPECT_EQ(p.rows("select mc, dj, coalesce(category, '-') from jx_fymxb order by iid"),
+              (QStringList{"培训费|2800|c" + kept, "照相费|15|-"}));
+    EXPECT_EQ(p.scalar("select iid from jx_fymxb where mc='培训费'"), kept);
+    EXPECT_DOUBLE_EQ(student("yfkje"), 2830);
+}
+
+// A trigger of another tool that drops a write (RAISE(IGNORE)) leaves the
+// engine reporting success: every write of a receipt's save is counted, and
+// one that changed nothing undoes the whole save.
+TEST_F(ReceiptTest, AWriteAnotherToolsTriggerDropsSavesNothing)
+{
+    const QString other = QStringLiteral("110101199001019999");
+    p.exec("insert into jx_fymcb(mc,pyzjh,dw,dj) values('培训费','pxf','期',2800)");
+    ASSERT_FALSE(save(makeForm()).problem.has_value());
+    auto snapshot = [&] {
+        QStringList all;
+        for (const char *table : {"jx_fyb", "jx_fymxb", "jx_fymcb", "xjx_xyb"})
+            all << p.rows(QStringLiteral("select * from %1 order by iid").arg(QLatin1String(table)));
+        return all;
+    };
+    const QStringList before = snapshot();
+    struct Case {
+        SaveMode mode;
+        const char *trigger; // "on <table>" and when
+    };
+    const Case cases[] = {
+        // a new receipt for a student not yet registered
+        {SaveMode::New, "before insert on xjx_xyb"},
+        {SaveMode::New, "before insert on jx_fyb"},
+        {SaveMode::New, "before insert on jx_fymxb"},
+        {SaveMode::New, "before delete on jx_fymcb"},
+        {SaveMode::New, "before insert on jx_fymcb"},
+        {SaveMode::New, "before update on xjx_xyb"},
+        // a modify that changes a line, takes one off and adds one
+        {SaveMode::Modify, "before update on jx_fyb"},
+        {SaveMode::Modify, "before update on jx_fymxb"},
+        {SaveMode::Modify, "before delete on jx_fymxb"},
+        {SaveMode::Modify, "before insert on jx_fymxb"},
+        {SaveMode::Modify, "before update on xjx_xyb"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.trigger);
+        p.exec(QStringLiteral("create trigger mytool_skip %1 begin select raise(ignore); end").arg(QLatin1String(c.trigger)));
+        ReceiptForm f;
+        if (c.mode == SaveMode::New) {
+            f = makeForm(QStringLiteral("CW240305001002"));
+            f.idNumber = other;
+        } else {
+            f = *ReceiptService(p.dbh()).loadStored(QStringLiteral("CW240305001001"));
+            f.lines[0].price = QStringLiteral("2800");
+            f.lines[1] = {};
+            f.lines[2] = {QStringLiteral("照相费"), QStringLiteral("张"), QStringLiteral("1"), QStringLiteral("15"), QString(), QString()};
+            ReceiptMath::lineArithmetic(f);
+        }
+        ReceiptEditMode = false;
+        try {
+            save(f, c.mode);
+            ADD_FAILURE() << "saved";
+        } catch (const db::DbError &e) {
+            EXPECT_EQ(e.cause(), db::DbError::Cause::NotWritten) << e.what();
+        }
+        EXPECT_FALSE(ReceiptEditMode);
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(p.conn().transactionDepth(), 0);
+        p.exec("drop trigger mytool_skip");
+    }
 }
 
 TEST_F(ReceiptTest, ModifyRecomputesTheFormerKindAndId)

@@ -297,6 +297,41 @@ TEST_F(RegisterTest, DateCriteria)
     EXPECT_FALSE(criterionStatement(-1, "x", &s, &error));
 }
 
+// Another program stored dates with a time of day: they lie on their date,
+// for the criteria, the date range and the default list alike, and the count
+// still finds them through the date's index.
+TEST_F(RegisterTest, DatesStoredWithATimeOfDayLieOnTheirDate)
+{
+    add("T1", {{"bmrq", "2024-03-06 23:59:59"}});
+    add("T2", {{"bmrq", "2024-03-07 00:00:00"}, {"km1slrq", "2024-03-07 00:00:00"}});
+    add("T3", {{"bmrq", "2024-03-07 18:30:00"}, {"km2bkksrq3", "2024-03-07 09:00:00"}, {"km4yyksrq", "2024-03-07T00:00:00"}});
+    add("T4", {{"bmrq", "2024-03-08 00:00:00"}, {"km3pxrq", "2024-03-08"}});
+    const struct {
+        const char *criterion, *day;
+        QStringList listed;
+    } cases[] = {
+        {"报名时间", "2024-03-07", {"T2", "T3"}},
+        {"报名时间", "2024-03-08", {"T4"}},
+        {"科目1受理时间", "2024-03-07", {"T2"}},
+        {"科目二三考试时间", "2024-03-07", {"T3"}},
+        {"科目4考试时间", "2024-3-7", {"T3"}},
+        {"科目3培训时间", "2024-03-08", {"T4"}},
+        {"批班时间", "2024-03-07", {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(byCriterion(QString::fromUtf8(c.criterion), QString::fromLatin1(c.day)), c.listed)
+            << c.criterion << " " << c.day;
+    EXPECT_EQ(ids(dateRange(QDate(2024, 3, 7), QDate(2024, 3, 7), "", "所有")), QStringList({"T2", "T3"}));
+    EXPECT_EQ(ids(dateRange(QDate(2024, 3, 1), QDate(2024, 3, 7), "", "所有")), QStringList({"T1", "T2", "T3"}));
+    EXPECT_EQ(ids(defaultList(QDate(2024, 3, 7))), QStringList({"T1", "T2", "T3"}));
+
+    Statement s;
+    QString error;
+    ASSERT_TRUE(criterionStatement(criterionIndex("报名时间"), "2024-03-07", &s, &error));
+    const QString steps = planOf(s.countSql(), s.params);
+    EXPECT_TRUE(steps.contains("INDEX ix_xjx_xyb_bmrq")) << steps.toStdString();
+}
+
 TEST_F(RegisterTest, DateRange)
 {
     add("R1", {{"bmrq", "2024-01-01"}, {"bkcx", "C1"}, {"dabh", "001"}});
@@ -350,6 +385,7 @@ TEST_F(RegisterTest, PrintBufferNumbersRowsAndPicksTheExamDate)
 #include "students/TFormxyzlx.h"
 #include "core/helpers/Jpeg.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -440,6 +476,42 @@ TEST_F(ListWindowTest, OpensOnRecentStudentsAndQueries)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(Formxyzlx, nullptr);
     EXPECT_FALSE(p.dbh().qcxxyx.isOpen());
+}
+
+// Tab and Shift+Tab go round the register from control to control: the
+// scroll area that holds the query bar is no stop, and Shift+Tab from the
+// criteria lands on the list, where the arrows move the row.
+TEST_F(ListWindowTest, TabGoesFromControlToControl)
+{
+    auto *w = new TFormxyzlx;
+    ASSERT_TRUE(showActive(w));
+    auto *combo = child<QComboBox>(w, "ComboBox1");
+    for (const bool back : {false, true}) {
+        combo->setFocus(Qt::TabFocusReason);
+        QList<QWidget *> stops;
+        for (int i = 0; i < 50; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), back ? Qt::Key_Backtab : Qt::Key_Tab,
+                            back ? Qt::ShiftModifier : Qt::NoModifier);
+            QWidget *now = QApplication::focusWidget();
+            if (!now || now == combo || stops.contains(now))
+                break;
+            stops << now;
+        }
+        ASSERT_FALSE(stops.isEmpty());
+        for (QWidget *stop : stops)
+            EXPECT_TRUE(TakesInput(stop)) << (back ? "Shift+Tab" : "Tab") << " stops on a "
+                                          << stop->metaObject()->className();
+        for (const char *name : {"Edit1", "spSkinButton1", "spSkinButton3", "spSkinButton2"})
+            EXPECT_TRUE(stops.contains(w->findChild<QWidget *>(name))) << name;
+        EXPECT_TRUE(stops.contains(w->grid()));
+    }
+    combo->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(combo, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), w->grid());
+    w->grid()->setCurrentRow(0);
+    QTest::keyClick(w->grid(), Qt::Key_Down);
+    EXPECT_EQ(w->grid()->currentRow(), 1);
+    w->close();
 }
 
 TEST_F(ListWindowTest, PhotoFollowsTheCurrentRowAndExportSkipsRowNumbers)

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -451,20 +452,24 @@ TEST(ReportOutput, GroupsAndColumns)
     e.setResolver([&](const QString &) { return &q; });
     ASSERT_TRUE(e.prepare());
     QStringList all;
-    QVector<double> xs;
-    for (const ReportPage &pg : e.prepared().pages)
-        for (const ReportObject &o : pg.items) {
+    QVector<QPair<int, double>> at; // page and left edge of each text
+    for (int pg = 0; pg < e.prepared().pages.size(); ++pg)
+        for (const ReportObject &o : e.prepared().pages[pg].items) {
             all << o.text;
-            xs << o.rect.x();
+            at.append({pg, o.rect.x()});
         }
     EXPECT_EQ(all, (QStringList{"姓名:甲", "1.00", "2.00", "end A", "姓名:乙", "3.00", "end B", "姓名:丙", "4.00",
                                 "5.00", "end C"}));
-    // 11 bands: column 1 and 2 of page 1 take eight, page 2 the rest
+    // 11 bands: column 1 and 2 of page 1 take seven; 丙's header would be the last band
+    // of column 2 without its first row, so it goes with that row to page 2
     ASSERT_EQ(e.prepared().pages.size(), 2);
     const double col2 = 10 + (80 - 4) / 2.0 + 4;
-    EXPECT_DOUBLE_EQ(xs[3], 10);
-    EXPECT_DOUBLE_EQ(xs[4], col2);
-    EXPECT_DOUBLE_EQ(xs[8], 10);
+    using At = QPair<int, double>;
+    EXPECT_EQ(at[3], At(0, 10));
+    EXPECT_EQ(at[4], At(0, col2));
+    EXPECT_EQ(at[6], At(0, col2));
+    EXPECT_EQ(at[7], At(1, 10));
+    EXPECT_EQ(at[8], At(1, 10));
 }
 
 TEST(ReportOutput, MissingTemplateGivesTheMessageAndNoOutput)
@@ -1511,6 +1516,33 @@ std::unique_ptr<db::Query> rowsQuery(TempProgram &p, const QStringList &fields, 
     return q;
 }
 
+// Every dataset a template names gives the same rows, each with long data in every field.
+class LongData {
+public:
+    LongData(TempProgram &p, const ReportTemplate &t, int rowCount) : m_p(p), m_fields(templateFields(t))
+    {
+        m_rows.resize(rowCount);
+        for (QStringList &row : m_rows)
+            for (const QString &f : m_fields)
+                row << longValue(f);
+    }
+    Resolver resolver()
+    {
+        return [this](const QString &dataset) {
+            auto &q = m_queries[dataset.toLower()];
+            if (!q)
+                q = rowsQuery(m_p, m_fields, m_rows);
+            return q.get();
+        };
+    }
+
+private:
+    TempProgram &m_p;
+    QStringList m_fields;
+    QVector<QStringList> m_rows;
+    std::map<QString, std::unique_ptr<db::Query>> m_queries;
+};
+
 // The texts of every page but the page numbers.
 QSet<QString> reportTexts(const PreparedReport &r)
 {
@@ -1594,20 +1626,10 @@ TEST(ReportWindows, PageSetupOnASmallerPaperAsksAndFitsTheFormToIt)
         ReportTemplate t;
         QString error;
         ASSERT_TRUE(t.load(sourceFile(QStringLiteral("report/") + QLatin1String(c.file)), &error)) << error.toStdString();
-        const QStringList fields = templateFields(t);
-        QVector<QStringList> rows(3);
-        for (QStringList &row : rows)
-            for (const QString &f : fields)
-                row << longValue(f);
-        std::map<QString, std::unique_ptr<db::Query>> queries;
+        LongData data(p, t, 3);
         ReportEngine e;
         e.setTemplate(t);
-        e.setResolver([&](const QString &dataset) {
-            auto &q = queries[dataset.toLower()];
-            if (!q)
-                q = rowsQuery(p, fields, rows);
-            return q.get();
-        });
+        e.setResolver(data.resolver());
         ASSERT_TRUE(e.prepare()) << e.errorText().toStdString();
         ReportPreview w(e.prepared());
         w.relayoutWith(e);
@@ -1662,7 +1684,8 @@ TEST(ReportWindows, PageSetupOnASmallerPaperAsksAndFitsTheFormToIt)
         EXPECT_GT(small, 0) << name;
         EXPECT_TRUE(question.contains(QStringLiteral("缩小后有 %1 处文字小于 6 磅").arg(small)))
             << name << ": " << question.toStdString();
-        EXPECT_TRUE(question.contains(QStringLiteral("是否把报表缩小到 %1%").arg(int(fitted.scale * 100))));
+        EXPECT_TRUE(question.contains(QStringLiteral("是否把报表缩小到 %1%").arg(int(std::ceil(fitted.scale * 100 - 1e-9)))))
+            << name << ": " << question.toStdString();
         const QRectF printable(c.smaller.margins.left(), c.smaller.margins.top(),
                                fitted.paperMm.width() - c.smaller.margins.left() - c.smaller.margins.right(),
                                fitted.paperMm.height() - c.smaller.margins.top() - c.smaller.margins.bottom());
@@ -1756,6 +1779,137 @@ TEST(ReportWindows, TheReceiptFittedToA5PortraitPrintsEveryCaption)
     const QRegularExpression oneLine(chars.join(QStringLiteral("[ \\t]*")));
     const QString layout = pdfText(pdf);
     EXPECT_TRUE(layout.contains(oneLine)) << layout.toStdString();
+}
+
+TEST(ReportWindows, AOnePageFormIsFittedToOnePageOfAShorterPaper)
+{
+    TempProgram p;
+    const struct {
+        const char *file;
+        const char *percent; // of the question on the continuous paper
+        bool fits210x120;    // whole, at its own size
+    } forms[] = {{"bzdja4.rmf", "69%", false}, {"stbx.rmf", "73%", true}}; // the receipt, the expense voucher
+    for (const auto &form : forms) {
+        ReportTemplate t;
+        QString error;
+        ASSERT_TRUE(t.load(sourceFile(QStringLiteral("report/") + QLatin1String(form.file)), &error))
+            << error.toStdString();
+        const struct {
+            PageSetup setup;
+            const char *what;
+        } papers[] = {
+            {{QStringLiteral("241x93"), true, t.margins}, "continuous paper"},
+            {{QStringLiteral("A5"), true, QMarginsF(t.margins.left(), 25, t.margins.right(), 25)}, "wide margins"},
+            {{QStringLiteral("210x120"), true, t.margins}, "210x120"},
+        };
+        for (const auto &paper : papers) {
+            const std::string name = std::string(form.file) + " on " + paper.what;
+            LongData data(p, t, 1);
+            ReportEngine e;
+            e.setTemplate(t);
+            e.setResolver(data.resolver());
+            ASSERT_TRUE(e.prepare()) << e.errorText().toStdString();
+            ASSERT_EQ(e.prepared().pages.size(), 1) << name;
+            const QSet<QString> texts = reportTexts(e.prepared());
+            ReportPreview w(e.prepared());
+            w.relayoutWith(e);
+            const bool fits = form.fits210x120 && paper.setup.paper == QLatin1String("210x120");
+            {
+                Answering yes(true);
+                EXPECT_TRUE(w.choosePageSetup(paper.setup)) << name;
+                ASSERT_EQ(Msg::log().size(), fits ? 0 : 1) << name; // asked, not split without a word
+                if (!fits) {
+                    EXPECT_TRUE(Msg::log()[0].yesNo);
+                    if (paper.setup.paper == QLatin1String("241x93"))
+                        EXPECT_TRUE(Msg::log()[0].text.contains(QStringLiteral("是否把报表缩小到 ")
+                                                                + QLatin1String(form.percent)))
+                            << name << ": " << Msg::log()[0].text.toStdString();
+                }
+            }
+            const PreparedReport &fitted = w.report();
+            EXPECT_EQ(w.pageCount(), 1) << name;
+            const QMarginsF &m = paper.setup.margins;
+            const QRectF room = QRectF(m.left(), m.top(), fitted.paperMm.width() - m.left() - m.right(),
+                                       fitted.paperMm.height() - m.top() - m.bottom())
+                                    .adjusted(-0.01, -0.01, 0.01, 0.01);
+            for (const ReportPage &page : fitted.pages)
+                for (const ReportObject &o : page.items)
+                    EXPECT_TRUE(room.contains(o.rect.topLeft()) && room.contains(o.rect.bottomRight()))
+                        << name << ": " << o.text.toStdString() << " at " << o.rect.x() << "," << o.rect.y();
+            EXPECT_EQ(reportTexts(fitted), texts) << name;
+            const QString pdf = p.file(QStringLiteral("fitted.pdf"));
+            ASSERT_TRUE(w.saveAsPdf(pdf, &error)) << error.toStdString();
+            EXPECT_EQ(pdfPages(pdf), 1) << name;
+        }
+    }
+}
+
+TEST(ReportWindows, AFitTooSmallToReadIsRefusedAndThePercentShownIsRoundedUp)
+{
+    ReportTemplate t; // a form of 100 x 100 mm on A5 across, 210 x 148 mm
+    t.paper = QStringLiteral("A5");
+    t.landscape = true;
+    ReportBand form = band(BandKind::Title, 100);
+    form.objects << textObject(QRectF(0, 0, 100, 10), QStringLiteral("收款收据"));
+    t.bands << form;
+    ReportEngine e;
+    e.setTemplate(t);
+    ASSERT_TRUE(e.prepare());
+    ReportPreview w(e.prepared());
+    w.relayoutWith(e);
+    const struct {
+        QMarginsF margins;
+        const char *asked; // the percent of the question; nullptr: refused
+    } cases[] = {
+        {QMarginsF(10, 73.5, 10, 73.5), nullptr},     // 1 mm of height
+        {QMarginsF(104.5, 10, 104.5, 10), nullptr},   // 1 mm of width
+        {QMarginsF(10, 62, 10, 62), nullptr},         // 24 mm of height
+        {QMarginsF(10, 61, 10, 61), "26%"},           // 26 mm
+        {QMarginsF(10, 39.875, 10, 39.875), "69%"},   // 68.25 mm: 68.2 % rounded up
+    };
+    for (const auto &c : cases) {
+        const std::string what = std::to_string(c.margins.left()) + "," + std::to_string(c.margins.top());
+        Answering no(false);
+        EXPECT_FALSE(w.choosePageSetup({t.paper, t.landscape, c.margins})) << what;
+        ASSERT_EQ(Msg::log().size(), 1) << what;
+        const QString text = Msg::log()[0].text;
+        EXPECT_EQ(Msg::log()[0].yesNo, c.asked != nullptr) << what << ": " << text.toStdString();
+        if (c.asked)
+            EXPECT_TRUE(text.contains(QStringLiteral("是否把报表缩小到 ") + QLatin1String(c.asked))) << text.toStdString();
+        else
+            EXPECT_TRUE(text.contains(QStringLiteral("看不清"))) << what << ": " << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral(" 0%"))) << text.toStdString();
+        // nothing changed: not the preview, not the report behind it
+        EXPECT_EQ(w.report().margins, t.margins) << what;
+        EXPECT_EQ(w.report().scale, 1) << what;
+        EXPECT_EQ(e.reportTemplate().margins, t.margins) << what;
+    }
+}
+
+TEST(ReportOutput, PrintingToAFileThatCannotBeWrittenSaysWhy)
+{
+    QTemporaryDir dir;
+    const PreparedReport r = pagesOf({QStringLiteral("收据")});
+    const struct {
+        QString file;
+        QString cause;
+    } cases[] = {
+        {dir.filePath(QStringLiteral("没有的文件夹/收据.pdf")),
+         QStringLiteral("文件夹“%1”不存在").arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("没有的文件夹"))))},
+        {dir.path(), QStringLiteral("这是一个文件夹")},
+    };
+    for (const auto &c : cases) {
+        const QString shown = QDir::toNativeSeparators(c.file);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFileName(c.file);
+        QString error;
+        EXPECT_FALSE(printPages(r, printer, &error));
+        EXPECT_TRUE(error.contains(shown) && error.contains(c.cause)) << error.toStdString();
+        error.clear();
+        EXPECT_FALSE(writePdf(r, c.file, &error));
+        EXPECT_TRUE(error.contains(shown) && error.contains(c.cause)) << error.toStdString();
+        EXPECT_FALSE(QFileInfo(c.file).isFile());
+    }
 }
 
 // CTest runs it on the screens of tests/data: 1366×768, 1024×768 and 1366×768 at 125 %.

@@ -1,5 +1,6 @@
 #include "AdminFixture.h"
 #include "core/ChildWindows.h"
+#include "core/DatabaseKey.h"
 #include "core/DbGrid.h"
 #include "core/MainDispatch.h"
 #include "core/OperatorRights.h"
@@ -52,10 +53,10 @@ protected:
         return prog.scalar(QStringLiteral("select count(*) from yhqxb where loginuser=:c"), {{QStringLiteral("c"), code}})
             .toInt();
     }
-    // Rows of every operator (the file keeps a row of its own under no code).
+    // Rows of every operator.
     int operatorRows()
     {
-        return prog.scalar(QStringLiteral("select count(*) from yhqxb where loginuser<>''")).toInt();
+        return prog.scalar(QStringLiteral("select count(*) from yhqxb")).toInt();
     }
     int duplicates()
     {
@@ -74,33 +75,6 @@ protected:
     {
         ASSERT_TRUE(w->Look1->locate(QStringLiteral("ownerename"), name));
     }
-    // Logs code in on a main window; the sub-items he cannot use, or with
-    // lacking false the ones he can (help and exit left out).
-    QStringList usableAfterLogin(const QString &code, const QString &password, bool lacking = true)
-    {
-        TFormmainjx main;
-        main.loginTimer()->stop();
-        {
-            Tloginfm dlg(&main);
-            dlg.show();
-            dlg.findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(code);
-            dlg.findChild<QLineEdit *>(QStringLiteral("Edit2"))->setText(password);
-            QTest::mouseClick(dlg.findChild<QPushButton *>(QStringLiteral("BitBtn1")), Qt::LeftButton);
-        }
-        EXPECT_TRUE(LoginSucceeded) << code.toStdString();
-        QStringList out;
-        for (const TopMenuDef &top : MainMenuDefinition()) {
-            if (QString::fromLatin1(top.name) == QLatin1String("About") || QString::fromLatin1(top.name) == QLatin1String("m_tcgl"))
-                continue;
-            for (const MenuItemDef &item : top.items)
-                if (MenuItemEnabled(main.menuItem(QString::fromLatin1(item.name))) != lacking)
-                    out << QString::fromLatin1(item.name);
-        }
-        CurrentOperatorCode = QStringLiteral("qmr");
-        LoginSucceeded = false;
-        return out;
-    }
-
     TempProgram prog;
     Tyhsqglfm *w = nullptr;
 };
@@ -245,19 +219,124 @@ TEST_F(RightsWindowTest, ASingleGrantedSubItemIsAllBobKeepsAfterLogin)
     LoginSucceeded = false;
 }
 
+// The stored admin is the super user whatever spelling the login finds him
+// by; an operator of an earlier file whose code only looks like his keeps
+// exactly his own rows.
 TEST(OperatorRights, SuperUserInAnySpelling)
 {
-    for (const char *code : {"admin", "ADMIN ", " Admin", "admin  "})
+    // codes compare as the database compares them: letter case aside, blanks count
+    for (const char *code : {"admin", "ADMIN", "Admin"})
         EXPECT_TRUE(OperatorRights::isSuperUser(QString::fromUtf8(code))) << code;
-    for (const char *code : {"bob", "admin1", ""})
+    for (const char *code : {"ADMIN ", " Admin", "admin  ", "bob", "admin1", ""})
         EXPECT_FALSE(OperatorRights::isSuperUser(QString::fromUtf8(code))) << code;
+
+    TempProgram prog;
+    for (const char *code : {"ADMIN ", " Admin"}) {
+        prog.exec(QStringLiteral("insert into userk(dm,loginuser,userid,pd) values(:dm,'李四',:id,'5')"),
+                  {{QStringLiteral("dm"), QString::fromUtf8(code)},
+                   {QStringLiteral("id"), QString::number(prog.count(QStringLiteral("userk")) + 1).rightJustified(3, u'0')}});
+        prog.exec(QStringLiteral("insert into yhqxb(loginuser,funcename,funccname) values(:dm,'s_xtbmsz','系统编码设置')"),
+                  {{QStringLiteral("dm"), QString::fromUtf8(code)}});
+    }
+    for (const char *typed : {"admin", "ADMIN", "Admin"})
+        EXPECT_EQ(usableAfterLogin(QString::fromUtf8(typed), QStringLiteral("1")), QStringList()) << typed;
+    for (const char *typed : {"ADMIN ", " Admin"})
+        EXPECT_EQ(usableAfterLogin(QString::fromUtf8(typed), QStringLiteral("5"), false), QStringList{QStringLiteral("s_xtbmsz")})
+            << typed;
 }
 
-TEST_F(RightsWindowTest, GrantAllStoresTheTrimmedCode)
+// The rows go under the code the operator is stored with, blanks and all:
+// the code the login finds him by.
+TEST_F(RightsWindowTest, GrantAllStoresTheOperatorsStoredCode)
 {
+    prog.exec(QStringLiteral("insert into userk(dm,loginuser,userid,pd) values('li ','李四','005','3')"));
     OperatorRights r(*dbhouse);
-    r.grantAll(QStringLiteral("ADMIN "));
-    EXPECT_EQ(rows(QStringLiteral("admin")), prog.count(QStringLiteral("fcd")) + prog.count(QStringLiteral("scd")));
+    r.grantAll(QStringLiteral("li "));
+    EXPECT_EQ(rows(QStringLiteral("li ")), prog.count(QStringLiteral("fcd")) + prog.count(QStringLiteral("scd")));
+    EXPECT_EQ(rows(QStringLiteral("li")), 0);
+    EXPECT_EQ(usableAfterLogin(QStringLiteral("li "), QStringLiteral("3")), QStringList());
+}
+
+// An earlier file's operator "li " (a trailing blank) beside "li": what the
+// window shows, grants and revokes for one of them is what he, and only he,
+// has at his next login.
+TEST_F(RightsWindowTest, WhatTheWindowDoesForAnOperatorIsWhatHeHasAtHisLogin)
+{
+    prog.exec(QStringLiteral("insert into userk(dm,loginuser,userid,pd) values('li ','李四','005','3')"));
+    prog.exec(QStringLiteral("insert into userk(dm,loginuser,userid,pd) values('li','李五','006','4')"));
+    prog.exec(QStringLiteral("insert into yhqxb(loginuser,funcename,funccname) values('li','s_jldj','教练(职工)登记')"));
+    const QString li = QStringLiteral("li ");
+    struct Case {
+        const char *step;
+        std::function<void()> run;
+        bool every;
+        QStringList usable; // when not every function
+    };
+    const QVector<Case> cases = {
+        {"全部授权",
+         [&] {
+             w->enterList(w->Look1);
+             w->sb2->click();
+         },
+         true, {}},
+        {"全部撤消",
+         [&] {
+             w->enterList(w->Look2);
+             w->SB4->click();
+             EXPECT_EQ(texts(), QStringList{QStringLiteral("用户权限删除成功！")});
+         },
+         false, {}},
+        {"撤消 of his one item",
+         [&] {
+             w->enterList(w->Look2);
+             ASSERT_TRUE(w->Look2->locate(QStringLiteral("funcename"), QStringLiteral("s_xtbmsz")));
+             w->SB3->click();
+         },
+         false, {}},
+        {"授权 of one more item",
+         [&] {
+             selectMain(QStringLiteral("m_rccl"));
+             ASSERT_TRUE(w->look3->locate(QStringLiteral("funcename"), QStringLiteral("s_xydj")));
+             w->enterList(w->look3);
+             w->SB1->click();
+         },
+         false, {QStringLiteral("s_xtbmsz"), QStringLiteral("s_xydj")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.step);
+        prog.exec(QStringLiteral("delete from yhqxb where loginuser=:c"), {{QStringLiteral("c"), li}});
+        prog.exec(QStringLiteral("insert into yhqxb(loginuser,funcename,funccname) values(:c,'s_xtbmsz','系统编码设置')"),
+                  {{QStringLiteral("c"), li}});
+        delete w;
+        w = new Tyhsqglfm();
+        yhsqglfm = w;
+        w->show();
+        Msg::log().clear();
+        chooseCode(li);
+        EXPECT_EQ(w->Edit1->text(), QStringLiteral("李四"));
+        c.run();
+        QStringList shown;
+        db::Query &g = dbhouse->yhgrant;
+        for (g.first(); !g.eof(); g.next())
+            shown << g.text(QStringLiteral("funcename"));
+        delete w;
+        w = nullptr;
+        if (c.every) {
+            EXPECT_EQ(shown.size(), prog.count(QStringLiteral("fcd")) + prog.count(QStringLiteral("scd")));
+            EXPECT_EQ(usableAfterLogin(li, QStringLiteral("3")), QStringList());
+        } else {
+            // the window lists each item he keeps with its main function
+            const QStringList items = prog.rows(QStringLiteral("select funcename from scd"));
+            QStringList subs;
+            for (const QString &f : shown)
+                if (items.contains(f))
+                    subs << f;
+            subs.sort();
+            EXPECT_EQ(subs, c.usable);
+            EXPECT_EQ(usableAfterLogin(li, QStringLiteral("3"), false), c.usable);
+        }
+        EXPECT_EQ(usableAfterLogin(QStringLiteral("li"), QStringLiteral("4"), false), QStringList{QStringLiteral("s_jldj")});
+    }
 }
 
 TEST_F(RightsWindowTest, EveryStepNeedsACode)
@@ -366,6 +445,7 @@ TEST_F(RightsWindowTest, NothingButWhatWasGrantedAfterARevokeOrForANewOperator)
 TEST_F(RightsWindowTest, AStoredFilesOperatorsWithoutRowsKeepEveryFunction)
 {
     // a file of an earlier version: carl without rows had every function, bob one item
+    makeEarlierReleaseFile(prog);
     prog.exec(QStringLiteral("delete from yhqxb"));
     prog.exec(QStringLiteral("insert into userk(dm,loginuser,userid,pd) values('carl','赵六','003','8')"));
     prog.exec(QStringLiteral("insert into yhqxb(loginuser,funcename,funccname) values('bob','s_xtbmsz','系统编码设置')"));
@@ -380,6 +460,29 @@ TEST_F(RightsWindowTest, AStoredFilesOperatorsWithoutRowsKeepEveryFunction)
     OperatorRights(*dbhouse).revokeAll(QStringLiteral("carl"));
     EXPECT_EQ(usableAfterLogin(QStringLiteral("carl"), QStringLiteral("8"), false), QStringList());
     EXPECT_EQ(rows(QStringLiteral("carl")), 0);
+}
+
+// A file whose rows were written while a row under no code said so: they are
+// not written again, and that row, nobody's right, goes.
+TEST_F(RightsWindowTest, RowsWrittenUnderTheEarlierMarkAreNotWrittenAgain)
+{
+    makeEarlierReleaseFile(prog);
+    prog.exec(QStringLiteral("delete from yhqxb"));
+    prog.exec(QStringLiteral("insert into yhqxb(loginuser,funcename,funccname) values('','rights_kept','')"));
+    EXPECT_EQ(usableAfterLogin(QStringLiteral("bob"), QStringLiteral("7"), false), QStringList());
+    EXPECT_EQ(operatorRows(), 0);
+}
+
+// The file keeps what says its rows were written through a change of the
+// database password, which writes the file anew.
+TEST_F(RightsWindowTest, AnOperatorWithoutRowsGainsNothingFromAPasswordChange)
+{
+    delete w;
+    w = nullptr;
+    prog.conn().close();
+    ASSERT_EQ(DatabaseKey::changePassword(QStringLiteral("n3w-Pass")), QString());
+    EXPECT_EQ(usableAfterLogin(QStringLiteral("bob"), QStringLiteral("7"), false), QStringList());
+    EXPECT_EQ(operatorRows(), 0);
 }
 
 TEST_F(RightsWindowTest, TheNameShownIsTheChosenOperators)

@@ -113,6 +113,52 @@ TEST(SaveFailures, EachCauseIsNamedInChineseBeforeTheEnginesText)
     }
 }
 
+// A failure that broke off a save says that nothing was saved, after its
+// cause and before the engine's text.
+TEST(SaveFailures, AFailureInsideASaveSaysNothingWasSaved)
+{
+    auto insertClass = [](db::Connection &c) {
+        db::Query q(&c);
+        q.insertRow(QStringLiteral("jx_bjb"), {{QStringLiteral("bjmc"), QStringLiteral("C1")}});
+    };
+    struct Case {
+        const char *name;
+        const char *setup;
+        std::function<void(db::Connection &)> provoke;
+        QStringList lines; // the engine's text last
+    };
+    const QVector<Case> cases = {
+        {"another tool's trigger writing into a table it dropped",
+         "create table tlog (x); create trigger mytool_log after insert on jx_bjb "
+         "begin insert into tlog values(new.bjmc); end; drop table tlog",
+         insertClass, {Msg::nothingSavedText(), QStringLiteral("no such table: main.tlog")}},
+        {"a read inside a save", "",
+         [](db::Connection &c) {
+             db::Transaction t(c);
+             c.exec(QStringLiteral("select * from mytool_gone"));
+         },
+         {Msg::nothingSavedText(), QStringLiteral("no such table: mytool_gone")}},
+        {"a read-only file", "pragma query_only = 1", insertClass,
+         {QStringLiteral("数据库文件是只读的，不能写入。"), Msg::nothingSavedText(),
+          QStringLiteral("attempt to write a readonly database")}},
+        {"a write another tool's trigger dropped",
+         "create trigger mytool_skip before insert on jx_bjb begin select raise(ignore); end", insertClass,
+         {Msg::notWrittenText(), QStringLiteral("0 row(s) changed where 1 were meant")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempProgram p;
+        if (*c.setup)
+            p.conn().exec(QString::fromUtf8(c.setup));
+        try {
+            c.provoke(p.conn());
+            ADD_FAILURE() << "no failure";
+        } catch (const db::DbError &e) {
+            EXPECT_EQ(Msg::databaseErrorText(e), c.lines.join(QLatin1Char('\n')));
+        }
+    }
+}
+
 class SaveWindowTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -1,3 +1,4 @@
+#include "StudentFixture.h"
 #include "TestSupport.h"
 
 #include "core/AppPaths.h"
@@ -274,6 +275,9 @@ TEST(Schema, TextEqualsIgnoresCaseAndKeyLookupsUseIndexes)
         {"select count(*) as expr1001 from x_kscsb where sfzh= :p", "ix_x_kscsb_sfzh"},
         {"select khmc,lxdh,sfzh, sum(hkje) as expr1001 from x_hkb where khmc= :p group by khmc,lxdh,sfzh", "ix_x_hkb_khmc_lxdh_sfzh"},
         {"select min(djh) from jx_fyb where djrq>= :p and djrq<= :q", "ix_jx_fyb_djrq_djh"},
+        // the base-data import's delete of each key
+        {"delete from jx_fwlxb where lxmc= :p ", "ix_jx_fwlxb_lxmc"},
+        {"delete from jx_xxcxb where xxcx= :p ", "ix_jx_xxcxb_xxcx"},
         // an entry's repayments up to a date, read from the index alone
         {"select coalesce(sum(hkje),0) from x_hkb where qkdh=:p and djrq<= :q", "COVERING INDEX ix_x_hkb_qkdh_djrq_hkje"},
     };
@@ -304,7 +308,10 @@ TEST(Schema, OpeningAnOlderFileAddsTheMissingIndexes)
     p.exec(QStringLiteral("create index ix_x_hkb_qkdh on x_hkb(qkdh)"));
     p.exec(QStringLiteral("drop index ix_xjx_xyb_passed"));
     p.exec(QStringLiteral("drop index ix_xjx_xyb_flags"));
-    p.exec(QStringLiteral("create index ix_xjx_xyb_criteria on xjx_xyb(bkcx,xb,sfwd,km1yyksjgf,km2yyksjgf)"));
+    p.exec(QStringLiteral("create index ix_xjx_xyb_criteria on xjx_xyb(bkcx,xb,sfwd,sflq,sftx,jszcbrq,km1pxcjf,km2pxcjf,"
+                          "km3pxcjf,km1yyksjgf,km1bkksjgf1,km1bkksjgf2,km2yyksjgf,km2bkksjgf1,km2bkksjgf2,km2bkksjgf3,"
+                          "km2bkksjgf4,km3yyksjgf,km3bkksjgf1,km3bkksjgf2,km3bkksjgf3,km3bkksjgf4,km4yyksjgf,km4bkksjgf1,"
+                          "km4bkksjgf2)"));
     p.exec(QStringLiteral("insert into xjx_xyb(sfzh,km1yyksjgf,km2bkksjgf4) values('A','否','是')"));
     p.dbh().openConnection();
     EXPECT_EQ(p.scalar(QStringLiteral("select count(*) from sqlite_master where type='index' and name in "
@@ -318,4 +325,126 @@ TEST(Schema, OpeningAnOlderFileAddsTheMissingIndexes)
     EXPECT_EQ(p.scalar(QStringLiteral("select sfzh from xjx_xyb indexed by ix_xjx_xyb_passed where ") + Schema::subjectPassed(1)
                        + QStringLiteral(" = 0 and ") + Schema::subjectPassed(2) + QStringLiteral(" = 1")),
               QStringLiteral("A"));
+}
+
+// Another tool's UNIQUE index under a name the program uses or used is the
+// tool's: it keeps its statement and its uniqueness, in a file of this version
+// and in one of an earlier version whose register the open rebuilds. The
+// program's own index goes under the name with "_2", and the next open
+// changes nothing.
+TEST(Schema, AnotherToolsUniqueIndexUnderTheProgramsNamesStaysAndOursGoesBesideIt)
+{
+    struct Retired {
+        const char *name, *table, *columns;
+    };
+    const Retired retired[] = {
+        {"ix_jx_fyb_djrq", "jx_fyb", "djrq"},
+        {"ix_xjx_xyb_xyxm_bmrq", "xjx_xyb", "xyxm,bmrq"},
+        {"ix_x_hkb_qkdh", "x_hkb", "qkdh"},
+        {"ix_xjx_xyb_criteria", "xjx_xyb", "bkcx,xb,sfwd"},
+        {"ix_xjx_xyb_bkcx_km1yyksjgf_km1bkksjgf1_km1bkksjgf2_km2yyksjgf_km2bkksjgf1_km2bkksjgf2_km2bkksjgf3_"
+         "km2bkksjgf4_km3yyksjgf_km3bkksjgf1_km3bkksjgf2_km3bkksjgf3_km3bkksjgf4_km4yyksjgf_km4bkksjgf1_km4bkksjgf2",
+         "xjx_xyb", "bkcx,km1yyksjgf"},
+    };
+    const QString shape = QStringLiteral("select type || ' ' || name || ': ' || coalesce(sql, '') from sqlite_master "
+                                         "order by name");
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "a file of an earlier version" : "a file of this version");
+        TempProgram p;
+        // the program's indexes as this version makes them: name, then statement
+        QVector<QStringList> ours;
+        for (const QString &row : p.rows(QStringLiteral("select name || '|' || sql from sqlite_master "
+                                                        "where type = 'index' and sql is not null order by name")))
+            ours << row.split(QLatin1Char('|'));
+        ASSERT_GT(ours.size(), 50);
+        if (earlier)
+            fixture::makeEarlierRegister(p);
+        p.exec(QStringLiteral("insert into xjx_xyb(sfzh,xyxm,bkcx,lxdh) values('S1','张三','C1','13800000001')"));
+        // the menu's owners repeat: the tool's uniqueness there holds on an empty table
+        p.exec(QStringLiteral("delete from scd"));
+        QHash<QString, QString> tools;
+        for (const QStringList &o : std::as_const(ours)) {
+            // the statement the engine keeps begins "CREATE INDEX"
+            QString sql = QStringLiteral("CREATE UNIQUE INDEX") + o[1].mid(12);
+            if (earlier) // an earlier register has no name key
+                sql.replace(QStringLiteral("(pypx,"), QStringLiteral("(xyxm,"));
+            p.exec(QStringLiteral("drop index if exists ") + o[0]);
+            p.exec(sql);
+            tools.insert(o[0], sql);
+        }
+        for (const Retired &r : retired) {
+            const QString sql = QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
+                                    .arg(QLatin1String(r.name), QLatin1String(r.table), QLatin1String(r.columns));
+            p.exec(sql);
+            tools.insert(QLatin1String(r.name), sql);
+        }
+
+        p.dbh().openConnection();
+
+        for (auto it = tools.cbegin(); it != tools.cend(); ++it)
+            EXPECT_EQ(p.scalar(QStringLiteral("select sql from sqlite_master where type = 'index' and name = :n"),
+                               {{QStringLiteral("n"), it.key()}}),
+                      it.value());
+        for (const QStringList &o : std::as_const(ours)) {
+            const QString beside = o[0] + QStringLiteral("_2");
+            EXPECT_EQ(p.scalar(QStringLiteral("select sql from sqlite_master where type = 'index' and name = :n"),
+                               {{QStringLiteral("n"), beside}}),
+                      QString(o[1]).replace(QStringLiteral("INDEX ") + o[0] + QLatin1Char(' '),
+                                            QStringLiteral("INDEX ") + beside + QLatin1Char(' ')));
+        }
+        if (earlier)
+            EXPECT_LT(fixture::registerColumnOrder(p).indexOf(QStringLiteral("sftx")), 63);
+        EXPECT_FALSE(Schema::conversionNeeded(p.conn()));
+        const QStringList opened = p.rows(shape);
+        p.dbh().openConnection();
+        EXPECT_EQ(p.rows(shape), opened);
+
+        // the tools' uniqueness holds, on a receipt's date and a student's telephone
+        p.exec(QStringLiteral("insert into jx_fyb(djh,djrq,sfzh) values('CW1','2024-03-07','S1')"));
+        const struct {
+            const char *sql, *refusal;
+        } duplicates[] = {
+            {"insert into jx_fyb(djh,djrq,sfzh) values('CW2','2024-03-07','S2')", "jx_fyb.djrq"},
+            {"insert into xjx_xyb(sfzh,xyxm,lxdh) values('S2','李四','13800000001')", "xjx_xyb.lxdh"},
+        };
+        for (const auto &d : duplicates) {
+            try {
+                p.exec(QString::fromUtf8(d.sql));
+                ADD_FAILURE() << d.sql << " was stored";
+            } catch (const db::DbError &e) {
+                EXPECT_TRUE(e.message().contains(QLatin1String(d.refusal))) << e.message().toStdString();
+            }
+        }
+    }
+}
+
+// A view or a table of another tool under a name the conversion of an earlier
+// file would take stops nothing: the register is rebuilt under another name,
+// the program's index goes beside the tool's object, all is done at once.
+TEST(Schema, AToolsViewOrTableUnderANameTheConversionTakesStopsNothing)
+{
+    TempProgram p;
+    fixture::makeEarlierRegister(p);
+    p.exec(QStringLiteral("insert into xjx_xyb(sfzh,xyxm) values('S1','张三')"));
+    p.exec(QStringLiteral("create view xjx_xyb_in_order as select sfzh, xyxm from xjx_xyb"));
+    p.exec(QStringLiteral("create table ix_xjx_xyb_passed (note text)"));
+    p.exec(QStringLiteral("drop index ix_jx_fyb_djh"));
+    p.exec(QStringLiteral("create view ix_jx_fyb_djh as select djh from jx_fyb"));
+    const QString theirs = QStringLiteral("select type || ' ' || name || ': ' || sql from sqlite_master "
+                                          "where name in ('xjx_xyb_in_order', 'ix_xjx_xyb_passed', 'ix_jx_fyb_djh') "
+                                          "order by name");
+    const QStringList before = p.rows(theirs);
+    ASSERT_EQ(before.size(), 3);
+    ASSERT_TRUE(Schema::conversionNeeded(p.conn()));
+
+    const Schema::Undone undone = Schema::upgrade(p.conn());
+
+    EXPECT_EQ(undone.why, QStringList());
+    EXPECT_EQ(p.rows(theirs), before);
+    EXPECT_LT(fixture::registerColumnOrder(p).indexOf(QStringLiteral("sftx")), 63);
+    EXPECT_EQ(p.scalar(QStringLiteral("select xyxm from xjx_xyb_in_order where sfzh = 'S1'")), QStringLiteral("张三"));
+    EXPECT_EQ(p.scalar(QStringLiteral("select count(*) from sqlite_master where type = 'index' "
+                                      "and name in ('ix_xjx_xyb_passed_2', 'ix_jx_fyb_djh_2')")),
+              QStringLiteral("2"));
+    EXPECT_FALSE(Schema::conversionNeeded(p.conn()));
 }

@@ -250,6 +250,34 @@ TEST(Settings, EveryOneLineValueReadsBackAsWritten)
     }
 }
 
+// A disk that fills while the settings are saved: the save says it failed
+// and the settings file stays whole, as it was.
+TEST(Settings, ASaveOnAFullDiskKeepsTheFileAsItWas)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("devadurudu.ini"));
+    TGlobal g(path);
+    g.str_jxmc = QStringLiteral("旧驾校");
+    g.strautopath = QStringLiteral("backup");
+    ASSERT_TRUE(g.SaveSettings());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    g.str_jxmc = QStringLiteral("新驾校");
+    for (const long long room : {0LL, 64LL}) {
+        SCOPED_TRACE(room);
+        FullDiskAfter full(room);
+        EXPECT_FALSE(g.SaveSettings());
+    }
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("devadurudu.ini")});
+    const TGlobal reread(path);
+    EXPECT_EQ(reread.str_jxmc, QStringLiteral("旧驾校"));
+    EXPECT_EQ(reread.strautopath, QStringLiteral("backup"));
+}
+
 namespace {
 class SettingsFieldsTest : public ::testing::Test {
 protected:

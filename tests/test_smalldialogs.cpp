@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 QPushButton *button(QWidget *w, const char *name)
@@ -176,19 +177,49 @@ TEST_F(SchoolDialogTest, SchoolNameWithALineBreakIsSavedOnOneLine)
     }
 }
 
+// A settings file that cannot be written (no folder, a full disk) is said,
+// never reported as set, and an old file stays whole.
 TEST_F(SchoolDialogTest, UnwritableSettingsFileIsNotReportedAsSuccess)
 {
     const QString realPath = GlobalSettings->SettingsFilePath;
-    GlobalSettings->SettingsFilePath = p.file(QStringLiteral("nosuchfolder/x.ini"));
-    TFormdwmcsz d;
-    d.show();
-    edit(&d, "Edit1")->setText(QStringLiteral("新城驾校"));
-    QTest::mouseClick(button(&d, "BitBtn1"), Qt::LeftButton);
-    ASSERT_EQ(Msg::log().size(), 1);
-    EXPECT_NE(Msg::log()[0].text, QStringLiteral("设置成功！"));
-    EXPECT_EQ(Msg::log()[0].icon, Msg::Icon::Error);
-    EXPECT_TRUE(d.isVisible());
-    GlobalSettings->SettingsFilePath = realPath;
+    GlobalSettings->str_jxmc = QStringLiteral("旧驾校");
+    ASSERT_TRUE(GlobalSettings->SaveSettings());
+    const auto contents = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = contents(realPath);
+    const struct {
+        const char *what;
+        QString path;
+        long long room; // -1: as much as the disk has
+    } cases[] = {
+        {"no folder", p.file(QStringLiteral("nosuchfolder/x.ini")), -1},
+        {"a full disk", realPath, 64},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Msg::log().clear();
+        GlobalSettings->SettingsFilePath = c.path;
+        TFormdwmcsz d;
+        d.show();
+        edit(&d, "Edit1")->setText(QStringLiteral("新城驾校"));
+        {
+            std::optional<FullDiskAfter> full;
+            if (c.room >= 0)
+                full.emplace(c.room);
+            QTest::mouseClick(button(&d, "BitBtn1"), Qt::LeftButton);
+        }
+        ASSERT_EQ(Msg::log().size(), 1);
+        EXPECT_NE(Msg::log()[0].text, QStringLiteral("设置成功！"));
+        EXPECT_TRUE(Msg::log()[0].text.startsWith(QStringLiteral("设置文件无法写入：") + c.path))
+            << Msg::log()[0].text.toStdString();
+        EXPECT_EQ(Msg::log()[0].icon, Msg::Icon::Error);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(contents(realPath), before);
+        GlobalSettings->SettingsFilePath = realPath;
+    }
+    EXPECT_EQ(TGlobal(realPath).str_jxmc, QStringLiteral("旧驾校"));
 }
 
 TEST_F(SchoolDialogTest, ExpenseTypesAreAddedTwiceAndDeletedByIidAfterAsking)

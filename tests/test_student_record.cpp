@@ -242,23 +242,74 @@ TEST_F(StudentRecordTest, AnotherToolsColumnKeepsItsValue)
     EXPECT_EQ(p.count("xjx_xyb"), 1);
 }
 
-// A trigger of another tool that drops the written row or writes a second one:
-// the save stores nothing and says so.
-TEST_F(StudentRecordTest, ARowTheRegisterDoesNotHoldAsWrittenIsNotSaved)
+// What the save does not write comes back byte for byte, in another tool's
+// columns and in the program's own: its type and its bytes stay, whatever
+// the program would make of the value.
+TEST_F(StudentRecordTest, EveryColumnTheSaveDoesNotWriteKeepsItsTypeAndBytes)
 {
-    const char *const triggers[] = {
-        "create trigger mytool_skip before insert on xjx_xyb when new.xyxm = '改名' begin select raise(ignore); end",
-        "create trigger mytool_twice after insert on xjx_xyb when new.xyxm = '改名' "
-        "begin insert into xjx_xyb(xyxm, sfzh) values('副本', new.sfzh); end",
+    struct Case {
+        const char *column;
+        const char *type; // another tool adds the column; nullptr: the program's own
+        const char *value;
     };
+    const Case cases[] = {
+        {"mytool_card", "numeric", "6222021234567890123"},     // more digits than a double holds
+        {"mytool_name", "text", "cast(x'D5C5C8FD' as text)"}, // 张三 in GBK
+        {"mytool_scan", "blob", "x'00FF8081'"},
+        {"mytool_rate", "real", ":real"},                     // 0.30000000000000004
+        {"tjje", nullptr, "6222021234567890123"},
+        {"sftx", nullptr, "cast(x'CAC7' as text)"},           // 是 in GBK
+    };
+    const double real = 0.1 + 0.2;
     Values v = fixture::student("110101199001011234");
     v.photo = fixture::smallPhoto();
     ASSERT_TRUE(save(p, v).problem.ok());
-    const QString before = p.scalar("select group_concat(iid || xyxm) from xjx_xyb");
-    for (const char *trigger : triggers) {
-        SCOPED_TRACE(trigger);
-        p.exec(QString::fromUtf8(trigger));
+    QStringList snapshot;
+    for (const Case &c : cases) {
+        if (c.type)
+            p.exec(QStringLiteral("alter table xjx_xyb add column %1 %2").arg(c.column, c.type));
+        p.exec(QStringLiteral("update xjx_xyb set %1 = %2").arg(c.column, c.value), {{"real", real}});
+        snapshot << QStringLiteral("typeof(%1)||':'||hex(%1)").arg(c.column);
+    }
+    const QString stored = "select " + snapshot.join("||' '||") + " from xjx_xyb";
+    const QString before = p.scalar(stored);
+    ASSERT_TRUE(before.startsWith("integer:36323232303231323334353637383930313233 text:D5C5C8FD blob:00FF8081 real:"))
+        << before.toStdString();
+    v.set("xyxm", "李四");
+    v.set("xfje", "5000");
+    ASSERT_TRUE(save(p, v).problem.ok());
+    EXPECT_EQ(p.scalar(stored), before);
+    EXPECT_EQ(p.scalar("select mytool_rate = :real from xjx_xyb", {{"real", real}}), "1");
+    EXPECT_EQ(p.scalar("select xyxm || xfje from xjx_xyb"), "李四5000.0");
+}
+
+// A trigger of another tool that drops the written row or writes a second one:
+// the save stores nothing and says so, for a stored student, changed in
+// place, and for a new one.
+TEST_F(StudentRecordTest, ARowTheRegisterDoesNotHoldAsWrittenIsNotSaved)
+{
+    const QString stored = "110101199001011234";
+    const struct {
+        QString id;
+        const char *trigger;
+    } cases[] = {
+        {stored, "create trigger mytool_skip before update on xjx_xyb when new.xyxm = '改名' begin select raise(ignore); end"},
+        {stored, "create trigger mytool_twice after update on xjx_xyb when new.xyxm = '改名' "
+                 "begin insert into xjx_xyb(xyxm, sfzh) values('副本', new.sfzh); end"},
+        {"110101199001019999",
+         "create trigger mytool_skip before insert on xjx_xyb when new.xyxm = '改名' begin select raise(ignore); end"},
+        {"110101199001019999", "create trigger mytool_twice after insert on xjx_xyb when new.xyxm = '改名' "
+                               "begin insert into xjx_xyb(xyxm, sfzh) values('副本', new.sfzh); end"},
+    };
+    Values v = fixture::student(stored);
+    v.photo = fixture::smallPhoto();
+    ASSERT_TRUE(save(p, v).problem.ok());
+    const QString before = p.scalar("select group_concat(iid || xyxm) from xjx_xyb") + p.scalar("select group_concat(sfzh) from x_xpb");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.trigger);
+        p.exec(QString::fromUtf8(c.trigger));
         Values changed = v;
+        changed.set("sfzh", c.id);
         changed.set("xyxm", "改名");
         changed.set("km1bkyy1", "新原因");
         Prepared prep;
@@ -267,12 +318,14 @@ TEST_F(StudentRecordTest, ARowTheRegisterDoesNotHoldAsWrittenIsNotSaved)
             write(p.conn(), prep);
             ADD_FAILURE() << "saved";
         } catch (const db::DbError &e) {
-            EXPECT_TRUE(e.message().contains("什么也没有保存")) << e.message().toStdString();
+            EXPECT_EQ(e.cause(), db::DbError::Cause::NotWritten);
+            EXPECT_TRUE(Msg::databaseErrorText(e).contains("什么也没有保存")) << e.message().toStdString();
         }
-        EXPECT_EQ(p.scalar("select group_concat(iid || xyxm) from xjx_xyb"), before);
+        EXPECT_EQ(p.scalar("select group_concat(iid || xyxm) from xjx_xyb") + p.scalar("select group_concat(sfzh) from x_xpb"),
+                  before);
         EXPECT_EQ(p.scalar("select count(*) from xjx_bkyyb where bkyy='新原因'"), "0");
         EXPECT_EQ(p.conn().transactionDepth(), 0);
-        p.exec(QStringLiteral("drop trigger ") + QString::fromUtf8(trigger).section(' ', 2, 2));
+        p.exec(QStringLiteral("drop trigger ") + QString::fromUtf8(c.trigger).section(' ', 2, 2));
     }
 }
 
@@ -562,9 +615,10 @@ protected:
     int placeInDefaultList(const QString &id)
     {
         db::Query plain(&p.conn());
-        plain.setSql(RegisterQuery::defaultList().sql());
-        plain.setParam("rq0", QDate::currentDate().addDays(-1600));
-        plain.setParam("rq1", QDate::currentDate());
+        const RegisterQuery::Statement list = RegisterQuery::defaultList();
+        plain.setSql(list.sql());
+        for (auto it = list.params.begin(); it != list.params.end(); ++it)
+            plain.setParam(it.key(), it.value());
         plain.open();
         int place = 0;
         for (plain.first(); !plain.eof() && plain.text("sfzh") != id; plain.next())
@@ -694,33 +748,54 @@ TEST_F(EditorTest, ModifyOpenerLoadsWithReadOnlyIdAndKeepsTheListOnTheStudent)
     EXPECT_EQ(list.text("sfzh"), "110101199001012222");
 }
 
-// A modify whose row a trigger of another tool drops is no success: the editor
-// says nothing was saved and the stored student stays.
-TEST_F(EditorTest, ASaveAnotherToolsTriggerDropsSaysNothingWasSaved)
+// A modify that a trigger of another tool drops, or that fails in such a
+// trigger, is no success: the editor says first that nothing was saved and
+// the stored student stays.
+TEST_F(EditorTest, ASaveAnotherToolsTriggerDropsOrFailsSaysNothingWasSaved)
 {
     Values v = fixture::student("110101199001011111", "张三");
     v.photo = fixture::smallPhoto();
     ASSERT_TRUE(save(p, v).problem.ok());
-    p.exec("create trigger mytool_skip before insert on xjx_xyb begin select raise(ignore); end");
-    db::Query &list = p.dbh().qcxxyx;
-    RegisterQuery::run(list, RegisterQuery::allStudents());
-    list.setRecNo(0);
-    SelectedStudentId = "110101199001011111";
-    bool checked = false;
-    QTimer::singleShot(0, [&] {
-        auto *e = qobject_cast<TFormxzxyqk *>(QApplication::activeModalWidget());
-        ASSERT_NE(e, nullptr);
-        edit(e, "Edit1")->setText("改过");
-        click(e, "BitBtn16");
-        EXPECT_FALSE(texts().contains("修改成功！"));
-        EXPECT_TRUE(Msg::log().last().text.contains("什么也没有保存")) << Msg::log().last().text.toStdString();
-        EXPECT_TRUE(e->isVisible());
-        click(e, "BitBtn19");
-        checked = true;
-    });
-    OpenStudentEditorOnCurrent(nullptr);
-    EXPECT_TRUE(checked);
-    EXPECT_EQ(p.rows("select xyxm, sfzh from xjx_xyb"), QStringList{"张三|110101199001011111"});
+    const struct {
+        const char *trigger;
+        const char *drop;
+        QString says, engine;
+    } cases[] = {
+        {"create trigger mytool_skip before update on xjx_xyb when new.xyxm = '改过' begin select raise(ignore); end",
+         "drop trigger mytool_skip", Msg::notWrittenText(), "0 row(s) changed where 1 were meant"},
+        // the tool dropped the table its trigger logs the photos into
+        {"create table tlog (x); create trigger mytool_log after insert on x_xpb "
+         "begin insert into tlog values(new.sfzh); end; drop table tlog",
+         "drop trigger mytool_log", Msg::nothingSavedText(), "no such table: main.tlog"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.trigger);
+        p.conn().exec(QString::fromUtf8(c.trigger));
+        db::Query &list = p.dbh().qcxxyx;
+        RegisterQuery::run(list, RegisterQuery::allStudents());
+        list.setRecNo(0);
+        SelectedStudentId = "110101199001011111";
+        bool checked = false;
+        QTimer::singleShot(0, [&] {
+            auto *e = qobject_cast<TFormxzxyqk *>(QApplication::activeModalWidget());
+            ASSERT_NE(e, nullptr);
+            edit(e, "Edit1")->setText("改过");
+            Msg::log().clear();
+            click(e, "BitBtn16");
+            EXPECT_FALSE(texts().contains("修改成功！"));
+            ASSERT_EQ(Msg::log().size(), 1);
+            const QString text = Msg::log().last().text;
+            EXPECT_TRUE(text.startsWith(c.says)) << text.toStdString();
+            EXPECT_TRUE(text.endsWith(c.engine)) << text.toStdString();
+            EXPECT_TRUE(e->isVisible());
+            click(e, "BitBtn19");
+            checked = true;
+        });
+        OpenStudentEditorOnCurrent(nullptr);
+        EXPECT_TRUE(checked);
+        EXPECT_EQ(p.rows("select xyxm, sfzh from xjx_xyb"), QStringList{"张三|110101199001011111"});
+        p.exec(QString::fromUtf8(c.drop));
+    }
 }
 
 TEST_F(EditorTest, NavigationMakesTheIdReadOnlySoAModifyCannotDuplicate)
@@ -875,6 +950,34 @@ TEST_F(EditorTest, NewSaveStartsOverOnTheFirstField)
     EXPECT_TRUE(e.isVisible());
     EXPECT_EQ(QApplication::focusWidget(), edit(&e, "Edit1"));
     EXPECT_EQ(edit(&e, "Edit1")->text(), "");
+}
+
+// The editor's fields stand in a scroll area: Tab goes round them and the
+// buttons, never resting on the area itself, and Shift+Tab from the first
+// field goes to the last button.
+TEST_F(EditorTest, TabGoesFromControlToControl)
+{
+    StudentEditMode = false;
+    TFormxzxyqk e;
+    e.bitiniClick();
+    ASSERT_TRUE(showActive(&e));
+    QWidget *first = edit(&e, "Edit1");
+    ASSERT_EQ(QApplication::focusWidget(), first);
+    QList<QWidget *> stops;
+    for (int i = 0; i < 300; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *now = QApplication::focusWidget();
+        if (!now || now == first || stops.contains(now))
+            break;
+        stops << now;
+    }
+    EXPECT_EQ(QApplication::focusWidget(), first);
+    for (QWidget *stop : stops)
+        EXPECT_TRUE(TakesInput(stop)) << "Tab stops on a " << stop->metaObject()->className();
+    for (const char *name : {"Edit4", "Edit8", "BitBtn20", "BitBtn16", "BitBtn19"})
+        EXPECT_TRUE(stops.contains(e.findChild<QWidget *>(name))) << name;
+    QTest::keyClick(first, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), e.findChild<QWidget *>("BitBtn19"));
 }
 
 TEST_F(EditorTest, FieldsShowTheirLongestValuesWhole)

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrinter>
@@ -697,6 +698,101 @@ TEST(Spreadsheet, OpensACompoundBiff8WorkbookThroughFreexl)
     EXPECT_EQ(s.cellText(4, 5), QStringLiteral("2024-03-05"));
     EXPECT_EQ(s.cellText(5, 1), QString());
     EXPECT_EQ(s.cellText(6, 1), QStringLiteral("空行之后"));
+}
+
+// A formula cell reads as the result the workbook keeps with it, in a
+// compound workbook (whose library passes over formulas), in a small one kept
+// in the container's mini stream, and in the plain stream; a formula with no
+// result to show (an error, or never calculated) is not an empty cell.
+TEST(Spreadsheet, FormulaCellsReadAsTheResultSavedWithThem)
+{
+    using namespace XlsFixtures;
+    QTemporaryDir dir;
+    const QString drives(5000, QChar(0x9A7E)); // a text that runs on into CONTINUE records
+    const QString compound = dir.filePath(QStringLiteral("formulas.xls"));
+    ASSERT_TRUE(writeFile(compound, sheetWorkbook({{textCell(QStringLiteral("类型名称")), textCell(QStringLiteral("收费标准"))},
+                                                   {joinFormula(QStringLiteral("普通"), QStringLiteral("班")), sumFormula(3000, 500)},
+                                                   {textCell(QStringLiteral("周末班")), divisionByZeroFormula(1)},
+                                                   {repeatFormula(QStringLiteral("驾"), 5000), sumFormula(3000, 500, false)},
+                                                   {numberCell(12.5), {}},
+                                                   {{}, sumFormula(1, 2, false)}})));
+    const QString mini = dir.filePath(QStringLiteral("mini.xls"));
+    ASSERT_TRUE(writeFile(mini, sheetWorkbook({{textCell(QStringLiteral("学习车型")), textCell(QStringLiteral("收费标准"))},
+                                               {joinFormula(QStringLiteral("C"), QStringLiteral("1")), sumFormula(3000, 800)},
+                                               {textCell(QStringLiteral("C2")), divisionByZeroFormula(4)}},
+                                              true)));
+    // the plain stream: FORMULA records (cell, attributes, result, flags,
+    // tokens) and the STRING after a text result
+    const QString plain = dir.filePath(QStringLiteral("plain.xls"));
+    {
+        QFile *h = XlsBegin(plain);
+        ASSERT_TRUE(h);
+        XlsWriteCodepage(h);
+        XlsWriteLabel(h, 0, 0, QStringLiteral("学习车型"));
+        const auto formula = [h](int row, int column, const QByteArray &result, const QByteArray &text = {}) {
+            const QByteArray tokens = tokenInt(3000) + tokenInt(800) + '\x03';
+            XlsWriteRecordHeader(h, 0x0006, quint16(17 + tokens.size()));
+            XlsWriteWord(h, quint16(row));
+            XlsWriteWord(h, quint16(column));
+            XlsWriteBytes(h, QByteArray(3, '\0'));
+            XlsWriteBytes(h, result);
+            XlsWriteByte(h, 0);
+            XlsWriteByte(h, quint8(tokens.size()));
+            XlsWriteBytes(h, tokens);
+            if (!text.isEmpty()) {
+                XlsWriteRecordHeader(h, 0x0007, quint16(1 + text.size()));
+                XlsWriteByte(h, quint8(text.size()));
+                XlsWriteBytes(h, text);
+            }
+        };
+        QByteArray number(8, '\0');
+        qToLittleEndian<double>(3800, number.data());
+        formula(1, 0, QByteArray::fromHex("000000000000ffff"), Gbk::encode(QStringLiteral("小型车")));
+        formula(1, 1, number);
+        formula(2, 0, QByteArray::fromHex("000000000000ffff")); // its text never comes
+        formula(2, 1, QByteArray::fromHex("020007000000ffff"));
+        ASSERT_TRUE(XlsEnd(h));
+    }
+
+    const struct {
+        QString path;
+        int row, column;
+        QString text;        // as it reads
+        bool number;
+        bool withoutResult;
+    } cases[] = {
+        {compound, 2, 1, QStringLiteral("普通班"), false, false},
+        {compound, 2, 2, QStringLiteral("3500"), true, false},
+        {compound, 3, 1, QStringLiteral("周末班"), false, false},
+        {compound, 3, 2, QString(), false, true},
+        {compound, 4, 1, drives, false, false},
+        {compound, 4, 2, QString(), false, true},
+        {compound, 5, 1, QStringLiteral("12.5"), true, false},
+        {compound, 5, 2, QString(), false, false},
+        {compound, 6, 2, QString(), false, true},
+        {mini, 2, 1, QStringLiteral("C1"), false, false},
+        {mini, 2, 2, QStringLiteral("3800"), true, false},
+        {mini, 3, 2, QString(), false, true},
+        {plain, 2, 1, QStringLiteral("小型车"), false, false},
+        {plain, 2, 2, QStringLiteral("3800"), true, false},
+        {plain, 3, 1, QString(), false, true},
+        {plain, 3, 2, QString(), false, true},
+    };
+    Spreadsheet s;
+    QString opened;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 row %2 column %3").arg(QFileInfo(c.path).fileName()).arg(c.row).arg(c.column).toStdString());
+        if (opened != c.path) {
+            ASSERT_TRUE(s.open(c.path)) << s.errorString().toStdString();
+            opened = c.path;
+        }
+        EXPECT_EQ(s.cellText(c.row, c.column), c.text);
+        EXPECT_EQ(s.isNumber(c.row, c.column), c.number);
+        EXPECT_EQ(s.isFormulaWithoutResult(c.row, c.column), c.withoutResult);
+    }
+    // a row whose one cell is a formula without a result is in use
+    ASSERT_TRUE(s.open(compound));
+    EXPECT_EQ(s.usedRows(), 6);
 }
 
 // The compound-document library runs in a child reader: a file under a

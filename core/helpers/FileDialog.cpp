@@ -83,3 +83,20 @@ bool confirmOverwrite(QWidget *parent, const QStringList &files, const QString &
         }
     return true;
 }
+
+QString whyNotWritable(const QString &file)
+{
+    const QFileInfo info(file);
+    if (info.isDir())
+        return QStringLiteral("这是一个文件夹，不是文件。");
+    const QFileInfo folder(info.absolutePath());
+    if (!folder.exists())
+        return QStringLiteral("文件夹“%1”不存在。").arg(QDir::toNativeSeparators(folder.absoluteFilePath()));
+    if (!folder.isDir())
+        return QStringLiteral("“%1”不是文件夹。").arg(QDir::toNativeSeparators(folder.absoluteFilePath()));
+    if (info.exists() && !info.isWritable())
+        return QStringLiteral("文件是只读的，或没有写它的权限。");
+    if (!info.exists() && !folder.isWritable())
+        return QStringLiteral("没有在文件夹“%1”中建立文件的权限。").arg(QDir::toNativeSeparators(folder.absoluteFilePath()));
+    return QStringLiteral("文件正被别的程序使用，或磁盘已满。");
+}

@@ -24,3 +24,7 @@ void prepareFileDialog(QFileDialog &dialog);
 // Asks question (with %1 the file's name, when it has one) about every file
 // of files that exists; false at the first No.
 bool confirmOverwrite(QWidget *parent, const QStringList &files, const QString &question);
+
+// Why a chosen file cannot be written, in words an operator can act on: its
+// folder is missing, it is a folder, it is read-only, the disk is full.
+QString whyNotWritable(const QString &file);

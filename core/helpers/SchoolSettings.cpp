@@ -18,10 +18,10 @@ QString schoolNameRefusal(const QString &name)
     return QString();
 }
 
-bool saveSchoolName(const QString &name)
+bool saveSchoolName(const QString &name, QWidget *owner)
 {
     GlobalSettings->str_jxmc = name;
-    return GlobalSettings->SaveSettings();
+    return GlobalSettings->SaveSettingsSaying(owner);
 }
 
 void openExpenseTypes()

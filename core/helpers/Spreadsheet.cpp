@@ -1,6 +1,7 @@
 #include "core/helpers/Spreadsheet.h"
 
 #include "core/helpers/Gbk.h"
+#include "core/helpers/XlsRecords.h"
 #include "core/helpers/XlsWriter.h"
 
 #include <QCoreApplication>
@@ -125,6 +126,12 @@ QString Spreadsheet::cellText(int row, int column) const
     return c->kind == 2 ? numberText(c->number) : c->text;
 }
 
+bool Spreadsheet::isFormulaWithoutResult(int row, int column) const
+{
+    const Cell *c = cellAt(row, column);
+    return c && c->kind == 3;
+}
+
 bool Spreadsheet::isNumber(int row, int column) const
 {
     const Cell *c = cellAt(row, column);
@@ -218,10 +225,11 @@ bool Spreadsheet::open(const QString &path)
 // The reader's answer on its standard output: the magic line, then one record
 // per cell, row and column from 0 ('N' row col number; 'T' row col length
 // UTF-8 bytes; 'G' the same with GBK bytes; 'F' row col, the cell is marked
-// as text), and at the end 'Z' when the sheet was read whole, 'E' code when
-// the library refused the file, 'W' when the sheet could not be read, 'D'
-// when the file is damaged, 'B' when the sheet holds more than a reader
-// takes. Anything else, or no end, means the reader died.
+// as text; 'U' row col, a formula without a result to show), and at the end
+// 'Z' when the sheet was read whole, 'E' code when the library refused the
+// file, 'W' when the sheet could not be read, 'D' when the file is damaged,
+// 'B' when the sheet holds more than a reader takes. Anything else, or no
+// end, means the reader died.
 namespace {
 
 const char kReaderArgument[] = "--read-workbook";
@@ -262,13 +270,8 @@ public:
         put(m_out, bytes, n);
         return true;
     }
-    bool markText(unsigned row, unsigned col)
-    {
-        if (!room(0))
-            return false;
-        start('F', row, col);
-        return true;
-    }
+    bool markText(unsigned row, unsigned col) { return mark('F', row, col); }
+    bool noResult(unsigned row, unsigned col) { return mark('U', row, col); }
     void end(char kind) { put(m_out, &kind, 1); }
     void refused(qint32 code)
     {
@@ -277,6 +280,13 @@ public:
     }
 
 private:
+    bool mark(char kind, unsigned row, unsigned col)
+    {
+        if (!room(0))
+            return false;
+        start(kind, row, col);
+        return true;
+    }
     bool room(size_t textBytes)
     {
         m_textBytes += qint64(textBytes);
@@ -292,6 +302,151 @@ private:
     qint64 m_cells = 0;
     qint64 m_textBytes = 0;
 };
+
+// Formula cells on their way out. A text result comes in the STRING record
+// after its FORMULA (in BIFF8 running on into CONTINUE records); a formula
+// whose text never comes has nothing to show.
+class FormulaCells {
+public:
+    explicit FormulaCells(CellWriter &w) : m_w(w) {}
+
+    // result: the record's eight result bytes
+    bool formula(unsigned row, unsigned col, const uchar *result)
+    {
+        if (!end())
+            return false;
+        const Xls::FormulaResult r = Xls::formulaResult(result);
+        if (r.kind == Xls::FormulaResult::Number)
+            return m_w.number(row, col, r.number);
+        if (r.kind == Xls::FormulaResult::None)
+            return m_w.noResult(row, col);
+        m_waiting = true;
+        m_row = row;
+        m_col = col;
+        m_left = -1;
+        m_text.clear();
+        return true;
+    }
+    bool waitingForText() const { return m_waiting && m_left < 0; }
+    bool gathering() const { return m_waiting && m_left > 0; }
+
+    // A text in bytes of the workbook's code page (BIFF2, BIFF5): GBK, or
+    // plain ASCII in another code page; other bytes are not guessed at.
+    bool bytes(const uchar *d, size_t n, bool gbk)
+    {
+        m_waiting = false;
+        if (!gbk && std::any_of(d, d + n, [](uchar c) { return c >= 0x80; }))
+            return m_w.noResult(m_row, m_col);
+        return m_w.text('G', m_row, m_col, reinterpret_cast<const char *>(d), n);
+    }
+    // BIFF8 STRING: the count of characters, flags (and the sizes of the
+    // formatting that follows the characters), the characters.
+    bool unicode(const uchar *d, int size)
+    {
+        if (size < 3)
+            return end();
+        m_left = qFromLittleEndian<quint16>(d);
+        const int at = 3 + (d[2] & 0x08 ? 2 : 0) + (d[2] & 0x04 ? 4 : 0);
+        return chars(d + qMin(at, size), d + size, d[2] & 0x01);
+    }
+    // CONTINUE: one flags byte, then more of the characters.
+    bool continued(const uchar *d, int size)
+    {
+        if (!gathering() || size < 1)
+            return true;
+        return chars(d + 1, d + size, d[0] & 0x01);
+    }
+    // Another record of the sheet, or its end: a text still missing will not come.
+    bool end()
+    {
+        if (!m_waiting)
+            return true;
+        m_waiting = false;
+        return m_w.noResult(m_row, m_col);
+    }
+
+private:
+    bool chars(const uchar *p, const uchar *end, bool wide)
+    {
+        const int width = wide ? 2 : 1;
+        for (; m_left > 0 && end - p >= width; p += width, --m_left)
+            m_text.append(QChar(wide ? qFromLittleEndian<quint16>(p) : *p));
+        if (m_left > 0)
+            return true;
+        m_waiting = false;
+        const QByteArray utf8 = m_text.toUtf8();
+        return m_w.text('T', m_row, m_col, utf8.constData(), size_t(utf8.size()));
+    }
+
+    CellWriter &m_w;
+    bool m_waiting = false;
+    unsigned m_row = 0, m_col = 0;
+    int m_left = -1; // characters of the text still to come; -1 before its STRING
+    QString m_text;
+};
+
+// The formula cells of the first sheet of a BIFF5/BIFF8 workbook, which the
+// workbook library passes over: 'Z' when read, 'D' when the workbook is
+// damaged (or encrypted), 'B' when the sheet holds more than a reader takes.
+char readFormulas(const QByteArray &file, CellWriter &w)
+{
+    const auto stream = Xls::workbookStream(file);
+    if (!stream)
+        return 'D';
+    Xls::RecordReader globals(*stream);
+    if (!globals.next() || globals.id != 0x0809 || globals.size < 2)
+        return 'D';
+    const bool biff8 = qFromLittleEndian<quint16>(globals.data) == 0x0600;
+    quint16 codepage = 0;
+    qint64 sheetAt = -1;
+    while (globals.next() && globals.id != 0x000A) {
+        if (globals.id == 0x002F) // FILEPASS
+            return 'D';
+        if (globals.id == 0x0042 && globals.size >= 2)
+            codepage = qFromLittleEndian<quint16>(globals.data);
+        if (globals.id == 0x0085 && globals.size >= 4 && sheetAt < 0)
+            sheetAt = qFromLittleEndian<quint32>(globals.data);
+    }
+    Xls::RecordReader sheet(*stream, sheetAt);
+    if (sheetAt < 0 || !sheet.next() || sheet.id != 0x0809)
+        return 'D';
+    FormulaCells cells(w);
+    while (sheet.next()) {
+        bool fits = true;
+        switch (sheet.id) {
+        case 0x000A:
+            return cells.end() ? 'Z' : 'B';
+        case 0x0006: {
+            if (sheet.size < 20)
+                return 'D';
+            const unsigned row = qFromLittleEndian<quint16>(sheet.data);
+            const unsigned col = qFromLittleEndian<quint16>(sheet.data + 2);
+            fits = col < unsigned(Spreadsheet::MaxColumns) ? cells.formula(row, col, sheet.data + 6) : cells.end();
+            break;
+        }
+        case 0x0207:
+            if (!cells.waitingForText())
+                break;
+            if (biff8) {
+                fits = cells.unicode(sheet.data, sheet.size);
+            } else {
+                const int n = sheet.size >= 2 ? qFromLittleEndian<quint16>(sheet.data) : -1;
+                fits = n >= 0 && n <= sheet.size - 2 ? cells.bytes(sheet.data + 2, size_t(n), codepage == Xls::GbkCodepage)
+                                                     : cells.end();
+            }
+            break;
+        case 0x003C:
+            fits = cells.continued(sheet.data, sheet.size);
+            break;
+        default:
+            if (cells.gathering())
+                fits = cells.end();
+        }
+        if (!fits)
+            return 'B';
+    }
+    return 'D'; // no EOF
+}
 
 void readCompound(const char *path, CellWriter &w)
 {
@@ -347,27 +502,30 @@ void readCompound(const char *path, CellWriter &w)
         }
     }
     freexl_close(h);
-    w.end(fits ? 'Z' : 'B');
+    if (!fits)
+        return w.end('B');
+    QFile file(QFile::decodeName(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return w.end('D');
+    w.end(readFormulas(file.readAll(), w));
 }
 
-// The plain record stream: BOF, FORMAT records and the cell records our
-// writer makes (LABEL, INTEGER, NUMBER), up to EOF; read a record at a time.
+// The plain record stream: BOF, FORMAT records, the cell records our writer
+// makes (LABEL, INTEGER, NUMBER) and those of formulas (FORMULA, and STRING
+// after a text result), up to EOF; read a record at a time.
 void readBiff2(std::FILE *in, CellWriter &w)
 {
     // a cell names its format in six bits: only the first 64 formats count
     bool textFormat[64] = {};
     int formats = 0;
-    static uchar d[0xFFFF];
-    for (;;) {
-        uchar head[4];
-        if (std::fread(head, 1, 4, in) != 4)
-            return w.end('D'); // no EOF: the file was cut short
-        const quint16 id = qFromLittleEndian<quint16>(head);
-        const quint16 len = qFromLittleEndian<quint16>(head + 2);
-        if (std::fread(d, 1, len, in) != len)
-            return w.end('D');
+    Xls::RecordReader records(in);
+    FormulaCells formulas(w);
+    while (records.next()) {
+        const quint16 id = records.id;
+        const quint16 len = records.size;
+        const uchar *d = records.data;
         if (id == 0x000A)
-            return w.end('Z');
+            return w.end(formulas.end() ? 'Z' : 'B');
         if (id == 0x001E) {
             if (len < 1 || 1 + d[0] > len)
                 return w.end('D');
@@ -376,10 +534,21 @@ void readBiff2(std::FILE *in, CellWriter &w)
             ++formats;
             continue;
         }
-        if (id != 0x0002 && id != 0x0003 && id != 0x0004)
+        if (id == 0x0007) {
+            if (!formulas.waitingForText())
+                continue;
+            if (len < 1 || 1 + d[0] > len)
+                return w.end('D');
+            if (!formulas.bytes(d + 1, d[0], true))
+                return w.end('B');
+            continue;
+        }
+        if (id != 0x0002 && id != 0x0003 && id != 0x0004 && id != 0x0006)
             continue;
         if (len < 7)
             return w.end('D');
+        if (!formulas.end())
+            return w.end('B');
         const unsigned row = qFromLittleEndian<quint16>(d);
         const unsigned col = qFromLittleEndian<quint16>(d + 2);
         if (col >= unsigned(Spreadsheet::MaxColumns))
@@ -396,14 +565,19 @@ void readBiff2(std::FILE *in, CellWriter &w)
             double v;
             std::memcpy(&v, &bits, 8);
             fits = fits && w.number(row, col, v);
-        } else {
+        } else if (id == 0x0004) {
             if (len < 8 || 8 + d[7] > len)
                 return w.end('D');
             fits = fits && w.text('G', row, col, reinterpret_cast<const char *>(d + 8), d[7]);
+        } else {
+            if (len < 17)
+                return w.end('D');
+            fits = fits && formulas.formula(row, col, d + 7);
         }
         if (!fits)
             return w.end('B');
     }
+    w.end('D'); // no EOF: the file was cut short
 }
 
 int readWorkbookTo(const char *path, std::FILE *out)
@@ -534,6 +708,7 @@ bool Spreadsheet::readCells(const QByteArray &stream, bool build)
         case 'T':
         case 'G':
         case 'F':
+        case 'U':
             break;
         default:
             return false;
@@ -549,6 +724,13 @@ bool Spreadsheet::readCells(const QByteArray &stream, bool build)
         if (kind == 'F') {
             if (cell)
                 cell->textFormat = true;
+            continue;
+        }
+        if (kind == 'U') {
+            if (cell) {
+                cell->kind = 3;
+                cell->text.clear();
+            }
             continue;
         }
         if (kind == 'N') {
@@ -597,7 +779,7 @@ bool Spreadsheet::saveAs(const QString &path)
         const int rows = qMin(int(m_rows.size()), Xls::MaxRow + 1);
         for (int r = 0; r < rows; ++r) {
             for (const Cell &cell : m_rows[r]) {
-                if (cell.kind == 0)
+                if (cell.kind == 0 || cell.kind == 3)
                     continue;
                 const int c = cell.column - 1;
                 XlsSetCellFontFormat(0, cell.textFormat ? textFormatIndex : 0);

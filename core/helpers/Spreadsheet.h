@@ -1,7 +1,8 @@
 #pragma once
 // The program's own spreadsheet: one worksheet in memory that is opened from
-// an .xls file (compound-document BIFF5/BIFF8 through libfreexl, or the plain
-// BIFF2 record stream our own writer makes, both read by a child process),
+// an .xls file (compound-document BIFF5/BIFF8 through libfreexl, which passes
+// over formula cells: their results are read from the records here; or the
+// plain BIFF2 record stream our own writer makes; both read by a child process),
 // read and written cell by cell, saved as .xls and printed. Rows and columns
 // count from 1, as the callers address cells. Only the cells that hold
 // something take memory.
@@ -36,6 +37,11 @@ public:
     int usedColumns() const;
 
     QString cellText(int row, int column) const; // "" for an empty cell
+    // A formula cell whose result the workbook does not hold (an error, or a
+    // formula its program left to be calculated when the file is next
+    // opened): it reads as "", though it is not empty. A formula with a
+    // result reads as that result.
+    bool isFormulaWithoutResult(int row, int column) const;
     bool isNumber(int row, int column) const;
     double cellNumber(int row, int column) const;
 
@@ -74,7 +80,7 @@ private:
         QString text;
         double number = 0;
         quint16 column = 0; // from 1
-        quint8 kind = 0;    // 0 empty, 1 text, 2 number
+        quint8 kind = 0;    // 0 empty, 1 text, 2 number, 3 a formula without a result
         bool textFormat = false;
     };
     Cell *cellFor(int row, int column);

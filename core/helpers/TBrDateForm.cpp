@@ -1,6 +1,7 @@
 #include "core/helpers/TBrDateForm.h"
 
 #include "core/FormKit.h"
+#include "core/helpers/TypedText.h"
 
 #include <QCalendarWidget>
 #include <QGuiApplication>
@@ -35,6 +36,8 @@ TBrDateForm::TBrDateForm(QWidget *owner) : QDialog(owner)
     m_calendar->setFirstDayOfWeek(Qt::Sunday);
     m_calendar->setNavigationBarVisible(false);
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    // the calendar's own keys stay within the dates a save takes too
+    m_calendar->setDateRange(TypedText::firstDate(), TypedText::lastDate());
     m_calendar->setSelectedDate(QDate::currentDate());
 
     QPushButton *priorYear = FormKit::button(this, QStringLiteral("prioryear"), QStringLiteral("上年&P"));
@@ -102,14 +105,20 @@ QDate TBrDateForm::SelectedDate() const
 // month back is the end of February, 29 February one year on is the 28th.
 void TBrDateForm::stepYears(int years)
 {
-    const QDate d = m_calendar->selectedDate().addYears(years);
-    m_calendar->setSelectedDate(d);
-    m_calendar->setCurrentPage(d.year(), d.month());
+    stepTo(m_calendar->selectedDate().addYears(years));
 }
 
 void TBrDateForm::stepMonths(int months)
 {
-    const QDate d = m_calendar->selectedDate().addMonths(months);
+    stepTo(m_calendar->selectedDate().addMonths(months));
+}
+
+// A step past the dates a save takes stays where it is, rather than landing
+// on the range's first or last day with another month and day.
+void TBrDateForm::stepTo(const QDate &d)
+{
+    if (!TypedText::inDateRange(d))
+        return;
     m_calendar->setSelectedDate(d);
     m_calendar->setCurrentPage(d.year(), d.month());
 }

@@ -25,6 +25,7 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
+    void stepTo(const QDate &d);
     void showParts();
 
     QCalendarWidget *m_calendar;

@@ -97,10 +97,8 @@ void TFormdwmcsz::saveSchoolName()
         return;
     }
     // never report success for a settings file that was not written
-    if (!SchoolSettings::saveSchoolName(name)) {
-        Msg::error(this, QStringLiteral("设置文件无法写入：") + GlobalSettings->SettingsFilePath);
+    if (!SchoolSettings::saveSchoolName(name, this))
         return;
-    }
     markSaved();
     Msg::show(this, QStringLiteral("设置成功！"));
     accept();

@@ -209,16 +209,28 @@ std::optional<int> countOrEmpty(const QString &text, const QString &field)
     return count(text, field);
 }
 
+QDate firstDate()
+{
+    return QDate(1900, 1, 1);
+}
+
+QDate lastDate()
+{
+    return QDate(9999, 12, 31);
+}
+
+bool inDateRange(const QDate &d)
+{
+    return d.isValid() && d >= firstDate() && d <= lastDate();
+}
+
 QDateTime tryDateTime(const QString &text)
 {
     const auto m = datePattern().match(text);
     if (!m.hasMatch())
         return {};
-    const int y = m.captured(1).toInt();
-    if (y < 1900)
-        return {};
-    const QDate d(y, m.captured(2).toInt(), m.captured(3).toInt());
-    if (!d.isValid())
+    const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (!inDateRange(d))
         return {};
     QTime t(0, 0, 0);
     if (m.capturedStart(4) >= 0) {

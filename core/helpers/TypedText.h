@@ -66,6 +66,10 @@ std::optional<double> moneyOrEmpty(const QString &text, Sign sign = Sign::Any,
 std::optional<int> countOrEmpty(const QString &text, const QString &field = {});
 
 // Dates. tryDate gives an invalid QDate for a text that is no date.
+// The dates a field takes run from the first day of 1900 to the last of 9999.
+QDate firstDate();
+QDate lastDate();
+bool inDateRange(const QDate &d);
 QDate tryDate(const QString &text);
 QDate date(const QString &text, const QString &field = {});
 std::optional<QDate> dateOrEmpty(const QString &text, const QString &field = {});

@@ -103,23 +103,9 @@ QString FreeVoucherNo(db::Query &q, VoucherKind kind, const QString &shown, cons
     return NextVoucherNo(q, kind, today, operatorId);
 }
 
-QString ClaimVoucherNo(db::Query &q, VoucherKind kind, const QString &number, SaveMode mode, qint64 row)
+QString ClaimVoucherNo(db::Query &q, VoucherKind kind, const QString &number)
 {
-    if (mode == SaveMode::New)
-        return FreeVoucherNo(q, kind, number, QDate::currentDate(), CurrentOperatorId);
-    const KindDef k = kindDef(kind);
-    q.close();
-    q.clearSql();
-    q.clearParams();
-    if (row > 0) {
-        q.addSql(QStringLiteral("delete from %1 where rowid= :row ").arg(QLatin1String(k.table)));
-        q.setParam(QStringLiteral("row"), row);
-    } else {
-        q.addSql(QStringLiteral("delete from %1 where %2= :n ").arg(QLatin1String(k.table), QLatin1String(k.column)));
-        q.setParam(QStringLiteral("n"), number);
-    }
-    q.execSql();
-    return number;
+    return FreeVoucherNo(q, kind, number, QDate::currentDate(), CurrentOperatorId);
 }
 
 QString RenumberedNotice(const QString &taken, const QString &saved)

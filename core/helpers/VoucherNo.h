@@ -39,12 +39,10 @@ bool VoucherNoTaken(db::Query &q, VoucherKind kind, const QString &number);
 // VoucherNoError when none is left. Meant to run inside the save's transaction.
 QString FreeVoucherNo(db::Query &q, VoucherKind kind, const QString &shown, const QDate &today,
                       const QString &operatorId);
-// Inside a save's transaction, the number the document is stored under: a
-// modify takes its own number back and deletes the document stored under it
-// (its successor takes the place); a new document gets FreeVoucherNo of
-// today and CurrentOperatorId. A modify that names its stored row deletes
-// that row only: an earlier release may have left two documents under one number.
-QString ClaimVoucherNo(db::Query &q, VoucherKind kind, const QString &number, SaveMode mode, qint64 row = 0);
+// Inside a save's transaction, the number a new document is stored under:
+// FreeVoucherNo of today and CurrentOperatorId. (A modify changes its stored
+// row in place and keeps its number.)
+QString ClaimVoucherNo(db::Query &q, VoucherKind kind, const QString &number);
 // What the operator is told when his document went under another number.
 QString RenumberedNotice(const QString &taken, const QString &saved);
 

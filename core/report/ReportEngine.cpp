@@ -4,8 +4,10 @@
 #include "core/Database.h"
 #include "core/TGlobal.h"
 #include "core/Tdbhouse.h"
+#include "core/helpers/FileDialog.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFontMetricsF>
 #include <QFileInfo>
 #include <QLocale>
@@ -71,6 +73,8 @@ public:
             if (b.kind == BandKind::Summary)
                 putFull(b);
         finishPage();
+        if (pages.size() == 1) // what the one page needs from its top margin down, its footer too
+            onePageHeight = lowest - t.margins.top() + (footer ? extent(*footer) : 0);
         const QString count = QString::number(pages.size());
         for (ReportPage &p : pages)
             for (ReportObject &o : p.items)
@@ -78,7 +82,41 @@ public:
         return pages;
     }
 
+    // After run(): the height the form's one page needs, 0 when it took more pages.
+    double onePageHeight = 0;
+
 private:
+    // How far a band reaches down: its height, or an object hanging below it.
+    static double extent(const ReportBand &b)
+    {
+        double bottom = b.height;
+        for (const ReportObject &o : b.objects)
+            bottom = qMax(bottom, o.rect.normalized().bottom());
+        return bottom;
+    }
+
+    double columnLeft() const { return t.margins.left() + column * (colWidth + t.columnGap); }
+    double columnWidth() const { return t.columns > 1 ? colWidth : fullWidth; }
+    // a form larger than its room by a hair fits it, as in fitScale
+    bool overflows(double height) const { return y + height > bottom + kFitTolerance; }
+
+    // On to the next column, or the next page after the last one.
+    void nextColumn(bool repeatHeads)
+    {
+        if (column + 1 < t.columns) {
+            maxY = qMax(maxY, y);
+            ++column;
+            y = colTop;
+        } else {
+            startPage();
+        }
+        // a group that goes on in the next column or page says again whose it is
+        if (repeatHeads)
+            for (const ReportBand *h : openHeads)
+                if (h->repeat)
+                    emitBand(*h, columnLeft(), columnWidth());
+    }
+
     const DataSet *find(const QString &name) const
     {
         auto it = data.constFind(name);
@@ -120,7 +158,7 @@ private:
     // Full-width bands: title and summary.
     void putFull(const ReportBand &b)
     {
-        if (y + b.height > bottom + 1e-6 && pageHasData)
+        if (overflows(b.height) && pageHasData)
             startPage();
         emitBand(b, t.margins.left(), fullWidth);
         maxY = qMax(maxY, y);
@@ -130,22 +168,9 @@ private:
     // Data bands flow down the columns, then on to the next page.
     void putData(const ReportBand &b)
     {
-        if (y + b.height > bottom + 1e-6 && pageHasData) {
-            if (column + 1 < t.columns) {
-                maxY = qMax(maxY, y);
-                ++column;
-                y = colTop;
-            } else {
-                startPage();
-            }
-            // a group that goes on in the next column or page says again whose it is
-            if (b.kind != BandKind::GroupHeader)
-                for (const ReportBand *h : openHeads)
-                    if (h->repeat)
-                        emitBand(*h, t.margins.left() + column * (colWidth + t.columnGap),
-                                 t.columns > 1 ? colWidth : fullWidth);
-        }
-        emitBand(b, t.margins.left() + column * (colWidth + t.columnGap), t.columns > 1 ? colWidth : fullWidth);
+        if (overflows(b.height) && pageHasData)
+            nextColumn(b.kind != BandKind::GroupHeader);
+        emitBand(b, columnLeft(), columnWidth());
         maxY = qMax(maxY, y);
         pageHasData = true;
     }
@@ -163,6 +188,8 @@ private:
                 placed.text = resolve(o.text, o.format);
             pages.last().items.append(placed);
         }
+        if (&b != footer)
+            lowest = qMax(lowest, y + extent(b));
         y += b.height;
     }
 
@@ -209,16 +236,18 @@ private:
                 }
         };
 
-        for (int k = 0; k < rows.size(); ++k) {
-            const int row = rows[k];
-            int level = heads.size();
+        // the outermost group that starts at row k; heads.size() when none does
+        auto startsAt = [&](int k) {
             for (int j = 0; j < heads.size(); ++j) {
                 const int col = ds->index(heads[j]->group);
-                if (k == 0 || ds->text(row, col) != ds->text(rows[k - 1], col)) {
-                    level = j;
-                    break;
-                }
+                if (k == 0 || ds->text(rows[k], col) != ds->text(rows[k - 1], col))
+                    return j;
             }
+            return int(heads.size());
+        };
+        for (int k = 0; k < rows.size(); ++k) {
+            const int row = rows[k];
+            const int level = startsAt(k);
             if (k > 0 && level < heads.size())
                 printFooters(level, k); // current still on the previous row
             for (int j = level; j < heads.size(); ++j)
@@ -228,6 +257,18 @@ private:
             if (k > 0 && b.newPage)
                 startPage();
             openHeads = heads.mid(0, level);
+            // a group's header never stands alone at the foot of a column, nor its
+            // footer alone atop the next: the first and the last row go with them
+            const int closing = k + 1 < rows.size() ? startsAt(k + 1) : 0;
+            double together = b.height;
+            for (int j = level; j < heads.size(); ++j)
+                together += heads[j]->height;
+            for (int j = closing; j < heads.size(); ++j)
+                if (const ReportBand *f = footerFor(heads[j]->group))
+                    together += f->height;
+            if (together > b.height && overflows(together) && pageHasData && y > colTop + kFitTolerance
+                && together <= bottom - colTop)
+                nextColumn(true);
             for (int j = level; j < heads.size(); ++j) {
                 putData(*heads[j]);
                 openHeads.append(heads[j]);
@@ -362,6 +403,7 @@ private:
     QSizeF paper;
     double bottom = 0, fullWidth = 0, colWidth = 0;
     double y = 0, colTop = 0, maxY = 0;
+    double lowest = 0; // the lowest any band but the page footer reaches
     int column = 0;
     bool pageHasData = false;
     QVector<const ReportBand *> openHeads; // group headers of the rows being printed
@@ -423,8 +465,17 @@ bool ReportEngine::loadTemplate(const QString &path)
     ReportTemplate t;
     m_hasTemplate = t.load(path, &m_error);
     if (m_hasTemplate)
-        m_template = t;
+        setTemplate(t);
     return m_hasTemplate;
+}
+
+void ReportEngine::setTemplate(const ReportTemplate &t)
+{
+    m_template = t;
+    m_hasTemplate = true;
+    // a form newly given is its own size on its own paper until a page setup says otherwise
+    m_ownPaper = PageSetup{t.paper, t.landscape, t.margins, 1};
+    m_scale = 1;
 }
 
 bool ReportEngine::prepare()
@@ -485,6 +536,17 @@ bool ReportEngine::prepare()
     m_prepared.landscape = m_template.landscape;
     m_prepared.paperMm = m_template.paperSizeMm();
     m_prepared.pages = layout.run();
+    // a form that is one page on its own paper keeps to one page on any other: all of it must fit
+    double onePage = layout.onePageHeight;
+    if (pageSetupOf(m_prepared) != m_ownPaper) {
+        ReportTemplate own = m_template;
+        applyPageSetup(own, m_ownPaper);
+        Layout ownLayout(own, data, m_vars);
+        ownLayout.run();
+        onePage = ownLayout.onePageHeight;
+    }
+    if (onePage > 0)
+        m_prepared.formMm.setHeight(qMax(m_prepared.formMm.height(), onePage));
     return true;
 }
 
@@ -693,7 +755,8 @@ bool writePdf(const PreparedReport &r, const QString &fileName, QString *error)
     QPainter p;
     if (!p.begin(&w)) {
         if (error)
-            *error = QStringLiteral("无法写入PDF文件：") + fileName;
+            *error = QStringLiteral("无法写入PDF文件“%1”：%2")
+                         .arg(QDir::toNativeSeparators(fileName), whyNotWritable(fileName));
         return false;
     }
     const double dpmm = w.resolution() / 25.4;
@@ -732,6 +795,21 @@ bool writePngPages(const PreparedReport &r, const QString &fileName, double dpi,
     return true;
 }
 
+// Why printing could not start, naming the file or the printer.
+static QString printProblem(const QPrinter &printer)
+{
+    const QString file = printer.outputFileName();
+    if (!file.isEmpty())
+        return QStringLiteral("无法打印到文件“%1”：%2").arg(QDir::toNativeSeparators(file), whyNotWritable(file));
+    const QString name = printer.printerName();
+    if (name.isEmpty())
+        return QStringLiteral("无法开始打印：没有选择打印机。");
+    const QString cause = QPrinterInfo::printerInfo(name).isNull()
+                            ? QStringLiteral("系统中没有这台打印机，它可能已被删除。")
+                            : QStringLiteral("打印机没有就绪（可能没有连接、没有开机、已暂停或缺纸）。");
+    return QStringLiteral("打印机“%1”无法开始打印：%2").arg(name, cause);
+}
+
 bool printPages(const PreparedReport &r, QPrinter &printer, QString *error)
 {
     printer.setFullPage(true); // our margins count from the paper's edge
@@ -739,7 +817,7 @@ bool printPages(const PreparedReport &r, QPrinter &printer, QString *error)
     QPainter p;
     if (!p.begin(&printer)) {
         if (error)
-            *error = QStringLiteral("打印机无法开始打印：") + printer.printerName();
+            *error = printProblem(printer);
         return false;
     }
     const double dpmm = printer.resolution() / 25.4;

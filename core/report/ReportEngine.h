@@ -37,7 +37,9 @@ struct PreparedReport {
     QMarginsF margins{10, 10, 10, 10};
     QVector<ReportPage> pages;
     double scale = 1; // of the form on this paper: below 1 when fitted to a smaller sheet
-    QSizeF formMm;    // what the form needs as designed: its width, and its tallest part a page cannot split
+    // What the form needs as designed: its width, and the height of all of it
+    // when it is one page on its own paper, else of its tallest part a page cannot split.
+    QSizeF formMm;
 };
 
 // Paper, orientation and margins chosen in the preview's page setup, and the
@@ -47,6 +49,7 @@ struct PageSetup {
     bool landscape = false;
     QMarginsF margins{10, 10, 10, 10};
     double scale = 1;
+    bool operator==(const PageSetup &) const = default;
 };
 PageSetup pageSetupOf(const PreparedReport &r);
 void applyPageSetup(ReportTemplate &t, const PageSetup &s);
@@ -63,6 +66,8 @@ QSizeF printableSize(const PageSetup &s); // the paper inside its margins, mm
 // 0 when the margins leave no room on the paper.
 constexpr double kFitTolerance = 0.05;
 double fitScale(const QSizeF &formMm, const PageSetup &s);
+// A form fitted smaller than this is too small to read: such a page setup is refused.
+constexpr double kSmallestFit = 0.25;
 // Sizes, positions, fonts and lines times factor; positions taken from one
 // origin to another (the top-left corners of the printable areas).
 void scaleObject(ReportObject &o, double factor, const QPointF &from = QPointF(), const QPointF &to = QPointF());
@@ -87,11 +92,7 @@ public:
     ReportEngine();
 
     bool loadTemplate(const QString &path); // false: errorText() names the file
-    void setTemplate(const ReportTemplate &t)
-    {
-        m_template = t;
-        m_hasTemplate = true;
-    }
+    void setTemplate(const ReportTemplate &t);
     const ReportTemplate &reportTemplate() const { return m_template; }
 
     void setResolver(Resolver r) { m_resolver = std::move(r); }
@@ -116,6 +117,7 @@ private:
     Resolver m_resolver;
     QHash<QString, QString> m_vars;
     PreparedReport m_prepared;
+    PageSetup m_ownPaper; // the template's own, before any page setup
     double m_scale = 1;
     QString m_error;
     bool m_hasTemplate = false;

@@ -27,6 +27,13 @@ const double kZooms[] = {0.5, 0.75, 1.0, 1.5, 2.0};
 const double kPngDpi = 200;
 const QString kReportFilter = QStringLiteral("报表文件 (*.rmp)");
 const QString kOverwrite = QStringLiteral("文件“%1”已经存在，要覆盖吗？");
+
+// A scale in whole percent, rounded up: a form shrunk at all is never said to print at 0 %.
+int percentOf(double scale)
+{
+    const int perMille = int(std::ceil(scale * 1000 - 1e-6)); // fitScale gives whole per mille
+    return (perMille + 9) / 10;
+}
 } // namespace
 
 void placeOnScreen(QWidget *w, const QSize &wanted)
@@ -327,6 +334,16 @@ bool ReportPreview::choosePageSetup(const PageSetup &chosen)
                      QStringLiteral("提示"));
         return false;
     }
+    if (s.scale < kSmallestFit) {
+        Msg::warning(this,
+                     QStringLiteral("这种纸张去掉边距后只剩宽 %1 毫米、高 %2 毫米，报表要缩小到 %3% 以下才放得下，"
+                                    "打印出来会看不清。\n请把页边距改小，或换一种大一些的纸张。")
+                         .arg(int(room.width()))
+                         .arg(int(room.height()))
+                         .arg(percentOf(kSmallestFit)),
+                     QStringLiteral("提示"));
+        return false;
+    }
     PreparedReport r;
     QString error;
     if (!layOut(s, &r, &error)) {
@@ -351,7 +368,7 @@ bool ReportPreview::choosePageSetup(const PageSetup &chosen)
                         .arg(kReadablePt)
                         .arg(small.smallestPt, 0, 'f', 1);
         text += QStringLiteral("\n\n是否把报表缩小到 %1% 打印在这种纸张上？\n（选“否”不改变页面设置。）")
-                    .arg(int(s.scale * 100));
+                    .arg(percentOf(s.scale));
         if (!Msg::ask(this, text)) {
             // the report behind the preview goes back to the page setup it shows
             if (m_relayout)

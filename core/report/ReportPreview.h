@@ -44,7 +44,8 @@ public:
     // Page setup as the operator chose it: on a paper too small for the form
     // he is asked whether to shrink the form onto it, and told where its text
     // would print under the readable size; No changes nothing. Margins that
-    // leave no room on the paper are refused with a message.
+    // leave no room on the paper, or a fit too small to read, are refused
+    // with a message.
     bool choosePageSetup(const PageSetup &s);
     bool saveReport(const QString &fileName, QString *error);
     bool openReport(const QString &fileName, QString *error);
