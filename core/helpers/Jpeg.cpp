@@ -231,7 +231,9 @@ Photo pickPhotoFile(QWidget *parent, const QString &path, const QSize &shown)
         Msg::show(parent, QStringLiteral("照片%1的像素太多，无法读取！").arg(name));
         return photo;
     case Fault::Damaged:
-        if (!Msg::ask(parent, QStringLiteral("照片%1已损坏或不完整，只能读出其中一部分。\n仍要使用这张照片吗？").arg(name)))
+        if (!Msg::ask(parent, QStringLiteral("照片%1已损坏或不完整，只能读出其中一部分，缺少的部分显示为灰色。\n"
+                                             "仍要使用这张照片吗？")
+                                  .arg(name)))
             return {{}, {}, Fault::Damaged};
         return photo;
     default:
