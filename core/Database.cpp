@@ -598,6 +598,22 @@ void Query::writeRow(const QString &table, const Row &values, qint64 iid)
     updateRows(table, values, QStringLiteral("iid= :stored_iid"));
 }
 
+void Query::putRow(const QString &table, const Row &values, const QString &condition)
+{
+    close();
+    setSql(QStringLiteral("select rowid as put_rowid from %1 where %2 order by rowid limit 1").arg(table, condition));
+    open();
+    const qint64 first = isEmpty() ? 0 : value(QStringLiteral("put_rowid")).toLongLong();
+    close();
+    if (first == 0) {
+        insertRow(table, values);
+        return;
+    }
+    setParam(QStringLiteral("put_rowid"), first);
+    deleteRows(table, QStringLiteral("(%1) and rowid<> :put_rowid").arg(condition));
+    updateRows(table, values, QStringLiteral("rowid= :put_rowid"));
+}
+
 void Query::deleteRows(const QString &table, const QString &condition)
 {
     const qint64 meant = countRows(table, condition);

@@ -185,6 +185,10 @@ public:
     // The stored row of that iid changed in place, so that its other columns
     // (another tool's too) keep their values byte for byte; a new row for iid 0.
     void writeRow(const QString &table, const Row &values, qint64 iid);
+    // The rows that meet the condition become one row holding values: the
+    // first changed in place (another tool's columns on it stay), the others
+    // deleted; a new row when none meets it.
+    void putRow(const QString &table, const Row &values, const QString &condition);
     // The rows of table that meet the condition, with this query's parameters.
     qint64 countRows(const QString &table, const QString &condition);
     bool isOpen() const { return m_open; }

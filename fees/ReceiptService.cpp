@@ -502,11 +502,13 @@ ReceiptService::SaveResult ReceiptService::save(ReceiptForm &f, SaveMode mode, q
         qup.close();
         qup.clearParams();
         qup.setParam(QStringLiteral("name"), l.name);
-        qup.deleteRows(QStringLiteral("jx_fymcb"), QStringLiteral("mc= :name "));
-        qup.insertRow(QStringLiteral("jx_fymcb"), {{QStringLiteral("mc"), l.name},
-                                                   {QStringLiteral("dw"), l.unit},
-                                                   {QStringLiteral("dj"), n.price},
-                                                   {QStringLiteral("pyzjh"), GetPinyinInitials(l.name)}});
+        // the fee name keeps its row (and another tool's columns on it)
+        qup.putRow(QStringLiteral("jx_fymcb"),
+                   {{QStringLiteral("mc"), l.name},
+                    {QStringLiteral("dw"), l.unit},
+                    {QStringLiteral("dj"), n.price},
+                    {QStringLiteral("pyzjh"), GetPinyinInitials(l.name)}},
+                   QStringLiteral("mc= :name "));
         const db::Row line = {{QStringLiteral("djh"), number},
                               {QStringLiteral("xyxm"), f.name},
                               {QStringLiteral("lxdh"), f.phone},

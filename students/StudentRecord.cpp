@@ -321,20 +321,10 @@ StudentBalances write(db::Connection &c, const Prepared &p)
     // A stored student is updated in place: every column the save does not
     // write keeps its value byte for byte (the row id lists find him by, the
     // drop-out flag, the receipt's columns, whatever another tool keeps).
+    // An earlier release may have registered the ID twice: the first row stays.
     db::Query run(&c);
-    run.setSql(QStringLiteral("select iid from xjx_xyb where sfzh= :sfzh order by iid"));
-    run.setParam(QStringLiteral("sfzh"), sfzh);
-    run.open();
-    const qint64 stored = run.isEmpty() ? 0 : run.value(QStringLiteral("iid")).toLongLong();
-    run.close();
-    run.clearParams();
-    if (stored) {
-        run.setParam(QStringLiteral("stored"), stored);
-        run.setParam(QStringLiteral("key"), sfzh);
-        // an earlier release may have registered the ID twice: the first row stays
-        run.deleteRows(QStringLiteral("xjx_xyb"), QStringLiteral("sfzh= :key and iid<> :stored"));
-    }
-    run.writeRow(QStringLiteral("xjx_xyb"), values, stored);
+    run.setParam(QStringLiteral("key"), sfzh);
+    run.putRow(QStringLiteral("xjx_xyb"), values, QStringLiteral("sfzh= :key"));
     // a trigger of another tool may have written a second row
     const int held = storedRows(c, sfzh);
     if (held != 1)
@@ -355,8 +345,8 @@ StudentBalances write(db::Connection &c, const Prepared &p)
 
     run.clearParams();
     run.setParam(QStringLiteral("key"), sfzh);
-    run.deleteRows(QStringLiteral("x_xpb"), QStringLiteral("sfzh= :key"));
-    run.insertRow(QStringLiteral("x_xpb"), {{QStringLiteral("sfzh"), sfzh}, {QStringLiteral("xp"), p.photoJpeg}});
+    run.putRow(QStringLiteral("x_xpb"), {{QStringLiteral("sfzh"), sfzh}, {QStringLiteral("xp"), p.photoJpeg}},
+               QStringLiteral("sfzh= :key"));
 
     const StudentBalances b = RecomputeStudentBalances(c, sfzh);
     tx.commit();

@@ -263,6 +263,73 @@ TEST_F(DatabaseTest, WritesOfASaveProveTheRowsTheyChanged)
     EXPECT_EQ(q.text(QStringLiteral("x")), QStringLiteral("a9,a9,b"));
 }
 
+// A record kept under a key: the stored row changes in place, so that
+// another tool's column on it stays; a second row of the key goes.
+TEST_F(DatabaseTest, PutRowKeepsTheFirstRowOfItsKeyInPlace)
+{
+    c.exec(QStringLiteral("alter table t add column mytool_tag text"));
+    const struct {
+        const char *what;
+        int stored; // rows of the key before
+        const char *rows; // mc|n|mytool_tag of every row after, by iid
+    } cases[] = {
+        {"none", 0, "a|7|,b||"},
+        {"one", 1, "a|7|tool0,b||"},
+        {"two", 2, "a|7|tool0,b||"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        c.exec(QStringLiteral("delete from t"));
+        for (int i = 0; i < k.stored; ++i)
+            c.exec(QStringLiteral("insert into t(mc, n, mytool_tag) values('A', %1, 'tool%1')").arg(i));
+        c.exec(QStringLiteral("insert into t(mc) values('b')"));
+        const QString firstRow = QStringLiteral("select min(iid) as r from t where mc='a'");
+        Query look(&c);
+        look.setSql(firstRow);
+        look.open();
+        const QVariant before = look.value(QStringLiteral("r"));
+        look.close();
+        Query q(&c);
+        q.setParam(QStringLiteral("key"), QStringLiteral("a"));
+        q.putRow(QStringLiteral("t"), {{QStringLiteral("mc"), QStringLiteral("a")}, {QStringLiteral("n"), 7}},
+                 QStringLiteral("mc= :key"));
+        look.setSql(QStringLiteral("select group_concat(mc || '|' || coalesce(n, '') || '|' || coalesce(mytool_tag, '')) as x "
+                                   "from (select * from t order by mc, iid)"));
+        look.open();
+        EXPECT_EQ(look.text(QStringLiteral("x")), QString::fromUtf8(k.rows));
+        look.close();
+        if (k.stored) {
+            look.setSql(firstRow);
+            look.open();
+            EXPECT_EQ(look.value(QStringLiteral("r")), before);
+            look.close();
+        }
+    }
+    // a dropped delete of the second row, or a dropped update of the first
+    for (const char *trigger : {"before delete on t", "before update on t"}) {
+        SCOPED_TRACE(trigger);
+        c.exec(QStringLiteral("delete from t"));
+        c.exec(QStringLiteral("insert into t(mc, n) values('a', 1)"));
+        c.exec(QStringLiteral("insert into t(mc, n) values('a', 2)"));
+        c.exec(QStringLiteral("create trigger mytool %1 begin select raise(ignore); end").arg(QLatin1String(trigger)));
+        Query q(&c);
+        try {
+            db::Transaction t(c);
+            q.setParam(QStringLiteral("key"), QStringLiteral("a"));
+            q.putRow(QStringLiteral("t"), {{QStringLiteral("n"), 7}}, QStringLiteral("mc= :key"));
+            t.commit();
+            ADD_FAILURE() << "written";
+        } catch (const db::DbError &e) {
+            EXPECT_EQ(e.cause(), db::DbError::Cause::NotWritten);
+        }
+        c.exec(QStringLiteral("drop trigger mytool"));
+        Query look(&c);
+        look.setSql(QStringLiteral("select group_concat(n) as x from (select n from t order by iid)"));
+        look.open();
+        EXPECT_EQ(look.text(QStringLiteral("x")), QStringLiteral("1,2"));
+    }
+}
+
 // Whether a failure left nothing of the save it broke off.
 TEST_F(DatabaseTest, AFailureKnowsWhetherItBrokeOffASave)
 {

@@ -675,9 +675,12 @@ TEST_F(ReceiptTest, AModifyKeepsAnotherToolsColumnsOnTheReceiptAndTheLinesThatSt
 {
     p.exec("alter table jx_fyb add column audited integer not null default 0");
     p.exec("alter table jx_fymxb add column category text");
+    p.exec("alter table jx_fymcb add column mytool_code text");
     ASSERT_FALSE(save(makeForm()).problem.has_value());
     p.exec("update jx_fyb set audited = 1");
     p.exec("update jx_fymxb set category = 'c' || iid");
+    p.exec("update jx_fymcb set mytool_code = 'k' || iid");
+    const QString feeName = p.scalar("select iid from jx_fymcb where mc='培训费'");
     const QString header = p.scalar("select iid from jx_fyb");
     const QStringList lines = p.rows("select iid, mc from jx_fymxb order by iid");
     ASSERT_EQ(lines.size(), 2);
@@ -697,6 +700,8 @@ TEST_F(ReceiptTest, AModifyKeepsAnotherToolsColumnsOnTheReceiptAndTheLinesThatSt
               (QStringList{"培训费|2800|c" + kept, "照相费|15|-"}));
     EXPECT_EQ(p.scalar("select iid from jx_fymxb where mc='培训费'"), kept);
     EXPECT_DOUBLE_EQ(student("yfkje"), 2830);
+    // the fee name keeps its row, with the new price
+    EXPECT_EQ(p.rows("select iid, dj, mytool_code from jx_fymcb where mc='培训费'"), QStringList{feeName + "|2800|k" + feeName});
 }
 
 // A trigger of another tool that drops a write (RAISE(IGNORE)) leaves the
@@ -723,8 +728,8 @@ TEST_F(ReceiptTest, AWriteAnotherToolsTriggerDropsSavesNothing)
         {SaveMode::New, "before insert on xjx_xyb"},
         {SaveMode::New, "before insert on jx_fyb"},
         {SaveMode::New, "before insert on jx_fymxb"},
-        {SaveMode::New, "before delete on jx_fymcb"},
-        {SaveMode::New, "before insert on jx_fymcb"},
+        {SaveMode::New, "before update on jx_fymcb"}, // a fee name it keeps
+        {SaveMode::New, "before insert on jx_fymcb"}, // one it adds
         {SaveMode::New, "before update on xjx_xyb"},
         // a modify that changes a line, takes one off and adds one
         {SaveMode::Modify, "before update on jx_fyb"},
@@ -740,6 +745,8 @@ TEST_F(ReceiptTest, AWriteAnotherToolsTriggerDropsSavesNothing)
         if (c.mode == SaveMode::New) {
             f = makeForm(QStringLiteral("CW240305001002"));
             f.idNumber = other;
+            f.lines[2] = {QStringLiteral("照相费"), QStringLiteral("张"), QStringLiteral("1"), QStringLiteral("15"), QString(), QString()};
+            ReceiptMath::lineArithmetic(f);
         } else {
             f = *ReceiptService(p.dbh()).loadStored(QStringLiteral("CW240305001001"));
             f.lines[0].price = QStringLiteral("2800");

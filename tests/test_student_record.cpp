@@ -275,10 +275,14 @@ TEST_F(StudentRecordTest, EveryColumnTheSaveDoesNotWriteKeepsItsTypeAndBytes)
     const QString before = p.scalar(stored);
     ASSERT_TRUE(before.startsWith("integer:36323232303231323334353637383930313233 text:D5C5C8FD blob:00FF8081 real:"))
         << before.toStdString();
+    // and the photo's row keeps another tool's column
+    p.exec("alter table x_xpb add column mytool_taken text");
+    p.exec("update x_xpb set mytool_taken = '2024-03-05'");
     v.set("xyxm", "李四");
     v.set("xfje", "5000");
     ASSERT_TRUE(save(p, v).problem.ok());
     EXPECT_EQ(p.scalar(stored), before);
+    EXPECT_EQ(p.rows("select mytool_taken from x_xpb"), QStringList{"2024-03-05"});
     EXPECT_EQ(p.scalar("select mytool_rate = :real from xjx_xyb", {{"real", real}}), "1");
     EXPECT_EQ(p.scalar("select xyxm || xfje from xjx_xyb"), "李四5000.0");
 }
@@ -363,8 +367,8 @@ TEST_F(StudentRecordTest, DatabaseFailureMidwayRollsBackEverything)
     v.photo = fixture::smallPhoto();
     ASSERT_TRUE(save(p, v).problem.ok());
     const QString before = p.scalar("select iid||xyxm from xjx_xyb");
-    // the photo table refuses the insert: the row, reasons and photo stay as they were
-    p.exec("create trigger refuse before insert on x_xpb begin select raise(abort, 'disk full'); end");
+    // the photo table refuses the write: the row, reasons and photo stay as they were
+    p.exec("create trigger refuse before update on x_xpb begin select raise(abort, 'disk full'); end");
     Values changed = v;
     changed.set("xyxm", "改名");
     changed.set("km1bkyy1", "新原因");
