@@ -203,29 +203,14 @@ TEST_F(DropOutTest, AWriteAnotherToolsTriggerDropsSavesNothing)
     DropOutForm changed = form();
     changed.idNumber = kId2;
     changed.name = QStringLiteral("赵六");
-    const struct {
-        const char *trigger;
-        std::function<void()> write;
-    } cases[] = {
+    ExpectDroppedWritesSaveNothing(p, {
         {"before insert on x_txb", [&] { DropOuts::save(p.dbh(), form(), "x"); }},
         {"before update on xjx_xyb", [&] { DropOuts::save(p.dbh(), form(), "x"); }},
         {"before delete on x_txb", [&] { DropOuts::save(p.dbh(), changed, "x"); }},
         {"before insert on x_txb", [&] { DropOuts::save(p.dbh(), changed, "x"); }},
         {"before update on xjx_xyb", [&] { DropOuts::remove(p.dbh(), kId2); }},
         {"before delete on x_txb", [&] { DropOuts::remove(p.dbh(), kId2); }},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.trigger);
-        p.exec(QStringLiteral("create trigger mytool_skip %1 begin select raise(ignore); end").arg(QLatin1String(c.trigger)));
-        try {
-            c.write();
-            ADD_FAILURE() << "written";
-        } catch (const db::DbError &e) {
-            EXPECT_EQ(e.cause(), db::DbError::Cause::NotWritten) << e.what();
-        }
-        EXPECT_EQ(snapshot(), before);
-        p.exec("drop trigger mytool_skip");
-    }
+    }, snapshot);
 
     // the dialog says why instead of reporting the drop-out added
     p.exec("create trigger mytool_skip before insert on x_txb begin select raise(ignore); end");

@@ -378,29 +378,14 @@ TEST_F(PassRateWindowTest, AWriteAnotherToolsTriggerDropsSavesNothing)
     PassRateRecords::Record changed = r;
     changed.number = "HG1";
     changed.counts = {"8", "6", "2", "75"};
-    const struct {
-        const char *trigger;
-        std::function<void()> write;
-    } cases[] = {
-        {"before insert", [&] { PassRateRecords::save(*dbhouse, r); }},
-        {"before update", [&] { PassRateRecords::save(*dbhouse, changed); }},
-        {"before delete", [&] {
+    ExpectDroppedWritesSaveNothing(p, {
+        {"before insert on jx_hgtjb", [&] { PassRateRecords::save(*dbhouse, r); }},
+        {"before update on jx_hgtjb", [&] { PassRateRecords::save(*dbhouse, changed); }},
+        {"before delete on jx_hgtjb", [&] {
              dbhouse->qhgtj.first();
              PassRateRecords::deleteCurrent(*dbhouse);
          }},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.trigger);
-        p.exec(QStringLiteral("create trigger mytool_skip %1 on jx_hgtjb begin select raise(ignore); end").arg(QLatin1String(c.trigger)));
-        try {
-            c.write();
-            ADD_FAILURE() << "written";
-        } catch (const db::DbError &e) {
-            EXPECT_EQ(e.cause(), db::DbError::Cause::NotWritten) << e.what();
-        }
-        EXPECT_EQ(p.rows(rows), before);
-        p.exec("drop trigger mytool_skip");
-    }
+    }, [&] { return p.rows(rows); });
 
     // the dialog says why instead of reporting the record changed
     p.exec("create trigger mytool_skip before update on jx_hgtjb begin select raise(ignore); end");
