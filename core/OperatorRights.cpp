@@ -199,6 +199,8 @@ void OperatorRights::keepStoredRights(db::Connection &c)
 
 void OperatorRights::revokeItem(const QString &code, const QString &funcename)
 {
+    // a trigger may drop some of the rows: then none of them goes
+    db::Transaction t(m_dbh.adoacccon);
     db::Query &q = m_dbh.cx;
     q.close();
     q.clearParams();
@@ -206,14 +208,18 @@ void OperatorRights::revokeItem(const QString &code, const QString &funcename)
     q.setParam(QStringLiteral("user"), code);
     q.deleteRows(QStringLiteral("yhqxb"), QStringLiteral("funcename= :fname and loginuser= :user"));
     q.clearParams();
+    t.commit();
 }
 
 void OperatorRights::revokeAll(const QString &code)
 {
+    // a trigger may drop some of the rows: then none of them goes
+    db::Transaction t(m_dbh.adoacccon);
     db::Query &q = m_dbh.cx;
     q.close();
     q.clearParams();
     q.setParam(QStringLiteral("ssw2"), code);
     q.deleteRows(QStringLiteral("yhqxb"), QStringLiteral("loginuser= :ssw2"));
     q.clearParams();
+    t.commit();
 }
