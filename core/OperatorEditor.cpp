@@ -123,19 +123,17 @@ bool OperatorEditor::post(const Fields &f, const QString &password)
             q.clearParams();
             // an edit without a typed password keeps the stored one
             const bool keepPassword = m_state == State::Edit && password.isEmpty();
-            if (m_state == State::New) {
-                q.setSql(QStringLiteral("insert into userk(dm,loginuser,userid,pd) values(:dm,:loginuser,:userid,:pd)"));
-            } else {
-                q.setSql(QStringLiteral("update userk set dm=:dm, loginuser=:loginuser, userid=:userid")
-                         + (keepPassword ? QString() : QStringLiteral(", pd=:pd")) + QStringLiteral(" where dm=:olddm"));
-                q.setParam(QStringLiteral("olddm"), m_originalCode);
-            }
-            q.setParam(QStringLiteral("dm"), code);
-            q.setParam(QStringLiteral("loginuser"), TypedText::name(f.loginuser).value_or(QString()));
-            q.setParam(QStringLiteral("userid"), TypedText::name(f.userid).value_or(QString()));
+            db::Row row{{QStringLiteral("dm"), code},
+                        {QStringLiteral("loginuser"), TypedText::name(f.loginuser).value_or(QString())},
+                        {QStringLiteral("userid"), TypedText::name(f.userid).value_or(QString())}};
             if (!keepPassword)
-                q.setParam(QStringLiteral("pd"), PasswordHash::make(password));
-            q.execSql();
+                row.append({QStringLiteral("pd"), PasswordHash::make(password)});
+            if (m_state == State::New) {
+                q.insertRow(QStringLiteral("userk"), row);
+            } else {
+                q.setParam(QStringLiteral("olddm"), m_originalCode);
+                q.updateRows(QStringLiteral("userk"), row, QStringLiteral("dm= :olddm"));
+            }
             q.clearParams(); // the hash does not linger in the shared query
             ok = q.rowsAffected() == 1;
             if (ok && (m_state == State::New || code != m_originalCode)) {
@@ -143,15 +141,13 @@ bool OperatorEditor::post(const Fields &f, const QString &password)
                 // deleted operator's) are no rights of whoever takes it now;
                 // a renamed operator's own rows move with him.
                 const bool renamed = m_state == State::Edit;
-                q.setSql(QStringLiteral("delete from yhqxb where loginuser=:dm")
-                         + (renamed ? QStringLiteral(" and loginuser<>:olddm") : QString()));
-                q.setParam(QStringLiteral("dm"), code);
+                q.setParam(QStringLiteral("newdm"), code);
                 q.setParam(QStringLiteral("olddm"), m_originalCode);
-                q.execSql();
-                if (renamed) {
-                    q.setSql(QStringLiteral("update yhqxb set loginuser=:dm where loginuser=:olddm"));
-                    q.execSql();
-                }
+                q.deleteRows(QStringLiteral("yhqxb"), QStringLiteral("loginuser= :newdm")
+                                                           + (renamed ? QStringLiteral(" and loginuser<> :olddm") : QString()));
+                if (renamed)
+                    q.updateRows(QStringLiteral("yhqxb"), {{QStringLiteral("loginuser"), code}},
+                                 QStringLiteral("loginuser= :olddm"));
                 q.clearParams();
             }
             if (ok)
@@ -187,13 +183,10 @@ void OperatorEditor::remove(const QString &code)
     db::Query &q = m_dbh.pub;
     db::Transaction t(m_dbh.adoacccon);
     q.close();
-    q.setSql(QStringLiteral("delete from userk where dm=:dm"));
-    q.setParam(QStringLiteral("dm"), code);
-    q.execSql();
     q.clearParams();
-    q.setSql(QStringLiteral("delete from yhqxb where loginuser=:dm"));
-    q.setParam(QStringLiteral("dm"), code);
-    q.execSql();
+    q.setParam(QStringLiteral("code"), code);
+    q.deleteRows(QStringLiteral("userk"), QStringLiteral("dm= :code"));
+    q.deleteRows(QStringLiteral("yhqxb"), QStringLiteral("loginuser= :code"));
     q.clearParams();
     t.commit();
 }
@@ -213,9 +206,8 @@ bool OperatorEditor::changePassword(const QString &code, const QString &oldPassw
         q.clearParams();
         return false;
     }
-    q.setSql(QStringLiteral("update userk set pd=:pd where dm=:dm"));
-    q.setParam(QStringLiteral("pd"), PasswordHash::make(newPassword));
-    q.execSql();
+    q.updateRows(QStringLiteral("userk"), {{QStringLiteral("pd"), PasswordHash::make(newPassword)}},
+                 QStringLiteral("dm= :dm"));
     q.clearParams();
     t.commit();
     return true;

@@ -94,16 +94,14 @@ void OperatorRights::grantItem(const QString &code, const QString &name, const Q
 {
     db::Query &q = m_dbh.qed;
     q.close();
-    q.setSql(QStringLiteral("delete from yhqxb where funcename=:fdde and loginuser= :user"));
+    q.clearParams();
     q.setParam(QStringLiteral("fdde"), name);
     q.setParam(QStringLiteral("user"), code);
-    q.execSql();
+    q.deleteRows(QStringLiteral("yhqxb"), QStringLiteral("funcename= :fdde and loginuser= :user"));
     q.clearParams();
-    q.setSql(QStringLiteral("insert into yhqxb(loginuser,funcename,funccname) values(:user,:fname,:fcaption)"));
-    q.setParam(QStringLiteral("user"), code);
-    q.setParam(QStringLiteral("fname"), name);
-    q.setParam(QStringLiteral("fcaption"), caption);
-    q.execSql();
+    q.insertRow(QStringLiteral("yhqxb"), {{QStringLiteral("loginuser"), code},
+                                          {QStringLiteral("funcename"), name},
+                                          {QStringLiteral("funccname"), caption}});
     q.clearParams();
 }
 
@@ -138,14 +136,16 @@ void OperatorRights::grantSub(const QString &code, const QString &mainName, cons
 void OperatorRights::insertAllRows(db::Connection &c, const QString &user)
 {
     db::Query q(&c);
+    // one row per function and per sub-function
+    const qint64 functions = q.countRows(QStringLiteral("fcd"), QStringLiteral("1"));
     q.setSql(QStringLiteral("insert into yhqxb(loginuser,funcename,funccname)"
                             " select :t0, ownerename, ownercname from fcd order by rowid"));
     q.setParam(QStringLiteral("t0"), user);
-    q.execSql();
+    q.execExpecting(functions);
+    const qint64 subFunctions = q.countRows(QStringLiteral("scd"), QStringLiteral("1"));
     q.setSql(QStringLiteral("insert into yhqxb(loginuser,funcename,funccname)"
                             " select :t0, funcename, funccname from scd order by rowid"));
-    q.setParam(QStringLiteral("t0"), user);
-    q.execSql();
+    q.execExpecting(subFunctions);
 }
 
 void OperatorRights::grantAll(const QString &code)
@@ -153,9 +153,9 @@ void OperatorRights::grantAll(const QString &code)
     db::Transaction t(m_dbh.adoacccon);
     db::Query &cx = m_dbh.cx;
     cx.close();
-    cx.setSql(QStringLiteral("delete from yhqxb where loginuser=:t0"));
+    cx.clearParams();
     cx.setParam(QStringLiteral("t0"), code);
-    cx.execSql();
+    cx.deleteRows(QStringLiteral("yhqxb"), QStringLiteral("loginuser= :t0"));
     cx.clearParams();
     insertAllRows(m_dbh.adoacccon, code);
     t.commit();
@@ -199,21 +199,27 @@ void OperatorRights::keepStoredRights(db::Connection &c)
 
 void OperatorRights::revokeItem(const QString &code, const QString &funcename)
 {
+    // a trigger may drop some of the rows: then none of them goes
+    db::Transaction t(m_dbh.adoacccon);
     db::Query &q = m_dbh.cx;
     q.close();
-    q.setSql(QStringLiteral("delete from yhqxb where funcename=:fname and loginuser=:user"));
+    q.clearParams();
     q.setParam(QStringLiteral("fname"), funcename);
     q.setParam(QStringLiteral("user"), code);
-    q.execSql();
+    q.deleteRows(QStringLiteral("yhqxb"), QStringLiteral("funcename= :fname and loginuser= :user"));
     q.clearParams();
+    t.commit();
 }
 
 void OperatorRights::revokeAll(const QString &code)
 {
+    // a trigger may drop some of the rows: then none of them goes
+    db::Transaction t(m_dbh.adoacccon);
     db::Query &q = m_dbh.cx;
     q.close();
-    q.setSql(QStringLiteral("delete from yhqxb where loginuser=:ssw2"));
-    q.setParam(QStringLiteral("ssw2"), code);
-    q.execSql();
     q.clearParams();
+    q.setParam(QStringLiteral("ssw2"), code);
+    q.deleteRows(QStringLiteral("yhqxb"), QStringLiteral("loginuser= :ssw2"));
+    q.clearParams();
+    t.commit();
 }

@@ -108,14 +108,10 @@ std::optional<OpeningBalanceProblem> OpeningBalances::add(const OpeningBalanceFo
     db::Query &ins = m_dbh.qins;
     ins.close();
     ins.clearParams();
-    ins.clearSql();
-    ins.addSql(QStringLiteral("insert into x_qcjeb(sfzh,xm,qcje,sfbk)"));
-    ins.addSql(QStringLiteral(" values(:sfzh,:xm,:qcje,:sfbk)"));
-    ins.setParam(QStringLiteral("sfzh"), f.idNumber);
-    ins.setParam(QStringLiteral("xm"), f.name);
-    ins.setParam(QStringLiteral("qcje"), amount);
-    ins.setParam(QStringLiteral("sfbk"), f.kind);
-    ins.execSql();
+    ins.insertRow(QStringLiteral("x_qcjeb"), {{QStringLiteral("sfzh"), f.idNumber},
+                                              {QStringLiteral("xm"), f.name},
+                                              {QStringLiteral("qcje"), amount},
+                                              {QStringLiteral("sfbk"), f.kind}});
     ReceiptService(m_dbh).recomputeTotals(f.idNumber, f.kind);
     tx.commit();
     return std::nullopt;
@@ -132,12 +128,10 @@ std::optional<OpeningBalanceProblem> OpeningBalances::modify(const OpeningBalanc
     db::Query &up = m_dbh.qup;
     up.close();
     up.clearParams();
-    up.setSql(QStringLiteral("update x_qcjeb set xm= :xm,qcje= :qcje where sfzh= :sfzh and sfbk= :sfbk "));
-    up.setParam(QStringLiteral("xm"), f.name);
-    up.setParam(QStringLiteral("qcje"), amount);
-    up.setParam(QStringLiteral("sfzh"), f.idNumber);
-    up.setParam(QStringLiteral("sfbk"), f.kind);
-    up.execSql();
+    up.setParam(QStringLiteral("student"), f.idNumber);
+    up.setParam(QStringLiteral("feekind"), f.kind);
+    up.updateRows(QStringLiteral("x_qcjeb"), {{QStringLiteral("xm"), f.name}, {QStringLiteral("qcje"), amount}},
+                  QStringLiteral("sfzh= :student and sfbk= :feekind"));
     ReceiptService(m_dbh).recomputeTotals(f.idNumber, f.kind);
     tx.commit();
     return std::nullopt;
@@ -149,9 +143,8 @@ void OpeningBalances::remove(qint64 iid, const QString &idNumber, const QString 
     db::Query &up = m_dbh.qup;
     up.close();
     up.clearParams();
-    up.setSql(QStringLiteral("delete from x_qcjeb where iid= :iid "));
-    up.setParam(QStringLiteral("iid"), iid);
-    up.execSql();
+    up.setParam(QStringLiteral("stored_iid"), iid);
+    up.deleteRows(QStringLiteral("x_qcjeb"), QStringLiteral("iid= :stored_iid"));
     // the balance is gone: the kind's total is the receipts alone now
     ReceiptService(m_dbh).recomputeTotals(idNumber, kind);
     tx.commit();

@@ -34,25 +34,29 @@ std::optional<Converted> convert(const DropOutForm &f, DropOuts::Problem *proble
     return c;
 }
 
-void bindRow(db::Query &q, const DropOutForm &f, const Converted &c, const QString &operatorName)
+db::Row dropOutRow(const DropOutForm &f, const Converted &c, const QString &operatorName)
 {
-    q.setParam(QStringLiteral("sfzh"), f.idNumber);
-    q.setParam(QStringLiteral("xyxm"), f.name);
-    q.setParam(QStringLiteral("bmrq"), f.enrolDate);
-    q.setParam(QStringLiteral("drq"), c.date);
-    q.setParam(QStringLiteral("bkcx"), f.licenceClass);
-    q.setParam(QStringLiteral("txsm"), f.note);
-    q.setParam(QStringLiteral("tkje"), c.amount);
-    q.setParam(QStringLiteral("czy"), operatorName);
+    return {{QStringLiteral("sfzh"), f.idNumber}, {QStringLiteral("xyxm"), f.name},
+            {QStringLiteral("bmrq"), f.enrolDate},  {QStringLiteral("drq"), c.date},
+            {QStringLiteral("bkcx"), f.licenceClass}, {QStringLiteral("txsm"), f.note},
+            {QStringLiteral("tkje"), c.amount},     {QStringLiteral("czy"), operatorName}};
 }
 
+// Every register row of the ID number; one not in the register has none to mark.
 void setStudentFlag(db::Query &q, const QString &idNumber, const QString &flag)
 {
     q.close();
-    q.setSql(QStringLiteral("update xjx_xyb set sftx= :t0 where sfzh= :sfzh "));
-    q.setParam(QStringLiteral("t0"), flag);
-    q.setParam(QStringLiteral("sfzh"), idNumber);
-    q.execSql();
+    q.clearParams();
+    q.setParam(QStringLiteral("student"), idNumber);
+    q.updateRows(QStringLiteral("xjx_xyb"), {{QStringLiteral("sftx"), flag}}, QStringLiteral("sfzh= :student"));
+}
+
+void deleteDropOut(db::Query &q, const QString &idNumber)
+{
+    q.close();
+    q.clearParams();
+    q.setParam(QStringLiteral("student"), idNumber);
+    q.deleteRows(QStringLiteral("x_txb"), QStringLiteral("sfzh= :student"));
 }
 
 } // namespace
@@ -159,23 +163,14 @@ DropOuts::Saved DropOuts::save(Tdbhouse &dbh, const DropOutForm &typed, const QS
     cx.close();
 
     db::Query &up = dbh.qup;
-    if (existed) {
-        up.close();
-        up.clearParams();
-        up.setSql(QStringLiteral("delete from x_txb where sfzh= :sfzh "));
-        up.setParam(QStringLiteral("sfzh"), f.idNumber);
-        up.execSql();
-    }
+    if (existed)
+        deleteDropOut(up, f.idNumber);
 
     db::Query &in = dbh.qin;
     in.close();
     in.clearParams();
-    in.setSql(QStringLiteral("insert into x_txb(sfzh,xyxm,bmrq,drq,bkcx,txsm,tkje,czy)"));
-    in.addSql(QStringLiteral(" values(:sfzh,:xyxm,:bmrq,:drq,:bkcx,:txsm,:tkje,:czy) "));
-    bindRow(in, f, *c, operatorName);
-    in.execSql();
+    in.insertRow(QStringLiteral("x_txb"), dropOutRow(f, *c, operatorName));
 
-    up.clearParams();
     setStudentFlag(up, f.idNumber, QStringLiteral("是"));
     tx.commit();
     return existed ? Saved::Changed : Saved::Added;
@@ -185,11 +180,8 @@ void DropOuts::remove(Tdbhouse &dbh, const QString &idNumber)
 {
     db::Transaction tx(dbh.adoacccon);
     db::Query &up = dbh.qup;
-    up.clearParams();
     setStudentFlag(up, idNumber, QStringLiteral("否"));
-    up.close();
-    up.setSql(QStringLiteral("delete from x_txb where sfzh= :sfzh "));
-    up.execSql();
+    deleteDropOut(up, idNumber);
     tx.commit();
 }
 
@@ -209,7 +201,8 @@ void DropOuts::fillNotice(Tdbhouse &dbh, const DropOutForm &typed, const QString
     in.execSql();
     in.setSql(QStringLiteral("insert into x_txbdy(sfzh,xyxm,bmrq,drq,bkcx,txsm,tkje,czy,jedx)"));
     in.addSql(QStringLiteral(" values(:sfzh,:xyxm,:bmrq,:drq,:bkcx,:txsm,:tkje,:czy,:jedx ) "));
-    bindRow(in, f, *c, operatorName);
+    for (const auto &v : dropOutRow(f, *c, operatorName))
+        in.setParam(v.first, v.second);
     // the capitals say what the figures say
     in.setParam(QStringLiteral("jedx"), AmountInCapitals(ShortestNumberText(c->amount)));
     in.execSql();

@@ -106,13 +106,13 @@ void LegacyRefunds::record(Tdbhouse &dbh, const QVariant &iid, std::optional<dou
     db::Query &up = dbh.qup;
     up.close();
     up.clearParams();
-    up.setSql(QStringLiteral("update jx_xyb set tkje= :tkje,ssje= :ssje,tkyy= :tkyy,sftf= :sftf where iid= :iid "));
-    up.setParam(QStringLiteral("tkje"), tkje);
-    up.setParam(QStringLiteral("ssje"), sfbz ? QVariant(*sfbz - tkje) : QVariant());
-    up.setParam(QStringLiteral("tkyy"), reason);
-    up.setParam(QStringLiteral("sftf"), QStringLiteral("是"));
-    up.setParam(QStringLiteral("iid"), iid);
-    up.execSql();
+    up.setParam(QStringLiteral("stored_iid"), iid);
+    up.updateRows(QStringLiteral("jx_xyb"),
+                  {{QStringLiteral("tkje"), tkje},
+                   {QStringLiteral("ssje"), sfbz ? QVariant(*sfbz - tkje) : QVariant()},
+                   {QStringLiteral("tkyy"), reason},
+                   {QStringLiteral("sftf"), QStringLiteral("是")}},
+                  QStringLiteral("iid= :stored_iid"));
     const int changed = up.rowsAffected();
     if (changed == 0)
         throw db::DbError(QStringLiteral("找不到这条学员记录，没有退款！"));

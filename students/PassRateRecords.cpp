@@ -156,26 +156,17 @@ bool save(Tdbhouse &dbh, Record r)
     db::Query &run = iid.isNull() ? dbh.qins : dbh.qup;
     run.close();
     run.clearParams();
+    const db::Row row{{QStringLiteral("jlxm"), r.coach}, {QStringLiteral("zrs"), zrs},   {QStringLiteral("hgrs"), hgrs},
+                      {QStringLiteral("whgrs"), whgrs},  {QStringLiteral("hgl"), hgl},   {QStringLiteral("drq"), drq},
+                      {QStringLiteral("djh"), r.number}, {QStringLiteral("kmmc"), r.subject},
+                      {QStringLiteral("fdmc"), r.branch}};
     if (iid.isNull()) {
-        run.setSql(QStringLiteral("insert into jx_hgtjb(jlxm,zrs,hgrs,whgrs,hgl,drq,djh,kmmc,fdmc)"
-                                  " values(:jlxm,:zrs,:hgrs,:whgrs,:hgl,:drq,:djh,:kmmc,:fdmc)"));
+        run.insertRow(QStringLiteral("jx_hgtjb"), row);
     } else {
-        run.setSql(QStringLiteral("update jx_hgtjb set jlxm= :jlxm,zrs= :zrs,hgrs= :hgrs,whgrs= :whgrs,hgl= :hgl,"
-                                  "drq= :drq,djh= :djh,kmmc= :kmmc,fdmc= :fdmc where iid= :iid "));
-        run.setParam(QStringLiteral("iid"), iid);
+        run.writeRow(QStringLiteral("jx_hgtjb"), row, iid.toLongLong());
+        if (run.rowsAffected() != 1)
+            throw db::DbError(QStringLiteral("这条合格率记录已不存在，没有保存！"));
     }
-    run.setParam(QStringLiteral("jlxm"), r.coach);
-    run.setParam(QStringLiteral("zrs"), zrs);
-    run.setParam(QStringLiteral("hgrs"), hgrs);
-    run.setParam(QStringLiteral("whgrs"), whgrs);
-    run.setParam(QStringLiteral("hgl"), hgl);
-    run.setParam(QStringLiteral("drq"), drq);
-    run.setParam(QStringLiteral("djh"), r.number);
-    run.setParam(QStringLiteral("kmmc"), r.subject);
-    run.setParam(QStringLiteral("fdmc"), r.branch);
-    run.execSql();
-    if (!iid.isNull() && run.rowsAffected() != 1)
-        throw db::DbError(QStringLiteral("这条合格率记录已不存在，没有保存！"));
     run.close();
     tx.commit();
     return !iid.isNull();
@@ -231,9 +222,9 @@ bool deleteCurrent(Tdbhouse &dbh)
         return false;
     db::Query &up = dbh.qup;
     up.close();
-    up.setSql(QStringLiteral("delete from jx_hgtjb where iid= :iid "));
-    up.setParam(QStringLiteral("iid"), list.value(QStringLiteral("iid")));
-    up.execSql();
+    up.clearParams();
+    up.setParam(QStringLiteral("stored_iid"), list.value(QStringLiteral("iid")));
+    up.deleteRows(QStringLiteral("jx_hgtjb"), QStringLiteral("iid= :stored_iid"));
     return true;
 }
 

@@ -18,6 +18,7 @@
 #include <QTabBar>
 #include <QTextEdit>
 #include <csignal>
+#include <gtest/gtest.h>
 #include <stdexcept>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -220,4 +221,22 @@ QVector<StoredPhoto> storedPhotos()
         {"a cut photo", whole.left(whole.size() / 3), {240, 180}},
         {"a header of 60000 x 60000", claimingSize(whole, {60000, 60000}), {}},
     };
+}
+
+void ExpectDroppedWritesSaveNothing(TempProgram &p, const std::vector<DroppedWrite> &cases,
+                                    const std::function<QStringList()> &state)
+{
+    const QStringList before = state();
+    for (const DroppedWrite &c : cases) {
+        SCOPED_TRACE(c.trigger);
+        p.exec(QStringLiteral("create trigger mytool_skip %1 begin select raise(ignore); end").arg(QLatin1String(c.trigger)));
+        try {
+            c.write();
+            ADD_FAILURE() << "written";
+        } catch (const db::DbError &e) {
+            EXPECT_EQ(e.cause(), db::DbError::Cause::NotWritten) << e.what();
+        }
+        EXPECT_EQ(state(), before);
+        p.exec(QStringLiteral("drop trigger mytool_skip"));
+    }
 }

@@ -10,8 +10,10 @@
 #include <QSize>
 #include <QTemporaryDir>
 #include <QVector>
+#include <functional>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 class TempProgram {
 public:
@@ -37,6 +39,17 @@ private:
     std::unique_ptr<Tdbhouse> m_dbhouse;
     std::unique_ptr<TGlobal> m_settings;
 };
+
+// A write of a save and the trigger of another tool sharing the file that
+// drops it with RAISE(IGNORE): when and on what it fires, "before insert on x_txb".
+struct DroppedWrite {
+    const char *trigger;
+    std::function<void()> write;
+};
+// Runs each write with its trigger in place: it must fail with NotWritten
+// and leave what state reads as it was.
+void ExpectDroppedWritesSaveNothing(TempProgram &p, const std::vector<DroppedWrite> &cases,
+                                    const std::function<QStringList()> &state);
 
 class QAbstractItemView;
 // The texts a grid shows in the column of that caption, from its first row

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -189,6 +190,40 @@ TEST_F(DropOutTest, SaveReplacesTheStudentsRowAndMarksHim)
     DropOuts::remove(p.dbh(), kId1);
     EXPECT_EQ(p.count("x_txb"), 0);
     EXPECT_EQ(p.scalar("select sftx from xjx_xyb where sfzh=:s", {{"s", kId1}}), QStringLiteral("否"));
+}
+
+TEST_F(DropOutTest, AWriteAnotherToolsTriggerDropsSavesNothing)
+{
+    dropOut(kId2, QStringLiteral("赵六"), "2024-05-01", 80);
+    p.exec("update xjx_xyb set sftx='是' where sfzh=:s", {{"s", kId2}});
+    auto snapshot = [this] {
+        return p.rows("select sfzh, tkje from x_txb order by sfzh") + p.rows("select sfzh, sftx from xjx_xyb order by sfzh");
+    };
+    const QStringList before = snapshot();
+    DropOutForm changed = form();
+    changed.idNumber = kId2;
+    changed.name = QStringLiteral("赵六");
+    ExpectDroppedWritesSaveNothing(p, {
+        {"before insert on x_txb", [&] { DropOuts::save(p.dbh(), form(), "x"); }},
+        {"before update on xjx_xyb", [&] { DropOuts::save(p.dbh(), form(), "x"); }},
+        {"before delete on x_txb", [&] { DropOuts::save(p.dbh(), changed, "x"); }},
+        {"before insert on x_txb", [&] { DropOuts::save(p.dbh(), changed, "x"); }},
+        {"before update on xjx_xyb", [&] { DropOuts::remove(p.dbh(), kId2); }},
+        {"before delete on x_txb", [&] { DropOuts::remove(p.dbh(), kId2); }},
+    }, snapshot);
+
+    // the dialog says why instead of reporting the drop-out added
+    p.exec("create trigger mytool_skip before insert on x_txb begin select raise(ignore); end");
+    TFormbjtx d;
+    d.BitBtn1Click();
+    d.Edit1->setText(QStringLiteral("王五"));
+    d.Edit2->setText(kId1);
+    d.Edit5->setText("500");
+    d.BitBtn2->click();
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages().first().contains(QStringLiteral("什么也没有保存"))) << messages().first().toStdString();
+    EXPECT_EQ(d.Edit1->text(), QStringLiteral("王五")); // what was typed stays for another try
+    EXPECT_EQ(snapshot(), before);
 }
 
 TEST_F(DropOutTest, NoticeBufferHoldsOneRowWithTheStoredAmountInCapitals)

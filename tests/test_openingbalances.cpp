@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -174,6 +175,46 @@ TEST_F(OpeningBalancesTest, FailedRecomputeLeavesTheBalanceUnstored)
     OpeningBalances b(p.dbh());
     EXPECT_THROW(b.add({kId, "张三", "500", "否"}), db::DbError);
     EXPECT_EQ(p.count("x_qcjeb"), 0);
+}
+
+TEST_F(OpeningBalancesTest, AWriteAnotherToolsTriggerDropsSavesNothing)
+{
+    OpeningBalances b(p.dbh());
+    ASSERT_FALSE(b.add({kId, "张三", "20", "是"}));
+    const qint64 stored = p.scalar("select iid from x_qcjeb").toLongLong();
+    auto snapshot = [this] { return p.rows("select sfzh||'|'||qcje||'|'||sfbk from x_qcjeb") + totals(); };
+    const QStringList before = snapshot();
+    ExpectDroppedWritesSaveNothing(p, {
+        {"before insert on x_qcjeb", [&] { b.add({kId, "张三", "500", "否"}); }},
+        {"before update on xjx_xyb", [&] { b.add({kId, "张三", "500", "否"}); }},
+        {"before update on x_qcjeb", [&] { b.modify({kId, "张三", "50", "是"}); }},
+        {"before update on xjx_xyb", [&] { b.modify({kId, "张三", "50", "是"}); }},
+        {"before delete on x_qcjeb", [&] { b.remove(stored, kId, "是"); }},
+        {"before update on xjx_xyb", [&] { b.remove(stored, kId, "是"); }},
+    }, snapshot);
+
+    // the new-balance dialog says why and keeps what was typed instead of
+    // clearing it for the next balance as after a save
+    p.exec("create trigger mytool_skip before insert on x_qcjeb begin select raise(ignore); end");
+    auto w = openList();
+    QString typed;
+    whenModal([&](QWidget *d) {
+        auto *dlg = qobject_cast<TFormxzqcje *>(d);
+        ASSERT_NE(dlg, nullptr);
+        dlg->Edit1->setText(kId);
+        dlg->Edit2->setText(QStringLiteral("张三"));
+        dlg->Edit3->setText("500");
+        dlg->ComboBox1->setCurrentIndex(0);
+        dlg->BitBtn1->click();
+        typed = dlg->Edit1->text() + '|' + dlg->Edit3->text();
+        answerYes = true; // drop what was typed on the way out
+        dlg->BitBtn2->click();
+    });
+    w->BitBtn2->click();
+    EXPECT_EQ(typed, kId + "|500");
+    ASSERT_FALSE(messages().isEmpty());
+    EXPECT_TRUE(messages().first().contains(QStringLiteral("什么也没有保存"))) << messages().first().toStdString();
+    EXPECT_EQ(snapshot(), before);
 }
 
 TEST_F(OpeningBalancesTest, ListNewModifyDelete)

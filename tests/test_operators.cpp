@@ -411,6 +411,64 @@ INSTANTIATE_TEST_SUITE_P(
                       SaveCase{"modify: code of another operator", true, "ADMIN", "王五", "002", "用户重复，请重新输入!"}),
     [](const auto &info) { return std::to_string(info.index); });
 
+TEST_F(OperatorWindowTest, AWriteAnotherToolsTriggerDropsSavesNothing)
+{
+    addOperator(QStringLiteral("bob"), QStringLiteral("王五"), QStringLiteral("002"), QStringLiteral("7"));
+    grant(QStringLiteral("bob"), QStringLiteral("s_xydj"));
+    // rows an earlier version left under codes nobody has now
+    grant(QStringLiteral("amy"), QStringLiteral("s_sfgl"));
+    grant(QStringLiteral("robert"), QStringLiteral("s_jldj"));
+    OperatorEditor ed(prog.dbh());
+    auto add = [&] {
+        ed.append();
+        ed.post({QStringLiteral("amy"), QStringLiteral("李四"), QStringLiteral("003")}, QStringLiteral("135"));
+    };
+    auto modify = [&](const QString &code) {
+        ed.beginEdit(QStringLiteral("bob"));
+        ed.post({code, QStringLiteral("王七"), QStringLiteral("002")}, QString());
+    };
+    auto state = [this] {
+        return prog.rows(QStringLiteral("select dm, loginuser, userid, pd from userk order by dm"))
+            + rightsOf();
+    };
+    ExpectDroppedWritesSaveNothing(prog, {
+        {"before insert on userk", add},
+        {"before delete on yhqxb", add},
+        {"before update on userk", [&] { modify(QStringLiteral("bob")); }},
+        {"before update on userk", [&] { modify(QStringLiteral("robert")); }},
+        {"before delete on yhqxb", [&] { modify(QStringLiteral("robert")); }},
+        {"before update on yhqxb", [&] { modify(QStringLiteral("robert")); }},
+        {"before delete on userk", [&] { ed.remove(QStringLiteral("bob")); }},
+        {"before delete on yhqxb", [&] { ed.remove(QStringLiteral("bob")); }},
+        {"before update on userk", [&] {
+             ed.changePassword(QStringLiteral("bob"), QStringLiteral("7"), QStringLiteral("8642"));
+         }},
+    }, state);
+    ed.cancel();
+
+    // the window says why instead of taking the operator for a repeated one
+    // or the password for changed
+    const QStringList before = state();
+    prog.exec(QStringLiteral("create trigger mytool_skip before insert on userk begin select raise(ignore); end"));
+    open();
+    addThroughWindow(QStringLiteral("carl"), QStringLiteral("赵六"), QStringLiteral("004"), QStringLiteral("246"));
+    ASSERT_EQ(texts().size(), 1);
+    EXPECT_TRUE(texts().first().contains(QStringLiteral("什么也没有保存"))) << texts().first().toStdString();
+    EXPECT_EQ(w->editor().state(), OperatorEditor::State::New);
+    EXPECT_EQ(w->DBEdit1->text(), QStringLiteral("carl"));
+    prog.exec(QStringLiteral("drop trigger mytool_skip"));
+
+    prog.exec(QStringLiteral("create trigger mytool_skip before update on userk begin select raise(ignore); end"));
+    w->cancelClick();
+    clickRow(QStringLiteral("bob"));
+    Msg::log().clear();
+    answerPasswordChange(QStringLiteral("7"), QStringLiteral("8642"));
+    w->BitBtn6->click();
+    ASSERT_EQ(texts().size(), 1);
+    EXPECT_TRUE(texts().first().contains(QStringLiteral("什么也没有保存"))) << texts().first().toStdString();
+    EXPECT_EQ(state(), before);
+}
+
 TEST_F(OperatorWindowTest, ModifyKeepsOwnIdAndSetsThePasswordAnew)
 {
     addOperator(QStringLiteral("bob"), QStringLiteral("王五"), QStringLiteral("002"), QStringLiteral("7"));

@@ -369,6 +369,43 @@ TEST_F(PassRateWindowTest, ChangeLoadsTheRowAndReportsModified)
     EXPECT_EQ(p.scalar("select zrs||'/'||whgrs||'/'||hgl from jx_hgtjb where djh='HG2'"), "8.0/3.0/62.5");
 }
 
+TEST_F(PassRateWindowTest, AWriteAnotherToolsTriggerDropsSavesNothing)
+{
+    const QString rows = QStringLiteral("select djh||'|'||zrs||'|'||hgrs from jx_hgtjb order by djh");
+    const QStringList before = p.rows(rows);
+    PassRateRecords::Record r{"HG3", QStringLiteral("赵教练"), {"7", "6", "1", "85.71"}, "2024-03-07",
+                              QStringLiteral("科目二"), QStringLiteral("总校")};
+    PassRateRecords::Record changed = r;
+    changed.number = "HG1";
+    changed.counts = {"8", "6", "2", "75"};
+    ExpectDroppedWritesSaveNothing(p, {
+        {"before insert on jx_hgtjb", [&] { PassRateRecords::save(*dbhouse, r); }},
+        {"before update on jx_hgtjb", [&] { PassRateRecords::save(*dbhouse, changed); }},
+        {"before delete on jx_hgtjb", [&] {
+             dbhouse->qhgtj.first();
+             PassRateRecords::deleteCurrent(*dbhouse);
+         }},
+    }, [&] { return p.rows(rows); });
+
+    // the dialog says why instead of reporting the record changed
+    p.exec("create trigger mytool_skip before update on jx_hgtjb begin select raise(ignore); end");
+    w->DBGrid1->setCurrentRow(0);
+    QStringList shown;
+    whenModal([&](QWidget *d) {
+        auto *dlg = qobject_cast<TFormxzhgl *>(d);
+        ASSERT_NE(dlg, nullptr);
+        dlg->Edit2->setText("8");
+        dlg->BitBtn2->click();
+        shown = messages();
+        EXPECT_TRUE(dlg->isVisible()); // what was typed stays for another try
+        dlg->reject();
+    });
+    w->spSkinButton4->click();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().contains(QStringLiteral("什么也没有保存"))) << shown.first().toStdString();
+    EXPECT_EQ(p.rows(rows), before);
+}
+
 TEST_F(PassRateWindowTest, DialogChecks)
 {
     whenModal([&](QWidget *d) {

@@ -330,6 +330,39 @@ TEST_F(RefundTest, ListWindowRefundsTheCurrentStudent)
     EXPECT_FALSE(dbhouse->qtkcx.isOpen());
 }
 
+TEST_F(RefundTest, AWriteAnotherToolsTriggerDropsTheRefund)
+{
+    const QString rows = QStringLiteral("select xybh||'|'||ifnull(tkje,'')||'|'||ifnull(sftf,'') from jx_xyb order by xybh");
+    const QStringList before = p.rows(rows);
+    const QVariant x001 = p.scalar("select iid from jx_xyb where xybh='X001'");
+    ExpectDroppedWritesSaveNothing(p, {{"before update on jx_xyb", [&] {
+        LegacyRefunds::record(p.dbh(), x001, 3000, "500", QString());
+    }}}, [&] { return p.rows(rows); });
+    p.exec("create trigger mytool_skip before update on jx_xyb begin select raise(ignore); end");
+
+    // the dialog says why instead of reporting the refund done
+    auto *w = new TFormxytkglcx;
+    Formxytkglcx = w;
+    showActive(w);
+    bool stayed = false;
+    whenModal([&](QWidget *d) {
+        auto *dlg = qobject_cast<TFormxztk *>(d);
+        ASSERT_NE(dlg, nullptr);
+        dlg->Edit3->setText("500");
+        dlg->spSkinButton2Click();
+        stayed = dlg->isVisible();
+        dlg->spSkinButton1->click();
+    });
+    w->spSkinButton9->click();
+    EXPECT_TRUE(stayed);
+    ASSERT_FALSE(messages().isEmpty());
+    EXPECT_TRUE(messages().first().contains(QStringLiteral("什么也没有保存"))) << messages().first().toStdString();
+    EXPECT_FALSE(messages().contains(QStringLiteral("退款成功！")));
+    EXPECT_EQ(p.rows(rows), before);
+    w->close();
+    QApplication::processEvents();
+}
+
 TEST_F(RefundTest, DialogKeysAndEnter)
 {
     TFormxztk d;

@@ -161,6 +161,40 @@ TEST_F(RightsWindowTest, RevokeOneAndRevokeAll)
     EXPECT_EQ(dbhouse->yhgrant.recordCount(), 0);
 }
 
+TEST_F(RightsWindowTest, AWriteAnotherToolsTriggerDropsSavesNothing)
+{
+    prog.exec(QStringLiteral("insert into yhqxb(loginuser,funcename,funccname) values('bob','m_rccl','日常处理')"));
+    prog.exec(QStringLiteral("insert into yhqxb(loginuser,funcename,funccname) values('bob','s_csh','初始化')"));
+    const QString sub = prog.scalar(QStringLiteral("select funcename from scd where ownerename='m_rccl' order by rowid"));
+    ASSERT_FALSE(sub.isEmpty());
+    OperatorRights rights(prog.dbh());
+    auto state = [this] { return prog.rows(QStringLiteral("select loginuser, funcename from yhqxb order by 1, 2")); };
+    ExpectDroppedWritesSaveNothing(prog, {
+        {"before insert on yhqxb", [&] { rights.grantMain(QStringLiteral("bob"), QStringLiteral("m_rccl"), QStringLiteral("日常处理")); }},
+        {"before delete on yhqxb", [&] { rights.grantMain(QStringLiteral("bob"), QStringLiteral("m_rccl"), QStringLiteral("日常处理")); }},
+        {"before insert on yhqxb", [&] {
+             rights.grantSub(QStringLiteral("bob"), QStringLiteral("m_rccl"), QStringLiteral("日常处理"), sub, sub);
+         }},
+        {"before delete on yhqxb", [&] { rights.grantAll(QStringLiteral("bob")); }},
+        // one row of the many is enough to make the grant untrue
+        {"before insert on yhqxb when new.funcename='s_csh'", [&] { rights.grantAll(QStringLiteral("bob")); }},
+        {"before insert on yhqxb when new.funcename='m_rccl'", [&] { rights.grantAll(QStringLiteral("bob")); }},
+        {"before delete on yhqxb", [&] { rights.revokeItem(QStringLiteral("bob"), QStringLiteral("s_csh")); }},
+        {"before delete on yhqxb when old.funcename='s_csh'", [&] { rights.revokeAll(QStringLiteral("bob")); }},
+    }, state);
+
+    // the window says why instead of reporting the rights deleted
+    const QStringList before = state();
+    prog.exec(QStringLiteral("create trigger mytool_skip before delete on yhqxb begin select raise(ignore); end"));
+    chooseCode(QStringLiteral("bob"));
+    w->enterList(w->Look2);
+    Msg::log().clear();
+    w->SB4->click();
+    ASSERT_EQ(texts().size(), 1);
+    EXPECT_TRUE(texts().first().contains(QStringLiteral("什么也没有保存"))) << texts().first().toStdString();
+    EXPECT_EQ(state(), before);
+}
+
 TEST_F(RightsWindowTest, GrantsAndRevokesForAdminAreRefused)
 {
     // rows an earlier version let an administrator grant to admin
