@@ -162,15 +162,14 @@ DropOuts::Saved DropOuts::save(Tdbhouse &dbh, const DropOutForm &typed, const QS
     const bool existed = cx.integer(QStringLiteral("expr1001")) > 0;
     cx.close();
 
-    db::Query &up = dbh.qup;
-    if (existed)
-        deleteDropOut(up, f.idNumber);
-
+    // a changed drop-out keeps its row, and another tool's columns on it
     db::Query &in = dbh.qin;
     in.close();
     in.clearParams();
-    in.insertRow(QStringLiteral("x_txb"), dropOutRow(f, *c, operatorName));
+    in.setParam(QStringLiteral("key"), f.idNumber);
+    in.putRow(QStringLiteral("x_txb"), dropOutRow(f, *c, operatorName), QStringLiteral("sfzh= :key "));
 
+    db::Query &up = dbh.qup;
     setStudentFlag(up, f.idNumber, QStringLiteral("是"));
     tx.commit();
     return existed ? Saved::Changed : Saved::Added;

@@ -170,7 +170,7 @@ TEST_F(DropOutTest, ChecksInOrderAndConversionsBeforeAnyWrite)
     EXPECT_EQ(p.count("x_txb"), 1);
 }
 
-TEST_F(DropOutTest, SaveReplacesTheStudentsRowAndMarksHim)
+TEST_F(DropOutTest, SaveChangesTheStudentsRowAndMarksHim)
 {
     EXPECT_EQ(DropOuts::save(p.dbh(), form("1200.5"), CurrentOperatorName), DropOuts::Saved::Added);
     EXPECT_EQ(p.count("x_txb"), 1);
@@ -179,11 +179,15 @@ TEST_F(DropOutTest, SaveReplacesTheStudentsRowAndMarksHim)
     EXPECT_EQ(p.scalar("select xyxm||'|'||bmrq||'|'||drq||'|'||bkcx||'|'||txsm||'|'||tkje||'|'||czy from x_txb"),
               QStringLiteral("王五|2023-03-01|2024-05-06|C1|搬家|1200.5|李会计"));
 
-    // Same ID number again: a change, still one row, whatever the dialog was opened for.
+    // Same ID number again: a change, still one row, whatever the dialog was
+    // opened for; the row stays, with another tool's column on it.
+    p.exec("alter table x_txb add column mytool_case text");
+    p.exec("update x_txb set mytool_case = 'T-7'");
     DropOutForm again = form("800");
     again.note = QStringLiteral("改");
     EXPECT_EQ(DropOuts::save(p.dbh(), again, CurrentOperatorName), DropOuts::Saved::Changed);
     EXPECT_EQ(p.count("x_txb"), 1);
+    EXPECT_EQ(p.scalar("select mytool_case from x_txb"), "T-7");
     EXPECT_EQ(p.scalar("select txsm from x_txb"), QStringLiteral("改"));
     EXPECT_EQ(p.scalar("select tkje from x_txb"), "800");
 
@@ -206,8 +210,7 @@ TEST_F(DropOutTest, AWriteAnotherToolsTriggerDropsSavesNothing)
     ExpectDroppedWritesSaveNothing(p, {
         {"before insert on x_txb", [&] { DropOuts::save(p.dbh(), form(), "x"); }},
         {"before update on xjx_xyb", [&] { DropOuts::save(p.dbh(), form(), "x"); }},
-        {"before delete on x_txb", [&] { DropOuts::save(p.dbh(), changed, "x"); }},
-        {"before insert on x_txb", [&] { DropOuts::save(p.dbh(), changed, "x"); }},
+        {"before update on x_txb", [&] { DropOuts::save(p.dbh(), changed, "x"); }},
         {"before update on xjx_xyb", [&] { DropOuts::remove(p.dbh(), kId2); }},
         {"before delete on x_txb", [&] { DropOuts::remove(p.dbh(), kId2); }},
     }, snapshot);

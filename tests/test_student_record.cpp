@@ -768,7 +768,7 @@ TEST_F(EditorTest, ASaveAnotherToolsTriggerDropsOrFailsSaysNothingWasSaved)
         {"create trigger mytool_skip before update on xjx_xyb when new.xyxm = '改过' begin select raise(ignore); end",
          "drop trigger mytool_skip", Msg::notWrittenText(), "0 row(s) changed where 1 were meant"},
         // the tool dropped the table its trigger logs the photos into
-        {"create table tlog (x); create trigger mytool_log after insert on x_xpb "
+        {"create table tlog (x); create trigger mytool_log after update on x_xpb "
          "begin insert into tlog values(new.sfzh); end; drop table tlog",
          "drop trigger mytool_log", Msg::nothingSavedText(), "no such table: main.tlog"},
     };
