@@ -94,6 +94,31 @@ QStringList TempProgram::rows(const QString &sql)
     return out;
 }
 
+QString DroppedSaveProblem(TempProgram &p, const QString &on, const QStringList &tables,
+                           const std::function<void()> &save)
+{
+    auto snapshot = [&] {
+        QStringList all;
+        for (const QString &t : tables)
+            all << t << p.rows(QStringLiteral("select * from ") + t);
+        return all;
+    };
+    const QStringList before = snapshot();
+    p.exec(QStringLiteral("create trigger mytool_skip %1 begin select raise(ignore); end").arg(on));
+    QString problem;
+    try {
+        save();
+        problem = QStringLiteral("saved without an error");
+    } catch (const db::DbError &e) {
+        if (e.cause() != db::DbError::Cause::NotWritten)
+            problem = QStringLiteral("failed otherwise: ") + e.message();
+    }
+    p.exec(QStringLiteral("drop trigger mytool_skip"));
+    if (problem.isEmpty() && snapshot() != before)
+        problem = QStringLiteral("rows changed");
+    return problem;
+}
+
 int TempProgram::count(const QString &table)
 {
     return scalar(QStringLiteral("select count(*) from ") + table).toInt();

@@ -10,6 +10,7 @@
 #include <QSize>
 #include <QTemporaryDir>
 #include <QVector>
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -37,6 +38,13 @@ private:
     std::unique_ptr<Tdbhouse> m_dbhouse;
     std::unique_ptr<TGlobal> m_settings;
 };
+
+// Runs save while another tool's trigger "mytool_skip <on> begin select
+// raise(ignore); end" drops the writes it names, then drops the trigger.
+// Empty when the save threw DbError with Cause::NotWritten and every row of
+// tables is as before; otherwise what went wrong.
+QString DroppedSaveProblem(TempProgram &p, const QString &on, const QStringList &tables,
+                           const std::function<void()> &save);
 
 class QAbstractItemView;
 // The texts a grid shows in the column of that caption, from its first row
