@@ -94,7 +94,7 @@ QStringList TempProgram::rows(const QString &sql)
     return out;
 }
 
-QString DroppedSaveProblem(TempProgram &p, const QString &on, const QStringList &tables,
+static QString DroppedSaveProblem(TempProgram &p, const QString &on, const QStringList &tables,
                            const std::function<void()> &save)
 {
     auto snapshot = [&] {
@@ -117,6 +117,17 @@ QString DroppedSaveProblem(TempProgram &p, const QString &on, const QStringList 
     if (problem.isEmpty() && snapshot() != before)
         problem = QStringLiteral("rows changed");
     return problem;
+}
+
+QStringList DroppedSaveProblems(TempProgram &p, const QVector<DroppedSave> &cases)
+{
+    QStringList problems;
+    for (const DroppedSave &c : cases) {
+        const QString problem = DroppedSaveProblem(p, c.on, c.tables, c.save);
+        if (!problem.isEmpty())
+            problems << c.on + QStringLiteral(": ") + problem;
+    }
+    return problems;
 }
 
 int TempProgram::count(const QString &table)

@@ -39,12 +39,17 @@ private:
     std::unique_ptr<TGlobal> m_settings;
 };
 
-// Runs save while another tool's trigger "mytool_skip <on> begin select
+// A save, the trigger's "<when> <event> on <table>" and the tables it must leave as they were.
+struct DroppedSave {
+    QString on;
+    QStringList tables;
+    std::function<void()> save;
+};
+// Runs each save while another tool's trigger "mytool_skip <on> begin select
 // raise(ignore); end" drops the writes it names, then drops the trigger.
-// Empty when the save threw DbError with Cause::NotWritten and every row of
-// tables is as before; otherwise what went wrong.
-QString DroppedSaveProblem(TempProgram &p, const QString &on, const QStringList &tables,
-                           const std::function<void()> &save);
+// "<on>: <what went wrong>" for each save that did not throw DbError with
+// Cause::NotWritten or left a row of its tables changed.
+QStringList DroppedSaveProblems(TempProgram &p, const QVector<DroppedSave> &cases);
 
 class QAbstractItemView;
 // The texts a grid shows in the column of that caption, from its first row

@@ -587,26 +587,18 @@ TEST_F(CodesTest, AWriteAnotherToolsTriggerDropsSavesNothing)
     p.exec("insert into jx_xxcxb(xxcx,sfbz,bz,sx) values('C1',4000,'',50)");
     auto iid = [&](const char *table) { return p.scalar(QStringLiteral("select iid from ") + table).toLongLong(); };
     db::Connection &c = p.conn();
-    const struct {
-        const char *on;
-        const char *table;
-        std::function<void()> save;
-    } cases[] = {
-        {"before insert on jx_xtbmb", "jx_xtbmb",
+    EXPECT_EQ(DroppedSaveProblems(p, {
+        {"before insert on jx_xtbmb", {"jx_xtbmb"},
          [&] { SystemCodes::insert(c, {"02", QStringLiteral("回族"), "hz", QStringLiteral("民族")}); }},
-        {"before delete on jx_xtbmb", "jx_xtbmb", [&] { SystemCodes::remove(c, iid("jx_xtbmb")); }},
-        {"before insert on jx_fwlxb", "jx_fwlxb",
+        {"before delete on jx_xtbmb", {"jx_xtbmb"}, [&] { SystemCodes::remove(c, iid("jx_xtbmb")); }},
+        {"before insert on jx_fwlxb", {"jx_fwlxb"},
          [&] { ServiceTypes::insert(c, {QStringLiteral("周末班"), "zmb", "4200", "", ""}); }},
-        {"before update on jx_fwlxb", "jx_fwlxb",
+        {"before update on jx_fwlxb", {"jx_fwlxb"},
          [&] { ServiceTypes::update(c, iid("jx_fwlxb"), {QStringLiteral("普通班"), "ptb", "3500", "", ""}); }},
-        {"before delete on jx_fwlxb", "jx_fwlxb", [&] { ServiceTypes::remove(c, iid("jx_fwlxb")); }},
-        {"before insert on jx_xxcxb", "jx_xxcxb", [&] { LearnerVehicleTypes::insert(c, {"C2", "4500", "", "30"}); }},
-        {"before delete on jx_xxcxb", "jx_xxcxb", [&] { LearnerVehicleTypes::remove(c, iid("jx_xxcxb")); }},
-    };
-    for (const auto &k : cases) {
-        SCOPED_TRACE(k.on);
-        EXPECT_EQ(DroppedSaveProblem(p, k.on, {k.table}, k.save), "");
-    }
+        {"before delete on jx_fwlxb", {"jx_fwlxb"}, [&] { ServiceTypes::remove(c, iid("jx_fwlxb")); }},
+        {"before insert on jx_xxcxb", {"jx_xxcxb"}, [&] { LearnerVehicleTypes::insert(c, {"C2", "4500", "", "30"}); }},
+        {"before delete on jx_xxcxb", {"jx_xxcxb"}, [&] { LearnerVehicleTypes::remove(c, iid("jx_xxcxb")); }},
+    }), QStringList());
     // a row another program deleted meanwhile is no failure
     const qint64 gone = iid("jx_fwlxb");
     p.exec("delete from jx_fwlxb");

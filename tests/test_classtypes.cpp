@@ -167,24 +167,16 @@ TEST_F(CatalogueTest, AWriteAnotherToolsTriggerDropsSavesNothing)
     ASSERT_EQ(FeeItems::add(p.conn(), "教材费", "本", "50", "jcf"), "");
     const qint64 item = p.scalar("select iid from jx_fymcb").toLongLong();
     db::Connection &c = p.conn();
-    const struct {
-        const char *on;
-        const char *table;
-        std::function<void()> save;
-    } cases[] = {
+    EXPECT_EQ(DroppedSaveProblems(p, {
         // a save replaces the class of its name: its delete and its insert
-        {"before delete on jx_bjb", "jx_bjb", [&] { ClassTypes::save(c, " c1 ", "3000"); }},
-        {"before insert on jx_bjb", "jx_bjb", [&] { ClassTypes::save(c, "C1", "3000"); }},
-        {"before insert on jx_bjb", "jx_bjb", [&] { ClassTypes::save(c, "B2", "3000"); }},
-        {"before delete on jx_bjb", "jx_bjb", [&] { ClassTypes::remove(c, "C1"); }},
-        {"before insert on jx_fymcb", "jx_fymcb", [&] { FeeItems::add(c, "体检费", "次", "30", "tjf"); }},
-        {"before update on jx_fymcb", "jx_fymcb", [&] { FeeItems::update(c, item, "体检费", "tjf", "次", "30"); }},
-        {"before delete on jx_fymcb", "jx_fymcb", [&] { FeeItems::remove(c, item); }},
-    };
-    for (const auto &k : cases) {
-        SCOPED_TRACE(k.on);
-        EXPECT_EQ(DroppedSaveProblem(p, k.on, {k.table}, k.save), "");
-    }
+        {"before delete on jx_bjb", {"jx_bjb"}, [&] { ClassTypes::save(c, " c1 ", "3000"); }},
+        {"before insert on jx_bjb", {"jx_bjb"}, [&] { ClassTypes::save(c, "C1", "3000"); }},
+        {"before insert on jx_bjb", {"jx_bjb"}, [&] { ClassTypes::save(c, "B2", "3000"); }},
+        {"before delete on jx_bjb", {"jx_bjb"}, [&] { ClassTypes::remove(c, "C1"); }},
+        {"before insert on jx_fymcb", {"jx_fymcb"}, [&] { FeeItems::add(c, "体检费", "次", "30", "tjf"); }},
+        {"before update on jx_fymcb", {"jx_fymcb"}, [&] { FeeItems::update(c, item, "体检费", "tjf", "次", "30"); }},
+        {"before delete on jx_fymcb", {"jx_fymcb"}, [&] { FeeItems::remove(c, item); }},
+    }), QStringList());
 }
 
 TEST_F(CatalogueTest, AClassSaveAnotherToolsTriggerDropsShowsTheErrorAndKeepsTheText)

@@ -286,11 +286,7 @@ TEST_F(VehicleRecordsTest, AWriteAnotherToolsTriggerDropsSavesNothing)
     RepairRecords::insert(tp.dbh().qins, rep);
     Tdbhouse &d = tp.dbh();
     const QDate moved = Today.addDays(60);
-    const struct {
-        const char *on;
-        QStringList tables;
-        std::function<void()> save;
-    } cases[] = {
+    EXPECT_EQ(DroppedSaveProblems(tp, {
         {"before insert on jx_clb", {"jx_clb"}, [&] { VehicleRegister::insert(d.qins, v, Today); }},
         {"before update on jx_clb", {"jx_clb"}, [&] { VehicleRegister::update(d.qup, lastId("jx_clb"), v); }},
         {"before delete on jx_clb", {"jx_clb"}, [&] { VehicleRegister::remove(d.qdel, lastId("jx_clb")); }},
@@ -322,11 +318,7 @@ TEST_F(VehicleRecordsTest, AWriteAnotherToolsTriggerDropsSavesNothing)
          [&] { VehicleReminders::setInsuranceProcessed(d.qup, lastId("cl_bxjlb"), true); }},
         {"before update on cl_yjjlb", {"cl_yjjlb"},
          [&] { VehicleReminders::setInspectionProcessed(d.qup, lastId("cl_yjjlb"), true); }},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.on);
-        EXPECT_EQ(DroppedSaveProblem(tp, c.on, c.tables, c.save), "");
-    }
+    }), QStringList());
     // a record another program deleted meanwhile changes nothing, and is no failure
     const qint64 gone = lastId("cl_yjjlb");
     tp.exec("delete from cl_yjjlb");
