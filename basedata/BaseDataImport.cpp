@@ -105,35 +105,26 @@ QVector<Row> readRows(const Spreadsheet &sheet, Kind kind, int *emptyKeyRow)
 void deleteKey(db::Connection &c, Kind kind, const QString &key)
 {
     db::Query q(&c);
-    if (kind == Kind::ServiceTypes) {
-        q.setSql(QStringLiteral("delete from jx_fwlxb where lxmc= :lxmc "));
-        q.setParam(QStringLiteral("lxmc"), key);
-    } else {
-        q.setSql(QStringLiteral("delete from jx_xxcxb where xxcx= :xxcx "));
-        q.setParam(QStringLiteral("xxcx"), key);
-    }
-    q.execSql();
+    q.setParam(QStringLiteral("key"), key);
+    if (kind == Kind::ServiceTypes)
+        q.deleteRows(QStringLiteral("jx_fwlxb"), QStringLiteral("lxmc= :key "));
+    else
+        q.deleteRows(QStringLiteral("jx_xxcxb"), QStringLiteral("xxcx= :key "));
 }
 
-void insertRow(db::Connection &c, Kind kind, const Row &row)
+void insertKey(db::Connection &c, Kind kind, const Row &row)
 {
     db::Query q(&c);
-    if (kind == Kind::ServiceTypes) {
-        q.addSql(QStringLiteral("insert into jx_fwlxb(Lxmc,pyzjh,Fwbz,Sfbz,bz )"));
-        q.addSql(QStringLiteral(" values(:Lxmc,:pyzjh,:Fwbz,:Sfbz,:bz )"));
-        q.setParam(QStringLiteral("Lxmc"), row.key);
-        q.setParam(QStringLiteral("pyzjh"), GetPinyinInitials(row.key));
-        q.setParam(QStringLiteral("Fwbz"), row.standard);
-        q.setParam(QStringLiteral("Sfbz"), row.fee);
-        q.setParam(QStringLiteral("bz"), row.remark);
-    } else {
-        q.addSql(QStringLiteral("insert into jx_xxcxb(xxcx,sfbz,bz )"));
-        q.addSql(QStringLiteral(" values(:xxcx,:sfbz,:bz)"));
-        q.setParam(QStringLiteral("xxcx"), row.key);
-        q.setParam(QStringLiteral("sfbz"), row.fee);
-        q.setParam(QStringLiteral("bz"), row.remark);
-    }
-    q.execSql();
+    if (kind == Kind::ServiceTypes)
+        q.insertRow(QStringLiteral("jx_fwlxb"), {{QStringLiteral("Lxmc"), row.key},
+                                                 {QStringLiteral("pyzjh"), GetPinyinInitials(row.key)},
+                                                 {QStringLiteral("Fwbz"), row.standard},
+                                                 {QStringLiteral("Sfbz"), row.fee},
+                                                 {QStringLiteral("bz"), row.remark}});
+    else
+        q.insertRow(QStringLiteral("jx_xxcxb"), {{QStringLiteral("xxcx"), row.key},
+                                                 {QStringLiteral("sfbz"), row.fee},
+                                                 {QStringLiteral("bz"), row.remark}});
 }
 
 } // namespace
@@ -151,7 +142,7 @@ int importSheet(db::Connection &c, const Spreadsheet &sheet, Kind kind, const Pr
         if (progress.step)
             progress.step(i + 2);
         deleteKey(c, kind, rows[i].key);
-        insertRow(c, kind, rows[i]);
+        insertKey(c, kind, rows[i]);
     }
     if (emptyKeyRow) {
         if (progress.step)

@@ -41,12 +41,10 @@ QString save(db::Connection &c, const QString &bjmc, const QString &amount)
     const double dj = TypedText::moneyOrEmpty(amount).value_or(0);
     db::Transaction tx(c);
     db::Query q(&c);
-    q.setSql(QStringLiteral("delete from jx_bjb where trim(bjmc)= :bjmc collate nocase "));
-    q.setParam(QStringLiteral("bjmc"), *name);
-    q.execSql();
-    q.setSql(QStringLiteral("insert into jx_bjb(bjmc,dj) values(:bjmc,:dj)"));
-    q.setParam(QStringLiteral("dj"), dj);
-    q.execSql();
+    // the class of the name keeps its row, and another tool's columns on it
+    q.setParam(QStringLiteral("key"), *name);
+    q.putRow(QStringLiteral("jx_bjb"), {{QStringLiteral("bjmc"), *name}, {QStringLiteral("dj"), dj}},
+             QStringLiteral("trim(bjmc)= :key collate nocase "));
     tx.commit();
     return {};
 }
@@ -54,9 +52,8 @@ QString save(db::Connection &c, const QString &bjmc, const QString &amount)
 void remove(db::Connection &c, const QString &bjmc)
 {
     db::Query q(&c);
-    q.setSql(QStringLiteral("delete from jx_bjb where bjmc= :bjmc "));
     q.setParam(QStringLiteral("bjmc"), bjmc);
-    q.execSql();
+    q.deleteRows(QStringLiteral("jx_bjb"), QStringLiteral("bjmc= :bjmc "));
 }
 
 } // namespace ClassTypes
@@ -94,12 +91,10 @@ QString add(db::Connection &c, const QString &mc, const QString &dw, const QStri
     if (!problem.isEmpty())
         return problem;
     db::Query q(&c);
-    q.setSql(QStringLiteral("insert into jx_fymcb(mc,dw,dj,pyzjh) values(:mc,:dw,:dj,:pyzjh)"));
-    q.setParam(QStringLiteral("mc"), mc);
-    q.setParam(QStringLiteral("dw"), dw);
-    q.setParam(QStringLiteral("dj"), priceOf(price));
-    q.setParam(QStringLiteral("pyzjh"), pyzjh);
-    q.execSql();
+    q.insertRow(QStringLiteral("jx_fymcb"), {{QStringLiteral("mc"), mc},
+                                             {QStringLiteral("dw"), dw},
+                                             {QStringLiteral("dj"), priceOf(price)},
+                                             {QStringLiteral("pyzjh"), pyzjh}});
     return {};
 }
 
@@ -110,22 +105,21 @@ QString update(db::Connection &c, qint64 iid, const QString &mc, const QString &
     if (!problem.isEmpty())
         return problem;
     db::Query q(&c);
-    q.setSql(QStringLiteral("update jx_fymcb set mc= :mc,pyzjh= :pyzjh ,dw= :dw,dj= :dj where iid= :iid "));
-    q.setParam(QStringLiteral("mc"), mc);
-    q.setParam(QStringLiteral("pyzjh"), pyzjh);
-    q.setParam(QStringLiteral("dw"), dw);
-    q.setParam(QStringLiteral("dj"), priceOf(price));
     q.setParam(QStringLiteral("iid"), iid);
-    q.execSql();
+    q.updateRows(QStringLiteral("jx_fymcb"),
+                 {{QStringLiteral("mc"), mc},
+                  {QStringLiteral("pyzjh"), pyzjh},
+                  {QStringLiteral("dw"), dw},
+                  {QStringLiteral("dj"), priceOf(price)}},
+                 QStringLiteral("iid= :iid "));
     return {};
 }
 
 void remove(db::Connection &c, qint64 iid)
 {
     db::Query q(&c);
-    q.setSql(QStringLiteral("delete from jx_fymcb where iid= :iid "));
     q.setParam(QStringLiteral("iid"), iid);
-    q.execSql();
+    q.deleteRows(QStringLiteral("jx_fymcb"), QStringLiteral("iid= :iid "));
 }
 
 } // namespace FeeItems

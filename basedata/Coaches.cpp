@@ -111,9 +111,10 @@ CoachProblem validate(const CoachFields &f, bool modify)
     return {};
 }
 
-void bindFields(db::Query &q, const CoachFields &f)
+db::Row columns(const CoachFields &f)
 {
-    auto set = [&q](const char *name, const QVariant &v) { q.setParam(QString::fromLatin1(name), v); };
+    db::Row row;
+    auto set = [&row](const char *name, const QVariant &v) { row.append({QString::fromLatin1(name), v}); };
     // names and numbers are stored trimmed
     set("jlbh", f.jlbh.trimmed());
     set("Jlxm", f.jlxm.trimmed());
@@ -137,30 +138,23 @@ void bindFields(db::Query &q, const CoachFields &f)
     set("bz", f.bz.left(255));
     set("Sfjl", f.sfjl ? QStringLiteral("是") : QStringLiteral("否"));
     set("jlzh", QString());
+    return row;
 }
 
 void storePhoto(Tdbhouse &dm, const CoachFields &f, const QByteArray &jpeg)
 {
-    db::Query &del = dm.qup;
-    del.close();
-    del.clearSql();
-    del.clearParams();
-    del.addSql(QStringLiteral("delete from jx_jlzpb where Jzbh= :Jzbh "));
-    del.setParam(QStringLiteral("Jzbh"), f.jzbh.trimmed());
-    del.execSql();
-
+    // the photo of the number keeps its row, and another tool's columns on it
     db::Query &ins = dm.qsave2;
     ins.close();
-    ins.clearSql();
     ins.clearParams();
-    ins.addSql(QStringLiteral("insert into jx_jlzpb(Jzbh,jlxm,zzzt,cphm,Zppic) "));
-    ins.addSql(QStringLiteral(" values(:jzbh,:jlxm,:zzzt,:cphm,:Zppic)"));
-    ins.setParam(QStringLiteral("jzbh"), f.jzbh.trimmed());
-    ins.setParam(QStringLiteral("jlxm"), f.jlxm.trimmed());
-    ins.setParam(QStringLiteral("zzzt"), f.zzzt);
-    ins.setParam(QStringLiteral("cphm"), f.cphm);
-    ins.setParam(QStringLiteral("Zppic"), jpeg);
-    ins.execSql();
+    ins.setParam(QStringLiteral("key"), f.jzbh.trimmed());
+    ins.putRow(QStringLiteral("jx_jlzpb"),
+               {{QStringLiteral("Jzbh"), f.jzbh.trimmed()},
+                {QStringLiteral("jlxm"), f.jlxm.trimmed()},
+                {QStringLiteral("zzzt"), f.zzzt},
+                {QStringLiteral("cphm"), f.cphm},
+                {QStringLiteral("Zppic"), jpeg}},
+               QStringLiteral("Jzbh= :key "));
 }
 
 namespace {
@@ -225,14 +219,8 @@ void insert(Tdbhouse &dm, const CoachFields &f, const CoachPhoto &photo)
     db::Transaction tx(dm.adoacccon);
     db::Query &q = dm.qin;
     q.close();
-    q.clearSql();
     q.clearParams();
-    q.addSql(QStringLiteral("insert into jx_jlb(jlbh,Jlxm,pyzjh,Xb,Csrq,Sgrq,Jg,Mz,Zzzt,Jzlx,Jzbh,Sfzh,Zw,Zc,Lxdh,Cphm,"
-                            "Zsaddr,Lxdz,bz,Sfjl,jlzh )"));
-    q.addSql(QStringLiteral(" values(:jlbh,:Jlxm,:pyzjh,:Xb,:Csrq,:Sgrq,:Jg,:Mz,:Zzzt,:Jzlx,:Jzbh,:Sfzh,:Zw,:Zc,:Lxdh,"
-                            ":Cphm,:Zsaddr,:Lxdz,:bz,:Sfjl,:jlzh  )"));
-    bindFields(q, f);
-    q.execSql();
+    q.insertRow(QStringLiteral("jx_jlb"), columns(f));
     if (photo.store)
         storePhoto(dm, f, photo.jpeg);
     tx.commit();
@@ -247,24 +235,15 @@ void update(Tdbhouse &dm, qint64 iid, const CoachFields &f, const CoachPhoto &ph
         // the photo goes with the number, or the next coach given the old one inherits it
         db::Query &mv = dm.qup;
         mv.close();
-        mv.clearSql();
         mv.clearParams();
-        mv.addSql(QStringLiteral("update jx_jlzpb set Jzbh= :new where Jzbh= :old "));
-        mv.setParam(QStringLiteral("new"), key);
         mv.setParam(QStringLiteral("old"), old);
-        mv.execSql();
+        mv.updateRows(QStringLiteral("jx_jlzpb"), {{QStringLiteral("Jzbh"), key}}, QStringLiteral("Jzbh= :old "));
     }
     db::Query &q = dm.qin;
     q.close();
-    q.clearSql();
     q.clearParams();
-    q.addSql(QStringLiteral("update jx_jlb set jlbh= :jlbh,Jlxm= :jlxm,pyzjh= :pyzjh,Xb= :xb,Csrq= :csrq,"
-                            "Sgrq= :sgrq,Jg= :jg,Mz= :mz,Zzzt= :zzzt,Jzlx= :jzlx,Jzbh= :jzbh,Sfzh= :sfzh,Zw= :zw,"
-                            "Zc= :zc,Lxdh= :lxdh,Cphm= :cphm "));
-    q.addSql(QStringLiteral(" ,Zsaddr= :zsaddr,Lxdz= :lxdz,bz= :bz,Sfjl= :sfjl,jlzh= :jlzh where iid= :iid "));
-    bindFields(q, f);
     q.setParam(QStringLiteral("iid"), iid);
-    q.execSql();
+    q.updateRows(QStringLiteral("jx_jlb"), columns(f), QStringLiteral("iid= :iid "));
     if (photo.store)
         storePhoto(dm, f, photo.jpeg);
     tx.commit();

@@ -65,8 +65,8 @@ void insert(Tdbhouse &dm, const CoachFields &f, const CoachPhoto &photo);
 // licence number takes the coach's photo with it. Throws DbError.
 void update(Tdbhouse &dm, qint64 iid, const CoachFields &f, const CoachPhoto &photo);
 
-// The row written for f: every column of the coach row bound on q.
-void bindFields(db::Query &q, const CoachFields &f);
+// The row written for f: every column of the coach row.
+db::Row columns(const CoachFields &f);
 
 // Replaces every photo row of the licence number (trimmed) by one row.
 void storePhoto(Tdbhouse &dm, const CoachFields &f, const QByteArray &jpeg);

@@ -53,30 +53,29 @@ void InspectionRecords::insert(db::Query &qins, const InspectionRow &r, bool ins
                                const QString &operatorCode)
 {
     qins.close();
-    qins.clearSql();
     qins.clearParams();
-    qins.addSql(QStringLiteral("insert into cl_yjjlb(Cphm,Njh,Njrq,Njfy,Cgsmc,Jsr,Dqrq,Bz,sscd,czy,fs,jlxm)"));
-    qins.addSql(QStringLiteral(" values(:Cphm,:Njh,:Njrq,:Njfy,:Cgsmc,:Jsr,:Dqrq,:Bz,:sscd,:czy,:fs,:jlxm)"));
-    qins.setParam(QStringLiteral("Cphm"), r.cphm);
-    qins.setParam(QStringLiteral("Njh"), r.njh);
-    qins.setParam(QStringLiteral("Njrq"), r.njrq);
-    qins.setParam(QStringLiteral("Njfy"), r.njfy);
-    qins.setParam(QStringLiteral("Cgsmc"), r.cgsmc);
-    qins.setParam(QStringLiteral("Jsr"), r.jsr);
-    qins.setParam(QStringLiteral("Dqrq"), r.dqrq);
-    qins.setParam(QStringLiteral("Bz"), r.bz);
-    qins.setParam(QStringLiteral("sscd"), QString(QLatin1String("")));
-    qins.setParam(QStringLiteral("czy"), operatorCode);
-    qins.setParam(QStringLiteral("fs"), kind(inspectionMode));
-    qins.setParam(QStringLiteral("jlxm"), r.jlxm);
-    qins.execSql();
+    qins.insertRow(QStringLiteral("cl_yjjlb"), {{QStringLiteral("Cphm"), r.cphm},
+                                                {QStringLiteral("Njh"), r.njh},
+                                                {QStringLiteral("Njrq"), r.njrq},
+                                                {QStringLiteral("Njfy"), r.njfy},
+                                                {QStringLiteral("Cgsmc"), r.cgsmc},
+                                                {QStringLiteral("Jsr"), r.jsr},
+                                                {QStringLiteral("Dqrq"), r.dqrq},
+                                                {QStringLiteral("Bz"), r.bz},
+                                                {QStringLiteral("sscd"), QString(QLatin1String(""))},
+                                                {QStringLiteral("czy"), operatorCode},
+                                                {QStringLiteral("fs"), kind(inspectionMode)},
+                                                {QStringLiteral("jlxm"), r.jlxm}});
 }
 
 int InspectionRecords::update(db::Query &qins, qint64 iid, const InspectionRow &r, const QString &operatorCode)
 {
     qins.close();
-    qins.clearSql();
     qins.clearParams();
+    qins.setParam(QStringLiteral("iid"), iid);
+    // counted first: a row another program deleted meanwhile is updated 0 times
+    const qint64 meant = qins.countRows(QStringLiteral("cl_yjjlb"), QStringLiteral("iid= :iid "));
+    qins.clearSql();
     qins.addSql(QStringLiteral("update cl_yjjlb set Cphm= :cphm,Njh= :njh,Njrq= :njrq,Njfy= :njfy,Cgsmc= :cgsmc,"
                                "Jsr= :jsr,Dqrq= :dqrq,Bz= :bz,czy= :czy,jlxm= :jlxm "));
     // a processed reminder comes back when its due date moves
@@ -92,8 +91,7 @@ int InspectionRecords::update(db::Query &qins, qint64 iid, const InspectionRow &
     qins.setParam(QStringLiteral("bz"), r.bz);
     qins.setParam(QStringLiteral("czy"), operatorCode);
     qins.setParam(QStringLiteral("jlxm"), r.jlxm);
-    qins.setParam(QStringLiteral("iid"), iid);
-    qins.execSql();
+    qins.execExpecting(meant);
     return qins.rowsAffected();
 }
 
@@ -101,8 +99,7 @@ int InspectionRecords::remove(db::Query &qup, qint64 iid)
 {
     qup.close();
     qup.clearParams();
-    qup.setSql(QStringLiteral("delete from cl_yjjlb where iid= :iid "));
     qup.setParam(QStringLiteral("iid"), iid);
-    qup.execSql();
+    qup.deleteRows(QStringLiteral("cl_yjjlb"), QStringLiteral("iid= :iid "));
     return qup.rowsAffected();
 }

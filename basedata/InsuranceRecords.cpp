@@ -39,29 +39,28 @@ void InsuranceRecords::openQuery(db::Query &list, const QString &plate, const QD
 void InsuranceRecords::insert(db::Query &qins, const InsuranceRow &r, const QString &operatorCode)
 {
     qins.close();
-    qins.clearSql();
     qins.clearParams();
-    qins.addSql(QStringLiteral("insert into cl_bxjlb( Cphm,Bsdh,Tbrq,Bszl,Bsgsmc,Tbje,Jsr,Dqrq,sscd,bz,czy,jlxm ) "));
-    qins.addSql(QStringLiteral(" values(:Cphm,:Bsdh,:Tbrq,:Bszl,:Bsgsmc,:Tbje,:Jsr,:Dqrq,:sscd,:bz,:czy,:jlxm)"));
-    qins.setParam(QStringLiteral("Cphm"), r.cphm);
-    qins.setParam(QStringLiteral("Bsdh"), r.bsdh);
-    qins.setParam(QStringLiteral("Tbrq"), r.tbrq);
-    qins.setParam(QStringLiteral("Bszl"), r.bszl);
-    qins.setParam(QStringLiteral("Bsgsmc"), r.bsgsmc);
-    qins.setParam(QStringLiteral("Tbje"), r.tbje);
-    qins.setParam(QStringLiteral("Jsr"), r.jsr);
-    qins.setParam(QStringLiteral("Dqrq"), r.dqrq);
-    qins.setParam(QStringLiteral("sscd"), QString(QLatin1String("")));
-    qins.setParam(QStringLiteral("bz"), r.bz);
-    qins.setParam(QStringLiteral("czy"), operatorCode);
-    qins.setParam(QStringLiteral("jlxm"), r.jlxm);
-    qins.execSql();
+    qins.insertRow(QStringLiteral("cl_bxjlb"), {{QStringLiteral("Cphm"), r.cphm},
+                                                {QStringLiteral("Bsdh"), r.bsdh},
+                                                {QStringLiteral("Tbrq"), r.tbrq},
+                                                {QStringLiteral("Bszl"), r.bszl},
+                                                {QStringLiteral("Bsgsmc"), r.bsgsmc},
+                                                {QStringLiteral("Tbje"), r.tbje},
+                                                {QStringLiteral("Jsr"), r.jsr},
+                                                {QStringLiteral("Dqrq"), r.dqrq},
+                                                {QStringLiteral("sscd"), QString(QLatin1String(""))},
+                                                {QStringLiteral("bz"), r.bz},
+                                                {QStringLiteral("czy"), operatorCode},
+                                                {QStringLiteral("jlxm"), r.jlxm}});
 }
 
 int InsuranceRecords::update(db::Query &qins, qint64 iid, const InsuranceRow &r)
 {
     qins.close();
     qins.clearParams();
+    qins.setParam(QStringLiteral("iid"), iid);
+    // counted first: a row another program deleted meanwhile is updated 0 times
+    const qint64 meant = qins.countRows(QStringLiteral("cl_bxjlb"), QStringLiteral("iid= :iid "));
     qins.setSql(QStringLiteral("update  cl_bxjlb set Cphm= :cphm,Bsdh= :bsdh,Tbrq= :rq,Bszl= :bszl,Bsgsmc= :bsgsmc,"
                                "Tbje= :tbje,Jsr= :jsr,Dqrq= :dqrq,sscd= :sscd,bz= :bz,jlxm= :jlxm,"
                                // a processed reminder comes back when its due date moves
@@ -77,8 +76,7 @@ int InsuranceRecords::update(db::Query &qins, qint64 iid, const InsuranceRow &r)
     qins.setParam(QStringLiteral("sscd"), QString(QLatin1String("")));
     qins.setParam(QStringLiteral("bz"), r.bz);
     qins.setParam(QStringLiteral("jlxm"), r.jlxm);
-    qins.setParam(QStringLiteral("iid"), iid);
-    qins.execSql();
+    qins.execExpecting(meant);
     return qins.rowsAffected();
 }
 
@@ -87,12 +85,8 @@ void InsuranceRecords::remove(db::Connection &c, db::Query &qup, qint64 iid)
     db::Transaction tx(c);
     qup.close();
     qup.clearParams();
-    qup.setSql(QStringLiteral("delete from cl_bxjlb where iid= :iid "));
     qup.setParam(QStringLiteral("iid"), iid);
-    qup.execSql();
-    qup.clearParams();
-    qup.setSql(QStringLiteral("delete from cl_xhmxb where riid= :riid "));
-    qup.setParam(QStringLiteral("riid"), iid);
-    qup.execSql();
+    qup.deleteRows(QStringLiteral("cl_bxjlb"), QStringLiteral("iid= :iid "));
+    qup.deleteRows(QStringLiteral("cl_xhmxb"), QStringLiteral("riid= :iid "));
     tx.commit();
 }

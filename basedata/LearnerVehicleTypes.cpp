@@ -33,9 +33,8 @@ void search(db::Query &list, const QString &type, const QString &fee)
 void remove(db::Connection &c, qint64 iid)
 {
     db::Query q(&c);
-    q.setSql(QStringLiteral("delete from jx_xxcxb where iid= :iid "));
     q.setParam(QStringLiteral("iid"), iid);
-    q.execSql();
+    q.deleteRows(QStringLiteral("jx_xxcxb"), QStringLiteral("iid= :iid "));
 }
 
 QString validate(const Entry &e)
@@ -64,12 +63,10 @@ void insert(db::Connection &c, const Entry &e)
     const double sfbz = fee(e);
     const int sx = cap(e);
     db::Query q(&c);
-    q.setSql(QStringLiteral("insert into jx_xxcxb(xxcx,sfbz,bz,sx ) values(:xxcx,:sfbz,:bz,:sx)"));
-    q.setParam(QStringLiteral("xxcx"), e.xxcx.trimmed());
-    q.setParam(QStringLiteral("sfbz"), sfbz);
-    q.setParam(QStringLiteral("bz"), e.bz);
-    q.setParam(QStringLiteral("sx"), sx);
-    q.execSql();
+    q.insertRow(QStringLiteral("jx_xxcxb"), {{QStringLiteral("xxcx"), e.xxcx.trimmed()},
+                                             {QStringLiteral("sfbz"), sfbz},
+                                             {QStringLiteral("bz"), e.bz},
+                                             {QStringLiteral("sx"), sx}});
 }
 
 } // namespace LearnerVehicleTypes

@@ -34,44 +34,34 @@ void RepairRecords::openQuery(db::Query &list, const QString &plate, const QDate
     list.open();
 }
 
+// The columns a save writes, the same for a new record and a modified one.
+static db::Row columns(const RepairRow &r)
+{
+    return {{QStringLiteral("Cphm"), r.cphm},
+            {QStringLiteral("Sflxby"), yesNo(r.sflxby)},
+            {QStringLiteral("Xlcmc"), r.xlcmc},
+            {QStringLiteral("Sxrq"), r.sxrq},
+            {QStringLiteral("Jsr"), r.jsr},
+            {QStringLiteral("Yjqcrq"), r.yjqcrq.isValid() ? QVariant(r.yjqcrq) : QVariant()},
+            {QStringLiteral("Sxyy"), r.sxyy},
+            {QStringLiteral("bz"), r.bz},
+            {QStringLiteral("jlxm"), r.jlxm},
+            {QStringLiteral("sfje"), r.sfje}};
+}
+
 void RepairRecords::insert(db::Query &qins, const RepairRow &r)
 {
     qins.close();
-    qins.clearSql();
     qins.clearParams();
-    qins.addSql(QStringLiteral("insert into cl_wbjlb(Cphm,Sflxby,Xlcmc,Sxrq,Jsr,Yjqcrq,Sxyy,bz,jlxm,sfje)"));
-    qins.addSql(QStringLiteral(" values(:Cphm,:Sflxby,:Xlcmc,:Sxrq,:Jsr,:Yjqcrq,:Sxyy,:bz,:jlxm,:sfje)"));
-    qins.setParam(QStringLiteral("Cphm"), r.cphm);
-    qins.setParam(QStringLiteral("Sflxby"), yesNo(r.sflxby));
-    qins.setParam(QStringLiteral("Xlcmc"), r.xlcmc);
-    qins.setParam(QStringLiteral("Sxrq"), r.sxrq);
-    qins.setParam(QStringLiteral("Jsr"), r.jsr);
-    qins.setParam(QStringLiteral("Yjqcrq"), r.yjqcrq.isValid() ? QVariant(r.yjqcrq) : QVariant());
-    qins.setParam(QStringLiteral("Sxyy"), r.sxyy);
-    qins.setParam(QStringLiteral("bz"), r.bz);
-    qins.setParam(QStringLiteral("jlxm"), r.jlxm);
-    qins.setParam(QStringLiteral("sfje"), r.sfje);
-    qins.execSql();
+    qins.insertRow(QStringLiteral("cl_wbjlb"), columns(r));
 }
 
 int RepairRecords::update(db::Query &qins, qint64 iid, const RepairRow &r)
 {
     qins.close();
     qins.clearParams();
-    qins.setSql(QStringLiteral("update   cl_wbjlb set Cphm= :cphm,Sflxby= :sflxby,Xlcmc= :xlcmc,Sxrq= :sxrq,Jsr= :jsr,"
-                               "Yjqcrq= :yjqcrq,bz= :bz,Sxyy= :sxyy,sfje= :sfje,jlxm= :jlxm where iid= :iid "));
-    qins.setParam(QStringLiteral("cphm"), r.cphm);
-    qins.setParam(QStringLiteral("sflxby"), yesNo(r.sflxby));
-    qins.setParam(QStringLiteral("xlcmc"), r.xlcmc);
-    qins.setParam(QStringLiteral("sxrq"), r.sxrq);
-    qins.setParam(QStringLiteral("jsr"), r.jsr);
-    qins.setParam(QStringLiteral("yjqcrq"), r.yjqcrq.isValid() ? QVariant(r.yjqcrq) : QVariant());
-    qins.setParam(QStringLiteral("bz"), r.bz);
-    qins.setParam(QStringLiteral("sxyy"), r.sxyy);
-    qins.setParam(QStringLiteral("sfje"), r.sfje);
-    qins.setParam(QStringLiteral("jlxm"), r.jlxm);
     qins.setParam(QStringLiteral("iid"), iid);
-    qins.execSql();
+    qins.updateRows(QStringLiteral("cl_wbjlb"), columns(r), QStringLiteral("iid= :iid "));
     return qins.rowsAffected();
 }
 
@@ -79,9 +69,8 @@ int RepairRecords::remove(db::Query &qup, qint64 iid)
 {
     qup.close();
     qup.clearParams();
-    qup.setSql(QStringLiteral("delete from cl_wbjlb where iid= :iid "));
     qup.setParam(QStringLiteral("iid"), iid);
-    qup.execSql();
+    qup.deleteRows(QStringLiteral("cl_wbjlb"), QStringLiteral("iid= :iid "));
     return qup.rowsAffected();
 }
 

@@ -29,9 +29,8 @@ void search(db::Query &list, const QString &text)
 void remove(db::Connection &c, qint64 iid)
 {
     db::Query q(&c);
-    q.setSql(QStringLiteral("delete from jx_fwlxb where iid= :iid "));
     q.setParam(QStringLiteral("iid"), iid);
-    q.execSql();
+    q.deleteRows(QStringLiteral("jx_fwlxb"), QStringLiteral("iid= :iid "));
 }
 
 QString validate(db::Connection &c, const Entry &e, bool checkDuplicate)
@@ -61,27 +60,21 @@ void insert(db::Connection &c, const Entry &e)
 {
     const double sfbz = fee(e);
     db::Query q(&c);
-    q.clearSql();
-    q.addSql(QStringLiteral("insert into jx_fwlxb(Lxmc,pyzjh,Fwbz,Sfbz,bz )"));
-    q.addSql(QStringLiteral(" values(:Lxmc,:pyzjh,:Fwbz,:Sfbz,:bz )"));
-    q.setParam(QStringLiteral("Lxmc"), e.lxmc.trimmed());
-    q.setParam(QStringLiteral("pyzjh"), e.pyzjh.trimmed());
-    q.setParam(QStringLiteral("Fwbz"), e.fwbz);
-    q.setParam(QStringLiteral("Sfbz"), sfbz);
-    q.setParam(QStringLiteral("bz"), e.bz);
-    q.execSql();
+    q.insertRow(QStringLiteral("jx_fwlxb"), {{QStringLiteral("Lxmc"), e.lxmc.trimmed()},
+                                             {QStringLiteral("pyzjh"), e.pyzjh.trimmed()},
+                                             {QStringLiteral("Fwbz"), e.fwbz},
+                                             {QStringLiteral("Sfbz"), sfbz},
+                                             {QStringLiteral("bz"), e.bz}});
 }
 
 void update(db::Connection &c, qint64 iid, const Entry &e)
 {
     const double sfbz = fee(e);
     db::Query q(&c);
-    q.setSql(QStringLiteral("update jx_fwlxb set sfbz= :sfbz,fwbz= :fwbz,bz= :bz where iid= :iid "));
-    q.setParam(QStringLiteral("sfbz"), sfbz);
-    q.setParam(QStringLiteral("fwbz"), e.fwbz);
-    q.setParam(QStringLiteral("bz"), e.bz);
     q.setParam(QStringLiteral("iid"), iid);
-    q.execSql();
+    q.updateRows(QStringLiteral("jx_fwlxb"),
+                 {{QStringLiteral("sfbz"), sfbz}, {QStringLiteral("fwbz"), e.fwbz}, {QStringLiteral("bz"), e.bz}},
+                 QStringLiteral("iid= :iid "));
 }
 
 } // namespace ServiceTypes

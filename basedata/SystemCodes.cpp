@@ -39,9 +39,8 @@ void search(db::Query &list, const QString &code, const QString &name)
 void remove(db::Connection &c, qint64 iid)
 {
     db::Query q(&c);
-    q.setSql(QStringLiteral("delete from jx_xtbmb where iid= :iid "));
     q.setParam(QStringLiteral("iid"), iid);
-    q.execSql();
+    q.deleteRows(QStringLiteral("jx_xtbmb"), QStringLiteral("iid= :iid "));
 }
 
 Check validate(db::Connection &c, const Entry &e)
@@ -74,12 +73,10 @@ QString message(Check check)
 void insert(db::Connection &c, const Entry &e)
 {
     db::Query q(&c);
-    q.setSql(QStringLiteral("insert into jx_xtbmb(xtbm,bmmc,pyzjh,bz) values(:xtbm,:bmmc,:pyzjh,:bz)"));
-    q.setParam(QStringLiteral("xtbm"), e.xtbm.trimmed());
-    q.setParam(QStringLiteral("bmmc"), e.bmmc.trimmed());
-    q.setParam(QStringLiteral("pyzjh"), e.pyzjh.trimmed());
-    q.setParam(QStringLiteral("bz"), e.bz.trimmed());
-    q.execSql();
+    q.insertRow(QStringLiteral("jx_xtbmb"), {{QStringLiteral("xtbm"), e.xtbm.trimmed()},
+                                             {QStringLiteral("bmmc"), e.bmmc.trimmed()},
+                                             {QStringLiteral("pyzjh"), e.pyzjh.trimmed()},
+                                             {QStringLiteral("bz"), e.bz.trimmed()}});
 }
 
 } // namespace SystemCodes

@@ -29,41 +29,36 @@ void VehicleRegister::openList(db::Query &list, const QString &plate, const QDat
 void VehicleRegister::insert(db::Query &qins, const VehicleRow &v, const QDate &today)
 {
     qins.close();
-    qins.clearSql();
     qins.clearParams();
-    qins.addSql(QStringLiteral("insert into jx_clb(cphm,cx,clmc,Gmrq,Fdjh,Cjh,syr,Djrq,pl,bz,clys)"));
-    qins.addSql(QStringLiteral(" values(:cphm,:cx,:clmc,:Gmrq,:Fdjh,:Cjh,:syr,:Djrq,:pl,:bz,:clys)"));
-    qins.setParam(QStringLiteral("cphm"), v.cphm);
-    qins.setParam(QStringLiteral("cx"), v.cx);
-    qins.setParam(QStringLiteral("clmc"), v.clmc);
-    qins.setParam(QStringLiteral("Gmrq"), dateOrNull(v.gmrq));
-    qins.setParam(QStringLiteral("Fdjh"), v.fdjh);
-    qins.setParam(QStringLiteral("Cjh"), v.cjh);
-    qins.setParam(QStringLiteral("syr"), v.syr);
-    qins.setParam(QStringLiteral("Djrq"), today);
-    qins.setParam(QStringLiteral("pl"), v.pl);
-    qins.setParam(QStringLiteral("bz"), v.bz);
-    qins.setParam(QStringLiteral("clys"), v.clys);
-    qins.execSql();
+    qins.insertRow(QStringLiteral("jx_clb"), {{QStringLiteral("cphm"), v.cphm},
+                                              {QStringLiteral("cx"), v.cx},
+                                              {QStringLiteral("clmc"), v.clmc},
+                                              {QStringLiteral("Gmrq"), dateOrNull(v.gmrq)},
+                                              {QStringLiteral("Fdjh"), v.fdjh},
+                                              {QStringLiteral("Cjh"), v.cjh},
+                                              {QStringLiteral("syr"), v.syr},
+                                              {QStringLiteral("Djrq"), today},
+                                              {QStringLiteral("pl"), v.pl},
+                                              {QStringLiteral("bz"), v.bz},
+                                              {QStringLiteral("clys"), v.clys}});
 }
 
 int VehicleRegister::update(db::Query &qup, qint64 iid, const VehicleRow &v)
 {
     qup.close();
     qup.clearParams();
-    qup.setSql(QStringLiteral("update jx_clb set cx= :cx,clmc= :clmc,gmrq= :gmrq,fdjh= :fdjh,cjh= :cjh,"
-                              "syr= :syr,clys= :clys,pl= :pl,bz= :bz where iid= :iid "));
-    qup.setParam(QStringLiteral("cx"), v.cx);
-    qup.setParam(QStringLiteral("clmc"), v.clmc);
-    qup.setParam(QStringLiteral("gmrq"), dateOrNull(v.gmrq));
-    qup.setParam(QStringLiteral("fdjh"), v.fdjh);
-    qup.setParam(QStringLiteral("cjh"), v.cjh);
-    qup.setParam(QStringLiteral("syr"), v.syr);
-    qup.setParam(QStringLiteral("clys"), v.clys);
-    qup.setParam(QStringLiteral("pl"), v.pl);
-    qup.setParam(QStringLiteral("bz"), v.bz);
     qup.setParam(QStringLiteral("iid"), iid);
-    qup.execSql();
+    qup.updateRows(QStringLiteral("jx_clb"),
+                   {{QStringLiteral("cx"), v.cx},
+                    {QStringLiteral("clmc"), v.clmc},
+                    {QStringLiteral("gmrq"), dateOrNull(v.gmrq)},
+                    {QStringLiteral("fdjh"), v.fdjh},
+                    {QStringLiteral("cjh"), v.cjh},
+                    {QStringLiteral("syr"), v.syr},
+                    {QStringLiteral("clys"), v.clys},
+                    {QStringLiteral("pl"), v.pl},
+                    {QStringLiteral("bz"), v.bz}},
+                   QStringLiteral("iid= :iid "));
     return qup.rowsAffected();
 }
 
@@ -71,8 +66,7 @@ int VehicleRegister::remove(db::Query &qdel, qint64 iid)
 {
     qdel.close();
     qdel.clearParams();
-    qdel.setSql(QStringLiteral("delete from jx_clb where iid= :iid "));
     qdel.setParam(QStringLiteral("iid"), iid);
-    qdel.execSql();
+    qdel.deleteRows(QStringLiteral("jx_clb"), QStringLiteral("iid= :iid "));
     return qdel.rowsAffected();
 }

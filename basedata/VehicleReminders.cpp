@@ -60,23 +60,22 @@ void VehicleReminders::openReviewDue(db::Query &q, const QDate &limit)
     q.open();
 }
 
-static int setFlag(db::Query &qup, const QString &sql, qint64 iid, bool processed)
+static int setFlag(db::Query &qup, const QString &table, qint64 iid, bool processed)
 {
     qup.close();
     qup.clearParams();
-    qup.setSql(sql);
-    qup.setParam(QStringLiteral("sfcl"), processed ? QStringLiteral("是") : QStringLiteral("否"));
     qup.setParam(QStringLiteral("iid"), iid);
-    qup.execSql();
+    qup.updateRows(table, {{QStringLiteral("sfcl"), processed ? QStringLiteral("是") : QStringLiteral("否")}},
+                   QStringLiteral("iid= :iid "));
     return qup.rowsAffected();
 }
 
 int VehicleReminders::setInsuranceProcessed(db::Query &qup, qint64 iid, bool processed)
 {
-    return setFlag(qup, QStringLiteral("update cl_bxjlb set sfcl= :sfcl where iid= :iid "), iid, processed);
+    return setFlag(qup, QStringLiteral("cl_bxjlb"), iid, processed);
 }
 
 int VehicleReminders::setInspectionProcessed(db::Query &qup, qint64 iid, bool processed)
 {
-    return setFlag(qup, QStringLiteral("update cl_yjjlb set sfcl= :sfcl where iid= :iid "), iid, processed);
+    return setFlag(qup, QStringLiteral("cl_yjjlb"), iid, processed);
 }

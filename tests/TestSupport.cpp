@@ -95,6 +95,14 @@ QStringList TempProgram::rows(const QString &sql)
     return out;
 }
 
+QStringList TempProgram::rowsOf(std::initializer_list<const char *> tables)
+{
+    QStringList all;
+    for (const char *table : tables)
+        all << rows(QStringLiteral("select * from %1 order by rowid").arg(QLatin1String(table)));
+    return all;
+}
+
 int TempProgram::count(const QString &table)
 {
     return scalar(QStringLiteral("select count(*) from ") + table).toInt();
@@ -229,7 +237,7 @@ void ExpectDroppedWritesSaveNothing(TempProgram &p, const std::vector<DroppedWri
     const QStringList before = state();
     for (const DroppedWrite &c : cases) {
         SCOPED_TRACE(c.trigger);
-        p.exec(QStringLiteral("create trigger mytool_skip %1 begin select raise(ignore); end").arg(QLatin1String(c.trigger)));
+        p.exec(QStringLiteral("create trigger mytool_skip %1 begin select raise(ignore); end").arg(QString::fromUtf8(c.trigger)));
         try {
             c.write();
             ADD_FAILURE() << "written";

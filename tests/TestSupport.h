@@ -33,6 +33,8 @@ public:
     int count(const QString &table);
     // Every row of the statement, its cells as text joined by "|".
     QStringList rows(const QString &sql);
+    // Every row of each table, in stored order: what a failed save must leave as it was.
+    QStringList rowsOf(std::initializer_list<const char *> tables);
 
 private:
     QTemporaryDir m_dir;

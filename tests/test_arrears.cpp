@@ -360,12 +360,7 @@ TEST_F(ArrearsTest, AWriteAnotherToolsTriggerDropsSavesNothing)
 {
     const QString no = entry(QStringLiteral("张三"), 100);
     const qint64 row = entryRow(no);
-    auto snapshot = [&] {
-        QStringList all;
-        for (const char *table : {"x_khqkmxb", "x_hkb", "x_zyb"})
-            all << p.rows(QStringLiteral("select * from %1 order by rowid").arg(QLatin1String(table)));
-        return all;
-    };
+    auto snapshot = [&] { return p.rowsOf({"x_khqkmxb", "x_hkb", "x_zyb"}); };
     const QStringList before = snapshot();
     auto newEntry = [&] {
         ArrearsEntryForm f{NewArrearsNo(), "", QStringLiteral("李四"), "", "", QStringLiteral("新摘要"), "80", today(30), today()};

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 inline void PrintTo(const QString &s, std::ostream *os)
@@ -576,6 +577,54 @@ TEST_F(CodesTest, FeeStandardsAreShownToTheCent)
 }
 
 // ---- menu ----
+
+// ---- writes another tool's trigger drops ----
+
+TEST_F(CodesTest, AWriteAnotherToolsTriggerDropsSavesNothing)
+{
+    p.exec("insert into jx_xtbmb(xtbm,bmmc,pyzjh,bz) values('01','汉族','hz','民族')");
+    p.exec("insert into jx_fwlxb(lxmc,pyzjh,sfbz,fwbz,bz) values('普通班','ptb',3000,'平日','')");
+    p.exec("insert into jx_xxcxb(xxcx,sfbz,bz,sx) values('C1',4000,'',50)");
+    auto iid = [&](const char *table) { return p.scalar(QStringLiteral("select iid from ") + table).toLongLong(); };
+    db::Connection &c = p.conn();
+    ExpectDroppedWritesSaveNothing(p, {
+        {"before insert on jx_xtbmb", [&] { SystemCodes::insert(c, {"02", QStringLiteral("回族"), "hz", QStringLiteral("民族")}); }},
+        {"before delete on jx_xtbmb", [&] { SystemCodes::remove(c, iid("jx_xtbmb")); }},
+        {"before insert on jx_fwlxb", [&] { ServiceTypes::insert(c, {QStringLiteral("周末班"), "zmb", "4200", "", ""}); }},
+        {"before update on jx_fwlxb", [&] { ServiceTypes::update(c, iid("jx_fwlxb"), {QStringLiteral("普通班"), "ptb", "3500", "", ""}); }},
+        {"before delete on jx_fwlxb", [&] { ServiceTypes::remove(c, iid("jx_fwlxb")); }},
+        {"before insert on jx_xxcxb", [&] { LearnerVehicleTypes::insert(c, {"C2", "4500", "", "30"}); }},
+        {"before delete on jx_xxcxb", [&] { LearnerVehicleTypes::remove(c, iid("jx_xxcxb")); }},
+    }, [&] { return p.rowsOf({"jx_xtbmb", "jx_fwlxb", "jx_xxcxb"}); });
+    // a row another program deleted meanwhile is no failure
+    const qint64 gone = iid("jx_fwlxb");
+    p.exec("delete from jx_fwlxb");
+    ServiceTypes::update(c, gone, {QStringLiteral("普通班"), "ptb", "3500", "", ""});
+    ServiceTypes::remove(c, gone);
+    EXPECT_EQ(p.count("jx_fwlxb"), 0);
+}
+
+TEST_F(CodesTest, AModifyAnotherToolsTriggerDropsShowsTheErrorAndNoSuccess)
+{
+    ServiceTypes::insert(p.conn(), {QStringLiteral("普通班"), "ptb", "3000", "", ""});
+    ServiceTypes::openAll(p.dbh().qfwcx);
+    TFormxgfwlx dlg;
+    dlg.loadFrom(p.dbh().qfwcx);
+    dlg.show();
+    dlg.Edit4->setText("3500");
+    Msg::log().clear();
+    p.exec("create trigger mytool_skip before update on jx_fwlxb begin select raise(ignore); end");
+    dlg.BitBtn1->click();
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages().first().startsWith(Msg::notWrittenText())) << messages().first().toStdString();
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(p.scalar("select sfbz from jx_fwlxb"), "3000");
+    // once the trigger is gone the same text saves
+    p.exec("drop trigger mytool_skip");
+    dlg.BitBtn1->click();
+    EXPECT_EQ(messages().last(), QStringLiteral("修改成功！"));
+    EXPECT_EQ(p.scalar("select sfbz from jx_fwlxb"), "3500");
+}
 
 TEST_F(CodesTest, MenuItemsOpenTheListWindows)
 {

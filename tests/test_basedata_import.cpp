@@ -92,6 +92,26 @@ TEST_F(ImportTest, LearnerVehicleTypesKeepTheirCapOutOfTheImport)
               (QStringList{"A1|9000||3", "B2|6500|大型货车|", "C1|3800|小型汽车|", "C2|0||"}));
 }
 
+TEST_F(ImportTest, AWriteAnotherToolsTriggerDropsImportsNothing)
+{
+    p.exec("insert into jx_fwlxb(lxmc,pyzjh,fwbz,sfbz,bz) values('普通班','ptb','旧',3000,'')");
+    p.exec("insert into jx_xxcxb(xxcx,sfbz,bz,sx) values('C1',3000,'旧',5)");
+    const Spreadsheet services = sheetOf({{"类型名称", "服务标准", "收费标准", "备注"},
+                                          {"周末班", "", "4000", ""},
+                                          {"普通班", "新", "3500", ""}});
+    const Spreadsheet vehicles = sheetOf({{"学习车型", "收费标准", "备注"}, {"C2", "4200", ""}, {"C1", "3800", ""}});
+    auto import = [&](const Spreadsheet &sheet, Kind kind) {
+        return [&, kind] { BaseDataImport::importSheet(p.conn(), sheet, kind); };
+    };
+    // the rows before the dropped write are undone with it
+    ExpectDroppedWritesSaveNothing(p, {
+        {"before delete on jx_fwlxb when old.lxmc = '普通班'", import(services, Kind::ServiceTypes)},
+        {"before insert on jx_fwlxb when new.lxmc = '普通班'", import(services, Kind::ServiceTypes)},
+        {"before delete on jx_xxcxb", import(vehicles, Kind::LearnerVehicleTypes)},
+        {"before insert on jx_xxcxb when new.xxcx = 'C1'", import(vehicles, Kind::LearnerVehicleTypes)},
+    }, [&] { return p.rowsOf({"jx_fwlxb", "jx_xxcxb"}); });
+}
+
 TEST_F(ImportTest, EdgesOfTheSheet)
 {
     struct Case {
@@ -337,6 +357,21 @@ TEST_F(ImportWindowTest, FailuresShowTheirErrorAndNoSuccess)
         EXPECT_FALSE(messages().contains(QStringLiteral("导入成功！")));
         EXPECT_EQ(w.pg1->value(), 0);
     }
+    EXPECT_EQ(p.count("jx_xxcxb"), 0);
+}
+
+TEST_F(ImportWindowTest, AnImportAnotherToolsTriggerDropsShowsTheErrorAndNoSuccess)
+{
+    const QString book = writeBook("车型.xls", {{"学习车型", "收费标准", "备注"}, {"C1", "3800", ""}, {"C2", "4200", ""}});
+    p.exec("create trigger mytool_skip before insert on jx_xxcxb when new.xxcx = 'C2' begin select raise(ignore); end");
+    TFormdyzl w;
+    w.show();
+    runImport(w, w.BitBtn2, book);
+    p.exec("drop trigger mytool_skip");
+    ASSERT_EQ(messages().size(), 2);
+    EXPECT_EQ(Msg::log().last().icon, Msg::Icon::Error);
+    EXPECT_TRUE(messages().last().startsWith(Msg::notWrittenText())) << messages().last().toStdString();
+    EXPECT_FALSE(messages().contains(QStringLiteral("导入成功！")));
     EXPECT_EQ(p.count("jx_xxcxb"), 0);
 }
 

@@ -160,3 +160,41 @@ TEST_F(CatalogueTest, FeeItemInitialsStayTheOperatorsAndABadPriceKeepsTheDialog)
     delete fy;
     Msg::setAnswerer(nullptr);
 }
+
+TEST_F(CatalogueTest, AWriteAnotherToolsTriggerDropsSavesNothing)
+{
+    ASSERT_EQ(ClassTypes::save(p.conn(), "C1", "2800"), "");
+    ASSERT_EQ(FeeItems::add(p.conn(), "教材费", "本", "50", "jcf"), "");
+    const qint64 item = p.scalar("select iid from jx_fymcb").toLongLong();
+    db::Connection &c = p.conn();
+    ExpectDroppedWritesSaveNothing(p, {
+        // a save changes the class of its name, or adds one
+        {"before update on jx_bjb", [&] { ClassTypes::save(c, " c1 ", "3000"); }},
+        {"before insert on jx_bjb", [&] { ClassTypes::save(c, "B2", "3000"); }},
+        {"before delete on jx_bjb", [&] { ClassTypes::remove(c, "C1"); }},
+        {"before insert on jx_fymcb", [&] { FeeItems::add(c, "体检费", "次", "30", "tjf"); }},
+        {"before update on jx_fymcb", [&] { FeeItems::update(c, item, "体检费", "tjf", "次", "30"); }},
+        {"before delete on jx_fymcb", [&] { FeeItems::remove(c, item); }},
+    }, [&] { return p.rowsOf({"jx_bjb", "jx_fymcb"}); });
+}
+
+TEST_F(CatalogueTest, AClassSaveAnotherToolsTriggerDropsShowsTheErrorAndKeepsTheText)
+{
+    Msg::log().clear();
+    Msg::setAnswerer([](const Msg::Shown &) { return true; });
+    ASSERT_EQ(ClassTypes::save(p.conn(), "C1", "2800"), "");
+    p.exec("create trigger mytool_skip before update on jx_bjb begin select raise(ignore); end");
+    auto *bj = new TFormbjgl;
+    bj->show();
+    bj->findChild<QLineEdit *>("Edit1")->setText("C1");
+    bj->findChild<QLineEdit *>("Edit2")->setText("3000");
+    bj->findChild<QPushButton *>("BitBtn1")->click();
+    ASSERT_EQ(Msg::log().size(), 1);
+    EXPECT_TRUE(Msg::log().first().text.startsWith(Msg::notWrittenText())) << Msg::log().first().text.toStdString();
+    EXPECT_EQ(bj->findChild<QLineEdit *>("Edit1")->text(), "C1");
+    EXPECT_EQ(bj->findChild<QLineEdit *>("Edit2")->text(), "3000");
+    EXPECT_EQ(p.rows("select bjmc, dj from jx_bjb"), QStringList{"C1|2800"});
+    delete bj;
+    p.exec("drop trigger mytool_skip");
+    Msg::setAnswerer(nullptr);
+}

@@ -459,6 +459,49 @@ TEST_F(CoachTest, PhotoKeysStayWithTheirCoach)
     EXPECT_EQ(p.scalar("select Jzbh from jx_jlzpb"), QStringLiteral("j1"));
 }
 
+TEST_F(CoachTest, AWriteAnotherToolsTriggerDropsSavesNothing)
+{
+    addCoach(QStringLiteral("甲"), QStringLiteral("2020-01-01"), QStringLiteral("J1"));
+    p.exec("insert into jx_jlzpb(Jzbh,jlxm,Zppic) values('J1','甲',x'ffd8')");
+    const qint64 a = p.scalar("select iid from jx_jlb").toLongLong();
+    Coaches::openAll(p.dbh().qjlcx);
+    const CoachFields stored = Coaches::fieldsOfRow(p.dbh().qjlcx);
+    CoachFields renumbered = stored;
+    renumbered.jzbh = QStringLiteral("J2");
+    CoachFields added = stored;
+    added.jlxm = QStringLiteral("乙");
+    added.jzbh = QStringLiteral("J3");
+    const CoachPhoto none;
+    const CoachPhoto photo{true, QByteArray::fromHex("ffd8ffd9")};
+    Tdbhouse &d = p.dbh();
+    ExpectDroppedWritesSaveNothing(p, {
+        {"before insert on jx_jlb", [&] { Coaches::insert(d, added, photo); }},
+        // the coach row goes with its photo or not at all
+        {"before insert on jx_jlzpb", [&] { Coaches::insert(d, added, photo); }},
+        {"before update on jx_jlb", [&] { Coaches::update(d, a, stored, none); }},
+        {"before update on jx_jlzpb", [&] { Coaches::update(d, a, stored, photo); }},
+        // the photo moving with a new licence number
+        {"before update on jx_jlzpb", [&] { Coaches::update(d, a, renumbered, none); }},
+    }, [&] { return p.rowsOf({"jx_jlb", "jx_jlzpb"}); });
+}
+
+TEST_F(CoachTest, AModifyAnotherToolsTriggerDropsShowsTheErrorAndNoSuccess)
+{
+    addCoach(QStringLiteral("张三"), QStringLiteral("2020-01-05"), QStringLiteral("J1"));
+    Coaches::openAll(p.dbh().qjlcx);
+    TFormxgjl d;
+    d.prepareFrom(p.dbh().qjlcx);
+    showActive(&d);
+    d.Edit7->setText(QStringLiteral("13800000000"));
+    p.exec("create trigger mytool_skip before update on jx_jlb begin select raise(ignore); end");
+    d.saveClick();
+    p.exec("drop trigger mytool_skip");
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages().first().startsWith(Msg::notWrittenText())) << messages().first().toStdString();
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(p.scalar("select ifnull(Lxdh,'') from jx_jlb"), "");
+}
+
 TEST_F(CoachTest, ListWindowQueriesModifiesAndRelocatesTheCurrentRow)
 {
     for (const char *n : {"张三", "李四", "王五"})

@@ -1,6 +1,8 @@
 #include "core/DbGrid.h"
 #include "core/Msg.h"
 #include "core/helpers/DateField.h"
+#include "core/helpers/PickList.h"
+#include "core/helpers/SchoolSettings.h"
 #include "core/helpers/TBrDateForm.h"
 #include "core/helpers/TFormdcbkyy.h"
 #include "core/helpers/TFormdcclxx.h"
@@ -380,6 +382,45 @@ TEST_F(PickListTest, DatabaseErrorsShowAndKeepTheDialogOpen)
     EXPECT_EQ(Msg::log()[0].icon, Msg::Icon::Error);
     EXPECT_TRUE(d.isVisible());
     EXPECT_EQ(grid(&d)->model()->rowCount(), 0);
+}
+
+TEST_F(PickListTest, ADeleteOrAddAnotherToolsTriggerDropsChangesNothing)
+{
+    p.exec(QStringLiteral("insert into xjx_bkyyb(bkyy) values('一'),('二')"));
+    p.exec(QStringLiteral("insert into jx_fylxb(fylx) values('油费')"));
+    addFeeItem("教材费", "jcf");
+    fill(dbhouse->qdcbk, QStringLiteral("select * from xjx_bkyyb order by iid"));
+    fill(dbhouse->qdcsp, QStringLiteral("select * from jx_fymcb"));
+    SchoolSettings::openExpenseTypes();
+    auto remove = [](db::Query &list, const char *sql) {
+        return [&list, sql] { PickList::deleteCurrent(list, dbhouse->qup, QString::fromLatin1(sql)); };
+    };
+    ExpectDroppedWritesSaveNothing(p, {
+        {"before delete on xjx_bkyyb", remove(dbhouse->qdcbk, "delete from xjx_bkyyb where iid= :iid ")},
+        {"before delete on jx_fymcb", remove(dbhouse->qdcsp, "delete from jx_fymcb where iid= :iid ")},
+        {"before delete on jx_fylxb", [] { SchoolSettings::deleteCurrentExpenseType(); }},
+        {"before insert on jx_fylxb", [] { SchoolSettings::addExpenseType(QStringLiteral("电费")); }},
+    }, [&] { return p.rowsOf({"xjx_bkyyb", "jx_fymcb", "jx_fylxb"}); });
+    // the current row another program deleted meanwhile is no failure
+    p.exec(QStringLiteral("delete from xjx_bkyyb where bkyy='一'"));
+    EXPECT_TRUE(PickList::deleteCurrent(dbhouse->qdcbk, dbhouse->qup, QStringLiteral("delete from xjx_bkyyb where iid= :iid ")));
+    EXPECT_EQ(column(dbhouse->qdcbk, QStringLiteral("bkyy")), QStringList{QStringLiteral("二")});
+}
+
+TEST_F(PickListTest, ADeleteAnotherToolsTriggerDropsShowsTheErrorAndKeepsTheRow)
+{
+    p.exec(QStringLiteral("insert into xjx_bkyyb(bkyy) values('一'),('二')"));
+    TFormdcbkyy d;
+    d.show();
+    grid(&d)->setCurrentRow(1);
+    p.exec(QStringLiteral("create trigger mytool_skip before delete on xjx_bkyyb begin select raise(ignore); end"));
+    QTest::mouseClick(button(&d, "btnDelete"), Qt::LeftButton);
+    p.exec(QStringLiteral("drop trigger mytool_skip"));
+    ASSERT_EQ(Msg::log().size(), 2); // the question, then the failure
+    EXPECT_TRUE(Msg::log()[1].text.startsWith(Msg::notWrittenText())) << Msg::log()[1].text.toStdString();
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(p.count(QStringLiteral("xjx_bkyyb")), 2);
+    EXPECT_EQ(grid(&d)->model()->rowCount(), 2);
 }
 
 // The advanced-query criteria dialog.

@@ -712,12 +712,7 @@ TEST_F(ReceiptTest, AWriteAnotherToolsTriggerDropsSavesNothing)
     const QString other = QStringLiteral("110101199001019999");
     p.exec("insert into jx_fymcb(mc,pyzjh,dw,dj) values('培训费','pxf','期',2800)");
     ASSERT_FALSE(save(makeForm()).problem.has_value());
-    auto snapshot = [&] {
-        QStringList all;
-        for (const char *table : {"jx_fyb", "jx_fymxb", "jx_fymcb", "xjx_xyb"})
-            all << p.rows(QStringLiteral("select * from %1 order by iid").arg(QLatin1String(table)));
-        return all;
-    };
+    auto snapshot = [&] { return p.rowsOf({"jx_fyb", "jx_fymxb", "jx_fymcb", "xjx_xyb"}); };
     const QStringList before = snapshot();
     struct Case {
         SaveMode mode;

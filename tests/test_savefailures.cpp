@@ -245,6 +245,13 @@ TEST_F(SaveWindowTest, AFailedSaveNamesTheCauseWritesNothingAndKeepsTheText)
          },
          [&] { p.exec(QStringLiteral("drop trigger mytool_guard")); }, Msg::refusedText(),
          QStringLiteral("mytool refuses")},
+        {"dropped by another tool's trigger",
+         [&] {
+             p.exec(QStringLiteral("create trigger mytool_skip before insert on jx_xtbmb "
+                                   "begin select raise(ignore); end"));
+         },
+         [&] { p.exec(QStringLiteral("drop trigger mytool_skip")); }, Msg::notWrittenText(),
+         QStringLiteral("0 row(s) changed where 1 were meant")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -263,6 +263,64 @@ TEST_F(VehicleRecordsTest, InspectionRemindersKeepTheKindsApart)
     EXPECT_TRUE(tp.dbh().qnjdq.isEmpty());
 }
 
+TEST_F(VehicleRecordsTest, AWriteAnotherToolsTriggerDropsSavesNothing)
+{
+    addVehicle("粤K1", Today);
+    VehicleRow v;
+    v.cphm = "粤K2";
+    InsuranceRow ins;
+    ins.cphm = "粤K1";
+    ins.tbrq = Today;
+    ins.dqrq = Today.addDays(30);
+    InsuranceRecords::insert(tp.dbh().qins, ins, "op1");
+    tp.exec("insert into cl_xhmxb(riid,xmmc) values(:r,'a')", {{"r", lastId("cl_bxjlb")}});
+    InspectionRow insp;
+    insp.cphm = "粤K1";
+    insp.njh = "N1";
+    insp.njrq = Today;
+    insp.dqrq = Today.addDays(365);
+    InspectionRecords::insert(tp.dbh().qins, insp, true, "op1");
+    RepairRow rep;
+    rep.cphm = "粤K1";
+    rep.sxrq = Today;
+    RepairRecords::insert(tp.dbh().qins, rep);
+    Tdbhouse &d = tp.dbh();
+    const QDate moved = Today.addDays(60);
+    ExpectDroppedWritesSaveNothing(tp, {
+        {"before insert on jx_clb", [&] { VehicleRegister::insert(d.qins, v, Today); }},
+        {"before update on jx_clb", [&] { VehicleRegister::update(d.qup, lastId("jx_clb"), v); }},
+        {"before delete on jx_clb", [&] { VehicleRegister::remove(d.qdel, lastId("jx_clb")); }},
+        {"before insert on cl_bxjlb", [&] { InsuranceRecords::insert(d.qins, ins, "op1"); }},
+        {"before update on cl_bxjlb", [&] {
+             InsuranceRow r = ins;
+             r.dqrq = moved;
+             InsuranceRecords::update(d.qins, lastId("cl_bxjlb"), r);
+         }},
+        // the record and its details go together or not at all
+        {"before delete on cl_bxjlb", [&] { InsuranceRecords::remove(tp.conn(), d.qup, lastId("cl_bxjlb")); }},
+        {"before delete on cl_xhmxb", [&] { InsuranceRecords::remove(tp.conn(), d.qup, lastId("cl_bxjlb")); }},
+        {"before insert on cl_yjjlb", [&] { InspectionRecords::insert(d.qins, insp, true, "op1"); }},
+        {"before update on cl_yjjlb", [&] {
+             InspectionRow r = insp;
+             r.dqrq = moved;
+             InspectionRecords::update(d.qins, lastId("cl_yjjlb"), r, "op2");
+         }},
+        {"before delete on cl_yjjlb", [&] { InspectionRecords::remove(d.qup, lastId("cl_yjjlb")); }},
+        {"before insert on cl_wbjlb", [&] { RepairRecords::insert(d.qins, rep); }},
+        {"before update on cl_wbjlb", [&] { RepairRecords::update(d.qins, lastId("cl_wbjlb"), rep); }},
+        {"before delete on cl_wbjlb", [&] { RepairRecords::remove(d.qup, lastId("cl_wbjlb")); }},
+        // the mark that a reminder was handled
+        {"before update on cl_bxjlb", [&] { VehicleReminders::setInsuranceProcessed(d.qup, lastId("cl_bxjlb"), true); }},
+        {"before update on cl_yjjlb", [&] { VehicleReminders::setInspectionProcessed(d.qup, lastId("cl_yjjlb"), true); }},
+    }, [&] { return tp.rowsOf({"jx_clb", "cl_bxjlb", "cl_xhmxb", "cl_yjjlb", "cl_wbjlb"}); });
+    // a record another program deleted meanwhile changes nothing, and is no failure
+    const qint64 gone = lastId("cl_yjjlb");
+    tp.exec("delete from cl_yjjlb");
+    EXPECT_EQ(InspectionRecords::update(d.qins, gone, insp, "op2"), 0);
+    EXPECT_EQ(VehicleReminders::setInspectionProcessed(d.qup, gone, true), 0);
+    EXPECT_EQ(InspectionRecords::remove(d.qup, gone), 0);
+}
+
 TEST(ReminderLeadDays, WholeDaysWithinWhatADateHolds)
 {
     const QDate today(2024, 3, 7);

@@ -32,6 +32,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
 
 void PrintTo(const QString &s, std::ostream *os) { *os << s.toStdString(); }
 void PrintTo(const QStringList &l, std::ostream *os) { *os << l.join('|').toStdString(); }
@@ -490,6 +491,41 @@ TEST_F(VehicleWindowsTest, RepairModifyStoresTheCoachAndListsEveryRepairAgain)
     EXPECT_EQ(tp.scalar("select jlxm||'|'||sfje||'|'||Sflxby from cl_wbjlb where Cphm='粤M2'"), "丙|9.0|否");
     EXPECT_EQ(w->rowCountText(), "2");
     delete w;
+}
+
+TEST_F(VehicleWindowsTest, AModifyAnotherToolsTriggerDropsShowsTheErrorAndNoSuccess)
+{
+    tp.exec("insert into jx_clb(cphm,cx,Djrq) values('粤N1','C1',:d)", {{"d", Today}});
+    tp.exec("insert into cl_bxjlb(Cphm,Bsdh,Tbrq,Bszl,Tbje,Dqrq,sfcl) values('粤N1','B1',:d,'商业保险',10,:d,'否')", {{"d", Today}});
+    tp.exec("insert into cl_yjjlb(Cphm,Njh,Njrq,Njfy,Dqrq,fs,sfcl) values('粤N1','N1',:d,10,:d,'年检','否')",
+            {{"d", Today}});
+    tp.exec("insert into cl_wbjlb(Cphm,Xlcmc,Sxrq,sfje,Sflxby) values('粤N1','厂',:d,3,'否')", {{"d", Today}});
+    const struct {
+        const char *table;
+        std::function<VehicleRecordDialog *(db::Query &)> open;
+    } cases[] = {
+        {"jx_clb", [](db::Query &q) { auto *d = new TFormxgcl2; d->fillFrom(q); return d; }},
+        {"cl_bxjlb", [](db::Query &q) { auto *d = new TFormxgbx; d->fillFrom(q); return d; }},
+        {"cl_yjjlb", [](db::Query &q) { auto *d = new TFormxgnj; d->fillFrom(q); return d; }},
+        {"cl_wbjlb", [](db::Query &q) { auto *d = new TFormxgwb; d->fillFrom(q); return d; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table);
+        const QString table = QString::fromLatin1(c.table);
+        db::Query stored(&tp.conn());
+        ASSERT_TRUE(db::openStoredRow(stored, table, "iid", tp.scalar("select iid from " + table)));
+        std::unique_ptr<VehicleRecordDialog> d(c.open(stored));
+        d->show();
+        const QStringList before = tp.rows("select * from " + table);
+        tp.exec("create trigger mytool_skip before update on " + table + " begin select raise(ignore); end");
+        shown.clear();
+        d->saveClick();
+        tp.exec("drop trigger mytool_skip");
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown.first().startsWith(Msg::notWrittenText())) << shown.first().toStdString();
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(tp.rows("select * from " + table), before);
+    }
 }
 
 // ---- reminders

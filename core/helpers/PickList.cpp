@@ -1,5 +1,7 @@
 #include "core/helpers/PickList.h"
 
+#include <QRegularExpression>
+
 namespace PickList {
 
 void search(db::Query &list, const QString &sql, const QStringList &params, const QString &text, Match match)
@@ -31,11 +33,18 @@ bool deleteCurrent(db::Query &list, db::Query &run, const QString &deleteSql)
     if (!hasRows(list) || list.recNo() < 0)
         return false;
     const QVariant iid = list.value(QStringLiteral("iid"));
+    // split so that the rows of the condition are counted first: a trigger
+    // that drops the delete fails it, a row already gone is no failure
+    static const QRegularExpression form(QStringLiteral(R"(^\s*delete\s+from\s+(\S+)\s+where\s+(.+)$)"),
+                                         QRegularExpression::CaseInsensitiveOption |
+                                             QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = form.match(deleteSql);
+    if (!m.hasMatch())
+        throw db::DbError(QStringLiteral("not a delete with a condition"), deleteSql);
     run.close();
-    run.setSql(deleteSql);
     run.clearParams();
     run.setParam(QStringLiteral("iid"), iid);
-    run.execSql();
+    run.deleteRows(m.captured(1), m.captured(2));
     reopen(list);
     return true;
 }

@@ -33,10 +33,8 @@ void addExpenseType(const QString &fylx)
 {
     db::Query &q = dbhouse->qins;
     q.close();
-    q.setSql(QStringLiteral("insert into jx_fylxb(fylx) values(:fylx)"));
     q.clearParams();
-    q.setParam(QStringLiteral("fylx"), fylx);
-    q.execSql();
+    q.insertRow(QStringLiteral("jx_fylxb"), {{QStringLiteral("fylx"), fylx}});
 }
 
 bool deleteCurrentExpenseType()
