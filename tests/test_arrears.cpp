@@ -878,6 +878,11 @@ TEST_F(ArrearsTest, RepaymentsThatCannotBeToldApartRefuseTheStep)
     }
     // without the row the number alone does not say which entry is meant
     EXPECT_EQ(tryRepay("QK1", "10")->message, QStringLiteral("欠款单号QK1下有多条欠款记录，请在欠款列表中选中要还款的那一条！"));
+    // nor which one a modify changes
+    ArrearsEntryForm f{"QK1", "", QStringLiteral("张三"), "", "", "", "900", today(30), today()};
+    const auto modified = service.saveEntry(f, "qmr", SaveMode::Modify);
+    ASSERT_TRUE(modified.problem.has_value());
+    EXPECT_EQ(modified.problem->message, QStringLiteral("欠款单号QK1下有多条欠款记录，请在欠款列表中选中要修改的那一条！"));
     EXPECT_EQ(snapshot(), before);
 }
 
