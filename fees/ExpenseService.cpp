@@ -81,24 +81,6 @@ double ExpenseService::total(const ExpenseFilter &f)
     return total;
 }
 
-qint64 ExpenseService::storedRow(const QString &number, qint64 row)
-{
-    db::Query &q = m_dbh.qcx;
-    q.close();
-    q.clearParams();
-    // the row a modify names: an earlier release may have left two vouchers under one number
-    q.setSql(row > 0 ? QStringLiteral("select iid from jx_fybzc where iid= :row ")
-                     : QStringLiteral("select iid from jx_fybzc where djh= :djh order by iid "));
-    if (row > 0)
-        q.setParam(QStringLiteral("row"), row);
-    else
-        q.setParam(QStringLiteral("djh"), number);
-    q.open();
-    const qint64 iid = q.isEmpty() ? 0 : q.value(QStringLiteral("iid")).toLongLong();
-    q.close();
-    return iid;
-}
-
 void ExpenseService::deleteVoucher(qint64 iid)
 {
     db::Query &q = m_dbh.qup;
@@ -150,7 +132,7 @@ ExpenseService::SaveResult ExpenseService::save(const ExpenseForm &f, SaveMode m
     // A modify changes the stored voucher in place: another tool's columns on
     // it stay. A voucher gone meanwhile is stored as a new one; a new voucher
     // never replaces the one stored under its number.
-    const qint64 stored = mode == SaveMode::Modify ? storedRow(f.number, row) : 0;
+    const qint64 stored = mode == SaveMode::Modify ? StoredVoucherRow(m_dbh.qcx, VoucherKind::Expense, f.number, row) : 0;
     r.number = f.number;
     if (!stored) {
         try {

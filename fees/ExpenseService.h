@@ -73,7 +73,5 @@ public:
     std::optional<ExpenseProblem> fillPrintBuffer(const ExpenseForm &f);
 
 private:
-    // The iid of the voucher a modify changes (row, else the first of the number); 0 when gone.
-    qint64 storedRow(const QString &number, qint64 row);
     Tdbhouse &m_dbh;
 };

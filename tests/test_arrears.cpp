@@ -361,7 +361,6 @@ TEST_F(ArrearsTest, AWriteAnotherToolsTriggerDropsSavesNothing)
     const QString no = entry(QStringLiteral("张三"), 100);
     const qint64 row = entryRow(no);
     auto snapshot = [&] { return p.rowsOf({"x_khqkmxb", "x_hkb", "x_zyb"}); };
-    const QStringList before = snapshot();
     auto newEntry = [&] {
         ArrearsEntryForm f{NewArrearsNo(), "", QStringLiteral("李四"), "", "", QStringLiteral("新摘要"), "80", today(30), today()};
         return service.saveEntry(f, "qmr", SaveMode::New).problem.has_value();
@@ -374,10 +373,7 @@ TEST_F(ArrearsTest, AWriteAnotherToolsTriggerDropsSavesNothing)
         RepaymentForm f{no, QStringLiteral("张三"), "100", "", "", "", NewRepaymentNo(), "", "30", QStringLiteral("新摘要"), today(), row};
         return service.saveRepayment(f, "qmr").has_value();
     };
-    const struct {
-        const char *trigger;
-        std::function<bool()> save; // true: refused with a problem
-    } cases[] = {
+    ExpectDroppedWritesSaveNothing(p, {
         {"before insert on x_khqkmxb", newEntry},
         {"before update on x_khqkmxb", newEntry}, // its unpaid amount
         {"before insert on x_zyb", newEntry},
@@ -385,38 +381,16 @@ TEST_F(ArrearsTest, AWriteAnotherToolsTriggerDropsSavesNothing)
         {"before insert on x_hkb", repayment},
         {"before update on x_khqkmxb", repayment},
         {"before insert on x_zyb", repayment},
-        {"before delete on x_khqkmxb", [&] { return service.deleteEntry(row).has_value(); }},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.trigger);
-        p.exec(QStringLiteral("create trigger mytool_skip %1 begin select raise(ignore); end").arg(QLatin1String(c.trigger)));
-        try {
-            EXPECT_FALSE(c.save());
-            ADD_FAILURE() << "saved";
-        } catch (const db::DbError &e) {
-            EXPECT_EQ(e.cause(), db::DbError::Cause::NotWritten) << e.what();
-        }
-        EXPECT_EQ(snapshot(), before);
-        p.exec("drop trigger mytool_skip");
-    }
+        {"before delete on x_khqkmxb", [&] { service.deleteEntry(row); }},
+    }, snapshot);
 
     // the delete of a repayment
     ASSERT_FALSE(repayment());
-    const QStringList repaid = snapshot();
     const qint64 repaymentRow = p.scalar("select rowid from x_hkb").toLongLong();
     const QString repaymentNo = p.scalar("select zddh from x_hkb");
-    for (const char *trigger : {"before delete on x_hkb", "before update on x_khqkmxb"}) {
-        SCOPED_TRACE(trigger);
-        p.exec(QStringLiteral("create trigger mytool_skip %1 begin select raise(ignore); end").arg(QLatin1String(trigger)));
-        try {
-            service.deleteRepayment(repaymentRow, repaymentNo);
-            ADD_FAILURE() << "deleted";
-        } catch (const db::DbError &e) {
-            EXPECT_EQ(e.cause(), db::DbError::Cause::NotWritten) << e.what();
-        }
-        EXPECT_EQ(snapshot(), repaid);
-        p.exec("drop trigger mytool_skip");
-    }
+    auto deleteRepayment = [&] { service.deleteRepayment(repaymentRow, repaymentNo); };
+    ExpectDroppedWritesSaveNothing(p, {{"before delete on x_hkb", deleteRepayment},
+                                       {"before update on x_khqkmxb", deleteRepayment}}, snapshot);
 }
 
 TEST_F(ArrearsTest, AFailedEntryUpdateKeepsNoRepayment)

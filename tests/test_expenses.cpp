@@ -283,33 +283,18 @@ TEST_F(ExpenseTest, AFailedWriteKeepsTheStoredVoucher)
 TEST_F(ExpenseTest, AWriteAnotherToolsTriggerDropsSavesNothing)
 {
     voucher("ZC240307007001", "2024-03-07", QStringLiteral("王教练"), QStringLiteral("工资"), 3000);
-    const struct {
-        SaveMode mode;
-        const char *trigger;
-    } cases[] = {{SaveMode::New, "before insert"}, {SaveMode::Modify, "before update"}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.trigger);
-        p.exec(QStringLiteral("create trigger mytool_skip %1 on jx_fybzc begin select raise(ignore); end").arg(QLatin1String(c.trigger)));
-        ExpenseForm f{c.mode == SaveMode::New ? stem() + "001" : "ZC240307007001", "2024-03-08", "qmr",
-                      QStringLiteral("王教练"), QStringLiteral("工资"), "10", "", "", ""};
-        try {
-            service.save(f, c.mode);
-            ADD_FAILURE() << "saved";
-        } catch (const db::DbError &e) {
-            EXPECT_EQ(e.cause(), db::DbError::Cause::NotWritten) << e.what();
-        }
-        EXPECT_EQ(p.rows("select djh, je from jx_fybzc"), QStringList{"ZC240307007001|3000"});
-        p.exec("drop trigger mytool_skip");
-    }
+    auto save = [&](const QString &number, SaveMode mode) {
+        return [&, number, mode] {
+            service.save({number, "2024-03-08", "qmr", QStringLiteral("王教练"), QStringLiteral("工资"), "10", "", "", ""}, mode);
+        };
+    };
+    const qint64 stored = p.scalar("select iid from jx_fybzc").toLongLong();
     // nor is a delete the trigger dropped reported done
-    p.exec("create trigger mytool_skip before delete on jx_fybzc begin select raise(ignore); end");
-    try {
-        service.deleteVoucher(p.scalar("select iid from jx_fybzc").toLongLong());
-        ADD_FAILURE() << "deleted";
-    } catch (const db::DbError &e) {
-        EXPECT_EQ(e.cause(), db::DbError::Cause::NotWritten) << e.what();
-    }
-    EXPECT_EQ(p.count("jx_fybzc"), 1);
+    ExpectDroppedWritesSaveNothing(p, {
+        {"before insert on jx_fybzc", save(stem() + "001", SaveMode::New)},
+        {"before update on jx_fybzc", save("ZC240307007001", SaveMode::Modify)},
+        {"before delete on jx_fybzc", [&] { service.deleteVoucher(stored); }},
+    }, [&] { return p.rows("select djh, je from jx_fybzc"); });
 }
 
 TEST_F(ExpenseTest, EmptyTypeTableLeavesTheTypeListEmptyButATypedTypeIsStored)

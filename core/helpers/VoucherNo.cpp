@@ -108,6 +108,25 @@ QString ClaimVoucherNo(db::Query &q, VoucherKind kind, const QString &number)
     return FreeVoucherNo(q, kind, number, QDate::currentDate(), CurrentOperatorId);
 }
 
+qint64 StoredVoucherRow(db::Query &q, VoucherKind kind, const QString &number, qint64 row)
+{
+    const KindDef k = kindDef(kind);
+    q.close();
+    q.clearParams();
+    if (row > 0) {
+        q.setSql(QStringLiteral("select rowid as r from %1 where rowid= :row ").arg(QLatin1String(k.table)));
+        q.setParam(QStringLiteral("row"), row);
+    } else {
+        q.setSql(QStringLiteral("select rowid as r from %1 where %2= :n order by rowid ")
+                     .arg(QLatin1String(k.table), QLatin1String(k.column)));
+        q.setParam(QStringLiteral("n"), number);
+    }
+    q.open();
+    const qint64 stored = q.isEmpty() ? 0 : q.value(QStringLiteral("r")).toLongLong();
+    q.close();
+    return stored;
+}
+
 QString RenumberedNotice(const QString &taken, const QString &saved)
 {
     return QStringLiteral("单据编号%1已被其他单据使用，本单据已改用新编号%2保存！").arg(taken, saved);

@@ -43,6 +43,10 @@ QString FreeVoucherNo(db::Query &q, VoucherKind kind, const QString &shown, cons
 // FreeVoucherNo of today and CurrentOperatorId. (A modify changes its stored
 // row in place and keeps its number.)
 QString ClaimVoucherNo(db::Query &q, VoucherKind kind, const QString &number);
+// The row id of the document a modify changes: its stored row, else the first
+// under its number (an earlier release may have left two under one number);
+// 0 when it is gone.
+qint64 StoredVoucherRow(db::Query &q, VoucherKind kind, const QString &number, qint64 row);
 // What the operator is told when his document went under another number.
 QString RenumberedNotice(const QString &taken, const QString &saved);
 
