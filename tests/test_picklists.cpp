@@ -392,18 +392,18 @@ TEST_F(PickListTest, ADeleteOrAddAnotherToolsTriggerDropsChangesNothing)
     fill(dbhouse->qdcbk, QStringLiteral("select * from xjx_bkyyb order by iid"));
     fill(dbhouse->qdcsp, QStringLiteral("select * from jx_fymcb"));
     SchoolSettings::openExpenseTypes();
-    auto remove = [](db::Query &list, const char *sql) {
-        return [&list, sql] { PickList::deleteCurrent(list, dbhouse->qup, QString::fromLatin1(sql)); };
+    auto remove = [](db::Query &list, const char *table) {
+        return [&list, table] { PickList::deleteCurrent(list, dbhouse->qup, QString::fromLatin1(table)); };
     };
     ExpectDroppedWritesSaveNothing(p, {
-        {"before delete on xjx_bkyyb", remove(dbhouse->qdcbk, "delete from xjx_bkyyb where iid= :iid ")},
-        {"before delete on jx_fymcb", remove(dbhouse->qdcsp, "delete from jx_fymcb where iid= :iid ")},
+        {"before delete on xjx_bkyyb", remove(dbhouse->qdcbk, "xjx_bkyyb")},
+        {"before delete on jx_fymcb", remove(dbhouse->qdcsp, "jx_fymcb")},
         {"before delete on jx_fylxb", [] { SchoolSettings::deleteCurrentExpenseType(); }},
         {"before insert on jx_fylxb", [] { SchoolSettings::addExpenseType(QStringLiteral("电费")); }},
     }, [&] { return p.rowsOf({"xjx_bkyyb", "jx_fymcb", "jx_fylxb"}); });
     // the current row another program deleted meanwhile is no failure
     p.exec(QStringLiteral("delete from xjx_bkyyb where bkyy='一'"));
-    EXPECT_TRUE(PickList::deleteCurrent(dbhouse->qdcbk, dbhouse->qup, QStringLiteral("delete from xjx_bkyyb where iid= :iid ")));
+    EXPECT_TRUE(PickList::deleteCurrent(dbhouse->qdcbk, dbhouse->qup, QStringLiteral("xjx_bkyyb")));
     EXPECT_EQ(column(dbhouse->qdcbk, QStringLiteral("bkyy")), QStringList{QStringLiteral("二")});
 }
 

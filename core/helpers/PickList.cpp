@@ -1,7 +1,5 @@
 #include "core/helpers/PickList.h"
 
-#include <QRegularExpression>
-
 namespace PickList {
 
 void search(db::Query &list, const QString &sql, const QStringList &params, const QString &text, Match match)
@@ -28,23 +26,16 @@ bool hasRows(db::Query &list)
     return list.isOpen() && !list.isEmpty();
 }
 
-bool deleteCurrent(db::Query &list, db::Query &run, const QString &deleteSql)
+bool deleteCurrent(db::Query &list, db::Query &run, const QString &table)
 {
     if (!hasRows(list) || list.recNo() < 0)
         return false;
     const QVariant iid = list.value(QStringLiteral("iid"));
-    // split so that the rows of the condition are counted first: a trigger
-    // that drops the delete fails it, a row already gone is no failure
-    static const QRegularExpression form(QStringLiteral(R"(^\s*delete\s+from\s+(\S+)\s+where\s+(.+)$)"),
-                                         QRegularExpression::CaseInsensitiveOption |
-                                             QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch m = form.match(deleteSql);
-    if (!m.hasMatch())
-        throw db::DbError(QStringLiteral("not a delete with a condition"), deleteSql);
     run.close();
     run.clearParams();
     run.setParam(QStringLiteral("iid"), iid);
-    run.deleteRows(m.captured(1), m.captured(2));
+    // a trigger that drops the delete fails it; a row already gone is no failure
+    run.deleteRows(table, QStringLiteral("iid= :iid "));
     reopen(list);
     return true;
 }

@@ -21,12 +21,11 @@ void load(db::Query &list, const QString &sql);
 // The list is open and holds at least one row.
 bool hasRows(db::Query &list);
 
-// Deletes the list's current row by its iid through run (the shared qup),
-// then closes and reopens the list with its last statement. False, with
-// nothing deleted, when the list is closed or empty. deleteSql is
-// "delete from <table> where <condition on :iid>"; a delete that removes
-// other rows than the condition names throws DbError (Cause::NotWritten).
-bool deleteCurrent(db::Query &list, db::Query &run, const QString &deleteSql);
+// Deletes the list's current row from table by its iid through run (the
+// shared qup), then closes and reopens the list with its last statement.
+// False, with nothing deleted, when the list is closed or empty. A delete a
+// trigger dropped throws DbError (Cause::NotWritten).
+bool deleteCurrent(db::Query &list, db::Query &run, const QString &table);
 
 // Closes and reopens a list with its last statement and parameters.
 void reopen(db::Query &list);

@@ -51,7 +51,7 @@ PickListDialog::PickListDialog(const Setup &setup, QWidget *owner) : QDialog(own
     }
     buttons->addStretch();
     buttons->addWidget(selectBtn);
-    if (!setup.deleteSql.isEmpty()) {
+    if (!setup.deleteTable.isEmpty()) {
         QPushButton *del = FormKit::button(this, QStringLiteral("btnDelete"), QStringLiteral("删除"));
         buttons->addWidget(del);
         connect(del, &QPushButton::clicked, this, &PickListDialog::deleteRow);
@@ -111,7 +111,7 @@ void PickListDialog::deleteRow()
             return;
         if (!m_setup.deleteQuestion.isEmpty() && !Msg::askDestructive(this, m_setup.deleteQuestion))
             return;
-        PickList::deleteCurrent(list, dbhouse->qup, m_setup.deleteSql);
+        PickList::deleteCurrent(list, dbhouse->qup, m_setup.deleteTable);
     });
     m_grid->refresh();
 }

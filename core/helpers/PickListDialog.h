@@ -36,7 +36,7 @@ public:
         QStringList searchParams;
         PickList::Match match = PickList::Match::Prefix;
         QString loadSql;            // the dialog fills its list when shown; empty: the caller did
-        QString deleteSql;          // empty: no delete button
+        QString deleteTable;        // its row goes by iid; empty: no delete button
         QString deleteQuestion;     // empty: deletes without asking
         bool gridAcceptsAlways = false; // double click / Enter also on an empty list
         bool selectNeedsRows = false;   // the select button ignores an empty list

@@ -39,7 +39,7 @@ void addExpenseType(const QString &fylx)
 
 bool deleteCurrentExpenseType()
 {
-    return PickList::deleteCurrent(dbhouse->qzcfy, dbhouse->qup, QStringLiteral("delete from jx_fylxb where iid= :iid "));
+    return PickList::deleteCurrent(dbhouse->qzcfy, dbhouse->qup, QStringLiteral("jx_fylxb"));
 }
 
 } // namespace SchoolSettings

@@ -15,7 +15,7 @@ static PickListDialog::Setup setupFormdcbkyy()
     s.searchParams = {QStringLiteral("bkyy")};
     s.match = PickList::Match::Contains;
     s.loadSql = QStringLiteral("select * from xjx_bkyyb   order by iid ");
-    s.deleteSql = QStringLiteral("delete from xjx_bkyyb where iid= :iid ");
+    s.deleteTable = QStringLiteral("xjx_bkyyb");
     s.deleteQuestion = QStringLiteral("您确定要删除此条记录吗？");
     return s;
 }

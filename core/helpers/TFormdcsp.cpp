@@ -17,7 +17,7 @@ static PickListDialog::Setup setupFormdcsp()
     s.searchSql = QStringLiteral("select * from jx_fymcb  where mc like :mc escape '\\' or pyzjh like :pyzjh escape '\\' order by mc collate PINYIN  ");
     s.searchParams = {QStringLiteral("mc"), QStringLiteral("pyzjh")};
     s.match = PickList::Match::Contains;
-    s.deleteSql = QStringLiteral("delete from jx_fymcb where iid= :iid ");
+    s.deleteTable = QStringLiteral("jx_fymcb");
     s.deleteQuestion = QStringLiteral("您确定要删除你选择的这条记录吗");
     s.gridAcceptsAlways = true;
     s.selectNeedsRows = true;

@@ -14,7 +14,7 @@ static PickListDialog::Setup setupFormdczyxx()
     s.searchSql = QStringLiteral("select * from x_zyb where zymc like :zymc escape '\\' order by zymc collate PINYIN ");
     s.searchParams = {QStringLiteral("zymc")};
     s.match = PickList::Match::Prefix;
-    s.deleteSql = QStringLiteral("delete from x_zyb where iid= :iid ");
+    s.deleteTable = QStringLiteral("x_zyb");
     return s;
 }
 
